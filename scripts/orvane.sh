@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# One entry for setting up, building, playing and testing on Debian 12.
+#   scripts/orvane.sh play   install what is missing, build, write the sample data, start the game
+#   scripts/orvane.sh test   install what is missing, build, run every test (plain, then ASan/UBSan with fuzzers)
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+JOBS=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-10}
+
+PACKAGES=(build-essential cmake ninja-build pkg-config
+  libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev libsdl-gfx1.2-dev
+  libyaml-cpp-dev libboost-dev liblodepng-dev libgl1-mesa-dev libgl1-mesa-dri
+  googletest libgtest-dev libbenchmark-dev libadplug-dev xvfb xauth
+  clang libclang-rt-14-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_release() {
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BENCH=ON
+  cmake --build build/release -j "$JOBS"
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    build_release
+    [ -f build/sample-data/.complete ] || { build/release/orvane-make-data build/sample-data && touch build/sample-data/.complete; }
+    shift
+    exec build/release/orvane -data "$ROOT/build/sample-data/" "$@"
+    ;;
+  test)
+    install_missing
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    build_release
+    ctest --test-dir build/release -j "$JOBS" --output-on-failure --timeout 300
+
+    # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets.
+    CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DORVANE_SANITIZE=ON -DORVANE_FUZZ=ON
+    cmake --build build/asan -j "$JOBS"
+    export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    for fuzzer in build/asan/fuzz/fuzz_*; do
+      [ -x "$fuzzer" ] || continue
+      name=$(basename "$fuzzer")
+      corpus="build/asan/corpus/$name"
+      mkdir -p "$corpus"
+      seeds="fuzz/seeds/${name#fuzz_}"
+      echo "Fuzzing $name for ${FUZZ_SECONDS}s"
+      if [ -d "$seeds" ]; then
+        "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" "$seeds" > "build/asan/$name.log" 2>&1 \
+          || { tail -60 "build/asan/$name.log"; exit 1; }
+      else
+        "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" > "build/asan/$name.log" 2>&1 \
+          || { tail -60 "build/asan/$name.log"; exit 1; }
+      fi
+    done
+    ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 600
+    ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,521 @@
+#include "PlatformFiles.h"
+#include "Exception.h"
+#include "Logger.h"
+#include "Options.h"
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orvane
+{
+namespace PlatformFiles
+{
+
+namespace
+{
+
+/// An environment variable that holds an absolute path, else empty (the XDG rules
+/// ignore relative values).
+std::string absoluteEnv(const char *name)
+{
+	const char *value = std::getenv(name);
+	if (value == nullptr || value[0] != '/')
+		return "";
+	return withTrailingSeparator(value);
+}
+
+std::string homeFolder()
+{
+	return absoluteEnv("HOME");
+}
+
+std::string xdgDataHome()
+{
+	std::string path = absoluteEnv("XDG_DATA_HOME");
+	if (path.empty() && !homeFolder().empty())
+		path = homeFolder() + ".local/share/";
+	return path;
+}
+
+std::string xdgConfigHome()
+{
+	std::string path = absoluteEnv("XDG_CONFIG_HOME");
+	if (path.empty() && !homeFolder().empty())
+		path = homeFolder() + ".config/";
+	return path;
+}
+
+std::vector<std::string> xdgDataDirs()
+{
+	const char *value = std::getenv("XDG_DATA_DIRS");
+	std::string list = (value && value[0]) ? value : "/usr/local/share/:/usr/share/";
+	std::vector<std::string> dirs;
+	std::stringstream ss(list);
+	std::string item;
+	while (std::getline(ss, item, ':'))
+	{
+		if (!item.empty() && item[0] == '/')
+			dirs.push_back(withTrailingSeparator(item));
+	}
+	return dirs;
+}
+
+std::string currentFolder()
+{
+	char buffer[4096];
+	if (getcwd(buffer, sizeof(buffer)) == nullptr)
+		return "";
+	return withTrailingSeparator(buffer);
+}
+
+std::string transformed(const std::string &text, int (*f)(int))
+{
+	std::string out = text;
+	for (char &c : out)
+		c = static_cast<char>(f(static_cast<unsigned char>(c)));
+	return out;
+}
+
+bool pathExists(const std::string &path, bool folderOnly)
+{
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0)
+		return false;
+	return !folderOnly || S_ISDIR(info.st_mode);
+}
+
+bool equalsIgnoreCase(const std::string &a, const std::string &b)
+{
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); ++i)
+	{
+		if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+			return false;
+	}
+	return true;
+}
+
+/// Resolves each component of name under folder ignoring letter case, as a
+/// case-insensitive file system would; among several matches the first by name wins.
+std::string findComponentsAnyCase(const std::string &name, const std::string &folder, bool folderOnly)
+{
+	std::string current = folder;
+	std::stringstream ss(name);
+	std::string component;
+	std::vector<std::string> parts;
+	while (std::getline(ss, component, '/'))
+	{
+		if (!component.empty())
+			parts.push_back(component);
+	}
+	if (parts.empty())
+		return "";
+	for (size_t i = 0; i < parts.size(); ++i)
+	{
+		const std::string base = current.empty() ? "./" : current;
+		DIR *dir = opendir(base.c_str());
+		if (dir == nullptr)
+			return "";
+		std::vector<std::string> matches;
+		while (dirent *entry = readdir(dir))
+		{
+			if (equalsIgnoreCase(entry->d_name, parts[i]))
+				matches.push_back(entry->d_name);
+		}
+		closedir(dir);
+		if (matches.empty())
+			return "";
+		std::sort(matches.begin(), matches.end());
+		current += matches.front();
+		if (i + 1 < parts.size())
+			current += "/";
+	}
+	if (name.back() == '/')
+		current += "/";
+	return pathExists(current, folderOnly) ? current : "";
+}
+
+std::string findAnyCase(const std::string &name, const std::string &folder, bool folderOnly)
+{
+	const std::string tries[] = {name, transformed(name, ::toupper), transformed(name, ::tolower)};
+	for (const std::string &t : tries)
+	{
+		if (pathExists(folder + t, folderOnly))
+			return folder + t;
+	}
+	return findComponentsAnyCase(name, folder, folderOnly);
+}
+
+std::string findInDataFolders(const std::string &name, bool folderOnly)
+{
+	std::string copy = name;
+	std::replace(copy.begin(), copy.end(), '\\', '/');
+	std::string found = findAnyCase(copy, Options::dataFolder, folderOnly);
+	if (!found.empty())
+		return found;
+	for (const std::string &folder : Options::searchFolders)
+	{
+		found = findAnyCase(copy, folder, folderOnly);
+		if (!found.empty())
+		{
+			Options::dataFolder = folder;
+			return found;
+		}
+	}
+	return name;
+}
+
+}
+
+void showError(const std::string &message)
+{
+	// No dialog program is assumed: the message goes to the terminal and the log.
+	std::cerr << "Orvane Error: " << message << std::endl;
+	Log(LOG_FATAL) << message;
+}
+
+std::vector<std::string> dataFolderCandidates()
+{
+	std::vector<std::string> list;
+	if (!xdgDataHome().empty())
+		list.push_back(xdgDataHome() + "orvane/");
+	for (const std::string &dir : xdgDataDirs())
+		list.push_back(dir + "orvane/");
+	if (!executableFolder().empty())
+		list.push_back(executableFolder() + "data/");
+	if (!currentFolder().empty())
+		list.push_back(currentFolder() + "data/");
+	return list;
+}
+
+std::vector<std::string> userFolderCandidates()
+{
+	std::vector<std::string> list;
+	if (!xdgDataHome().empty())
+		list.push_back(xdgDataHome() + "orvane/");
+	if (!executableFolder().empty())
+		list.push_back(executableFolder() + "user/");
+	if (!currentFolder().empty())
+		list.push_back(currentFolder() + "user/");
+	return list;
+}
+
+std::string defaultConfigFolder()
+{
+	if (xdgConfigHome().empty())
+		return "";
+	return xdgConfigHome() + "orvane/";
+}
+
+std::string findFileAnyCase(const std::string &name, const std::string &folder)
+{
+	return findAnyCase(name, folder, false);
+}
+
+std::string findFolderAnyCase(const std::string &name, const std::string &folder)
+{
+	return findAnyCase(name, folder, true);
+}
+
+std::string findDataFile(const std::string &name)
+{
+	return findInDataFolders(name, false);
+}
+
+std::string findDataFolder(const std::string &name)
+{
+	return findInDataFolders(name, true);
+}
+
+std::string withTrailingSeparator(const std::string &path)
+{
+	if (path.empty() || path.back() == '/')
+		return path;
+	return path + "/";
+}
+
+std::vector<std::string> listFolder(const std::string &path, const std::string &extension)
+{
+	const std::string ext = transformed(extension, ::tolower);
+	DIR *dir = opendir(path.empty() ? "." : path.c_str());
+	if (dir == nullptr)
+		throw Exception("Failed to open directory: " + path);
+	std::vector<std::string> names;
+	while (dirent *entry = readdir(dir))
+	{
+		std::string file = entry->d_name;
+		if (file == "." || file == "..")
+			continue;
+		if (!ext.empty())
+		{
+			if (file.size() < ext.size() + 1)
+				continue;
+			if (transformed(file.substr(file.size() - ext.size() - 1), ::tolower) != "." + ext)
+				continue;
+		}
+		names.push_back(file);
+	}
+	closedir(dir);
+	// readdir's order is arbitrary; rule-file order and mod offsets must not depend on it.
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+std::vector<std::string> listDataFolder(const std::string &folder, const std::string &extension)
+{
+	std::set<std::string> names;
+	const std::string d = findFolderAnyCase(folder, Options::dataFolder);
+	if (!d.empty())
+	{
+		for (const std::string &n : listFolder(d, extension))
+			names.insert(n);
+	}
+	for (const std::string &s : Options::searchFolders)
+	{
+		const std::string p = findFolderAnyCase(folder, s);
+		if (!p.empty() && p != d)
+		{
+			for (const std::string &n : listFolder(p, extension))
+				names.insert(n);
+		}
+	}
+	return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::string safeFileName(const std::string &name)
+{
+	std::string out = name;
+	for (char &c : out)
+	{
+		unsigned char u = static_cast<unsigned char>(c);
+		if (std::strchr("<>:\"/?\\", c) != nullptr || u < 0x20 || u == 0x7f)
+			c = '_';
+	}
+	// A leading dot would make the file hidden (or name "." and "..").
+	if (!out.empty() && out[0] == '.')
+		out = "_" + out;
+	return out;
+}
+
+std::string stripExtension(const std::string &name)
+{
+	size_t dot = name.rfind('.');
+	if (dot == std::string::npos)
+		return name;
+	return name.substr(0, dot);
+}
+
+std::string systemLocale()
+{
+	const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+	std::string value;
+	for (const char *n : names)
+	{
+		const char *v = std::getenv(n);
+		if (v != nullptr && v[0] != '\0')
+		{
+			value = v;
+			break;
+		}
+	}
+	// "pt_BR.UTF-8@euro" -> "pt-BR"
+	value = value.substr(0, value.find_first_of(".@"));
+	if (value.empty() || value == "C" || value == "POSIX")
+		return "";
+	std::replace(value.begin(), value.end(), '_', '-');
+	return value;
+}
+
+bool isQuitShortcut(const SDL_Event &event)
+{
+	return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+int64_t fileModificationTime(const std::string &path)
+{
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0)
+		return 0;
+	return static_cast<int64_t>(info.st_mtime);
+}
+
+std::pair<std::wstring, std::wstring> formatDateTime(int64_t time)
+{
+	std::time_t t = static_cast<std::time_t>(time);
+	std::tm local{};
+	if (localtime_r(&t, &local) == nullptr)
+		return {L"", L""};
+	wchar_t date[25], clock[25];
+	if (std::wcsftime(date, 25, L"%Y-%m-%d", &local) == 0)
+		date[0] = L'\0';
+	if (std::wcsftime(clock, 25, L"%H:%M", &local) == 0)
+		clock[0] = L'\0';
+	return {date, clock};
+}
+
+std::string dosStylePath(const std::string &programPath)
+{
+	size_t first = programPath.find('/');
+	if (first == std::string::npos)
+		return programPath;
+	std::string result = programPath.substr(0, first + 1);
+	const std::string root = result;
+	size_t start = first + 1;
+	size_t end;
+	while ((end = programPath.find('/', start)) != std::string::npos)
+	{
+		std::string component = programPath.substr(start, end - start);
+		start = end + 1;
+		if (component.empty())
+			continue;
+		if (component == "..")
+		{
+			if (result.size() > root.size())
+			{
+				size_t cut = result.rfind('/');
+				result = cut == std::string::npos || cut < root.size() ? root : result.substr(0, cut);
+			}
+			continue;
+		}
+		if (component.size() > 8)
+			component = component.substr(0, 6) + "~1";
+		if (result.size() > root.size())
+			result += "/";
+		result += transformed(component, ::toupper);
+	}
+	return result;
+}
+
+std::string dosStylePath()
+{
+	char buffer[4096];
+	ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (n <= 0)
+		return "/GAMES/ORVANE";
+	buffer[n] = '\0';
+	return dosStylePath(std::string(buffer));
+}
+
+std::string executableFolder()
+{
+	char buffer[4096];
+	ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (n <= 0)
+		return "";
+	std::string path(buffer, static_cast<size_t>(n));
+	size_t slash = path.rfind('/');
+	if (slash == std::string::npos)
+		return "";
+	return path.substr(0, slash + 1);
+}
+
+bool fileExists(const std::string &path)
+{
+	return pathExists(path, false);
+}
+
+bool folderExists(const std::string &path)
+{
+	return pathExists(path, true);
+}
+
+bool createFolder(const std::string &path)
+{
+	if (path.empty())
+		return false;
+	std::string partial;
+	std::stringstream ss(path);
+	std::string component;
+	if (path[0] == '/')
+		partial = "/";
+	while (std::getline(ss, component, '/'))
+	{
+		if (component.empty())
+			continue;
+		partial += component + "/";
+		if (!folderExists(partial) && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+			return false;
+	}
+	return folderExists(path);
+}
+
+bool moveReplace(const std::string &source, const std::string &target)
+{
+	return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool deleteFile(const std::string &path)
+{
+	return std::remove(path.c_str()) == 0;
+}
+
+void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+{
+	const std::string temp = path + tempSuffix;
+	int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	if (fd < 0)
+		throw Exception("Failed to write " + temp + ": " + std::strerror(errno));
+	size_t written = 0;
+	while (written < data.size())
+	{
+		ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+		if (n < 0)
+		{
+			if (errno == EINTR)
+				continue;
+			int error = errno;
+			::close(fd);
+			::unlink(temp.c_str());
+			throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+		}
+		written += static_cast<size_t>(n);
+	}
+	if (::fsync(fd) != 0 && errno != EINVAL)
+	{
+		int error = errno;
+		::close(fd);
+		::unlink(temp.c_str());
+		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+	}
+	if (::close(fd) != 0)
+	{
+		int error = errno;
+		::unlink(temp.c_str());
+		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+	}
+	if (std::rename(temp.c_str(), path.c_str()) != 0)
+	{
+		int error = errno;
+		::unlink(temp.c_str());
+		throw Exception("Failed to replace " + path + ": " + std::strerror(error));
+	}
+}
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		throw Exception(path + " not found");
+	std::ostringstream ss;
+	ss << in.rdbuf();
+	if (in.bad())
+		throw Exception("Failed to read " + path);
+	return ss.str();
+}
+
+}
+}

@@ -1,0 +1,7 @@
+#include "Engine/Logger.h"
+
+int main(int, char **)
+{
+	Orvane::Logger::logThreshold = Orvane::LOG_INFO;
+	return 0;
+}

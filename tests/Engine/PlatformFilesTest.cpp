@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include "Engine/Exception.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Support/TempDir.h"
+
+using namespace Orvane;
+
+namespace
+{
+struct DataFolders : ::testing::Test
+{
+	TempDir first, second;
+	std::string oldData;
+	std::vector<std::string> oldSearch;
+	void SetUp() override
+	{
+		oldData = Options::dataFolder;
+		oldSearch = Options::searchFolders;
+		Options::dataFolder = "";
+		Options::searchFolders = {first.path(), second.path()};
+	}
+	void TearDown() override
+	{
+		Options::dataFolder = oldData;
+		Options::searchFolders = oldSearch;
+	}
+};
+}
+
+TEST_F(DataFolders, FindDataFileAdoptsFolder)
+{
+	second.write("GEODATA/PALETTES.DAT", "x");
+	second.write("GEODATA/OTHER.DAT", "y");
+	first.write("GEODATA/OTHER.DAT", "z");
+	EXPECT_EQ(PlatformFiles::findDataFile("GEODATA/PALETTES.DAT"), second.path() + "GEODATA/PALETTES.DAT");
+	EXPECT_EQ(Options::dataFolder, second.path());
+	// The adopted folder is tried first from now on.
+	EXPECT_EQ(PlatformFiles::findDataFile("GEODATA/OTHER.DAT"), second.path() + "GEODATA/OTHER.DAT");
+	EXPECT_EQ(PlatformFiles::findDataFile("GEODATA\\OTHER.DAT"), second.path() + "GEODATA/OTHER.DAT");
+}
+
+TEST_F(DataFolders, MissingNameComesBackUnchanged)
+{
+	EXPECT_EQ(PlatformFiles::findDataFile("SOUND/none.cat"), "SOUND/none.cat");
+	EXPECT_EQ(PlatformFiles::findDataFolder("Nowhere/"), "Nowhere/");
+	EXPECT_EQ(Options::dataFolder, "");
+}
+
+TEST_F(DataFolders, AnyCaseLookup)
+{
+	first.write("LANGUAGE/FONT.DAT", "a");
+	EXPECT_EQ(PlatformFiles::findFileAnyCase("Language/Font.dat", first.path()), first.path() + "LANGUAGE/FONT.DAT");
+	second.write("Units/Mixed.Pck", "b");
+	// Per component, as a case-insensitive file system resolves it.
+	EXPECT_EQ(PlatformFiles::findFileAnyCase("UNITS/MIXED.PCK", second.path()), second.path() + "Units/Mixed.Pck");
+	EXPECT_EQ(PlatformFiles::findFileAnyCase("UNITS/NONE.PCK", second.path()), "");
+	EXPECT_EQ(PlatformFiles::findFolderAnyCase("units", second.path()), second.path() + "Units");
+	EXPECT_EQ(PlatformFiles::findFolderAnyCase("UNITS/MIXED.PCK", second.path()), "");
+}
+
+TEST_F(DataFolders, ListDataFolderMergesSorted)
+{
+	first.write("Ruleset/b.rul", "");
+	first.write("Ruleset/Z.rul", "");
+	second.write("Ruleset/b.rul", "");
+	second.write("Ruleset/a.rul", "");
+	second.write("Ruleset/notes.txt", "");
+	const std::vector<std::string> expected = {"Z.rul", "a.rul", "b.rul"};
+	EXPECT_EQ(PlatformFiles::listDataFolder("Ruleset", "rul"), expected);
+	EXPECT_EQ(Options::dataFolder, "");
+}
+
+TEST(PlatformFiles, ListFolderFilters)
+{
+	TempDir dir;
+	dir.write("a.rul", "");
+	dir.write("B.RuL", "");
+	dir.write("rul", "");
+	dir.write("a.rules", "");
+	dir.write("sub/x", "");
+	EXPECT_EQ(PlatformFiles::listFolder(dir.path(), "RUL"), (std::vector<std::string>{"B.RuL", "a.rul"}));
+	EXPECT_EQ(PlatformFiles::listFolder(dir.path(), ""), (std::vector<std::string>{"B.RuL", "a.rul", "a.rules", "rul", "sub"}));
+	EXPECT_THROW(PlatformFiles::listFolder(dir.path() + "missing/", ""), Exception);
+}
+
+TEST(PlatformFiles, NameHelpers)
+{
+	EXPECT_EQ(PlatformFiles::safeFileName("a<b>c:d\"e/f?g\\h*i|j"), "a_b_c_d_e_f_g_h*i|j");
+	EXPECT_EQ(PlatformFiles::safeFileName("tab\there"), "tab_here");
+	EXPECT_EQ(PlatformFiles::safeFileName(".hidden"), "_.hidden");
+	EXPECT_EQ(PlatformFiles::stripExtension("save.2.sav"), "save.2");
+	EXPECT_EQ(PlatformFiles::stripExtension("README"), "README");
+	EXPECT_EQ(PlatformFiles::stripExtension(".sav"), "");
+	EXPECT_EQ(PlatformFiles::withTrailingSeparator(""), "");
+	EXPECT_EQ(PlatformFiles::withTrailingSeparator("/a"), "/a/");
+	EXPECT_EQ(PlatformFiles::withTrailingSeparator("/a/"), "/a/");
+}
+
+TEST(PlatformFiles, DosStylePath)
+{
+	EXPECT_EQ(PlatformFiles::dosStylePath("/Program Files/Strategy/game"), "/PROGRA~1/STRATEGY");
+	EXPECT_EQ(PlatformFiles::dosStylePath("/Games/Strategy/game"), "/GAMES/STRATEGY");
+	EXPECT_EQ(PlatformFiles::dosStylePath("/Eightchr/game"), "/EIGHTCHR");
+	EXPECT_EQ(PlatformFiles::dosStylePath("/A/../B/game"), "/B");
+	EXPECT_EQ(PlatformFiles::dosStylePath("/game"), "/");
+}
+
+TEST(PlatformFiles, SystemLocale)
+{
+	const char *saved[3];
+	const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+	std::string values[3];
+	for (int i = 0; i < 3; ++i)
+	{
+		saved[i] = std::getenv(names[i]);
+		if (saved[i])
+			values[i] = saved[i];
+		unsetenv(names[i]);
+	}
+	setenv("LANG", "pt_BR.UTF-8", 1);
+	EXPECT_EQ(PlatformFiles::systemLocale(), "pt-BR");
+	setenv("LC_MESSAGES", "de_DE@euro", 1);
+	EXPECT_EQ(PlatformFiles::systemLocale(), "de-DE");
+	setenv("LC_ALL", "C", 1);
+	EXPECT_EQ(PlatformFiles::systemLocale(), "");
+	for (int i = 0; i < 3; ++i)
+	{
+		if (saved[i])
+			setenv(names[i], values[i].c_str(), 1);
+		else
+			unsetenv(names[i]);
+	}
+}
+
+TEST(PlatformFiles, QuitShortcut)
+{
+	SDL_Event e{};
+	e.type = SDL_KEYDOWN;
+	e.key.keysym.sym = SDLK_F4;
+	e.key.keysym.mod = KMOD_RALT;
+	EXPECT_TRUE(PlatformFiles::isQuitShortcut(e));
+	e.key.keysym.mod = KMOD_NONE;
+	EXPECT_FALSE(PlatformFiles::isQuitShortcut(e));
+	e.key.keysym.mod = KMOD_LCTRL;
+	EXPECT_FALSE(PlatformFiles::isQuitShortcut(e));
+}
+
+TEST(PlatformFiles, FolderCandidatesFollowXdg)
+{
+	std::string oldHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+	setenv("XDG_DATA_HOME", "/xdg/data", 1);
+	setenv("XDG_DATA_DIRS", "/one:relative:/two/", 1);
+	setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
+	auto data = PlatformFiles::dataFolderCandidates();
+	ASSERT_GE(data.size(), 3u);
+	EXPECT_EQ(data[0], "/xdg/data/orvane/");
+	EXPECT_EQ(data[1], "/one/orvane/");
+	EXPECT_EQ(data[2], "/two/orvane/");
+	EXPECT_EQ(PlatformFiles::userFolderCandidates().front(), "/xdg/data/orvane/");
+	EXPECT_EQ(PlatformFiles::defaultConfigFolder(), "/xdg/config/orvane/");
+	setenv("XDG_DATA_HOME", "relative", 1);
+	EXPECT_NE(PlatformFiles::dataFolderCandidates().front(), "relative/orvane/");
+	if (oldHome.empty())
+		unsetenv("XDG_DATA_HOME");
+	else
+		setenv("XDG_DATA_HOME", oldHome.c_str(), 1);
+	unsetenv("XDG_DATA_DIRS");
+	unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(PlatformFiles, AtomicWriteKeepsOldFileOnFailure)
+{
+	TempDir dir;
+	const std::string path = dir.write("options.cfg", "old");
+	PlatformFiles::writeFileAtomic(path, "new");
+	EXPECT_EQ(dir.read("options.cfg"), "new");
+	EXPECT_FALSE(PlatformFiles::fileExists(path + ".tmp"));
+	// A folder in the way of the temporary file makes the write fail.
+	PlatformFiles::createFolder(path + ".tmp/");
+	EXPECT_THROW(PlatformFiles::writeFileAtomic(path, "lost"), Exception);
+	EXPECT_EQ(dir.read("options.cfg"), "new");
+	EXPECT_THROW(PlatformFiles::readFile(dir.path() + "none"), Exception);
+}
+
+TEST(PlatformFiles, FileTimes)
+{
+	TempDir dir;
+	const std::string path = dir.write("f", "x");
+	EXPECT_GT(PlatformFiles::fileModificationTime(path), 0);
+	EXPECT_EQ(PlatformFiles::fileModificationTime(path + "none"), 0);
+	auto dt = PlatformFiles::formatDateTime(PlatformFiles::fileModificationTime(path));
+	EXPECT_EQ(dt.first.size(), 10u);
+	EXPECT_EQ(dt.second.size(), 5u);
+}
