@@ -7,6 +7,10 @@ namespace Options
 
 std::string dataFolder;
 std::vector<std::string> searchFolders;
+std::vector<std::string> rulesets = {"Keru1Ruleset"};
+std::vector<std::string> purchaseExclusions;
+bool reloadRequested = false;
+bool audioMuted = false;
 
 }
 }
