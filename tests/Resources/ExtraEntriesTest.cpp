@@ -27,7 +27,7 @@ TEST(ExtraEntries, SpritesDefaultsAndKeys)
 TEST(ExtraEntries, StringsFlattenPluralsAndMerge)
 {
 	ExtraStrings s;
-	s.load(YAML::Load("{strings: {STR_A: "one{NEWLINE}two", STR_X: {one: a, other: b}, STR_BAD: [1, 2]}}"));
+	s.load(YAML::Load("{strings: {STR_A: \"one{NEWLINE}two\", STR_X: {one: a, other: b}, STR_BAD: [1, 2]}}"));
 	s.load(YAML::Load("{strings: {STR_A: replaced}}"));
 	EXPECT_EQ(s.getStrings().at("STR_A"), "replaced");
 	EXPECT_EQ(s.getStrings().at("STR_X_one"), "a");
