@@ -8,9 +8,20 @@
 
 using namespace Orvane;
 
+namespace
+{
+/// The loader reads files only, so each input goes through one scratch file.
+struct ScratchFile
+{
+	const std::string path = "/tmp/orvane-language-fuzz-" + std::to_string(getpid()) + ".yml";
+	~ScratchFile() { std::remove(path.c_str()); }
+};
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static const std::string path = "/tmp/orvane-language-fuzz-" + std::to_string(getpid()) + ".yml";
+	static const ScratchFile scratch;
+	const std::string &path = scratch.path;
 	static bool quiet = [] {
 		Logger::logThreshold = LOG_FATAL;
 		return true;
