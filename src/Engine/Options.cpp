@@ -498,19 +498,19 @@ void load(const std::string &name)
 	try
 	{
 		const YAML::Node doc = YAML::LoadFile(path);
-		YAML::Node options = doc["options"];
-		if (!options.IsDefined())
-			options = YAML::Node(YAML::NodeType::Map);
+		// A file without the options map gives every option its default.
+		const YAML::Node found = doc["options"];
+		const YAML::Node options = found.IsDefined() ? found : YAML::Node(YAML::NodeType::Map);
 		// A quick-battle setup saved under this name is not an options file.
 		if (options.IsMap() && options["NewBattleMission"])
 			return;
 		for (const OptionDef &def : optionDefs)
 			def.load(options);
 		const YAML::Node exclusions = doc["purchaseexclusions"];
-		if (exclusions.IsSequence())
+		if (exclusions.IsDefined() && exclusions.IsSequence())
 			purchaseExclusions = exclusions.as<std::vector<std::string>>();
 		const YAML::Node sets = doc["rulesets"];
-		if (sets.IsSequence())
+		if (sets.IsDefined() && sets.IsSequence())
 			rulesets = sets.as<std::vector<std::string>>();
 	}
 	catch (const YAML::BadFile &e)
