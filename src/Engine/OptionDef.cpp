@@ -149,7 +149,7 @@ void OptionDef::load(const YAML::Node &node) const
 	}
 	case OPTION_STRING:
 		// A null value (an empty "key:") is no text; the library would read it as "null".
-		*_target.s = value.IsScalar() ? value.Scalar() : std::string(_default.s);
+		*_target.s = value.IsDefined() && value.IsScalar() ? value.Scalar() : std::string(_default.s);
 		break;
 	}
 }

@@ -2,6 +2,10 @@
 #include "Exception.h"
 #include "Logger.h"
 #include "PlatformFiles.h"
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <iostream>
 #include <utility>
 #include <yaml-cpp/yaml.h>
 
@@ -9,6 +13,57 @@ namespace Orvane
 {
 namespace Options
 {
+
+namespace
+{
+
+const char *const VERSION = "1.0";
+
+/// Options that later code uses as an index into a fixed table (or as a divisor):
+/// a hand-edited value outside the range is pulled back into it.
+struct IndexRange
+{
+	int *option;
+	int min;
+	int max;
+};
+
+const IndexRange INDEX_RANGES[] = {
+	{&pauseMode, 0, 3},
+	{&preferredMusic, 0, 7},
+	{&autosaveFrequency, 1, INT_MAX},
+};
+
+void clampIndexOptions()
+{
+	for (const IndexRange &range : INDEX_RANGES)
+	{
+		if (*range.option < range.min)
+			*range.option = range.min;
+		else if (*range.option > range.max)
+			*range.option = range.max;
+	}
+}
+
+/// The option name an argument gives ("-name", "--name" or "/name", lower-cased),
+/// or empty when the argument names none.
+std::string optionName(const std::string &arg)
+{
+	if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/'))
+		return "";
+	std::string name = (arg[1] == '-' && arg.size() > 2) ? arg.substr(2) : arg.substr(1);
+	for (char &c : name)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return name;
+}
+
+/// An empty folder path means the current folder, which always exists.
+bool folderPresent(const std::string &path)
+{
+	return path.empty() || PlatformFiles::folderExists(path);
+}
+
+}
 
 // Initialised to their defaults too, so that code running before resetDefault (and
 // tests that never call it) sees sane values.
@@ -435,6 +490,227 @@ void switchDisplay()
 	std::swap(useOpenGLShader, pendingUseOpenGLShader);
 	std::swap(geoscapeScale, pendingGeoscapeScale);
 	std::swap(battlescapeScale, pendingBattlescapeScale);
+}
+
+void load(const std::string &name)
+{
+	const std::string path = configFolder + name + ".cfg";
+	try
+	{
+		const YAML::Node doc = YAML::LoadFile(path);
+		// A file without the options map gives every option its default.
+		const YAML::Node found = doc["options"];
+		const YAML::Node options = found.IsDefined() ? found : YAML::Node(YAML::NodeType::Map);
+		// A quick-battle setup saved under this name is not an options file.
+		if (options.IsMap() && options["NewBattleMission"])
+			return;
+		for (const OptionDef &def : optionDefs)
+			def.load(options);
+		const YAML::Node exclusions = doc["purchaseexclusions"];
+		if (exclusions.IsDefined() && exclusions.IsSequence())
+			purchaseExclusions = exclusions.as<std::vector<std::string>>();
+		const YAML::Node sets = doc["rulesets"];
+		if (sets.IsDefined() && sets.IsSequence())
+			rulesets = sets.as<std::vector<std::string>>();
+	}
+	catch (const YAML::BadFile &e)
+	{
+		Log(LOG_WARNING) << path << ": " << e.what();
+	}
+	catch (const YAML::Exception &e)
+	{
+		Log(LOG_WARNING) << path << ": " << e.what();
+		// The next save would overwrite the player's file: keep the original beside it.
+		try
+		{
+			PlatformFiles::writeFileAtomic(path + ".bad", PlatformFiles::readFile(path));
+			Log(LOG_WARNING) << "Kept the unreadable options file as " << path << ".bad";
+		}
+		catch (const Exception &copyError)
+		{
+			Log(LOG_WARNING) << copyError.what();
+		}
+	}
+	clampIndexOptions();
+}
+
+void save(const std::string &name)
+{
+	const std::string path = configFolder + name + ".cfg";
+	std::string text;
+	try
+	{
+		YAML::Node options(YAML::NodeType::Map);
+		for (const OptionDef &def : optionDefs)
+			def.save(options);
+		YAML::Node doc;
+		doc["options"] = options;
+		doc["purchaseexclusions"] = purchaseExclusions;
+		doc["rulesets"] = rulesets;
+		YAML::Emitter out;
+		// yaml-cpp 0.7 writes doubles with max_digits10 by default (0.1 as 0.10000000000000001).
+		out.SetDoublePrecision(15);
+		out << doc;
+		if (!out.good())
+		{
+			Log(LOG_WARNING) << path << ": " << out.GetLastError();
+			return;
+		}
+		text = std::string(out.c_str(), out.size()) + "\n";
+	}
+	catch (const YAML::Exception &e)
+	{
+		Log(LOG_WARNING) << path << ": " << e.what();
+		return;
+	}
+	// Written beside and renamed over, so a crash or a full disk never leaves a
+	// truncated file in place of the old one.
+	try
+	{
+		PlatformFiles::writeFileAtomic(path, text);
+	}
+	catch (const Exception &e)
+	{
+		Log(LOG_WARNING) << "Failed to save " << name << ".cfg";
+		Log(LOG_DEBUG) << e.what();
+	}
+}
+
+void loadOrCreate()
+{
+	if (folderPresent(configFolder))
+	{
+		if (PlatformFiles::fileExists(configFolder + "options.cfg"))
+			load("options");
+		else
+			save("options");
+	}
+	else
+	{
+		PlatformFiles::createFolder(configFolder);
+		save("options");
+	}
+	for (const OptionDef &def : optionDefs)
+		def.applyCommandLine();
+	clampIndexOptions();
+}
+
+bool showHelp(int argc, char *argv[])
+{
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string name = optionName(argv[i]);
+		if (name == "help" || name == "?")
+		{
+			std::cout << "Orvane v" << VERSION << "\n"
+				<< "Usage: orvane [OPTION]...\n"
+				<< "\n"
+				<< "-data PATH\n"
+				<< "        use PATH as the default Data Folder instead of auto-detecting\n"
+				<< "\n"
+				<< "-user PATH\n"
+				<< "        use PATH as the default User Folder instead of auto-detecting\n"
+				<< "\n"
+				<< "-cfg PATH\n"
+				<< "        use PATH as the default Config Folder instead of auto-detecting\n"
+				<< "\n"
+				<< "-KEY VALUE\n"
+				<< "        set option KEY to VALUE instead of default/loaded value (eg. -displayWidth 640)\n"
+				<< "\n"
+				<< "-help\n"
+				<< "-?\n"
+				<< "        show command-line help\n";
+			std::cout.flush();
+			return true;
+		}
+	}
+	return false;
+}
+
+void parseCommandLine(int argc, char *argv[])
+{
+	// Each value is examined in its turn too, so "-x -1" also reads "-1" as a name.
+	for (int i = 1; i < argc; ++i)
+	{
+		const std::string name = optionName(argv[i]);
+		if (name.empty())
+			continue;
+		if (i + 1 >= argc)
+		{
+			Log(LOG_WARNING) << "Unknown option: " << name;
+			continue;
+		}
+		const std::string value = argv[i + 1];
+		if (name == "data")
+			dataFolder = PlatformFiles::withTrailingSeparator(value);
+		else if (name == "user")
+			userFolder = PlatformFiles::withTrailingSeparator(value);
+		else if (name == "cfg")
+			configFolder = PlatformFiles::withTrailingSeparator(value);
+		else
+			commandLine[name] = value;
+	}
+}
+
+void chooseFolders()
+{
+	searchFolders = PlatformFiles::dataFolderCandidates();
+	if (!dataFolder.empty())
+		searchFolders.insert(searchFolders.begin(), dataFolder);
+	if (userFolder.empty())
+	{
+		// Without "-user" the configuration folder is the platform's, whatever "-cfg" said.
+		configFolder = PlatformFiles::defaultConfigFolder();
+		const std::vector<std::string> candidates = PlatformFiles::userFolderCandidates();
+		for (const std::string &candidate : candidates)
+		{
+			if (PlatformFiles::folderExists(candidate))
+			{
+				userFolder = candidate;
+				break;
+			}
+		}
+		if (userFolder.empty())
+		{
+			for (const std::string &candidate : candidates)
+			{
+				if (PlatformFiles::createFolder(candidate))
+				{
+					userFolder = candidate;
+					break;
+				}
+			}
+		}
+	}
+	if (configFolder.empty())
+		configFolder = userFolder;
+}
+
+bool init(int argc, char *argv[])
+{
+	if (showHelp(argc, argv))
+		return false;
+	declareOptions();
+	resetDefault();
+	parseCommandLine(argc, argv);
+	chooseFolders();
+	loadOrCreate();
+
+	const std::string logPath = userFolder + "orvane.log";
+	Logger::logFilePath() = logPath;
+	FILE *file = std::fopen(logPath.c_str(), "w");
+	if (file == nullptr)
+		throw Exception(logPath + " not found");
+	std::fclose(file);
+
+	Log(LOG_INFO) << "Data folder is: " << dataFolder;
+	Log(LOG_INFO) << "Data search is: ";
+	for (const std::string &folder : searchFolders)
+		Log(LOG_INFO) << "- " << folder;
+	Log(LOG_INFO) << "User folder is: " << userFolder;
+	Log(LOG_INFO) << "Config folder is: " << configFolder;
+	Log(LOG_INFO) << "Options loaded successfully.";
+	return true;
 }
 
 std::string getDataFolder()
