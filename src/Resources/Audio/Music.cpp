@@ -5,12 +5,38 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ORVANE_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Orvane
 {
 
 namespace
 {
 	std::atomic<void (*)()> driverStop{nullptr};
+
+	/// The mixer's MIDI loader keeps a copy of every file it is given and never frees it;
+	/// sanitizer builds ignore that block so that our own leaks stay visible.
+	template <typename Load>
+	Mix_Music *loadTrack(Load load)
+	{
+#ifdef ORVANE_LEAK_CHECKS
+		__lsan_disable();
+		Mix_Music *music = load();
+		__lsan_enable();
+		return music;
+#else
+		return load();
+#endif
+	}
 }
 
 Music::Music() : _music(nullptr)
@@ -51,7 +77,7 @@ void Music::stopAll()
 void Music::loadFile(const std::string &path)
 {
 	// File names are UTF-8 on the platforms we build for: the path goes to SDL as it is.
-	Mix_Music *music = Mix_LoadMUS(path.c_str());
+	Mix_Music *music = loadTrack([&] { return Mix_LoadMUS(path.c_str()); });
 	if (music == nullptr)
 		throw Exception(path + ":" + Mix_GetError());
 	replace(music);
@@ -64,7 +90,7 @@ void Music::loadMemory(const void *block, size_t length)
 	SDL_RWops *rw = SDL_RWFromConstMem(block, static_cast<int>(length));
 	if (rw == nullptr)
 		throw Exception(Mix_GetError());
-	Mix_Music *music = Mix_LoadMUS_RW(rw);
+	Mix_Music *music = loadTrack([&] { return Mix_LoadMUS_RW(rw); });
 	SDL_FreeRW(rw);
 	if (music == nullptr)
 		throw Exception(Mix_GetError());
