@@ -35,7 +35,7 @@ namespace
 	}
 
 	/// The mixer opened in the format the bank writes, so decoded chunks hold its bytes as they are.
-	class MixerTest : public ::testing::Test
+	class SoundMixerTest : public ::testing::Test
 	{
 	protected:
 		void SetUp() override
@@ -122,7 +122,7 @@ TEST(SoundBankConvert, RawEntry)
 	EXPECT_EQ(SoundBank::convertEntry(std::vector<uint8_t>(7, 9), false).size(), 46u);
 }
 
-TEST_F(MixerTest, BankHoldsOneSoundPerEntry)
+TEST_F(SoundMixerTest, BankHoldsOneSoundPerEntry)
 {
 	TempDir dir;
 	const std::vector<uint8_t> samples = ramp(8000);
@@ -169,7 +169,7 @@ TEST_F(MixerTest, BankHoldsOneSoundPerEntry)
 	EXPECT_TRUE(raw.getSound(0)->empty());
 }
 
-TEST_F(MixerTest, BankErrorsNameTheFile)
+TEST_F(SoundMixerTest, BankErrorsNameTheFile)
 {
 	TempDir dir;
 	SoundBank bank;
@@ -194,7 +194,7 @@ TEST_F(MixerTest, BankErrorsNameTheFile)
 	}
 }
 
-TEST_F(MixerTest, SoundLoadAndPlay)
+TEST_F(SoundMixerTest, SoundLoadAndPlay)
 {
 	TempDir dir;
 	Sound sound;
