@@ -26,15 +26,15 @@ struct FlcFrameHeader
 class FlcDecoder
 {
 public:
-	static const uint16_t TypeFli = 0xAF11;
-	static const uint16_t TypeFlc = 0xAF12;
-	static const uint16_t FrameType = 0xF1FA;
-	static const uint16_t PrefixType = 0xF100;
-	static const size_t HeaderSize = 128;
-	static const size_t FrameHeaderSize = 16;
+	static constexpr uint16_t TypeFli = 0xAF11;
+	static constexpr uint16_t TypeFlc = 0xAF12;
+	static constexpr uint16_t FrameType = 0xF1FA;
+	static constexpr uint16_t PrefixType = 0xF100;
+	static constexpr size_t HeaderSize = 128;
+	static constexpr size_t FrameHeaderSize = 16;
 	/// The largest picture side accepted: enough for any display, and it bounds the memory
 	/// a hostile header can make us allocate.
-	static const int MaxSide = 4096;
+	static constexpr int MaxSide = 4096;
 
 	enum ChunkType
 	{
