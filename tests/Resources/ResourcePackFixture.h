@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Support/TempDir.h"
+#include "fixtures/Canvas.h"
 #include "fixtures/SampleData.h"
 
 namespace Orvane
@@ -25,6 +27,30 @@ inline const std::string &sampleFolder()
 		written = true;
 	}
 	return folder.path();
+}
+
+/// A copy of the sample folder that a test may change.
+inline void copySample(const TempDir &target)
+{
+	std::filesystem::copy(sampleFolder(), target.path(),
+						  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+/// An 8-bit BMP of the canvas, grey palette; returns the path.
+inline std::string writeBmp(const std::string &path, const Fixtures::Canvas &canvas)
+{
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, canvas.width(), canvas.height(), 8, 0, 0, 0, 0);
+	SDL_Color grey[256];
+	for (int i = 0; i < 256; ++i)
+		grey[i].r = grey[i].g = grey[i].b = static_cast<Uint8>(i);
+	SDL_SetColors(s, grey, 0, 256);
+	for (int y = 0; y < canvas.height(); ++y)
+		for (int x = 0; x < canvas.width(); ++x)
+			static_cast<Uint8 *>(s->pixels)[y * s->pitch + x] = canvas.get(x, y);
+	SDL_SaveBMP(s, path.c_str());
+	SDL_FreeSurface(s);
+	return path;
 }
 
 /// A test on a data folder, with the audio device open (dummy driver) unless muted, and
