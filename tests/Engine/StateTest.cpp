@@ -70,8 +70,8 @@ TEST(State, ModalWidgetTakesEveryEvent)
 
 TEST(State, OnlyInteractiveSurfacesAreHandled)
 {
-	RecordingScreen screen;
 	std::vector<std::string> log;
+	RecordingScreen screen;
 	screen.add(new WatchedSurface(log, "plain"));
 	InteractiveSurface *widget = screen.addWidget("w", 10, 10, 0, 0);
 	widget->setPressHandler(&RecordingScreen::press, 0);
