@@ -11,6 +11,7 @@ namespace Orvane
 class Campaign;
 class Cursor;
 class FpsCounter;
+class InputEvent;
 class Language;
 class ResourcePack;
 class Ruleset;
@@ -37,6 +38,9 @@ public:
 		std::function<void(Campaign &, const std::string &)> save;
 	};
 	static CampaignHooks campaignHooks;
+	/// Makes the developer test screen that Ctrl+T opens under the debug option; none until
+	/// the front end gives one.
+	static State *(*makeTestState)();
 
 	/// The audio volume curve, 0 to 128 in and out: quiet settings stay distinguishable.
 	static int volumeCurve(int volume);
@@ -99,9 +103,14 @@ private:
 	uint32_t _lastFrameTicks = 0;
 	int32_t _timeUntilNextFrame = 0;
 
+	/// Deletes the removed screens, the one removed last first.
 	void deleteQueuedStates();
+	/// Runs the new top screen's init, lets go of its buttons and shows it the mouse.
 	void initTopState();
-	/// Handles the one event in _event; false when it is not for the screens.
+	/// The event with the display's scales and bands.
+	InputEvent wrap(SDL_Event *event) const;
+	/// Hands _event to the display, the cursor, the frame counter, the top screen and the
+	/// global keys, in that order.
 	void dispatchEvent();
 	void resizeDisplay(int width, int height);
 	void drawFrame();
