@@ -48,7 +48,7 @@ ResourcePack::~ResourcePack()
 	_palettes.clear();
 	// Deleting a track stops whatever music plays.
 	_musics.clear();
-	_soundBanks.clear();
+	_sounds.clear();
 	_voxelData.clear();
 }
 
@@ -72,9 +72,9 @@ Palette *ResourcePack::getPalette(const std::string &name) const
 	return find(_palettes, name);
 }
 
-SoundBank *ResourcePack::getSoundBank(const std::string &name) const
+SoundBank *ResourcePack::getSoundSet(const std::string &name) const
 {
-	return find(_soundBanks, name);
+	return find(_sounds, name);
 }
 
 Music *ResourcePack::getMusic(const std::string &name) const
@@ -118,7 +118,7 @@ Sound *ResourcePack::getSound(const std::string &bank, int index) const
 {
 	if (Options::audioMuted)
 		return _muteSound.get();
-	SoundBank *sounds = getSoundBank(bank);
+	SoundBank *sounds = getSoundSet(bank);
 	return sounds == nullptr ? nullptr : sounds->getSound(index);
 }
 

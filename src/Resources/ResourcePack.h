@@ -39,7 +39,7 @@ public:
 	Surface *getSurface(const std::string &name) const;
 	SpriteSet *getSpriteSet(const std::string &name) const;
 	Palette *getPalette(const std::string &name) const;
-	SoundBank *getSoundBank(const std::string &name) const;
+	SoundBank *getSoundSet(const std::string &name) const;
 
 	std::vector<std::unique_ptr<LandPolygon>> &getPolygons() { return _polygons; }
 	std::vector<std::unique_ptr<GlobePolyline>> &getPolylines() { return _polylines; }
@@ -65,7 +65,7 @@ public:
 	const std::map<std::string, std::unique_ptr<SpriteSet>> &getSpriteSets() const { return _sets; }
 	const std::map<std::string, std::unique_ptr<Palette>> &getPalettes() const { return _palettes; }
 	const std::map<std::string, std::unique_ptr<Font>> &getFonts() const { return _fonts; }
-	const std::map<std::string, std::unique_ptr<SoundBank>> &getSoundBanks() const { return _soundBanks; }
+	const std::map<std::string, std::unique_ptr<SoundBank>> &getSoundSets() const { return _sounds; }
 	const std::map<std::string, std::unique_ptr<Music>> &getMusicTracks() const { return _musics; }
 
 protected:
@@ -76,7 +76,7 @@ protected:
 	std::map<std::string, std::unique_ptr<Font>> _fonts;
 	std::map<std::string, std::unique_ptr<Surface>> _surfaces;
 	std::map<std::string, std::unique_ptr<SpriteSet>> _sets;
-	std::map<std::string, std::unique_ptr<SoundBank>> _soundBanks;
+	std::map<std::string, std::unique_ptr<SoundBank>> _sounds;
 	std::vector<std::unique_ptr<LandPolygon>> _polygons;
 	std::vector<std::unique_ptr<GlobePolyline>> _polylines;
 	std::map<std::string, std::unique_ptr<Music>> _musics;
