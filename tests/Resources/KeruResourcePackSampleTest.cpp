@@ -74,7 +74,7 @@ TEST_F(SampleFolderTest, LoadsEverythingWithAudioAndWarnsOfNothing)
 	KeruResourcePack pack({}, {});
 	expectPictureData(pack);
 	for (const char *bank : {"GEO.CAT", "BATTLE.CAT", "INTRO.CAT", "SAMPLE3.CAT"})
-		EXPECT_NE(pack.getSoundBank(bank), nullptr) << bank;
+		EXPECT_NE(pack.getSoundSet(bank), nullptr) << bank;
 	for (const char *track : tracks)
 		EXPECT_NE(pack.getMusicTracks().count(track), 0u) << track;
 	EXPECT_EQ(loadedSoundFormat, 1);
@@ -93,7 +93,7 @@ TEST_F(SampleFolderTest, LoadsThePicturesMutedAndHandsOutSilence)
 	loadedSoundFormat = 2;
 	KeruResourcePack pack({}, {});
 	expectPictureData(pack);
-	EXPECT_TRUE(pack.getSoundBanks().empty());
+	EXPECT_TRUE(pack.getSoundSets().empty());
 	EXPECT_TRUE(pack.getMusicTracks().empty());
 	EXPECT_EQ(loadedSoundFormat, 2);
 	Sound *silent = pack.getSound("GEO.CAT", 0);

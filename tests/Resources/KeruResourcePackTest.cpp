@@ -90,7 +90,7 @@ TEST_F(KeruPackTest, SoundArchivesFollowThePreferredKind)
 		Options::preferredSound = c.preferred;
 		KeruResourcePack pack({}, {});
 		EXPECT_EQ(loadedSoundFormat, c.format) << c.preferred << " " << c.wavPresent;
-		EXPECT_NE(pack.getSoundBank("BATTLE.CAT"), nullptr);
+		EXPECT_NE(pack.getSoundSet("BATTLE.CAT"), nullptr);
 	}
 	// The raw archives alone, with the WAV ones preferred but missing, still load; with
 	// neither kind the error names the WAV archive whatever the preference.

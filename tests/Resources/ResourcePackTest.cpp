@@ -39,8 +39,8 @@ struct TestPack : ResourcePack
 	}
 	SoundBank *addBank(const std::string &name)
 	{
-		_soundBanks[name] = std::make_unique<SoundBank>();
-		return _soundBanks[name].get();
+		_sounds[name] = std::make_unique<SoundBank>();
+		return _sounds[name].get();
 	}
 };
 
