@@ -233,7 +233,7 @@ int Text::getLineX(int line) const
 	const int w = getWidth();
 	const int l = getTextWidth(line);
 	const int spacing = _font == nullptr ? 0 : _font->getSpacing();
-	const int direction = _lang == nullptr ? 0 : _lang->getDirection();
+	const int direction = _lang->getDirection();
 	if (direction == 0)
 	{
 		switch (_align)
@@ -268,7 +268,7 @@ int Text::getLineX(int line) const
 void Text::draw()
 {
 	Surface::draw();
-	if (_text.empty() || _font == nullptr)
+	if (_text.empty() || _font == nullptr || _lang == nullptr)
 		return;
 
 	if (Options::debugUi)
@@ -296,7 +296,7 @@ void Text::draw()
 	const std::wstring &s = _wrap ? _wrappedText : _text;
 	const int multiplier = _contrast ? 3 : 1;
 	const int middle = _invert ? 3 : 0;
-	const int step = (_lang != nullptr && _lang->getDirection() == 1) ? -1 : 1;
+	const int step = _lang->getDirection() == 1 ? -1 : 1;
 
 	lock();
 	for (wchar_t c : s)
