@@ -150,11 +150,11 @@ void Font::loadFromYaml(const YAML::Node &node, const std::string &source)
 	if (width > pixels->w || height > pixels->h)
 		throw Exception(where + ": the cell " + std::to_string(width) + " x " + std::to_string(height) + " is larger than the image " + path + " (" + std::to_string(pixels->w) + " x " + std::to_string(pixels->h) + ")");
 
+	makeSheet(picture.getSurface(), inkRamp, 6);
 	_width = width;
 	_height = height;
 	_spacing = spacing;
 	_monospace = monospace;
-	makeSheet(picture.getSurface(), inkRamp, 6);
 	buildGlyphs();
 }
 
@@ -166,11 +166,11 @@ void Font::loadBuiltIn()
 		throw Exception(std::string("The built-in terminal font cannot be read: ") + SDL_GetError());
 	std::unique_ptr<SDL_Surface, void (*)(SDL_Surface *)> held(bitmap, SDL_FreeSurface);
 
+	makeSheet(held.get(), terminalColors, 2);
 	_width = 9;
 	_height = 16;
 	_spacing = 0;
 	_monospace = true;
-	makeSheet(held.get(), terminalColors, 2);
 
 	const std::wstring saved = charIndex;
 	charIndex.clear();
