@@ -341,7 +341,7 @@ void KeruResourcePack::loadSoundBanks()
 		}
 		if (!bank)
 			throw Exception(wav[i] + " not found");
-		_soundBanks[banks[i]] = std::move(bank);
+		_sounds[banks[i]] = std::move(bank);
 	}
 
 	const std::string intro = PlatformFiles::findDataFile("SOUND/INTRO.CAT");
@@ -349,7 +349,7 @@ void KeruResourcePack::loadSoundBanks()
 	{
 		auto bank = std::make_unique<SoundBank>();
 		SoundBank *added = bank.get();
-		_soundBanks["INTRO.CAT"] = std::move(bank);
+		_sounds["INTRO.CAT"] = std::move(bank);
 		added->loadCat(intro, false);
 	}
 	const std::string sample3 = PlatformFiles::findDataFile("SOUND/SAMPLE3.CAT");
@@ -357,7 +357,7 @@ void KeruResourcePack::loadSoundBanks()
 	{
 		auto bank = std::make_unique<SoundBank>();
 		SoundBank *added = bank.get();
-		_soundBanks["SAMPLE3.CAT"] = std::move(bank);
+		_sounds["SAMPLE3.CAT"] = std::move(bank);
 		added->loadCat(sample3, true);
 	}
 }

@@ -238,13 +238,13 @@ void KeruResourcePack::loadExtraSounds(const ExtraSoundsList &extraSounds)
 		const std::string &name = pair.first;
 		const ExtraSounds &entry = *pair.second;
 		const int offset = entry.getModIndex();
-		SoundBank *bank = getSoundBank(name);
+		SoundBank *bank = getSoundSet(name);
 		if (bank == nullptr)
 		{
 			Log(LOG_DEBUG) << "Creating new sound set: " << name << ", this will likely have no in-game use.";
 			auto created = std::make_unique<SoundBank>();
 			bank = created.get();
-			_soundBanks[name] = std::move(created);
+			_sounds[name] = std::move(created);
 		}
 		else
 		{
