@@ -93,6 +93,66 @@ TEST(OplEmulator, RegisterSequenceRendersToPinnedSamples)
 	EXPECT_EQ(checksum(all), 12277835073021353842ull);
 }
 
+namespace
+{
+
+/// Writes a lively patch: envelopes that move through every segment, feedback, LFOs.
+void livelyPatch(OplEmulator &chip)
+{
+	chip.write(0x01, 0x20);
+	chip.write(0xBD, 0x80);
+	for (int c = 0; c < 12; ++c)
+	{
+		const int m = OFFSET[c];
+		chip.write(0x20 + m, 0x40 | (c & 1 ? 0x20 : 0) | (c % 4));
+		chip.write(0x23 + m, 0x80 | (c & 2 ? 0x20 : 0x10) | 1);
+		chip.write(0x40 + m, 0x10 + c);
+		chip.write(0x43 + m, 0x40 | c);
+		chip.write(0x60 + m, 0x90 + c);
+		chip.write(0x63 + m, 0xC0 | (15 - c));
+		chip.write(0x80 + m, 0x24 + c);
+		chip.write(0x83 + m, 0x48);
+		chip.write(0xE0 + m, c & 3);
+		chip.write(0xC0 + c, (c % 8) << 1 | (c > 8));
+		chip.write(0xA0 + c, 0x50 + 9 * c);
+		chip.write(0xB0 + c, 0x20 | ((1 + c % 7) << 2) | (c & 1));
+	}
+}
+
+}
+
+TEST(OplEmulator, ChunkSizeDoesNotChangeTheSamples)
+{
+	auto whole = OplEmulator::create(RATE);
+	livelyPatch(*whole);
+	const std::vector<int16_t> expected = render(*whole, 5000);
+	for (int chunk : {1, 7, 128, 129, 1000})
+	{
+		auto chip = OplEmulator::create(RATE);
+		livelyPatch(*chip);
+		std::vector<int16_t> got;
+		while (static_cast<int>(got.size()) < 5000)
+		{
+			const std::vector<int16_t> part = render(*chip, std::min(chunk, 5000 - static_cast<int>(got.size())));
+			got.insert(got.end(), part.begin(), part.end());
+		}
+		EXPECT_EQ(got, expected) << "chunk " << chunk;
+	}
+}
+
+TEST(OplEmulator, RhythmSectionRendersToPinnedSamples)
+{
+	auto chip = OplEmulator::create(RATE);
+	livelyPatch(*chip);
+	chip->write(0xBD, 0xFF); // rhythm mode with every drum keyed
+	std::vector<int16_t> all = render(*chip, 2000);
+	chip->write(0xBD, 0xE5); // bass drum, tom and cymbal off
+	const std::vector<int16_t> more = render(*chip, 2000);
+	all.insert(all.end(), more.begin(), more.end());
+	EXPECT_NE(std::count(all.begin(), all.end(), 0), static_cast<long>(all.size()));
+	EXPECT_EQ(checksum(all), 10046966473516270027ull);
+}
+
 TEST(OplEmulator, InstantAttackGivesFullLevelFromTheFirstSample)
 {
 	struct Case

@@ -18,7 +18,7 @@ const uint32_t DECAY_START = 0x10000000;
 const uint32_t ENVELOPE_OFF = 0x20000000;
 // An attenuation at or above this (in 0.0234375 dB steps) is silence.
 const int SILENT = 4095;
-const int LEVEL_HALF = 8192;
+const int NEGATIVE = 0x1000; // the negative half of the level table
 
 enum EnvelopeMode
 {
@@ -36,7 +36,7 @@ const int OPERATOR_MAP[32] = {0, 2, 4, 1, 3, 5, -1, -1, 6, 8, 10, 7, 9, 11, -1, 
 	12, 14, 16, 13, 15, 17, -1, -1, 18, 20, 22, 19, 21, 23, -1, -1};
 
 // Samples rendered per pass; the work arrays live on the stack.
-const int BLOCK = 256;
+const int BLOCK = 128;
 const double PI = 3.14159265358979323846;
 
 }
@@ -44,8 +44,11 @@ const double PI = 3.14159265358979323846;
 /// The tables shared by every instance: they depend on nothing but the chip's design.
 struct OplEmulator::Tables
 {
-	int32_t level[2 * LEVEL_HALF];  // attenuation to output, positive then negative half
-	uint16_t wave[4][2048];         // waveform sample to index into level
+	// Attenuation to output, the positive half then the negative one. Beyond 4094 every
+	// entry is 0, so each half keeps 4096 entries and indices are clamped to the last one:
+	// small enough to stay in the first-level cache, which the sample loop's speed needs.
+	int32_t level[2 * 4096];
+	uint16_t wave[4][2048];         // waveform sample to attenuation, NEGATIVE for the lower half
 	int32_t curve[8193];            // envelope counter (top 16 bits) to attenuation
 	int32_t tremolo[2][512];        // attenuation added by tremolo, two depths
 	int32_t vibrato[2][512];        // phase increment factor × 256, two depths
@@ -54,13 +57,10 @@ struct OplEmulator::Tables
 
 	Tables()
 	{
-		for (int t = 0; t < LEVEL_HALF; ++t)
+		for (int t = 0; t < 4096; ++t)
 		{
-			int32_t v = 0;
-			if (t < SILENT)
-				v = static_cast<int32_t>(67108863.0 / std::pow(10.0, t * 0.0234375 / 20.0));
-			level[t] = v;
-			level[LEVEL_HALF + t] = -v;
+			level[t] = t < SILENT ? static_cast<int32_t>(67108863.0 / std::pow(10.0, t * 0.0234375 / 20.0)) : 0;
+			level[NEGATIVE + t] = -level[t];
 		}
 		uint16_t *sine = wave[0];
 		sine[0] = sine[1024] = SILENT;
@@ -69,7 +69,7 @@ struct OplEmulator::Tables
 			double x = std::sin(2.0 * PI * s / 2048.0);
 			int j = static_cast<int>(20.0 * std::log10(1.0 / x) / 0.0234375);
 			sine[s] = sine[1024 - s] = static_cast<uint16_t>(j);
-			sine[1024 + s] = sine[2048 - s] = static_cast<uint16_t>(LEVEL_HALF + j);
+			sine[1024 + s] = sine[2048 - s] = static_cast<uint16_t>(NEGATIVE | j);
 		}
 		for (int s = 0; s < 2048; ++s)
 		{
@@ -458,14 +458,100 @@ inline int envelope(Op &op, const int32_t *curve)
 	return curve[op.counter >> 16] + op.scaledLevel;
 }
 
-// True when the operator's envelope will not move and it is silent whatever the tremolo.
+// True when the envelope will not move: its attenuation stays as it is for the whole block.
+template <class Op>
+bool still(const Op &op)
+{
+	return op.speed == 0 && (op.counter < op.end || (op.mode == DECAY && op.sustained && op.counter == op.end));
+}
+
+// True when the operator is still and silent whatever the tremolo.
 template <class Op>
 bool silentAndStill(const Op &op, const int32_t *curve)
 {
-	if (op.speed != 0)
-		return false;
-	bool still = op.counter < op.end || (op.mode == DECAY && op.sustained && op.counter == op.end);
-	return still && curve[op.counter >> 16] + op.scaledLevel >= SILENT;
+	return still(op) && curve[op.counter >> 16] + op.scaledLevel >= SILENT;
+}
+
+// Steps the envelope over count samples and writes each sample's attenuation, tremolo
+// included. Between two segment ends the counter only adds its speed, so those stretches
+// run without a test. The arrays hold BLOCK values: whole-block loops vectorise, and the
+// values past count are filled (silent) but never heard.
+template <class Op>
+void envelopePass(Op &op, const int32_t *curve, const int *tremolo, int32_t *att, int count)
+{
+	const int32_t mask = op.tremoloMask;
+	if (still(op))
+	{
+		const int32_t a = curve[op.counter >> 16] + op.scaledLevel;
+		for (int i = 0; i < BLOCK; ++i)
+			att[i] = a + (tremolo[i] & mask);
+		return;
+	}
+	const uint32_t speed = op.speed;
+	const uint32_t counter = op.counter;
+	if (op.mode != ATTACK && counter >= DECAY_START && counter < op.end && speed != 0 &&
+		(op.end - counter - 1) / speed >= static_cast<uint32_t>(count))
+	{
+		// The whole block on the decay-to-release segment, where the curve is linear
+		// (entry 4096 + i is i). Values past count are never heard.
+		const int32_t base = op.scaledLevel - 4096;
+		for (int k = 0; k < BLOCK; ++k)
+			att[k] = static_cast<int32_t>((counter + static_cast<uint32_t>(k + 1) * speed) >> 16) + base + (tremolo[k] & mask);
+		op.counter = counter + static_cast<uint32_t>(count) * speed;
+		return;
+	}
+	int i = 0;
+	while (i < count)
+	{
+		if (still(op))
+		{
+			const int32_t a = curve[op.counter >> 16] + op.scaledLevel;
+			for (; i < count; ++i)
+				att[i] = a + (tremolo[i] & mask);
+			break;
+		}
+		const uint32_t free = (op.speed && op.counter < op.end) ? (op.end - op.counter - 1) / op.speed : 0;
+		if (free == 0)
+		{
+			att[i] = envelope(op, curve) + (tremolo[i] & mask);
+			++i;
+			continue;
+		}
+		const int run = static_cast<int>(std::min<uint32_t>(free, static_cast<uint32_t>(count - i)));
+		uint32_t counter = op.counter;
+		const uint32_t speed = op.speed;
+		const int32_t level = op.scaledLevel;
+		for (int k = i; k < i + run; ++k)
+		{
+			counter += speed;
+			att[k] = curve[counter >> 16] + level + (tremolo[k] & mask);
+		}
+		op.counter = counter;
+		i += run;
+	}
+	for (; i < BLOCK; ++i)
+		att[i] = SILENT;
+}
+
+// Each sample's phase increment: 0 while the operator is silent (its phase then stays),
+// scaled by the vibrato where the operator has it. Whole blocks, as above.
+template <class Op>
+void incrementPass(const Op &op, const int32_t *att, const int *vibrato, uint32_t *increment)
+{
+	const uint32_t inc = op.increment;
+	if (op.vibrato)
+	{
+		for (int i = 0; i < BLOCK; ++i)
+		{
+			const uint32_t v = static_cast<uint32_t>((static_cast<uint64_t>(inc) * static_cast<uint32_t>(vibrato[i])) >> 8);
+			increment[i] = att[i] < SILENT ? v : 0;
+		}
+	}
+	else
+	{
+		for (int i = 0; i < BLOCK; ++i)
+			increment[i] = att[i] < SILENT ? inc : 0;
+	}
 }
 
 template <class Op>
@@ -481,46 +567,149 @@ inline uint32_t sineIndex(uint32_t phase)
 	return (phase >> 13) & 2047;
 }
 
+// The output for a waveform entry at an attenuation (0 or more).
+inline int32_t output(const int32_t *level, uint32_t wave, int32_t attenuation)
+{
+	const uint32_t index = std::min<uint32_t>((wave & 0xFFF) + static_cast<uint32_t>(attenuation), 4095);
+	return level[index | (wave & NEGATIVE)];
 }
 
-void OplEmulator::renderChannel(Channel &ch, int32_t *mix, const int *tremolo, const int *vibrato, int count)
+// One channel's state while a block renders.
+struct Voice
 {
-	const Tables &t = *_tables;
-	const int32_t *level = t.level;
-	const int32_t *curve = t.curve;
-	Operator &mod = ch.op[0];
-	Operator &car = ch.op[1];
-	const uint16_t *modWave = t.wave[mod.waveform];
-	const uint16_t *carWave = t.wave[car.waveform];
-	const int shift = ch.feedbackShift;
-	const bool additive = ch.additive;
-	int32_t h0 = ch.history[0], h1 = ch.history[1];
+	const uint16_t *modWave, *carWave;
+	uint32_t modPhase, carPhase;
+	int32_t last, before; // the modulator's last two outputs
+	int shift;
+};
+
+// The operators of K channels of one kind over one block, from the attenuations and
+// increments prepared for them (operator j of the group at att + j × BLOCK). Each channel's
+// feedback makes every sample wait for the one before; running several channels side by
+// side lets those waits overlap. An operator at or beyond SILENT reads entry 4095 of the
+// level table, which is 0, and its increment is 0.
+template <int K, bool ADDITIVE, bool FEEDBACK>
+void oscillatorPass(const int32_t *__restrict level, Voice *__restrict voices, const int32_t *__restrict att,
+	const uint32_t *__restrict inc, int32_t *__restrict mix, int count)
+{
+	Voice v[K];
+	for (int k = 0; k < K; ++k)
+		v[k] = voices[k];
 	for (int i = 0; i < count; ++i)
 	{
-		int32_t out = 0;
-		int a = envelope(mod, curve) + (tremolo[i] & mod.tremoloMask);
-		if (a < SILENT)
+		int32_t sum = 0;
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 4
+#endif
+		for (int k = 0; k < K; ++k)
 		{
-			mod.phase += step(mod, vibrato[i]);
-			uint32_t p = mod.phase;
-			if (shift)
-				p += static_cast<uint32_t>((h0 + h1) >> shift);
-			out = level[modWave[sineIndex(p)] + a];
-		}
-		h1 = h0;
-		h0 = out;
-		int32_t input = additive ? 0 : out;
-		int32_t sum = additive ? out : 0;
-		a = envelope(car, curve) + (tremolo[i] & car.tremoloMask);
-		if (a < SILENT)
-		{
-			car.phase += step(car, vibrato[i]);
-			sum += level[carWave[sineIndex(car.phase + static_cast<uint32_t>(input))] + a];
+			v[k].modPhase += inc[(2 * k) * BLOCK + i];
+			uint32_t p = v[k].modPhase;
+			if (FEEDBACK)
+				p += static_cast<uint32_t>((v[k].last + v[k].before) >> v[k].shift);
+			const int32_t out = output(level, v[k].modWave[sineIndex(p)], att[(2 * k) * BLOCK + i]);
+			v[k].before = v[k].last;
+			v[k].last = out;
+			v[k].carPhase += inc[(2 * k + 1) * BLOCK + i];
+			const uint32_t q = v[k].carPhase + (ADDITIVE ? 0u : static_cast<uint32_t>(out));
+			sum += output(level, v[k].carWave[sineIndex(q)], att[(2 * k + 1) * BLOCK + i]) + (ADDITIVE ? out : 0);
 		}
 		mix[i] += sum;
 	}
-	ch.history[0] = h0;
-	ch.history[1] = h1;
+	for (int k = 0; k < K; ++k)
+		voices[k] = v[k];
+}
+
+template <bool ADDITIVE, bool FEEDBACK>
+void oscillatorGroup(int k, const int32_t *level, Voice *voices, const int32_t *att, const uint32_t *inc, int32_t *mix, int count)
+{
+	switch (k)
+	{
+	case 1:
+		oscillatorPass<1, ADDITIVE, FEEDBACK>(level, voices, att, inc, mix, count);
+		break;
+	case 2:
+		oscillatorPass<2, ADDITIVE, FEEDBACK>(level, voices, att, inc, mix, count);
+		break;
+	case 3:
+		oscillatorPass<3, ADDITIVE, FEEDBACK>(level, voices, att, inc, mix, count);
+		break;
+	default:
+		oscillatorPass<4, ADDITIVE, FEEDBACK>(level, voices, att, inc, mix, count);
+		break;
+	}
+}
+
+}
+
+void OplEmulator::renderChannels(const int *channels, int n, int32_t *mix, const int *tremolo, const int *vibrato, int count)
+{
+	const Tables &t = *_tables;
+	const int GROUP = 2;
+	int32_t att[2 * GROUP * BLOCK];
+	uint32_t inc[2 * GROUP * BLOCK];
+	Voice voices[GROUP];
+	// Channels of one kind (connection, feedback) render together.
+	for (int kind = 0; kind < 4; ++kind)
+	{
+		const bool additive = (kind & 1) != 0;
+		const bool feedback = (kind & 2) != 0;
+		int group[CHANNELS];
+		int size = 0;
+		for (int j = 0; j < n; ++j)
+		{
+			const Channel &ch = _channels[channels[j]];
+			if (ch.additive == additive && (ch.feedbackShift != 0) == feedback)
+				group[size++] = channels[j];
+		}
+		for (int g = 0; g < size; g += GROUP)
+		{
+			const int k = std::min(GROUP, size - g);
+			for (int j = 0; j < k; ++j)
+			{
+				Channel &ch = _channels[group[g + j]];
+				for (int slot = 0; slot < 2; ++slot)
+				{
+					int32_t *a = att + (2 * j + slot) * BLOCK;
+					envelopePass(ch.op[slot], t.curve, tremolo, a, count);
+					incrementPass(ch.op[slot], a, vibrato, inc + (2 * j + slot) * BLOCK);
+				}
+				Voice &v = voices[j];
+				v.modWave = t.wave[ch.op[0].waveform];
+				v.carWave = t.wave[ch.op[1].waveform];
+				v.modPhase = ch.op[0].phase;
+				v.carPhase = ch.op[1].phase;
+				v.last = ch.history[0];
+				v.before = ch.history[1];
+				v.shift = ch.feedbackShift;
+			}
+			switch (kind)
+			{
+			case 0:
+				oscillatorGroup<false, false>(k, t.level, voices, att, inc, mix, count);
+				break;
+			case 1:
+				oscillatorGroup<true, false>(k, t.level, voices, att, inc, mix, count);
+				break;
+			case 2:
+				oscillatorGroup<false, true>(k, t.level, voices, att, inc, mix, count);
+				break;
+			default:
+				oscillatorGroup<true, true>(k, t.level, voices, att, inc, mix, count);
+				break;
+			}
+			for (int j = 0; j < k; ++j)
+			{
+				Channel &ch = _channels[group[g + j]];
+				ch.op[0].phase = voices[j].modPhase;
+				ch.op[1].phase = voices[j].carPhase;
+				ch.history[0] = voices[j].last;
+				ch.history[1] = voices[j].before;
+			}
+		}
+	}
 }
 
 void OplEmulator::renderRhythm(int32_t *mix, const int *tremolo, const int *vibrato, const int *noise, int count)
@@ -549,7 +738,7 @@ void OplEmulator::renderRhythm(int32_t *mix, const int *tremolo, const int *vibr
 			uint32_t p = m.phase;
 			if (bass.feedbackShift)
 				p += static_cast<uint32_t>((bass.history[0] + bass.history[1]) >> bass.feedbackShift);
-			out = level[t.wave[m.waveform][sineIndex(p)] + a];
+			out = output(level, t.wave[m.waveform][sineIndex(p)], a);
 		}
 		bass.history[1] = bass.history[0];
 		bass.history[0] = out;
@@ -557,7 +746,7 @@ void OplEmulator::renderRhythm(int32_t *mix, const int *tremolo, const int *vibr
 		if (a < SILENT)
 		{
 			c.phase += step(c, vibrato[i]);
-			sum += 2 * static_cast<int64_t>(level[t.wave[c.waveform][sineIndex(c.phase + static_cast<uint32_t>(out))] + a]);
+			sum += 2 * static_cast<int64_t>(output(level, t.wave[c.waveform][sineIndex(c.phase + static_cast<uint32_t>(out))], a));
 		}
 
 		const int n = noise[i];
@@ -576,15 +765,15 @@ void OplEmulator::renderRhythm(int32_t *mix, const int *tremolo, const int *vibr
 			cymbal.phase += cymbal.vibrato ? static_cast<uint32_t>((static_cast<uint64_t>(inc) * vibrato[i]) >> 8) : inc;
 		}
 		if (aSnare < SILENT)
-			sum += 8 * static_cast<int64_t>(level[t.wave[hihat.waveform][sineIndex(hihat.phase)] + aSnare]);
+			sum += 8 * static_cast<int64_t>(output(level, t.wave[hihat.waveform][sineIndex(hihat.phase)], aSnare));
 		if (aTom < SILENT)
-			sum += 2 * static_cast<int64_t>(level[t.wave[tom.waveform][sineIndex(tom.phase)] + aTom]);
-		const int32_t ring = level[t.wave[cymbal.waveform][sineIndex(cymbal.phase)] + n];
+			sum += 2 * static_cast<int64_t>(output(level, t.wave[tom.waveform][sineIndex(tom.phase)], aTom));
+		const int32_t ring = output(level, t.wave[cymbal.waveform][sineIndex(cymbal.phase)], n);
 		const uint32_t p = snare.phase + static_cast<uint32_t>(ring);
 		if (aCymbal < SILENT)
-			sum += 2 * static_cast<int64_t>(level[t.wave[snare.waveform][sineIndex(p)] + aCymbal]);
+			sum += 2 * static_cast<int64_t>(output(level, t.wave[snare.waveform][sineIndex(p)], aCymbal));
 		if (aHihat < SILENT)
-			sum += 2 * static_cast<int64_t>(level[t.wave[snare.waveform][sineIndex(p)] + aHihat]);
+			sum += 2 * static_cast<int64_t>(output(level, t.wave[snare.waveform][sineIndex(p)], aHihat));
 		// The drums can push the sum past 32 bits; it saturates there, far beyond the clip.
 		mix[i] = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, mix[i] + sum)));
 	}
@@ -615,6 +804,11 @@ void OplEmulator::update(int16_t *buffer, int count, float volume)
 			vibrato[i] = vibratoTable[_vibratoCounter >> 23];
 			mix[i] = 0;
 		}
+		for (int i = n; i < BLOCK; ++i)
+		{
+			tremolo[i] = 0;
+			vibrato[i] = 256;
+		}
 		if (rhythm)
 		{
 			for (int i = 0; i < n; ++i)
@@ -625,6 +819,8 @@ void OplEmulator::update(int16_t *buffer, int count, float volume)
 				noise[i] = (_noise & 1) ? 256 : 0;
 			}
 		}
+		int active[CHANNELS];
+		int sounding = 0;
 		for (int c = 0; c < CHANNELS; ++c)
 		{
 			if (rhythm && c >= 6 && c <= 8)
@@ -637,8 +833,9 @@ void OplEmulator::update(int16_t *buffer, int count, float volume)
 				ch.history[0] = 0;
 				continue;
 			}
-			renderChannel(ch, mix, tremolo, vibrato, n);
+			active[sounding++] = c;
 		}
+		renderChannels(active, sounding, mix, tremolo, vibrato, n);
 		if (rhythm)
 			renderRhythm(mix, tremolo, vibrato, noise, n);
 		int16_t *out = buffer + 2 * done;

@@ -81,7 +81,7 @@ private:
 	void setFrequency(Channel &ch, int blockFrequency);
 	void keyOn(Channel &ch, int slot);
 	void keyOff(Operator &op);
-	void renderChannel(Channel &ch, int32_t *mix, const int *tremolo, const int *vibrato, int count);
+	void renderChannels(const int *channels, int n, int32_t *mix, const int *tremolo, const int *vibrato, int count);
 	void renderRhythm(int32_t *mix, const int *tremolo, const int *vibrato, const int *noise, int count);
 };
 
