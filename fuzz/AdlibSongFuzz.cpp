@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	AdlibPlayer::setAlwaysLoop(size > 0 && (data[size - 1] & 1));
 	AdlibPlayer::playSong(data, size);
 	AdlibPlayer::setVolume(size > 0 ? data[0] : 127);
-	std::vector<int16_t> stream(1024);
-	for (int i = 0; i < 24; ++i)
-		AdlibPlayer::mixerHook(nullptr, reinterpret_cast<Uint8 *>(stream.data()), 2048);
+	// A little output through the hook (which ticks the driver), then many bare ticks.
+	std::vector<int16_t> stream(512);
+	AdlibPlayer::mixerHook(nullptr, reinterpret_cast<Uint8 *>(stream.data()), 1024);
 	for (int i = 0; i < 400; ++i)
 		AdlibPlayer::tick();
 	AdlibPlayer::fadeOut();
