@@ -117,9 +117,6 @@ void measure(benchmark::State &state, const std::string &name, const std::functi
 	state.counters["ns_per_sample"] = ns;
 	const std::string key = name + "/" + std::to_string(state.range(0));
 	results()[key] = ns;
-	auto ours = results().find("ours stereo/" + std::to_string(state.range(0)));
-	if (name != "ours stereo" && name != "ours one chip" && ours != results().end())
-		state.counters["their_time_over_ours"] = ns / ours->second;
 }
 
 void oursStereo(benchmark::State &state)
@@ -151,52 +148,54 @@ BENCHMARK(oursStereo)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(oursOneChip)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANE_BENCH_ADPLUG
-/// One of the library's emulators, rendering its own stereo output of one chip.
-template <class Emulator>
-void theirs(benchmark::State &state, const std::string &name, const std::function<Emulator *()> &make)
+/// One of the library's emulators (one OPL2 chip), rendering stereo (the chip's output on
+/// both sides) or mono. The register stream is the same as ours.
+void theirs(benchmark::State &state, const std::string &name, const std::function<Copl *(bool)> &make, bool stereo)
 {
 	const int voices = static_cast<int>(state.range(0));
-	measure(state, name, [&]() {
-		std::unique_ptr<Emulator> opl(make());
+	measure(state, name + (stereo ? " stereo" : " mono"), [&]() {
+		std::unique_ptr<Copl> opl(make(stereo));
 		opl->init();
 		play([&](int r, int v) { opl->write(r, v); },
 			[&](int16_t *buffer, int frames) { opl->update(buffer, frames); }, voices);
 	});
 }
 
-void mame(benchmark::State &state)
+const struct Comparator
 {
-	theirs<CEmuopl>(state, "CEmuopl", []() { return new CEmuopl(RATE, true, true); });
-}
+	const char *name;
+	std::function<Copl *(bool)> make;
+} COMPARATORS[] = {
+	{"CEmuopl", [](bool stereo) -> Copl * { return new CEmuopl(RATE, true, stereo); }},
+	{"CKemuopl", [](bool stereo) -> Copl * { return new CKemuopl(RATE, true, stereo); }},
+	{"CTemuopl", [](bool stereo) -> Copl * { return new CTemuopl(RATE, true, stereo); }},
+	{"CWemuopl", [](bool stereo) -> Copl * { return new CWemuopl(RATE, true, stereo); }},
+	// Always stereo.
+	{"CNemuopl", [](bool) -> Copl * { return new CNemuopl(RATE); }},
+};
 
-void ken(benchmark::State &state)
-{
-	theirs<CKemuopl>(state, "CKemuopl", []() { return new CKemuopl(RATE, true, true); });
-}
-
-void tatsuyuki(benchmark::State &state)
-{
-	theirs<CTemuopl>(state, "CTemuopl", []() { return new CTemuopl(RATE, true, true); });
-}
-
-void woody(benchmark::State &state)
-{
-	theirs<CWemuopl>(state, "CWemuopl", []() { return new CWemuopl(RATE, true, true); });
-}
-
-void nuked(benchmark::State &state)
-{
-	theirs<CNemuopl>(state, "CNemuopl", []() { return new CNemuopl(RATE); });
-}
-
-BENCHMARK(mame)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ken)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(tatsuyuki)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(woody)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(nuked)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
+const bool registered = [] {
+	for (const Comparator &c : COMPARATORS)
+	{
+		for (bool stereo : {true, false})
+		{
+			if (!stereo && std::string(c.name) == "CNemuopl")
+				continue;
+			const std::string name = c.name;
+			auto make = c.make;
+			benchmark::RegisterBenchmark((name + (stereo ? "_stereo" : "_mono")).c_str(),
+				[name, make, stereo](benchmark::State &state) { theirs(state, name, make, stereo); })
+				->Arg(9)
+				->Arg(3)
+				->Unit(benchmark::kMillisecond);
+		}
+	}
+	return true;
+}();
 #endif
 
-/// Prints the comparison once every benchmark has run.
+/// Prints the comparison once every benchmark has run: our two chips against their stereo
+/// output of one chip, and one chip of ours against one of theirs in mono.
 struct Summary
 {
 	Summary()
@@ -207,19 +206,28 @@ struct Summary
 	{
 		if (results().empty())
 			return;
-		std::printf("\nns per stereo sample (10 s at %d Hz)\n", RATE);
+		std::printf("\nns per sample (10 s at %d Hz); ratio = their time / ours\n", RATE);
 		for (const char *voices : {"9", "3"})
 		{
-			auto ours = results().find(std::string("ours stereo/") + voices);
+			const std::string suffix = std::string("/") + voices;
+			auto find = [&](const std::string &name) {
+				auto i = results().find(name + suffix);
+				return i == results().end() ? 0.0 : i->second;
+			};
+			const double stereo = find("ours stereo");
+			const double mono = find("ours one chip");
+			std::printf("  %s voices: ours %.2f stereo (two chips), %.2f one chip\n", voices, stereo, mono);
 			for (const auto &r : results())
 			{
-				const std::string suffix = std::string("/") + voices;
 				if (r.first.size() <= suffix.size() || r.first.compare(r.first.size() - suffix.size(), suffix.size(), suffix) != 0)
 					continue;
-				std::printf("  %d voices  %-16s %8.2f", std::stoi(voices), r.first.substr(0, r.first.size() - suffix.size()).c_str(), r.second);
-				if (ours != results().end())
-					std::printf("   ours is %.2fx as fast", r.second / ours->second);
-				std::printf("\n");
+				const std::string name = r.first.substr(0, r.first.size() - suffix.size());
+				if (name.compare(0, 4, "ours") == 0)
+					continue;
+				const bool isStereo = name.find("stereo") != std::string::npos;
+				const double ours = isStereo ? stereo : mono;
+				std::printf("    %-18s %8.2f   ratio %.2f against ours %s\n", name.c_str(), r.second,
+					ours > 0 ? r.second / ours : 0.0, isStereo ? "stereo" : "one chip");
 			}
 		}
 	}
