@@ -142,6 +142,18 @@ TEST_F(AdlibMusicTest, PlayStartsTheSongAtTheTracksLoudness)
 	Mix_HookMusic(nullptr, nullptr);
 }
 
+TEST_F(AdlibMusicTest, TrackWithoutSongPlaysSilence)
+{
+	AdlibMusic music(1.0f);
+	EXPECT_NO_THROW(music.loadMemory(nullptr, 0));
+	music.play(-1);
+	EXPECT_FALSE(AdlibPlayer::isPlaying());
+	std::vector<int16_t> stream(2048, 0);
+	AdlibPlayer::mixerHook(nullptr, reinterpret_cast<Uint8 *>(stream.data()), 4096);
+	EXPECT_TRUE(std::all_of(stream.begin(), stream.end(), [](int16_t v) { return v == 0; }));
+	Mix_HookMusic(nullptr, nullptr);
+}
+
 TEST_F(AdlibMusicTest, MutedAudioPlaysNothing)
 {
 	AdlibMusic music(1.0f);

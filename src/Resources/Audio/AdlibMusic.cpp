@@ -1,7 +1,7 @@
 #include "AdlibMusic.h"
 #include "AdlibPlayer.h"
-#include "../../Engine/Options.h"
-#include "../../Engine/PlatformFiles.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
 
 namespace Orvane
 {
@@ -22,6 +22,12 @@ AdlibMusic::~AdlibMusic()
 void AdlibMusic::loadMemory(const void *block, size_t length)
 {
 	const uint8_t *bytes = static_cast<const uint8_t *>(block);
+	if (bytes == nullptr || length == 0)
+	{
+		// No entry for the track: it stays without a song, and plays silence.
+		_song.clear();
+		return;
+	}
 	AdlibPlayer::checkSong(bytes, length, "Adlib song");
 	_song.assign(bytes, bytes + length);
 }

@@ -16,7 +16,8 @@ public:
 	explicit AdlibMusic(float volume);
 	/// Stops all music (unless audio is muted) and lets go of the chips.
 	~AdlibMusic() override;
-	/// Keeps a copy of the song; throws Exception when its layout is broken.
+	/// Keeps a copy of the song (none for an empty block: the track stays silent); throws
+	/// Exception when its layout is broken.
 	void loadMemory(const void *block, size_t length) override;
 	/// Reads the song from a file; throws Exception with the path + " not found" when it
 	/// does not open, or naming the file when its layout is broken.

@@ -1,8 +1,8 @@
 #include "AdlibPlayer.h"
 #include "Music.h"
 #include "OplEmulator.h"
-#include "../../Engine/ByteReader.h"
-#include "../../Engine/Exception.h"
+#include "Engine/ByteReader.h"
+#include "Engine/Exception.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>

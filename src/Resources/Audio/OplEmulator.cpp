@@ -1,5 +1,5 @@
 #include "OplEmulator.h"
-#include "../../Engine/Exception.h"
+#include "Engine/Exception.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
