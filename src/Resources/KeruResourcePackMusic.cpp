@@ -1,5 +1,6 @@
 #include "KeruResourcePack.h"
 #include <memory>
+#include "Audio/AdlibMusic.h"
 #include "Audio/CatFile.h"
 #include "Audio/GMCatFile.h"
 #include "Audio/Music.h"
@@ -65,8 +66,6 @@ std::unique_ptr<Music> loadMusicFile(const std::string &name, int format)
 std::unique_ptr<Music> KeruResourcePack::loadMusic(int format, const std::string &name, int catEntry, float factor, CatFile *adlibCat,
 								   CatFile *aintroCat, GMCatFile *gmCat)
 {
-	(void)factor;
-	(void)aintroCat;
 	// Numbers outside the table name no format.
 	if (format < 0 || format > MidiFormat)
 		return nullptr;
@@ -76,7 +75,26 @@ std::unique_ptr<Music> KeruResourcePack::loadMusic(int format, const std::string
 		{
 			if (adlibCat == nullptr || Options::audioBitDepth != 16)
 				return nullptr;
-			return nullptr;
+			auto track = std::make_unique<AdlibMusic>(factor);
+			// The songs past the main archive's last are the film's, in the second archive.
+			CatFile *cat = adlibCat;
+			uint32_t entry = static_cast<uint32_t>(catEntry);
+			if (entry >= adlibCat->getAmount())
+			{
+				if (aintroCat == nullptr)
+					return track;
+				cat = aintroCat;
+				entry -= adlibCat->getAmount();
+			}
+			const auto block = cat->load(entry, true);
+			// The table's size, as the song's own layout expects; never past the block read.
+			size_t size = cat->getObjectSize(entry);
+			if (!block)
+				size = 0;
+			else if (size > block->size())
+				size = block->size();
+			track->loadMemory(block ? block->data() : nullptr, size);
+			return track;
 		}
 		if (format == MidiFormat)
 		{

@@ -1,6 +1,7 @@
 #include "ResourcePackFixture.h"
 #include <filesystem>
 #include "Engine/Exception.h"
+#include "Resources/Audio/AdlibMusic.h"
 #include "Resources/Audio/CatFile.h"
 #include "Resources/Audio/GMCatFile.h"
 #include "Resources/Audio/Music.h"
@@ -65,6 +66,8 @@ TEST_F(MusicTableTest, AFileThatFailsIsLoggedAndTheNextFormatTried)
 TEST_F(MusicTableTest, EveryTrackIsRequiredAndExtraTracksAreOptional)
 {
 	std::filesystem::remove(data.path() + "SOUND/GM.CAT");
+	std::filesystem::remove(data.path() + "SOUND/ADLIB.CAT");
+	std::filesystem::remove(data.path() + "SOUND/AINTRO.CAT");
 	EXPECT_THROW(
 		{
 			try
@@ -91,6 +94,40 @@ TEST_F(MusicTableTest, EveryTrackIsRequiredAndExtraTracksAreOptional)
 	song("GMTACTIC9.wav");
 	KeruResourcePack again({}, {});
 	EXPECT_NE(again.getMusic("GMTACTIC9"), nullptr);
+}
+
+}
+
+namespace
+{
+
+TEST_F(MusicTableTest, AdlibSongsNeedSixteenBitOutput)
+{
+	const int oldDepth = Options::audioBitDepth;
+	Options::preferredMusic = 6;
+	Options::audioBitDepth = 16;
+	{
+		KeruResourcePack pack({}, {});
+		for (const char *track : tracks)
+			EXPECT_NE(dynamic_cast<AdlibMusic *>(pack.getMusic(track)), nullptr) << track;
+	}
+	// Songs past the main archive's end come from the film's archive; with neither entry
+	// the track is silent, but found.
+	{
+		CatFile adlib(data.path() + "SOUND/ADLIB.CAT");
+		CatFile intro(data.path() + "SOUND/AINTRO.CAT");
+		ASSERT_EQ(adlib.getAmount(), 19u);
+		EXPECT_NE(KeruResourcePack::loadMusic(6, "GMINTRO2", 20, 0.8f, &adlib, &intro, nullptr), nullptr);
+		EXPECT_NE(KeruResourcePack::loadMusic(6, "GMINTRO3", 40, 0.8f, &adlib, &intro, nullptr), nullptr);
+		EXPECT_NE(KeruResourcePack::loadMusic(6, "GMINTRO3", 21, 0.8f, &adlib, nullptr, nullptr), nullptr);
+	}
+	Options::audioBitDepth = 8;
+	{
+		KeruResourcePack pack({}, {});
+		EXPECT_EQ(dynamic_cast<AdlibMusic *>(pack.getMusic("GMGEO1")), nullptr);
+		EXPECT_NE(pack.getMusic("GMGEO1"), nullptr);
+	}
+	Options::audioBitDepth = oldDepth;
 }
 
 }
