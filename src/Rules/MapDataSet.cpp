@@ -3,6 +3,7 @@
 #include "Engine/ByteReader.h"
 #include "Engine/Exception.h"
 #include "Engine/PlatformFiles.h"
+#include "Engine/SpriteSet.h"
 #include "MapData.h"
 
 namespace Orvane
@@ -122,7 +123,12 @@ void MapDataSet::loadData()
 			records[r._deathTile]->_blockValues = floor;
 	}
 
+	auto sprites = std::make_unique<SpriteSet>(32, 40);
+	sprites->loadPck(PlatformFiles::findDataFile("TERRAIN/" + _name + ".PCK"),
+		PlatformFiles::findDataFile("TERRAIN/" + _name + ".TAB"));
+
 	_records = std::move(records);
+	_sprites = std::move(sprites);
 	_loaded = true;
 	if (_name == "BLANKS" && _records.size() > 1)
 		destroyedFloorRecord = _records[1].get();
@@ -135,6 +141,7 @@ void MapDataSet::unloadData()
 	if (destroyedFloorRecord != nullptr && destroyedFloorRecord->getDataset() == this)
 		destroyedFloorRecord = nullptr;
 	_records.clear();
+	_sprites.reset();
 	_loaded = false;
 }
 

@@ -8,6 +8,7 @@ namespace Orvane
 {
 
 class MapData;
+class SpriteSet;
 
 /// One terrain tile set: the records of "TERRAIN/" + name + ".MCD" with their sprites,
 /// shared by the terrains that name it and loaded only while a battle needs it.
@@ -30,11 +31,12 @@ public:
 	MapDataSet &operator=(const MapDataSet &) = delete;
 
 	const std::string &getName() const { return _name; }
-	/// Reads the records and sprites; nothing when already loaded. Every record index
-	/// (voxel shapes, deathTile, altTile, the tile part) is checked against its table,
-	/// so the shapes must have been read with loadLOFTEMPS first. Throws Exception:
-	/// "TERRAIN/" + name + ".MCD not found", or naming the file "Invalid MCD file";
-	/// the set then stays unloaded and empty.
+	/// Reads the records and the sprites of the ".PCK" and ".TAB" files beside the MCD;
+	/// nothing when already loaded. Every record index (voxel shapes, deathTile, altTile,
+	/// the tile part) is checked against its table, so the shapes must have been read with
+	/// loadLOFTEMPS first. Throws Exception: "TERRAIN/" + name + ".MCD not found", naming
+	/// the file "Invalid MCD file", or the sprite set's error; the set then stays unloaded
+	/// and empty.
 	void loadData();
 	/// Frees the records and sprites; nothing when not loaded.
 	void unloadData();
@@ -43,6 +45,8 @@ public:
 	MapData *getRecord(size_t index) const { return _records.at(index).get(); }
 	const std::vector<std::unique_ptr<MapData>> &getRecords() const { return _records; }
 	size_t getSize() const { return _records.size(); }
+	/// The frames of the records (32 by 40 pixels), or none while not loaded.
+	SpriteSet *getSprites() const { return _sprites.get(); }
 
 	/// Appends the 16-bit words of a voxel shape file to the list; a trailing odd byte is
 	/// ignored. Throws Exception with the path + " not found", or "Invalid LOFTEMPS"
@@ -55,6 +59,7 @@ public:
 private:
 	std::string _name;
 	std::vector<std::unique_ptr<MapData>> _records;
+	std::unique_ptr<SpriteSet> _sprites;
 	bool _loaded;
 	static size_t _voxelShapes;
 };
