@@ -16,7 +16,11 @@ void MCDPatch::load(const YAML::Node &node)
 		return;
 	for (const YAML::Node &entry : data)
 	{
-		const size_t index = entry["MCDIndex"].as<unsigned int>();
+		const YAML::Node indexNode = entry["MCDIndex"];
+		if (!indexNode)
+			throw Exception("MCD patch " + _type + ": the entry at line " + std::to_string(entry.Mark().line + 1)
+				+ " has no MCDIndex");
+		const size_t index = indexNode.as<unsigned int>();
 		const auto read = [&](const char *key, Values &list, bool allowNegative)
 		{
 			if (const YAML::Node value = entry[key])

@@ -16,8 +16,8 @@ class MCDPatch
 public:
 	MCDPatch();
 	/// Appends the values of the entry's `data` list. Throws the YAML conversion error
-	/// for a missing `MCDIndex` or a value of the wrong type, and Exception naming the
-	/// patch for a negative value of an unsigned field or more than twelve `LOFTS`.
+	/// for a value of the wrong type, and Exception naming the patch for a missing
+	/// `MCDIndex`, a negative value of an unsigned field or more than twelve `LOFTS`.
 	void load(const YAML::Node &node);
 	/// Writes the values into the loaded set's records; a later value for the same record
 	/// wins. Throws Exception naming the set, before writing anything, for a record index,
