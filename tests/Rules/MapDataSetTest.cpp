@@ -316,3 +316,16 @@ TEST_F(TileSetFiles, TerrainsShareTheirTileSets)
 	EXPECT_EQ(farm[1], r.getMapDataSet("CULTIVATION"));
 	EXPECT_FALSE(farm[1]->isLoaded());
 }
+
+TEST_F(TileSetFiles, SampleDataTileSetLoads)
+{
+	writeSampleLoftemps(data.path());
+	writeSampleTerrain(data.path());
+	std::vector<uint16_t> shapes;
+	MapDataSet::loadLOFTEMPS(data.path() + "GEODATA/LOFTEMPS.DAT", shapes);
+	MapDataSet blanks("BLANKS");
+	blanks.loadData();
+	ASSERT_EQ(blanks.getSize(), 2u);
+	EXPECT_EQ(MapDataSet::destroyedFloorRecord, blanks.getRecord(1));
+	EXPECT_NE(blanks.getSprites()->getFrame(blanks.getRecord(1)->getFrame(0)), nullptr);
+}
