@@ -1,7 +1,6 @@
 #include "KeruResourcePack.h"
 #include <algorithm>
 #include <cctype>
-#include "Engine/ByteReader.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -10,6 +9,7 @@
 #include "Engine/SpriteSet.h"
 #include "Engine/Surface.h"
 #include "HairBleach.h"
+#include "Rules/MapDataSet.h"
 
 namespace Orvane
 {
@@ -33,16 +33,6 @@ const FixedSet battleSets[] = {
 	{"UFOGRAPH/", "SPICONS.DAT", 32, 24}, {"UFOGRAPH/", "CURSOR.PCK", 32, 40}, {"UFOGRAPH/", "SMOKE.PCK", 32, 40},
 	{"UFOGRAPH/", "HIT.PCK", 32, 40},     {"UFOGRAPH/", "X1.PCK", 128, 64},    {"UFOGRAPH/", "MEDIBITS.DAT", 52, 58},
 	{"UFOGRAPH/", "DETBLOB.DAT", 16, 16}, {"TERRAIN/", "BLANKS.PCK", 32, 40}};
-
-/// Appends every 16-bit word of the voxel shape file.
-void loadVoxelShapes(const std::string &path, std::vector<uint16_t> &voxels)
-{
-	ByteReader in = ByteReader::fromFile(path);
-	if (in.size() % 2 != 0)
-		in.fail("Invalid LOFTEMPS");
-	while (!in.atEnd())
-		voxels.push_back(in.u16());
-}
 
 }
 
@@ -79,7 +69,7 @@ void KeruResourcePack::loadBattlescapeResources()
 		}
 	}
 
-	loadVoxelShapes(PlatformFiles::findDataFile("GEODATA/LOFTEMPS.DAT"), _voxelData);
+	MapDataSet::loadLOFTEMPS(PlatformFiles::findDataFile("GEODATA/LOFTEMPS.DAT"), _voxelData);
 
 	addSurface("TAC00.SCR", 320, 200)->loadScr(PlatformFiles::findDataFile("UFOGRAPH/TAC00.SCR"));
 

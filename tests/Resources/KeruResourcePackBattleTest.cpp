@@ -150,10 +150,10 @@ TEST_F(BattleDataTest, VoxelShapesAreReadAsWords)
 		KeruResourcePack pack({}, {});
 		EXPECT_EQ(pack.getVoxelData(), std::vector<uint16_t>({0x1234, 0xFFFF}));
 	}
+	// A trailing odd byte is no word.
 	data.write("GEODATA/LOFTEMPS.DAT", ByteWriter().u16(1).u8(2).str());
-	const std::string error = loadError();
-	EXPECT_NE(error.find("LOFTEMPS.DAT"), std::string::npos) << error;
-	EXPECT_NE(error.find("Invalid LOFTEMPS"), std::string::npos) << error;
+	KeruResourcePack pack({}, {});
+	EXPECT_EQ(pack.getVoxelData(), std::vector<uint16_t>({1}));
 }
 
 TEST_F(BattleDataTest, MissingRequiredBattleFilesNameThemselves)
