@@ -200,11 +200,13 @@ struct Recorder
 	/// Events, each handed out once this many flips have happened.
 	std::deque<std::pair<size_t, SDL_Event>> events;
 
-	void push(size_t afterFlips, uint8_t type)
+	void push(size_t afterFlips, uint8_t type, int width = 0, int height = 0)
 	{
 		SDL_Event e;
 		std::memset(&e, 0, sizeof(e));
 		e.type = type;
+		e.resize.w = width;
+		e.resize.h = height;
 		events.push_back({afterFlips, e});
 	}
 };
@@ -468,4 +470,26 @@ TEST_F(IntroStateTest, RefusedFilmStillFades)
 	EXPECT_EQ(recorder.flips.size(), 20u);
 	EXPECT_NE(readLog(user.path() + "orvane.log").find("Flx file failed header check."), std::string::npos);
 	EXPECT_TRUE(game->isTopState(lastMenu));
+}
+
+TEST_F(IntroStateTest, ResizeDuringTheFilmOnlyWhereAllowed)
+{
+	writeShortFilm();
+	for (const bool allowed : {true, false})
+	{
+		recorder = Recorder();
+		Options::allowResize = allowed;
+		Options::displayWidth = Options::pendingDisplayWidth = 640;
+		Options::displayHeight = Options::pendingDisplayHeight = 400;
+		startGame();
+		recorder.push(1, SDL_VIDEORESIZE, 200, 500);
+		play();
+		// The film goes on: its frame and the twenty fade steps.
+		EXPECT_EQ(recorder.flips.size(), 21u);
+		EXPECT_EQ(Options::displayWidth, allowed ? 320 : 640);
+		EXPECT_EQ(Options::displayHeight, allowed ? 500 : 400);
+		EXPECT_EQ(Options::pendingDisplayWidth, allowed ? 320 : 640);
+		EXPECT_EQ(game->getScreen()->getDisplay()->w, allowed ? 320 : 640);
+		game.reset();
+	}
 }
