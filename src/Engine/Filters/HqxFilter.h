@@ -1,6 +1,14 @@
 #pragma once
 #include <cstdint>
 
+// The blends and the difference test are the inner loop of every rule: they must be inlined
+// into each rule's function even where the compiler's size heuristics would refuse.
+#if defined(__GNUC__)
+#define ORVANE_HQX_INLINE inline __attribute__((always_inline))
+#else
+#define ORVANE_HQX_INLINE inline
+#endif
+
 namespace Orvane
 {
 
@@ -24,7 +32,7 @@ public:
 	static void hq4x(const uint32_t *src, int srcPitch, uint32_t *dst, int dstPitch, int width, int height);
 
 	/// True when two table entries differ by more than 48 in Y, 7 in U or 6 in V.
-	static inline bool yuvDiff(uint32_t a, uint32_t b)
+	static ORVANE_HQX_INLINE bool yuvDiff(uint32_t a, uint32_t b)
 	{
 		const int32_t dy = int32_t(a & 0xFF0000) - int32_t(b & 0xFF0000);
 		const int32_t du = int32_t(a & 0xFF00) - int32_t(b & 0xFF00);
@@ -33,7 +41,7 @@ public:
 	}
 
 	/// Weighted blend of the four channels; the weights add up to 1 << shift.
-	static inline uint32_t mix2(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2, unsigned shift)
+	static ORVANE_HQX_INLINE uint32_t mix2(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2, unsigned shift)
 	{
 		if (c1 == c2)
 			return c1;
@@ -42,7 +50,7 @@ public:
 			((((c1 & 0xFF00FF) * w1 + (c2 & 0xFF00FF) * w2) >> shift) & 0xFF00FF);
 	}
 
-	static inline uint32_t mix3(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2, uint32_t c3, uint32_t w3,
+	static ORVANE_HQX_INLINE uint32_t mix3(uint32_t c1, uint32_t w1, uint32_t c2, uint32_t w2, uint32_t c3, uint32_t w3,
 		unsigned shift)
 	{
 		return ((((c1 >> 24) * w1 + (c2 >> 24) * w2 + (c3 >> 24) * w3) << (24 - shift)) & 0xFF000000) +
