@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvane
 {
@@ -16,8 +19,7 @@ namespace
 //   D E F
 //   G H I
 // The rules only act when B differs from H and D from F; otherwise every output pixel is E.
-// They are written without branches on the pixel values so that the compiler can vectorise
-// the middle of a row.
+// Scale2x's edge pixels use the same rule without branches as its vector loop.
 
 template <typename T>
 inline void pixel2x(T *out, T b, T d, T e, T f, T h)
@@ -27,23 +29,99 @@ inline void pixel2x(T *out, T b, T d, T e, T f, T h)
 	out[1] = (on & (b == f)) ? f : e;
 }
 
+// Scale3x is left to the branch predictor: in pictures of large flat areas the rule is off
+// for almost every pixel, and the branch skips the rest of the tests.
 template <typename T>
 inline void pixel3xBorder(T *out, T a, T b, T c, T d, T e, T f, T h)
 {
-	const bool on = (b != h) & (d != f);
-	out[0] = (on & (d == b)) ? d : e;
-	out[1] = (on & (((d == b) & (e != c)) | ((b == f) & (e != a)))) ? b : e;
-	out[2] = (on & (b == f)) ? f : e;
+	if (b == h || d == f)
+	{
+		out[0] = out[1] = out[2] = e;
+		return;
+	}
+	out[0] = d == b ? d : e;
+	out[1] = ((d == b && e != c) || (b == f && e != a)) ? b : e;
+	out[2] = b == f ? f : e;
 }
 
 template <typename T>
 inline void pixel3xCenter(T *out, T a, T b, T c, T d, T e, T f, T g, T h, T i)
 {
-	const bool on = (b != h) & (d != f);
-	out[0] = (on & (((d == b) & (e != g)) | ((d == h) & (e != a)))) ? d : e;
+	if (b == h || d == f)
+	{
+		out[0] = out[1] = out[2] = e;
+		return;
+	}
+	out[0] = ((d == b && e != g) || (d == h && e != a)) ? d : e;
 	out[1] = e;
-	out[2] = (on & (((b == f) & (e != i)) | ((h == f) & (e != c)))) ? f : e;
+	out[2] = ((b == f && e != i) || (h == f && e != c)) ? f : e;
 }
+
+#if defined(__SSE2__)
+
+template <typename T>
+inline __m128i equal(__m128i a, __m128i b)
+{
+	if constexpr (sizeof(T) == 1)
+		return _mm_cmpeq_epi8(a, b);
+	else if constexpr (sizeof(T) == 2)
+		return _mm_cmpeq_epi16(a, b);
+	else
+		return _mm_cmpeq_epi32(a, b);
+}
+
+template <typename T>
+inline __m128i interleaveLow(__m128i a, __m128i b)
+{
+	if constexpr (sizeof(T) == 1)
+		return _mm_unpacklo_epi8(a, b);
+	else if constexpr (sizeof(T) == 2)
+		return _mm_unpacklo_epi16(a, b);
+	else
+		return _mm_unpacklo_epi32(a, b);
+}
+
+template <typename T>
+inline __m128i interleaveHigh(__m128i a, __m128i b)
+{
+	if constexpr (sizeof(T) == 1)
+		return _mm_unpackhi_epi8(a, b);
+	else if constexpr (sizeof(T) == 2)
+		return _mm_unpackhi_epi16(a, b);
+	else
+		return _mm_unpackhi_epi32(a, b);
+}
+
+inline __m128i load(const void *p)
+{
+	return _mm_loadu_si128(static_cast<const __m128i *>(p));
+}
+
+inline __m128i select(__m128i mask, __m128i ifSet, __m128i otherwise)
+{
+	return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+}
+
+/// The Scale2x rule on a whole register of pixels at once, from x up to before end (the
+/// pixel right of each must exist). Returns where the scalar loop goes on.
+template <typename T>
+unsigned scale2xMiddle(T *dst, const T *above, const T *row, const T *below, unsigned x, unsigned end)
+{
+	constexpr unsigned lanes = 16 / sizeof(T);
+	for (; x + lanes <= end; x += lanes)
+	{
+		const __m128i b = load(above + x), h = load(below + x), e = load(row + x);
+		const __m128i d = load(row + x - 1), f = load(row + x + 1);
+		const __m128i off = _mm_or_si128(equal<T>(b, h), equal<T>(d, f));
+		const __m128i left = select(_mm_andnot_si128(off, equal<T>(d, b)), d, e);
+		const __m128i right = select(_mm_andnot_si128(off, equal<T>(b, f)), f, e);
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x), interleaveLow<T>(left, right));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x + lanes), interleaveHigh<T>(left, right));
+	}
+	return x;
+}
+
+#endif
 
 }
 
@@ -53,7 +131,11 @@ void ScaleFilter::scale2xRow(T *dst, const T *above, const T *row, const T *belo
 	// Outside the image the nearest pixel stands in: the centre itself left and right.
 	const unsigned last = count - 1;
 	pixel2x(dst, above[0], row[0], row[0], row[1], below[0]);
-	for (unsigned x = 1; x < last; ++x)
+	unsigned x = 1;
+#if defined(__SSE2__)
+	x = scale2xMiddle(dst, above, row, below, x, last);
+#endif
+	for (; x < last; ++x)
 		pixel2x(dst + 2 * x, above[x], row[x - 1], row[x], row[x + 1], below[x]);
 	pixel2x(dst + 2 * last, above[last], row[last - 1], row[last], row[last], below[last]);
 }
