@@ -1,0 +1,103 @@
+#include "GameClock.h"
+
+namespace Orvane
+{
+
+GameClock::GameClock(int second, int minute, int hour, int weekday, int day, int month, int year)
+	: _second(second), _minute(minute), _hour(hour), _weekday(weekday), _day(day), _month(month), _year(year)
+{
+}
+
+void GameClock::load(const YAML::Node &node)
+{
+	if (!node || !node.IsMap())
+		return;
+	_second = node["second"].as<int>(_second);
+	_minute = node["minute"].as<int>(_minute);
+	_hour = node["hour"].as<int>(_hour);
+	_weekday = node["weekday"].as<int>(_weekday);
+	_day = node["day"].as<int>(_day);
+	_month = node["month"].as<int>(_month);
+	_year = node["year"].as<int>(_year);
+}
+
+YAML::Node GameClock::save() const
+{
+	YAML::Node node;
+	node["second"] = _second;
+	node["minute"] = _minute;
+	node["hour"] = _hour;
+	node["weekday"] = _weekday;
+	node["day"] = _day;
+	node["month"] = _month;
+	node["year"] = _year;
+	return node;
+}
+
+ClockPeriod GameClock::advance()
+{
+	int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+	if (_year % 4 == 0 && (_year % 100 != 0 || _year % 400 == 0))
+		monthDays[1] = 29;
+
+	ClockPeriod period = CLOCK_5_SECONDS;
+	_second += 5;
+	if (_second >= 60)
+	{
+		_second = 0;
+		_minute++;
+		if (_minute % 30 == 0)
+			period = CLOCK_30_MINUTES;
+		else if (_minute % 10 == 0)
+			period = CLOCK_10_MINUTES;
+	}
+	if (_minute > 59)
+	{
+		_minute = 0;
+		_hour++;
+		period = CLOCK_HOUR;
+	}
+	if (_hour > 23)
+	{
+		_hour = 0;
+		_day++;
+		_weekday++;
+		period = CLOCK_DAY;
+	}
+	if (_weekday > 7)
+		_weekday = 1;
+	// A month outside 1-12 (a hand-edited save) must not index past the table.
+	const int length = (_month >= 1 && _month <= 12) ? monthDays[_month - 1] : 31;
+	if (_day > length)
+	{
+		_day = 1;
+		_month++;
+		period = CLOCK_MONTH;
+	}
+	if (_month > 12)
+	{
+		_month = 1;
+		_year++;
+	}
+	return period;
+}
+
+std::string GameClock::getWeekdayString() const
+{
+	static const char *const names[] = {"STR_SUNDAY", "STR_MONDAY", "STR_TUESDAY", "STR_WEDNESDAY",
+		"STR_THURSDAY", "STR_FRIDAY", "STR_SATURDAY"};
+	if (_weekday < 1 || _weekday > 7)
+		return "";
+	return names[_weekday - 1];
+}
+
+std::string GameClock::getMonthString() const
+{
+	static const char *const names[] = {"STR_JAN", "STR_FEB", "STR_MAR", "STR_APR", "STR_MAY", "STR_JUN",
+		"STR_JUL", "STR_AUG", "STR_SEP", "STR_OCT", "STR_NOV", "STR_DEC"};
+	if (_month < 1 || _month > 12)
+		return "";
+	return names[_month - 1];
+}
+
+}

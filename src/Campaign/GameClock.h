@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+/// The largest period that one step of the clock crossed.
+enum ClockPeriod
+{
+	CLOCK_5_SECONDS = 0,
+	CLOCK_10_MINUTES = 1,
+	CLOCK_30_MINUTES = 2,
+	CLOCK_HOUR = 3,
+	CLOCK_DAY = 4,
+	CLOCK_MONTH = 5
+};
+
+/// The campaign's calendar: a date and time of day with a weekday (1 is Sunday).
+class GameClock
+{
+public:
+	GameClock(int second, int minute, int hour, int weekday, int day, int month, int year);
+
+	/// Reads the seven keys; an absent or unreadable key keeps its value.
+	void load(const YAML::Node &node);
+	YAML::Node save() const;
+	/// One 5-second step; reports the largest period it crossed.
+	ClockPeriod advance();
+
+	/// The language keys of the weekday and the month.
+	std::string getWeekdayString() const;
+	std::string getMonthString() const;
+
+	int getSecond() const { return _second; }
+	int getMinute() const { return _minute; }
+	int getHour() const { return _hour; }
+	int getWeekday() const { return _weekday; }
+	int getDay() const { return _day; }
+	int getMonth() const { return _month; }
+	int getYear() const { return _year; }
+
+private:
+	int _second, _minute, _hour, _weekday, _day, _month, _year;
+};
+
+}

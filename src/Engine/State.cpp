@@ -1,0 +1,214 @@
+#include "State.h"
+#include <algorithm>
+#include <cstring>
+#include "Exception.h"
+#include "InputEvent.h"
+#include "InteractiveSurface.h"
+#include "Language.h"
+#include "Options.h"
+#include "Palette.h"
+#include "Surface.h"
+
+namespace Orvane
+{
+
+Game *State::game = nullptr;
+
+namespace
+{
+
+// What a screen needs of the game object: its display, its game-wide drawables, its language
+// and its resource pack. Each is asked for here and nowhere else; while there is no game
+// object (tests, tools) there is none of them.
+
+/// The display's render surface, into which every screen draws.
+Surface *gameRenderSurface()
+{
+	return nullptr;
+}
+
+/// Tells the display of the screen palette.
+void gameSetDisplayPalette(SDL_Color *)
+{
+}
+
+/// The surfaces drawn over every screen: the cursor and then the frame counter.
+std::vector<Surface *> gameDrawables()
+{
+	return {};
+}
+
+/// Gives the resource pack's fonts, surfaces and sprite sets the screen palette.
+void gameSetResourcePalette(SDL_Color *)
+{
+}
+
+/// The fonts "FONT_BIG" and "FONT_SMALL" and the language, once the game has a language and a
+/// resource pack; false before.
+bool gameFonts(Font *&big, Font *&small, Language *&language)
+{
+	big = small = nullptr;
+	language = nullptr;
+	return false;
+}
+
+/// A palette of the resource pack by name; none when there is no such palette.
+Palette *gamePalette(const std::string &)
+{
+	return nullptr;
+}
+
+/// The game's language; none before the game object exists.
+const Language *gameLanguage()
+{
+	return nullptr;
+}
+
+}
+
+State::State(bool fullScreen) : _fullScreen(fullScreen)
+{
+	std::memset(_palette, 0, sizeof(_palette));
+}
+
+State::~State()
+{
+	for (Surface *surface : _surfaces)
+		delete surface;
+}
+
+void State::add(Surface *surface)
+{
+	surface->setPalette(_palette, 0, 256);
+	Font *big, *small;
+	Language *language;
+	if (gameFonts(big, small, language))
+		surface->setFonts(big, small, language);
+	_surfaces.push_back(surface);
+}
+
+void State::passPaletteToGame()
+{
+	for (Surface *drawable : gameDrawables())
+	{
+		drawable->setPalette(_palette, 0, 256);
+		drawable->draw();
+	}
+	gameSetResourcePalette(_palette);
+}
+
+void State::init()
+{
+	gameSetDisplayPalette(_palette);
+	passPaletteToGame();
+}
+
+void State::handle(InputEvent *action)
+{
+	if (_modal != nullptr)
+	{
+		_modal->handle(action, this);
+		return;
+	}
+	for (auto i = _surfaces.rbegin(); i != _surfaces.rend(); ++i)
+	{
+		if (InteractiveSurface *widget = dynamic_cast<InteractiveSurface *>(*i))
+			widget->handle(action, this);
+	}
+}
+
+void State::tick()
+{
+	for (Surface *surface : _surfaces)
+		surface->tick();
+}
+
+void State::blit()
+{
+	Surface *target = gameRenderSurface();
+	if (target == nullptr)
+		return;
+	for (Surface *surface : _surfaces)
+		surface->blit(target);
+}
+
+void State::resize(int &dX, int &dY)
+{
+	recenter(dX, dY);
+}
+
+void State::recenter(int dX, int dY)
+{
+	for (Surface *surface : _surfaces)
+	{
+		surface->setX(surface->getX() + dX / 2);
+		surface->setY(surface->getY() + dY / 2);
+	}
+}
+
+void State::centerAllSurfaces()
+{
+	// Screens lay themselves out in the display's base resolution, which follows these options.
+	int dX = (Options::baseXResolution - 320) / 2;
+	int dY = (Options::baseYResolution - 200) / 2;
+	for (Surface *surface : _surfaces)
+	{
+		surface->setX(surface->getX() + dX);
+		surface->setY(surface->getY() + dY);
+	}
+}
+
+void State::releaseAllButtons()
+{
+	for (Surface *surface : _surfaces)
+	{
+		if (InteractiveSurface *widget = dynamic_cast<InteractiveSurface *>(surface))
+			widget->releaseButtons(this);
+	}
+}
+
+TranslatedText State::translatePlural(const std::string &key, unsigned count) const
+{
+	const Language *language = gameLanguage();
+	if (language == nullptr)
+	{
+		// Without a language every key is missing, and a missing key reads as itself.
+		static const Language none;
+		return none.lookupPlural(key, count);
+	}
+	return language->lookupPlural(key, count);
+}
+
+void State::setPaletteColors(const SDL_Color *colors, int first, int count, bool immediately)
+{
+	if (colors != nullptr)
+	{
+		// Only entries of the palette are written.
+		int begin = std::max(first, 0);
+		int end = std::min(first + count, 256);
+		for (int i = begin; i < end; ++i)
+			_palette[i] = colors[i - first];
+	}
+	if (immediately)
+		passPaletteToGame();
+}
+
+void State::setPalette(const std::string &name, int backgroundBlock)
+{
+	Palette *palette = gamePalette(name);
+	if (palette == nullptr || palette->getColorCount() < 256)
+		throw Exception("Palette " + name + " is not loaded");
+	std::copy(palette->getColors(), palette->getColors() + 256, _palette);
+	if (backgroundBlock != -1)
+	{
+		Palette *backgrounds = gamePalette("BACKPALS.DAT");
+		// Blocks repeat every sixteen; a negative one is folded in too, so no colour outside is read.
+		int block = ((backgroundBlock % 16) + 16) % 16;
+		if (backgrounds == nullptr || backgrounds->getColorCount() < 16 * (block + 1))
+			throw Exception("Palette BACKPALS.DAT has no background block " + std::to_string(block));
+		std::copy(backgrounds->getColors(16 * block), backgrounds->getColors(16 * block) + 16, _palette + 224);
+	}
+	passPaletteToGame();
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+/// A funding country.
+class RuleCountry
+{
+public:
+	explicit RuleCountry(const std::string &type);
+	void load(const YAML::Node &node);
+	const std::string &getType() const { return _type; }
+
+private:
+	std::string _type;
+};
+
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+/// A manufacturing project.
+class RuleManufacture
+{
+public:
+	explicit RuleManufacture(const std::string &name);
+	void load(const YAML::Node &node, int listOrder);
+	const std::string &getName() const { return _name; }
+	int getListOrder() const { return _listOrder; }
+
+private:
+	std::string _name;
+	int _listOrder;
+};
+
+}
