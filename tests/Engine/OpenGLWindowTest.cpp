@@ -56,14 +56,19 @@ class OpenGLWindow : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		// On a busy machine the X server may still be starting when the test does.
+		int tries = 0;
+		while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 50)
+			SDL_Delay(100);
+		ASSERT_LT(tries, 50) << SDL_GetError();
 		SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
 		SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
 		SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 		ASSERT_NE(SDL_SetVideoMode(WindowWidth, WindowHeight, 32, SDL_OPENGL), nullptr) << SDL_GetError();
 	}
-	static void TearDownTestSuite() { SDL_Quit(); }
+	// No SDL_Quit: it unloads the GL library, and the leak checker could then no longer tell
+	// the driver's own leftovers (which the suppressions name by library) from ours.
 
 	void SetUp() override
 	{

@@ -9,14 +9,15 @@ using namespace Orvane;
 namespace
 {
 
-/// A picture of 1, 2 or 4 bytes per pixel whose rows may be padded.
+/// A picture of 1, 2 or 4 bytes per pixel whose rows may be padded by whole pixels (as the
+/// rows of every surface are, so pixels stay aligned).
 struct Picture
 {
 	unsigned width, height, bpp, pitch;
 	std::vector<unsigned char> bytes;
 
 	Picture(unsigned w, unsigned h, unsigned b, unsigned padding = 0)
-		: width(w), height(h), bpp(b), pitch(w * b + padding), bytes(size_t(pitch) * h, 0xAB)
+		: width(w), height(h), bpp(b), pitch((w + padding) * b), bytes(size_t(pitch) * h, 0xAB)
 	{
 	}
 	uint32_t get(unsigned x, unsigned y) const
