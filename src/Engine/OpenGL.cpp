@@ -389,6 +389,8 @@ void OpenGL::clear()
 void OpenGL::refresh(bool smooth, unsigned inputWidth, unsigned inputHeight, unsigned outputWidth,
 	unsigned outputHeight, unsigned topBand, unsigned bottomBand, unsigned leftBand, unsigned rightBand)
 {
+	if (!surface)
+		return;
 	drainErrors();
 	clear();
 	if (usesShaders())
