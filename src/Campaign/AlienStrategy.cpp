@@ -1,0 +1,14 @@
+#include "AlienStrategy.h"
+
+namespace Orvane
+{
+
+AlienStrategy::AlienStrategy()
+{
+}
+
+AlienStrategy::~AlienStrategy()
+{
+}
+
+}
