@@ -41,19 +41,19 @@ public:
 	const Ruleset *getRuleset() const { return _rules; }
 	/// Owned, in building order.
 	std::vector<BaseFacility *> *getFacilities() { return &_facilities; }
-	const std::vector<BaseFacility *> &getFacilities() const { return _facilities; }
+	const std::vector<BaseFacility *> *getFacilities() const { return &_facilities; }
 	std::vector<Soldier *> *getSoldiers() { return &_soldiers; }
-	const std::vector<Soldier *> &getSoldiers() const { return _soldiers; }
+	const std::vector<Soldier *> *getSoldiers() const { return &_soldiers; }
 	std::vector<Craft *> *getCrafts() { return &_crafts; }
-	const std::vector<Craft *> &getCrafts() const { return _crafts; }
+	const std::vector<Craft *> *getCrafts() const { return &_crafts; }
 	std::vector<Transfer *> *getTransfers() { return &_transfers; }
-	const std::vector<Transfer *> &getTransfers() const { return _transfers; }
+	const std::vector<Transfer *> *getTransfers() const { return &_transfers; }
 	ItemStock *getItems() { return _items; }
 	const ItemStock *getItems() const { return _items; }
 	std::vector<ResearchJob *> *getResearch() { return &_research; }
-	const std::vector<ResearchJob *> &getResearch() const { return _research; }
+	const std::vector<ResearchJob *> *getResearch() const { return &_research; }
 	std::vector<Production *> *getProductions() { return &_productions; }
-	const std::vector<Production *> &getProductions() const { return _productions; }
+	const std::vector<Production *> *getProductions() const { return &_productions; }
 	/// Free scientists and engineers: those not assigned to any work.
 	int getScientists() const { return _scientists; }
 	void setScientists(int scientists) { _scientists = scientists; }
@@ -64,8 +64,8 @@ public:
 	bool getRetaliationTarget() const { return _retaliationTarget; }
 	void setRetaliationTarget(bool retaliationTarget) { _retaliationTarget = retaliationTarget; }
 	/// Filled by setupDefenses.
-	const std::vector<Vehicle *> &getVehicles() const { return _vehicles; }
-	const std::vector<BaseFacility *> &getDefenses() const { return _defenses; }
+	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
+	const std::vector<BaseFacility *> *getDefenses() const { return &_defenses; }
 
 	// Capacities of the finished facilities.
 	int getAvailableQuarters() const;

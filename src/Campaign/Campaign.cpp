@@ -106,7 +106,7 @@ bool Campaign::hasDiscoveredAll(const std::vector<std::string> &research) const
 Soldier *Campaign::findSoldierById(int id) const
 {
 	for (const Base *base : _bases)
-		for (Soldier *soldier : base->getSoldiers())
+		for (Soldier *soldier : *base->getSoldiers())
 			if (soldier->getId() == id)
 				return soldier;
 	return nullptr;

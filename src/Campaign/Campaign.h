@@ -82,7 +82,7 @@ public:
 	std::vector<Country *> *getCountries() { return &_countries; }
 	std::vector<Region *> *getRegions() { return &_regions; }
 	std::vector<Base *> *getBases() { return &_bases; }
-	const std::vector<Base *> &getBases() const { return _bases; }
+	const std::vector<Base *> *getBases() const { return &_bases; }
 	std::vector<Ufo *> *getUfos() { return &_ufos; }
 	std::vector<Waypoint *> *getWaypoints() { return &_waypoints; }
 	std::vector<TerrorSite *> *getTerrorSites() { return &_terrorSites; }
