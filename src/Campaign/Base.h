@@ -64,8 +64,8 @@ public:
 	bool getRetaliationTarget() const { return _retaliationTarget; }
 	void setRetaliationTarget(bool retaliationTarget) { _retaliationTarget = retaliationTarget; }
 	/// Filled by setupDefenses.
-	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
-	const std::vector<BaseFacility *> *getDefenses() const { return &_defenses; }
+	const std::vector<Vehicle *> &getVehicles() const { return _vehicles; }
+	const std::vector<BaseFacility *> &getDefenses() const { return _defenses; }
 
 	// Capacities of the finished facilities.
 	int getAvailableQuarters() const;
