@@ -1,5 +1,6 @@
 #include "Base.h"
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include "BaseFacility.h"
 #include "Craft.h"
@@ -25,6 +26,9 @@
 
 namespace Orvane
 {
+
+// Counts and costs are summed in 64 bits and handed out as 32-bit values, so that a
+// hostile save wraps around instead of overflowing.
 
 namespace
 {
@@ -162,7 +166,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 		else
 		{
-			_scientists += entry["assigned"].as<int>(0);
+			_scientists = int(int64_t(_scientists) + entry["assigned"].as<int>(0));
 		}
 	}
 
@@ -177,7 +181,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 		else
 		{
-			_engineers += entry["assigned"].as<int>(0);
+			_engineers = int(int64_t(_engineers) + entry["assigned"].as<int>(0));
 		}
 	}
 
@@ -226,11 +230,11 @@ namespace
 template <typename Value>
 int sumFinished(const std::vector<BaseFacility *> &facilities, Value value)
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const BaseFacility *facility : facilities)
 		if (facility->isFinished())
 			total += value(facility->getRules());
-	return total;
+	return int(total);
 }
 }
 
@@ -271,73 +275,73 @@ int Base::getAvailableContainment() const
 
 int Base::getTotalSoldiers() const
 {
-	int total = int(_soldiers.size());
+	int64_t total = int(_soldiers.size());
 	for (const Transfer *transfer : _transfers)
 		if (transfer->getType() == TRANSFER_SOLDIER)
 			total += transfer->getQuantity();
-	return total;
+	return int(total);
 }
 
 int Base::getTotalScientists() const
 {
-	int total = _scientists;
+	int64_t total = _scientists;
 	for (const Transfer *transfer : _transfers)
 		if (transfer->getType() == TRANSFER_SCIENTIST)
 			total += transfer->getQuantity();
-	return total + getUsedLaboratories();
+	return int(total + getUsedLaboratories());
 }
 
 int Base::getTotalEngineers() const
 {
-	int total = _engineers;
+	int64_t total = _engineers;
 	for (const Transfer *transfer : _transfers)
 		if (transfer->getType() == TRANSFER_ENGINEER)
 			total += transfer->getQuantity();
 	for (const Production *production : _productions)
 		total += production->getAssignedEngineers();
-	return total;
+	return int(total);
 }
 
 int Base::getUsedLaboratories() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const ResearchJob *research : _research)
 		total += research->getAssigned();
-	return total;
+	return int(total);
 }
 
 int Base::getUsedWorkshops() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Production *production : _productions)
-		total += production->getAssignedEngineers() + production->getRules()->getSpace();
-	return total;
+		total += int64_t(production->getAssignedEngineers()) + production->getRules()->getSpace();
+	return int(total);
 }
 
 int Base::getUsedHangars() const
 {
-	int total = int(_crafts.size());
+	int64_t total = int(_crafts.size());
 	for (const Transfer *transfer : _transfers)
 		if (transfer->getType() == TRANSFER_CRAFT)
 			total += transfer->getQuantity();
 	for (const Production *production : _productions)
 		if (production->getRules()->getCategory() == CRAFT_CATEGORY)
-			total += production->getAmountTotal() - unitsDone(production);
-	return total;
+			total += int64_t(production->getAmountTotal()) - unitsDone(production);
+	return int(total);
 }
 
 int Base::getUsedPsiLabs() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Soldier *soldier : _soldiers)
 		if (soldier->isInPsiTraining())
 			total++;
-	return total;
+	return int(total);
 }
 
 int Base::getUsedContainment() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const auto &entry : _items->getContents())
 	{
 		const RuleItem *rule = _rules->getItem(entry.first);
@@ -359,31 +363,31 @@ int Base::getUsedContainment() const
 			if (research->getRules()->needItem() && _rules->getUnit(research->getRules()->getName()))
 				total++;
 	}
-	return total;
+	return int(total);
 }
 
 int Base::getFreeLaboratories() const
 {
-	return getAvailableLaboratories() - getUsedLaboratories();
+	return int(int64_t(getAvailableLaboratories()) - getUsedLaboratories());
 }
 
 int Base::getFreeWorkshops() const
 {
-	return getAvailableWorkshops() - getUsedWorkshops();
+	return int(int64_t(getAvailableWorkshops()) - getUsedWorkshops());
 }
 
 int Base::getFreePsiLabs() const
 {
-	return getAvailablePsiLabs() - getUsedPsiLabs();
+	return int(int64_t(getAvailablePsiLabs()) - getUsedPsiLabs());
 }
 
 int Base::getCraftCount(const std::string &craft) const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Craft *c : _crafts)
 		if (c->getRules()->getType() == craft)
 			total++;
-	return total;
+	return int(total);
 }
 
 double Base::getUsedStores() const
@@ -427,8 +431,9 @@ double Base::getIgnoredStores() const
 			if (!clipRule || available <= 0)
 				continue;
 			const int clipSize = clipRule->getClipSize();
-			const int needed = clipSize > 0 ? (weapon->getRules()->getAmmoMax() - weapon->getAmmo()) / clipSize : 0;
-			space += clipRule->getSize() * std::min(needed, available);
+			const int64_t missing = int64_t(weapon->getRules()->getAmmoMax()) - weapon->getAmmo();
+			const int64_t needed = clipSize > 0 ? missing / clipSize : 0;
+			space += clipRule->getSize() * double(std::min<int64_t>(needed, available));
 		}
 	}
 	return space;
@@ -441,7 +446,7 @@ bool Base::storesOverfull(double extra) const
 
 int Base::getAvailableSoldiers(bool combatReady) const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Soldier *soldier : _soldiers)
 	{
 		const Craft *craft = soldier->getCraft();
@@ -455,20 +460,20 @@ int Base::getAvailableSoldiers(bool combatReady) const
 			total++;
 		}
 	}
-	return total;
+	return int(total);
 }
 
 int Base::getMonthlyMaintenance() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Craft *craft : _crafts)
 		total += craft->getRules()->getCostRent();
-	total += getTotalEngineers() * _rules->getCostEngineer();
-	total += getTotalScientists() * _rules->getCostScientist();
+	total += int64_t(getTotalEngineers()) * _rules->getCostEngineer();
+	total += int64_t(getTotalScientists()) * _rules->getCostScientist();
 	// Soldiers on their way are not paid yet; engineers and scientists are.
-	total += int(_soldiers.size()) * _rules->getCostSoldier();
+	total += int64_t(_soldiers.size()) * _rules->getCostSoldier();
 	total += sumFinished(_facilities, [](const RuleBaseFacility *rule) { return rule->getMonthlyCost(); });
-	return total;
+	return int(total);
 }
 
 void Base::addResearch(ResearchJob *research)
@@ -481,7 +486,7 @@ void Base::removeResearch(ResearchJob *research)
 	auto found = std::find(_research.begin(), _research.end(), research);
 	if (found == _research.end())
 		return;
-	_scientists += research->getAssigned();
+	_scientists = int(int64_t(_scientists) + research->getAssigned());
 	_research.erase(found);
 }
 
@@ -495,7 +500,7 @@ void Base::removeProduction(Production *production)
 	auto found = std::find(_productions.begin(), _productions.end(), production);
 	if (found == _productions.end())
 		return;
-	_engineers += production->getAssignedEngineers();
+	_engineers = int(int64_t(_engineers) + production->getAssignedEngineers());
 	_productions.erase(found);
 }
 
@@ -636,13 +641,13 @@ void Base::destroyHangarContents(BaseFacility *hangar)
 	}
 	// An incoming craft or one being built is given up only when no hangar is left for
 	// it; while another hangar is free it simply goes there.
-	if (getAvailableHangars() - hangar->getRules()->getCrafts() - getUsedHangars() >= 0)
+	if (int64_t(getAvailableHangars()) - hangar->getRules()->getCrafts() - getUsedHangars() >= 0)
 		return;
 	for (auto i = _productions.begin(); i != _productions.end(); ++i)
 	{
 		if ((*i)->getRules()->getCategory() == CRAFT_CATEGORY)
 		{
-			_engineers += (*i)->getAssignedEngineers();
+			_engineers = int(int64_t(_engineers) + (*i)->getAssignedEngineers());
 			delete *i;
 			_productions.erase(i);
 			return;
@@ -671,7 +676,7 @@ void Base::destroyFacility(size_t position)
 	}
 	else if (rule->getPsiLabs() > 0)
 	{
-		int excess = rule->getPsiLabs() - getFreePsiLabs();
+		int64_t excess = int64_t(rule->getPsiLabs()) - getFreePsiLabs();
 		for (auto i = _soldiers.begin(); i != _soldiers.end() && excess > 0; ++i)
 		{
 			if ((*i)->isInPsiTraining())
@@ -683,34 +688,34 @@ void Base::destroyFacility(size_t position)
 	}
 	else if (rule->getLabs() != 0)
 	{
-		int excess = rule->getLabs() - getFreeLaboratories();
+		int64_t excess = int64_t(rule->getLabs()) - getFreeLaboratories();
 		for (auto i = _research.begin(); i != _research.end() && excess > 0; ++i)
 		{
 			ResearchJob *research = *i;
 			if (research->getAssigned() >= excess)
 			{
 				research->setAssigned(research->getAssigned() - excess);
-				_scientists += excess;
+				_scientists = int(int64_t(_scientists) + excess);
 				break;
 			}
-			_scientists += research->getAssigned();
+			_scientists = int(int64_t(_scientists) + research->getAssigned());
 			excess -= research->getAssigned();
 			research->setAssigned(0);
 		}
 	}
 	else if (rule->getWorkshops() != 0)
 	{
-		int excess = rule->getWorkshops() - getFreeWorkshops();
+		int64_t excess = int64_t(rule->getWorkshops()) - getFreeWorkshops();
 		for (auto i = _productions.begin(); i != _productions.end() && excess > 0;)
 		{
 			Production *production = *i;
 			if (production->getAssignedEngineers() > excess)
 			{
 				production->setAssignedEngineers(production->getAssignedEngineers() - excess);
-				_engineers += excess;
+				_engineers = int(int64_t(_engineers) + excess);
 				break;
 			}
-			_engineers += production->getAssignedEngineers();
+			_engineers = int(int64_t(_engineers) + production->getAssignedEngineers());
 			excess -= production->getAssignedEngineers();
 			delete production;
 			i = _productions.erase(i);
@@ -723,7 +728,7 @@ void Base::destroyFacility(size_t position)
 	}
 	else if (rule->getPersonnel() != 0)
 	{
-		if (getAvailableQuarters() - rule->getPersonnel() - getTotalScientists() - getTotalEngineers()
+		if (int64_t(getAvailableQuarters()) - rule->getPersonnel() - getTotalScientists() - getTotalEngineers()
 				- getTotalSoldiers()
 			< 0)
 		{

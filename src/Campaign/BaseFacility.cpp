@@ -1,4 +1,5 @@
 #include "BaseFacility.h"
+#include <cstdint>
 #include "Base.h"
 #include "Rules/RuleBaseFacility.h"
 #include "YamlRead.h"
@@ -34,21 +35,22 @@ bool BaseFacility::inUse() const
 	if (!isFinished())
 		return false;
 	const Base &b = *_base;
+	// In 64 bits: the capacities and the counts of a hostile save may be anything.
 	if (_rule->getPersonnel() > 0
-		&& b.getAvailableQuarters() - _rule->getPersonnel()
-			< b.getTotalScientists() + b.getTotalEngineers() + b.getTotalSoldiers())
+		&& int64_t(b.getAvailableQuarters()) - _rule->getPersonnel()
+			< int64_t(b.getTotalScientists()) + b.getTotalEngineers() + b.getTotalSoldiers())
 		return true;
 	if (_rule->getStorage() > 0 && b.getAvailableStores() - _rule->getStorage() < b.getUsedStores())
 		return true;
-	if (_rule->getLabs() > 0 && b.getAvailableLaboratories() - _rule->getLabs() < b.getUsedLaboratories())
+	if (_rule->getLabs() > 0 && int64_t(b.getAvailableLaboratories()) - _rule->getLabs() < b.getUsedLaboratories())
 		return true;
-	if (_rule->getWorkshops() > 0 && b.getAvailableWorkshops() - _rule->getWorkshops() < b.getUsedWorkshops())
+	if (_rule->getWorkshops() > 0 && int64_t(b.getAvailableWorkshops()) - _rule->getWorkshops() < b.getUsedWorkshops())
 		return true;
-	if (_rule->getCrafts() > 0 && b.getAvailableHangars() - _rule->getCrafts() < b.getUsedHangars())
+	if (_rule->getCrafts() > 0 && int64_t(b.getAvailableHangars()) - _rule->getCrafts() < b.getUsedHangars())
 		return true;
-	if (_rule->getPsiLabs() > 0 && b.getAvailablePsiLabs() - _rule->getPsiLabs() < b.getUsedPsiLabs())
+	if (_rule->getPsiLabs() > 0 && int64_t(b.getAvailablePsiLabs()) - _rule->getPsiLabs() < b.getUsedPsiLabs())
 		return true;
-	if (_rule->getAliens() > 0 && b.getAvailableContainment() - _rule->getAliens() < b.getUsedContainment())
+	if (_rule->getAliens() > 0 && int64_t(b.getAvailableContainment()) - _rule->getAliens() < b.getUsedContainment())
 		return true;
 	return false;
 }

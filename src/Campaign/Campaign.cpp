@@ -1,5 +1,6 @@
 #include "Campaign.h"
 #include <algorithm>
+#include <cstdint>
 #include "AlienBase.h"
 #include "AlienMission.h"
 #include "AlienStrategy.h"
@@ -56,20 +57,23 @@ void Campaign::setTime(const GameClock &time)
 
 int Campaign::takeNextId(const std::string &kind)
 {
-	auto found = _ids.emplace(kind, 1).first;
-	return found->second++;
+	int &next = _ids.emplace(kind, 1).first->second;
+	const int id = next;
+	next = int(int64_t(next) + 1);
+	return id;
 }
 
 void Campaign::closeMonthFinances()
 {
 	auto funding = [this]() {
-		int total = 0;
+		int64_t total = 0;
 		for (const Country *country : _countries)
 			if (!country->getFunding().empty())
 				total += country->getFunding().back();
-		return total;
+		return int(total);
 	};
-	_funds.back() += funding() - getTotalMaintenance();
+	// In 64 bits, handed back as 32-bit values: a hostile save wraps instead of overflowing.
+	_funds.back() = int(int64_t(_funds.back()) + funding() - getTotalMaintenance());
 	_funds.push_back(_funds.back());
 	_maintenance.back() = getTotalMaintenance();
 	_maintenance.push_back(0);
@@ -83,10 +87,10 @@ void Campaign::closeMonthFinances()
 
 int Campaign::getTotalMaintenance() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const Base *base : _bases)
 		total += base->getMonthlyMaintenance();
-	return total;
+	return int(total);
 }
 
 bool Campaign::hasDiscoveredAll(const std::vector<std::string> &research) const

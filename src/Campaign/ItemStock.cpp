@@ -1,4 +1,5 @@
 #include "ItemStock.h"
+#include <cstdint>
 #include "Engine/Exception.h"
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
@@ -14,7 +15,9 @@ void ItemStock::addItem(const std::string &type, int quantity)
 {
 	if (type.empty())
 		return;
-	_qty[type] += quantity;
+	int &stored = _qty[type];
+	// Wraps rather than overflows on absurd quantities from a hostile save.
+	stored = int(int64_t(stored) + quantity);
 }
 
 void ItemStock::removeItem(const std::string &type, int quantity)
@@ -25,7 +28,7 @@ void ItemStock::removeItem(const std::string &type, int quantity)
 	if (found == _qty.end())
 		return;
 	if (quantity < found->second)
-		found->second -= quantity;
+		found->second = int(int64_t(found->second) - quantity);
 	else
 		_qty.erase(found);
 }
@@ -40,10 +43,10 @@ int ItemStock::getItem(const std::string &type) const
 
 int ItemStock::getTotalQuantity() const
 {
-	int total = 0;
+	int64_t total = 0;
 	for (const auto &entry : _qty)
 		total += entry.second;
-	return total;
+	return int(total);
 }
 
 double ItemStock::getTotalSize(const Ruleset *rules) const

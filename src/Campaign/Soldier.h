@@ -24,6 +24,8 @@ public:
 	void load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules);
 	YAML::Node save() const;
 
+	const RuleSoldier *getRules() const { return _rule; }
+	const RuleArmor *getArmor() const { return _armor; }
 	int getId() const { return _id; }
 	Craft *getCraft() const { return _craft; }
 	void setCraft(Craft *craft) { _craft = craft; }
