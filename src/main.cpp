@@ -1,21 +1,38 @@
 #include "Engine/Exception.h"
+#include "Engine/Game.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
+#include "Engine/State.h"
+#include "FrontEnd/PlaceholderState.h"
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 int main(int argc, char *argv[])
 {
-	Orvane::Logger::logThreshold = Orvane::LOG_INFO;
+	using namespace Orvane;
+	Logger::logThreshold = LOG_INFO;
+	Game *game = nullptr;
 	try
 	{
-		if (!Orvane::Options::init(argc, argv))
+		if (!Options::init(argc, argv))
 			return EXIT_SUCCESS;
+		const std::string title = std::string("Orvane ") + "1.0" + " Lumenfold 1.1";
+		Options::baseXResolution = Options::displayWidth;
+		Options::baseYResolution = Options::displayHeight;
+		game = new Game(title);
+		State::game = game;
+		game->setState(new PlaceholderState());
+		game->run();
 	}
-	catch (const Orvane::Exception &e)
+	catch (const std::exception &e)
 	{
-		Orvane::PlatformFiles::showError(e.what());
-		return EXIT_FAILURE;
+		// No option save and no clean-up: the state that failed is not to be trusted.
+		PlatformFiles::showError(e.what());
+		std::_Exit(EXIT_FAILURE);
 	}
+	Options::save("options");
+	delete game;
 	return EXIT_SUCCESS;
 }

@@ -2,12 +2,17 @@
 #include <algorithm>
 #include <cstring>
 #include "Exception.h"
+#include "Game.h"
 #include "InputEvent.h"
 #include "InteractiveSurface.h"
 #include "Language.h"
 #include "Options.h"
 #include "Palette.h"
+#include "Screen.h"
 #include "Surface.h"
+#include "Resources/ResourcePack.h"
+#include "Widgets/Cursor.h"
+#include "Widgets/FpsCounter.h"
 
 namespace Orvane
 {
@@ -24,23 +29,37 @@ namespace
 /// The display's render surface, into which every screen draws.
 Surface *gameRenderSurface()
 {
-	return nullptr;
+	if (State::game == nullptr || State::game->getScreen() == nullptr)
+		return nullptr;
+	return State::game->getScreen()->getSurface();
 }
 
 /// Tells the display of the screen palette.
-void gameSetDisplayPalette(SDL_Color *)
+void gameSetDisplayPalette(SDL_Color *colors)
 {
+	if (State::game != nullptr && State::game->getScreen() != nullptr)
+		State::game->getScreen()->setPalette(colors, 0, 256, false);
 }
 
 /// The surfaces drawn over every screen: the cursor and then the frame counter.
 std::vector<Surface *> gameDrawables()
 {
-	return {};
+	std::vector<Surface *> drawables;
+	if (State::game != nullptr)
+	{
+		if (State::game->getCursor() != nullptr)
+			drawables.push_back(State::game->getCursor());
+		if (State::game->getFpsCounter() != nullptr)
+			drawables.push_back(State::game->getFpsCounter());
+	}
+	return drawables;
 }
 
 /// Gives the resource pack's fonts, surfaces and sprite sets the screen palette.
-void gameSetResourcePalette(SDL_Color *)
+void gameSetResourcePalette(SDL_Color *colors)
 {
+	if (State::game != nullptr && State::game->getResourcePack() != nullptr)
+		State::game->getResourcePack()->setPalette(colors);
 }
 
 /// The fonts "FONT_BIG" and "FONT_SMALL" and the language, once the game has a language and a
@@ -53,15 +72,17 @@ bool gameFonts(Font *&big, Font *&small, Language *&language)
 }
 
 /// A palette of the resource pack by name; none when there is no such palette.
-Palette *gamePalette(const std::string &)
+Palette *gamePalette(const std::string &name)
 {
-	return nullptr;
+	if (State::game == nullptr || State::game->getResourcePack() == nullptr)
+		return nullptr;
+	return State::game->getResourcePack()->getPalette(name);
 }
 
 /// The game's language; none before the game object exists.
 const Language *gameLanguage()
 {
-	return nullptr;
+	return State::game == nullptr ? nullptr : State::game->getLanguage();
 }
 
 }

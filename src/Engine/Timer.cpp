@@ -1,5 +1,6 @@
 #include "Timer.h"
 #include <SDL.h>
+#include "Game.h"
 #include "Options.h"
 #include "State.h"
 
@@ -41,9 +42,9 @@ int64_t elapsed(uint32_t a, uint32_t b)
 
 /// Only a timer of the top screen may catch up. The game object keeps the stack; until one
 /// exists, a screen that ticks its timers is the top screen.
-bool isTopScreen(const State *)
+bool isTopScreen(const State *state)
 {
-	return true;
+	return State::game == nullptr || State::game->isTopState(state);
 }
 
 }
