@@ -37,7 +37,7 @@ const char *const CRAFT_CATEGORY = "STR_CRAFT";
 /// Units of a run already finished; a rule without a time finishes none.
 int unitsDone(const Production *production)
 {
-	const int time = production->getRules()->getTime();
+	const int time = production->getRules()->getManufactureTime();
 	return time > 0 ? production->getTimeSpent() / time : 0;
 }
 
@@ -250,7 +250,7 @@ int Base::getAvailableStores() const
 
 int Base::getAvailableLaboratories() const
 {
-	return sumFinished(_facilities, [](const RuleBaseFacility *rule) { return rule->getLabs(); });
+	return sumFinished(_facilities, [](const RuleBaseFacility *rule) { return rule->getLaboratories(); });
 }
 
 int Base::getAvailableWorkshops() const
@@ -314,7 +314,7 @@ int Base::getUsedWorkshops() const
 {
 	int64_t total = 0;
 	for (const Production *production : _productions)
-		total += int64_t(production->getAssignedEngineers()) + production->getRules()->getSpace();
+		total += int64_t(production->getAssignedEngineers()) + production->getRules()->getRequiredSpace();
 	return int(total);
 }
 
@@ -345,7 +345,7 @@ int Base::getUsedContainment() const
 	for (const auto &entry : _items->getContents())
 	{
 		const RuleItem *rule = _rules->getItem(entry.first);
-		if (rule && rule->isLiveAlien())
+		if (rule && rule->isAlien())
 			total += entry.second;
 	}
 	for (const Transfer *transfer : _transfers)
@@ -353,7 +353,7 @@ int Base::getUsedContainment() const
 		if (transfer->getType() != TRANSFER_ITEM)
 			continue;
 		const RuleItem *rule = _rules->getItem(transfer->getItemId());
-		if (rule && rule->isLiveAlien())
+		if (rule && rule->isAlien())
 			total += transfer->getQuantity();
 	}
 	if (Options::storageLimitsEnforced)
@@ -686,9 +686,9 @@ void Base::destroyFacility(size_t position)
 			}
 		}
 	}
-	else if (rule->getLabs() != 0)
+	else if (rule->getLaboratories() != 0)
 	{
-		int64_t excess = int64_t(rule->getLabs()) - getFreeLaboratories();
+		int64_t excess = int64_t(rule->getLaboratories()) - getFreeLaboratories();
 		for (auto i = _research.begin(); i != _research.end() && excess > 0; ++i)
 		{
 			ResearchJob *research = *i;
@@ -746,7 +746,7 @@ void Base::setupDefenses()
 {
 	_defenses.clear();
 	for (BaseFacility *facility : _facilities)
-		if (facility->isFinished() && facility->getRules()->getDefense() != 0)
+		if (facility->isFinished() && facility->getRules()->getDefenseValue() != 0)
 			_defenses.push_back(facility);
 
 	// The vehicles made from the stores by an earlier call are the base's own.
@@ -765,7 +765,7 @@ void Base::setupDefenses()
 		const std::string type = i->first;
 		const int tanks = i->second;
 		const RuleItem *rule = _rules->getItem(type);
-		if (!rule || !rule->isFixedWeapon())
+		if (!rule || !rule->isFixed())
 		{
 			++i;
 			continue;

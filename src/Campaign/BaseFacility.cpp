@@ -42,7 +42,7 @@ bool BaseFacility::inUse() const
 		return true;
 	if (_rule->getStorage() > 0 && b.getAvailableStores() - _rule->getStorage() < b.getUsedStores())
 		return true;
-	if (_rule->getLabs() > 0 && int64_t(b.getAvailableLaboratories()) - _rule->getLabs() < b.getUsedLaboratories())
+	if (_rule->getLaboratories() > 0 && int64_t(b.getAvailableLaboratories()) - _rule->getLaboratories() < b.getUsedLaboratories())
 		return true;
 	if (_rule->getWorkshops() > 0 && int64_t(b.getAvailableWorkshops()) - _rule->getWorkshops() < b.getUsedWorkshops())
 		return true;
