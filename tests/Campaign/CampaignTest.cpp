@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include "Campaign/AlienStrategy.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Country.h"
 #include "Campaign/GameClock.h"
+#include "Campaign/Region.h"
 #include "Campaign/Soldier.h"
 #include "CampaignRules.h"
+#include "Rules/RuleRegion.h"
 
 using namespace Orvane;
 
@@ -129,4 +132,40 @@ TEST(Campaign, EmptyResearchListIsAlwaysDiscovered)
 	EXPECT_FALSE(campaign.hasDiscoveredAll({"STR_THEORY"}));
 	campaign.setDebugMode(true);
 	EXPECT_TRUE(campaign.hasDiscoveredAll({"STR_THEORY"}));
+}
+
+TEST(Campaign, RegionLookupTakesTheFirstRegionHoldingThePoint)
+{
+	RuleRegion wide("WIDE"), narrow("NARROW");
+	narrow.load(YAML::Load("{areas: [[0, 10, 0, 10]]}"));
+	wide.load(YAML::Load("{areas: [[0, 40, 0, 40]]}"));
+	Campaign campaign;
+	campaign.getRegions()->push_back(new Region(&narrow));
+	campaign.getRegions()->push_back(new Region(&wide));
+	const double degree = 3.141592653589793 / 180;
+	EXPECT_EQ(campaign.findRegionAt(5 * degree, 5 * degree), (*campaign.getRegions())[0]);
+	EXPECT_EQ(campaign.findRegionAt(20 * degree, 5 * degree), (*campaign.getRegions())[1]);
+	EXPECT_EQ(campaign.findRegionAt(50 * degree, 5 * degree), nullptr);
+}
+
+TEST_F(CampaignRules, AlienStrategyStartsFromTheRegionRules)
+{
+	rules->loadFile(data.write("Ruleset/regions.rul",
+		"regions:\n"
+		"  - {type: NORTH, regionWeight: 5, missionWeights: {RAID: 2, SCOUT: 1}}\n"
+		"  - {type: SOUTH, regionWeight: 0, missionWeights: {SCOUT: 4}}\n"));
+	Campaign campaign;
+	AlienStrategy &strategy = campaign.getAlienStrategy();
+	strategy.init(rules.get());
+	EXPECT_EQ(strategy.getRegionChances().getTotalWeight(), 5u);
+	ASSERT_EQ(strategy.getRegionMissions().size(), 2u);
+	EXPECT_EQ(strategy.getRegionMissions().at("SOUTH")->getTotalWeight(), 4u);
+
+	const YAML::Node saved = strategy.save();
+	AlienStrategy copy;
+	copy.load(saved);
+	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	copy.load(YAML::Load("{regions: {NORTH: 1}}"));
+	EXPECT_TRUE(copy.getRegionMissions().empty());
+	EXPECT_FALSE(copy.save()["possibleMissions"]);
 }
