@@ -9,13 +9,14 @@ namespace Orvane
 {
 
 Transfer::Transfer(int hours)
-	: _hours(hours), _soldier(nullptr), _craft(nullptr), _itemQty(0), _scientists(0), _engineers(0), _delivered(false)
+	: _hours(hours), _soldier(nullptr), _craft(nullptr), _itemQty(0), _scientists(0), _engineers(0), _delivered(false),
+	  _handedOver(false)
 {
 }
 
 Transfer::~Transfer()
 {
-	if (!_delivered)
+	if (!_handedOver)
 	{
 		delete _soldier;
 		delete _craft;

@@ -55,6 +55,9 @@ private:
 	std::string _itemId;
 	int _itemQty, _scientists, _engineers;
 	bool _delivered;
+	/// Set once the soldier or craft belongs to the base; a transfer read as delivered
+	/// from a save still owns what it read.
+	bool _handedOver;
 };
 
 }
