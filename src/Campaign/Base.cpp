@@ -534,16 +534,15 @@ std::vector<size_t> Base::getDisconnectedFacilities(const BaseFacility *removed)
 			continue;
 		if (facility->getRules()->isLift())
 			lift = facility;
-		const int size = facility->getRules()->getSize();
-		for (int dx = 0; dx < size; ++dx)
+		// Only the cells on the grid count: a broken save may place a facility past its edge.
+		const int x0 = facility->getX(), y0 = facility->getY();
+		const int64_t size = facility->getRules()->getSize();
+		for (int x = std::max(x0, 0); x < GRID_SIZE && x - int64_t(x0) < size; ++x)
 		{
-			for (int dy = 0; dy < size; ++dy)
+			for (int y = std::max(y0, 0); y < GRID_SIZE && y - int64_t(y0) < size; ++y)
 			{
-				const int x = facility->getX() + dx, y = facility->getY() + dy;
 				cells.push_back({i, false});
-				// A facility placed off the grid (a broken save) keeps its record but no cell.
-				if (x >= 0 && x < GRID_SIZE && y >= 0 && y < GRID_SIZE)
-					grid[x][y] = int(cells.size() - 1);
+				grid[x][y] = int(cells.size() - 1);
 			}
 		}
 	}
