@@ -9,17 +9,20 @@
 #include "State.h"
 #include "Resources/Audio/Music.h"
 #include "Resources/ResourcePack.h"
+#include "Resources/ExtraStrings.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <SDL_mixer.h>
 
 namespace Orvane
 {
 
 Game::CampaignHooks Game::campaignHooks;
+std::vector<std::string> Game::failedRulesets;
 State *(*Game::makeTestState)() = nullptr;
 
 namespace
@@ -412,6 +415,89 @@ void Game::run()
 		SDL_Delay(runState == RUNNING ? 1 : 100);
 	}
 	Options::save("options");
+}
+
+void Game::switchLanguage(const std::string &id)
+{
+	const std::string name = "Language/" + id + ".yml";
+	// The id comes from the options or the command line: only an installed one becomes a path.
+	if (!Language::isInstalled(id))
+		throw Exception(name + ": no such language file");
+
+	const ExtraStrings *extra = nullptr;
+	if (_ruleset != nullptr)
+	{
+		const std::map<std::string, ExtraStrings *> strings = _ruleset->getExtraStrings();
+		if (!strings.empty())
+		{
+			auto i = strings.find(id);
+			if (i == strings.end())
+				i = strings.find("en-US");
+			if (i == strings.end())
+				i = strings.find("en-GB");
+			if (i == strings.end())
+				i = strings.begin();
+			extra = i->second;
+		}
+	}
+	_language->loadFile(PlatformFiles::findDataFile(name), extra);
+	Options::language = id;
+}
+
+void Game::chooseLanguage()
+{
+	if (!Options::language.empty())
+	{
+		try
+		{
+			switchLanguage(Options::language);
+		}
+		catch (const std::exception &)
+		{
+			switchLanguage("en-US");
+		}
+		return;
+	}
+	const std::string locale = PlatformFiles::systemLocale();
+	try
+	{
+		switchLanguage(locale);
+	}
+	catch (const std::exception &)
+	{
+		try
+		{
+			switchLanguage(locale.substr(0, locale.find('-')));
+		}
+		catch (const std::exception &)
+		{
+			switchLanguage("en-US");
+		}
+	}
+}
+
+void Game::buildRuleset()
+{
+	failedRulesets.clear();
+	// Nothing holds on to the old rule set by now: a rebuild starts from the main menu.
+	delete _ruleset;
+	_ruleset = nullptr;
+	_ruleset = new Ruleset();
+
+	if (Options::rulesets.empty())
+		Options::rulesets.push_back("Keru1Ruleset");
+	// Failures are already logged and undone by the rule set.
+	for (const auto &failure : _ruleset->loadRulesets(Options::rulesets))
+	{
+		failedRulesets.push_back(failure.first);
+		failedRulesets.push_back(failure.second);
+		auto i = std::find(Options::rulesets.begin(), Options::rulesets.end(), failure.first);
+		if (i != Options::rulesets.end())
+			Options::rulesets.erase(i);
+	}
+	if (Options::rulesets.empty())
+		throw Exception("Failed to load ruleset");
+	_ruleset->sortLists();
 }
 
 }

@@ -78,6 +78,19 @@ public:
 	/// Deletes the current campaign, if any, and keeps the given one (which may be null).
 	void setCampaign(Campaign *campaign);
 	Ruleset *getRuleset() const { return _ruleset; }
+	/// The rule sets that failed in the last buildRuleset: for each, its name and then the
+	/// error message. The start-up screen shows them once and empties the list.
+	static std::vector<std::string> failedRulesets;
+	/// Loads "Language/" + id + ".yml" with the mods' strings for it and, once it loaded,
+	/// makes id the language option. Throws when the id names no installed language or
+	/// its file does not load; the option and the language then stay as they were.
+	void switchLanguage(const std::string &id);
+	/// Loads the language of the option, else of the system locale, falling back to "en-US".
+	void chooseLanguage();
+	/// Replaces the rule set by one built from Options::rulesets. The rule sets that fail
+	/// are left out of it and of the option and listed in failedRulesets; throws when none
+	/// is left.
+	void buildRuleset();
 	bool isQuitRequested() const { return _quitRequested; }
 
 private:

@@ -1,20 +1,8 @@
 #include "RuleCity.h"
+#include "GlobeAreas.h"
 
 namespace Orvane
 {
-
-namespace
-{
-
-/// Degrees from the file become radians; an absent or unreadable angle keeps the value.
-void readAngle(const YAML::Node &node, double &radians)
-{
-	double degrees;
-	if (node && YAML::convert<double>::decode(node, degrees))
-		radians = degrees * 3.141592653589793 / 180;
-}
-
-}
 
 RuleCity::RuleCity() : _lon(0.0), _lat(0.0)
 {
