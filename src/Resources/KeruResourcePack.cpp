@@ -14,7 +14,8 @@
 #include "Engine/Surface.h"
 #include "Geoscape/GlobePolyline.h"
 #include "Geoscape/LandPolygon.h"
-#include "InterfaceSounds.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
 
 namespace Orvane
 {
@@ -364,9 +365,9 @@ void KeruResourcePack::loadSoundBanks()
 
 void KeruResourcePack::setInterfaceSounds()
 {
-	InterfaceSounds::setButtonPress(getSound("GEO.CAT", 0));
+	TextButton::setSoundPress(getSound("GEO.CAT", 0));
 	for (int i = 0; i < 3; ++i)
-		InterfaceSounds::setWindowPopup(i, getSound("GEO.CAT", i + 1));
+		Window::setSoundPopup(i, getSound("GEO.CAT", i + 1));
 }
 
 void KeruResourcePack::repairPictures()

@@ -25,7 +25,10 @@ public:
 	explicit BattlePack(bool withPicture)
 	{
 		if (withPicture)
-			_surfaces["TAC00.SCR"] = picture = new Surface(320, 200);
+		{
+			picture = new Surface(320, 200);
+			_surfaces["TAC00.SCR"].reset(picture);
+		}
 	}
 };
 

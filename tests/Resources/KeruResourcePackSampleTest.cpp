@@ -8,7 +8,8 @@
 #include "Resources/Audio/Music.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/Audio/SoundBank.h"
-#include "Resources/InterfaceSounds.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
 #include "Resources/KeruResourcePack.h"
 
 using namespace Orvane;
@@ -78,10 +79,10 @@ TEST_F(SampleFolderTest, LoadsEverythingWithAudioAndWarnsOfNothing)
 	for (const char *track : tracks)
 		EXPECT_NE(pack.getMusicTracks().count(track), 0u) << track;
 	EXPECT_EQ(loadedSoundFormat, 1);
-	EXPECT_EQ(InterfaceSounds::getButtonPress(), pack.getSound("GEO.CAT", 0));
-	EXPECT_NE(InterfaceSounds::getButtonPress(), nullptr);
+	EXPECT_EQ(TextButton::soundPress, pack.getSound("GEO.CAT", 0));
+	EXPECT_NE(TextButton::soundPress, nullptr);
 	for (int i = 0; i < 3; ++i)
-		EXPECT_EQ(InterfaceSounds::getWindowPopup(i), pack.getSound("GEO.CAT", i + 1));
+		EXPECT_EQ(Window::soundPopup[i], pack.getSound("GEO.CAT", i + 1));
 	const std::string text = log();
 	EXPECT_EQ(text.find("[WARN]"), std::string::npos) << text;
 	EXPECT_EQ(text.find("[ERROR]"), std::string::npos) << text;
@@ -100,8 +101,8 @@ TEST_F(SampleFolderTest, LoadsThePicturesMutedAndHandsOutSilence)
 	ASSERT_NE(silent, nullptr);
 	EXPECT_TRUE(silent->empty());
 	EXPECT_EQ(pack.getSound("NOPE.CAT", 99), silent);
-	EXPECT_EQ(InterfaceSounds::getButtonPress(), silent);
-	EXPECT_EQ(InterfaceSounds::getWindowPopup(2), silent);
+	EXPECT_EQ(TextButton::soundPress, silent);
+	EXPECT_EQ(Window::soundPopup[2], silent);
 	EXPECT_EQ(pack.getMusic("GMGEO1"), pack.getRandomMusic("GMGEO"));
 	EXPECT_EQ(log().find("[WARN]"), std::string::npos) << log();
 }

@@ -8,7 +8,8 @@
 #include "Geoscape/GlobePolyline.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/Audio/SoundBank.h"
-#include "Resources/InterfaceSounds.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
 #include "Resources/KeruResourcePack.h"
 #include "fixtures/ByteWriter.h"
 #include "fixtures/CatWriter.h"
@@ -109,10 +110,10 @@ TEST_F(KeruPackTest, FewerThanFourInterfaceSoundsLeaveTheRestNone)
 											 {writeWav(11025, std::vector<uint8_t>(200, 140)), ""}}));
 	openAudio();
 	KeruResourcePack pack({}, {});
-	EXPECT_NE(InterfaceSounds::getButtonPress(), nullptr);
-	EXPECT_NE(InterfaceSounds::getWindowPopup(0), nullptr);
-	EXPECT_EQ(InterfaceSounds::getWindowPopup(1), nullptr);
-	EXPECT_EQ(InterfaceSounds::getWindowPopup(2), nullptr);
+	EXPECT_NE(TextButton::soundPress, nullptr);
+	EXPECT_NE(Window::soundPopup[0], nullptr);
+	EXPECT_EQ(Window::soundPopup[1], nullptr);
+	EXPECT_EQ(Window::soundPopup[2], nullptr);
 }
 
 TEST_F(KeruPackTest, BattlePaletteIsTheFifthWithFixedGreys)
