@@ -1,0 +1,161 @@
+#include "QuickBattleCampaign.h"
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Soldier.h"
+#include "Engine/RNG.h"
+#include "Rules/RuleCraft.h"
+#include "Rules/RuleItem.h"
+#include "Rules/RuleResearch.h"
+#include "Rules/RuleSoldier.h"
+#include "Rules/Ruleset.h"
+#include <cmath>
+
+namespace Orvane
+{
+
+namespace
+{
+
+/// The battle type of items that never reach a battle or the stores here.
+const int UNUSED_BATTLE_TYPE = 11;
+
+void emptyStock(ItemStock &stock)
+{
+	stock.load(YAML::Node(YAML::NodeType::Map));
+}
+
+Base *makeBase(const Ruleset &rules, Campaign &campaign, const YAML::Node &node, bool fresh)
+{
+	auto base = std::make_unique<Base>(&rules);
+	base->load(node, &campaign, fresh, fresh);
+	campaign.getBases()->push_back(base.get());
+	return base.release();
+}
+
+}
+
+Soldier *QuickBattleCampaign::newSoldier(const Ruleset &rules, Campaign &campaign)
+{
+	const RuleSoldier *rule = rules.getSoldier("KERU");
+	const RuleArmor *armor = rule != nullptr ? rules.getArmor(rule->getArmor()) : nullptr;
+	return new Soldier(rule, armor, &rules.getPools(), campaign.takeNextId("STR_SOLDIER"));
+}
+
+void QuickBattleCampaign::train(Soldier &soldier)
+{
+	for (int i = 0; i < TRIES; ++i)
+	{
+		if (RNG::percent(NOTHING_CHANCE))
+			continue;
+		soldier.promoteRank();
+		UnitStats stats = soldier.getCurrentStats();
+		// The order of the draws is part of the game.
+		stats.tu += RNG::generate(0, 5);
+		stats.stamina += RNG::generate(0, 5);
+		stats.health += RNG::generate(0, 5);
+		stats.bravery += RNG::generate(0, 5);
+		stats.reactions += RNG::generate(0, 5);
+		stats.firing += RNG::generate(0, 5);
+		stats.throwing += RNG::generate(0, 5);
+		stats.strength += RNG::generate(0, 5);
+		stats.psiStrength += RNG::generate(0, 5);
+		stats.melee += RNG::generate(0, 5);
+		stats.psiSkill += RNG::generate(0, 20);
+		soldier.setCurrentStats(stats);
+	}
+	UnitStats stats = soldier.getCurrentStats();
+	stats.bravery = static_cast<int>(std::ceil(stats.bravery / 10.0)) * 10;
+	soldier.setCurrentStats(stats);
+}
+
+void QuickBattleCampaign::fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft)
+{
+	Base *base = campaign.getBases()->front();
+	for (const std::string &name : rules.getItemsList())
+	{
+		const RuleItem *item = rules.getItem(name);
+		if (item == nullptr || item->getBattleType() == UNUSED_BATTLE_TYPE || !item->isRecoverable())
+			continue;
+		base->getItems()->addItem(name);
+		if (craft != nullptr && item->getBattleType() != 0 && !item->isFixed() && item->getBigSprite() > -1)
+			craft->getItems()->addItem(name);
+	}
+}
+
+void QuickBattleCampaign::finishResearch(const Ruleset &rules, Campaign &campaign)
+{
+	for (const std::string &name : rules.getResearchList())
+	{
+		if (const RuleResearch *research = rules.getResearch(name))
+			campaign.getDiscoveredResearch().push_back(research);
+	}
+}
+
+std::unique_ptr<Campaign> QuickBattleCampaign::makeFresh(const Ruleset &rules, const RuleCraft *craftRule, Craft *&craft)
+{
+	craft = nullptr;
+	auto campaign = std::make_unique<Campaign>();
+	Base *base = makeBase(rules, *campaign, rules.getStartingBase(), true);
+
+	for (Soldier *soldier : *base->getSoldiers())
+		delete soldier;
+	base->getSoldiers()->clear();
+	for (Craft *old : *base->getCrafts())
+		delete old;
+	base->getCrafts()->clear();
+	emptyStock(*base->getItems());
+
+	if (craftRule != nullptr)
+	{
+		craft = new Craft(craftRule, base, 1);
+		base->getCrafts()->push_back(craft);
+	}
+
+	for (int i = 0; i < SOLDIERS; ++i)
+	{
+		std::unique_ptr<Soldier> soldier(newSoldier(rules, *campaign));
+		train(*soldier);
+		if (craft != nullptr && i < craftRule->getSoldiers())
+			soldier->setCraft(craft);
+		base->getSoldiers()->push_back(soldier.release());
+	}
+
+	fillStores(rules, *campaign, craft);
+	finishResearch(rules, *campaign);
+	return campaign;
+}
+
+std::unique_ptr<Campaign> QuickBattleCampaign::makeFromBase(const Ruleset &rules, const YAML::Node &node,
+	const RuleCraft *craftRule, Craft *&craft)
+{
+	craft = nullptr;
+	auto campaign = std::make_unique<Campaign>();
+	Base *base = makeBase(rules, *campaign, node, false);
+	finishResearch(rules, *campaign);
+	emptyStock(*base->getItems());
+	fillStores(rules, *campaign, nullptr);
+
+	if (base->getCrafts()->empty())
+	{
+		if (craftRule != nullptr)
+		{
+			craft = new Craft(craftRule, base, campaign->takeNextId(craftRule->getType()));
+			base->getCrafts()->push_back(craft);
+		}
+	}
+	else
+	{
+		craft = base->getCrafts()->front();
+		// Items a removed mod brought along go.
+		ItemStock *items = craft->getItems();
+		const std::map<std::string, int> contents = items->getContents();
+		for (const auto &entry : contents)
+			if (rules.getItem(entry.first) == nullptr)
+				items->removeItem(entry.first, entry.second);
+	}
+	return campaign;
+}
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+class Campaign;
+class Craft;
+class RuleCraft;
+class Ruleset;
+class Soldier;
+
+/// The throw-away campaign behind a quick battle: one base with a craft, a crew, one of
+/// every recoverable item and every research finished, built fresh or from the base the
+/// set-up file kept.
+class QuickBattleCampaign
+{
+public:
+	static const int SOLDIERS = 30;
+	/// Each new soldier's tries at a promotion with better stats.
+	static const int TRIES = 5;
+	/// The chance of a try that changes nothing, in percent.
+	static const int NOTHING_CHANCE = 70;
+
+	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
+	/// without a rule) and thirty new soldiers, the first ones in the craft.
+	static std::unique_ptr<Campaign> makeFresh(const Ruleset &rules, const RuleCraft *craftRule, Craft *&craft);
+	/// The base as the set-up file kept it, its stores refilled; its first craft, or a new
+	/// one of craftRule when it has none. Throws what Base::load throws for a bad node.
+	static std::unique_ptr<Campaign> makeFromBase(const Ruleset &rules, const YAML::Node &base,
+		const RuleCraft *craftRule, Craft *&craft);
+	/// Five tries: with 70 % nothing happens, otherwise a promotion and random gains of
+	/// every stat; then the bravery is rounded up to a multiple of ten.
+	static void train(Soldier &soldier);
+	/// A new recruit of the rules, with the campaign's next soldier id.
+	static Soldier *newSoldier(const Ruleset &rules, Campaign &campaign);
+
+private:
+	/// One of every recoverable item that is not of the last battle type into the stores;
+	/// with a craft, the weapons and equipment among them into the craft as well.
+	static void fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft);
+	static void finishResearch(const Ruleset &rules, Campaign &campaign);
+};
+
+}

@@ -1,0 +1,176 @@
+#include "FrontEnd/QuickBattleRules.h"
+#include <set>
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Soldier.h"
+#include "Engine/RNG.h"
+#include "FrontEnd/QuickBattleCampaign.h"
+#include "Rules/RuleCraft.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+using Contents = std::map<std::string, int>;
+
+struct QuickBattleCampaignTest : QuickBattleRulesTest
+{
+	std::string extraRules() const override
+	{
+		return R"(
+soldiers:
+  - type: KERU
+    armor: STR_NONE_UC
+    minStats: {tu: 50, stamina: 40, health: 25, bravery: 10, reactions: 30, firing: 40, throwing: 50, strength: 20, psiStrength: 0, melee: 20}
+    maxStats: {tu: 60, stamina: 70, health: 40, bravery: 60, reactions: 60, firing: 70, throwing: 80, strength: 40, psiStrength: 100, melee: 40}
+armors:
+  - type: STR_NONE_UC
+items:
+  - type: STR_RIFLE
+    battleType: 1
+  - type: STR_CLIP
+  - type: STR_TANK_CANNON
+    battleType: 1
+    fixedWeapon: true
+  - type: STR_CORPSE
+    battleType: 11
+  - type: STR_ELERIUM
+    battleType: 2
+    recover: false
+  - type: STR_UNSEEN
+    battleType: 2
+    bigSprite: -1
+research:
+  - name: STR_LASER
+  - name: STR_PLASMA
+startingBase:
+  name: Home
+  lon: 1.0
+  lat: 0.5
+  crafts:
+    - type: STR_LIGHTNING
+      id: 4
+  items:
+    STR_RIFLE: 5
+)";
+	}
+
+	std::vector<std::unique_ptr<Campaign>> kept;
+	Craft *craft = nullptr;
+
+	Campaign &fresh(const std::string &craftType)
+	{
+		kept.push_back(QuickBattleCampaign::makeFresh(*rules, rules->getCraft(craftType), craft));
+		return *kept.back();
+	}
+	static Base &base(Campaign &campaign) { return *campaign.getBases()->front(); }
+	static size_t crew(Campaign &campaign, const Craft *craft)
+	{
+		size_t n = 0;
+		for (const Soldier *s : *base(campaign).getSoldiers())
+			n += s->getCraft() == craft ? 1 : 0;
+		return n;
+	}
+};
+
+const Contents stores = {{"STR_CLIP", 1}, {"STR_RIFLE", 1}, {"STR_TANK_CANNON", 1}, {"STR_UNSEEN", 1}};
+
+}
+
+TEST_F(QuickBattleCampaignTest, FreshCampaignHasItsCrewEquipmentAndResearch)
+{
+	RNG::setSeed(2024);
+	Campaign &campaign = fresh("STR_SKYRANGER");
+	ASSERT_EQ(campaign.getBases()->size(), 1u);
+	Base &home = base(campaign);
+	EXPECT_EQ(home.getName(), L"Home");
+	// The starting base's own craft and stores are gone.
+	ASSERT_EQ(home.getCrafts()->size(), 1u);
+	ASSERT_NE(craft, nullptr);
+	EXPECT_EQ(home.getCrafts()->front(), craft);
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getId(), 1);
+	EXPECT_EQ(home.getItems()->getContents(), stores);
+	// Only weapons and equipment with a picture ride along.
+	EXPECT_EQ(craft->getItems()->getContents(), (Contents{{"STR_RIFLE", 1}}));
+	EXPECT_EQ(campaign.getDiscoveredResearch().size(), 2u);
+
+	const std::vector<Soldier *> &soldiers = *home.getSoldiers();
+	ASSERT_EQ(soldiers.size(), 30u);
+	int promotions = 0;
+	std::set<int> ids;
+	for (size_t i = 0; i < soldiers.size(); ++i)
+	{
+		const Soldier &s = *soldiers[i];
+		ids.insert(s.getId());
+		EXPECT_EQ(s.getCraft(), i < 14 ? craft : nullptr) << i;
+		EXPECT_GE(s.getRank(), 0);
+		EXPECT_LE(s.getRank(), 5);
+		promotions += s.getRank();
+		const UnitStats &was = s.getInitialStats(), &now = s.getCurrentStats();
+		EXPECT_EQ(now.bravery % 10, 0) << i;
+		EXPECT_GE(now.bravery, was.bravery);
+		EXPECT_LT(now.bravery, was.bravery + 5 * s.getRank() + 10);
+		const int rank = s.getRank();
+		const std::pair<int, int> gains[] = {{now.tu - was.tu, 5}, {now.stamina - was.stamina, 5},
+			{now.health - was.health, 5}, {now.reactions - was.reactions, 5}, {now.firing - was.firing, 5},
+			{now.throwing - was.throwing, 5}, {now.strength - was.strength, 5},
+			{now.psiStrength - was.psiStrength, 5}, {now.melee - was.melee, 5}, {now.psiSkill - was.psiSkill, 20}};
+		for (const auto &g : gains)
+		{
+			EXPECT_GE(g.first, 0) << i;
+			EXPECT_LE(g.first, g.second * rank) << i;
+		}
+	}
+	EXPECT_EQ(ids.size(), 30u);
+	// 150 tries at 30 %: about 45 promotions.
+	EXPECT_GT(promotions, 20);
+	EXPECT_LT(promotions, 75);
+}
+
+TEST_F(QuickBattleCampaignTest, CrewFollowsTheCraftsCapacity)
+{
+	Campaign &small = fresh("STR_LIGHTNING");
+	EXPECT_EQ(crew(small, craft), 4u);
+	// Without a craft rule there is no craft, and the soldiers stay at home.
+	kept.push_back(QuickBattleCampaign::makeFresh(*rules, nullptr, craft));
+	EXPECT_EQ(craft, nullptr);
+	EXPECT_TRUE(base(*kept.back()).getCrafts()->empty());
+	EXPECT_EQ(base(*kept.back()).getSoldiers()->size(), 30u);
+	EXPECT_EQ(crew(*kept.back(), nullptr), 30u);
+}
+
+TEST_F(QuickBattleCampaignTest, CampaignFromTheKeptBase)
+{
+	Campaign &first = fresh("STR_SKYRANGER");
+	Craft *firstCraft = craft;
+	firstCraft->getItems()->addItem("STR_GONE_WITH_A_MOD", 2);
+	base(first).getItems()->addItem("STR_RIFLE", 9);
+	const YAML::Node node = YAML::Load(YAML::Dump(base(first).save()));
+
+	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, node, rules->getCraft("STR_LIGHTNING"), craft));
+	Campaign &back = *kept.back();
+	Base &home = base(back);
+	ASSERT_EQ(home.getCrafts()->size(), 1u);
+	EXPECT_EQ(craft, home.getCrafts()->front());
+	// The kept craft, not a new one of the chosen type.
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getItems()->getContents(), (Contents{{"STR_RIFLE", 1}}));
+	EXPECT_EQ(home.getSoldiers()->size(), 30u);
+	EXPECT_EQ(crew(back, craft), 14u);
+	EXPECT_EQ(home.getItems()->getContents(), stores);
+	EXPECT_EQ(back.getDiscoveredResearch().size(), 2u);
+
+	// A base without a craft gets one of the chosen type.
+	YAML::Node craftless = YAML::Clone(node);
+	craftless.remove("crafts");
+	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, craftless, rules->getCraft("STR_LIGHTNING"), craft));
+	ASSERT_NE(craft, nullptr);
+	EXPECT_EQ(craft->getRules()->getType(), "STR_LIGHTNING");
+	EXPECT_EQ(craft->getId(), 1);
+	EXPECT_EQ(base(*kept.back()).getCrafts()->size(), 1u);
+	EXPECT_TRUE(craft->getItems()->getContents().empty());
+}
