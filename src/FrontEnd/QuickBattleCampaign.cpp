@@ -1,9 +1,13 @@
 #include "QuickBattleCampaign.h"
+#include "QuickBattleSetup.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Soldier.h"
+#include "Engine/Exception.h"
+#include "Engine/Logger.h"
+#include "Engine/PlatformFiles.h"
 #include "Engine/RNG.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleItem.h"
@@ -156,6 +160,32 @@ std::unique_ptr<Campaign> QuickBattleCampaign::makeFromBase(const Ruleset &rules
 				items->removeItem(entry.first, entry.second);
 	}
 	return campaign;
+}
+
+std::unique_ptr<Campaign> QuickBattleCampaign::load(const std::string &name, QuickBattleSetup &setup,
+	const Ruleset &rules, Craft *&craft)
+{
+	craft = nullptr;
+	const std::string path = QuickBattleSetup::getPath(name);
+	if (!PlatformFiles::fileExists(path))
+		return makeFresh(rules, setup.getCraftRule(), craft);
+	try
+	{
+		const YAML::Node document = YAML::LoadFile(path);
+		setup.fromYaml(document);
+		if (const YAML::Node base = document["base"])
+			return makeFromBase(rules, base, setup.getCraftRule(), craft);
+		return makeFresh(rules, setup.getCraftRule(), craft);
+	}
+	catch (const YAML::Exception &e)
+	{
+		Log(LOG_WARNING) << path << ": " << e.what();
+	}
+	catch (const Exception &e)
+	{
+		Log(LOG_WARNING) << path << ": " << e.what();
+	}
+	return makeFresh(rules, setup.getCraftRule(), craft);
 }
 
 }

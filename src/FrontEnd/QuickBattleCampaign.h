@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <yaml-cpp/yaml.h>
 
 namespace Orvane
@@ -7,6 +8,7 @@ namespace Orvane
 
 class Campaign;
 class Craft;
+class QuickBattleSetup;
 class RuleCraft;
 class Ruleset;
 class Soldier;
@@ -30,6 +32,11 @@ public:
 	/// one of craftRule when it has none. Throws what Base::load throws for a bad node.
 	static std::unique_ptr<Campaign> makeFromBase(const Ruleset &rules, const YAML::Node &base,
 		const RuleCraft *craftRule, Craft *&craft);
+	/// Reads the set-up file into the choices and builds the campaign from the base it kept,
+	/// or a fresh one when it has none or does not exist. A file that does not read is
+	/// logged as a warning and gives a fresh campaign with the choices made so far.
+	static std::unique_ptr<Campaign> load(const std::string &name, QuickBattleSetup &setup, const Ruleset &rules,
+		Craft *&craft);
 	/// Five tries: with 70 % nothing happens, otherwise a promotion and random gains of
 	/// every stat; then the bravery is rounded up to a multiple of ten.
 	static void train(Soldier &soldier);

@@ -7,6 +7,7 @@
 #include "Campaign/Soldier.h"
 #include "Engine/RNG.h"
 #include "FrontEnd/QuickBattleCampaign.h"
+#include "FrontEnd/QuickBattleSetup.h"
 #include "Rules/RuleCraft.h"
 
 using namespace Orvane;
@@ -173,4 +174,62 @@ TEST_F(QuickBattleCampaignTest, CampaignFromTheKeptBase)
 	EXPECT_EQ(craft->getId(), 1);
 	EXPECT_EQ(base(*kept.back()).getCrafts()->size(), 1u);
 	EXPECT_TRUE(craft->getItems()->getContents().empty());
+}
+
+TEST_F(QuickBattleCampaignTest, SetUpFileRoundTripsWithItsBase)
+{
+	QuickBattleSetup setup(*rules);
+	// No file yet: the first rows and a fresh campaign.
+	kept.push_back(QuickBattleCampaign::load("battle", setup, *rules, craft));
+	EXPECT_EQ(setup.getMission(), 0u);
+	EXPECT_EQ(setup.getDarkness(), 0);
+	ASSERT_NE(craft, nullptr);
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	Base &first = base(*kept.back());
+
+	setup.setMission(1);
+	setup.setCraft(1);
+	setup.setDarkness(6);
+	ASSERT_TRUE(setup.save("battle", first.save()));
+
+	QuickBattleSetup again(*rules);
+	kept.push_back(QuickBattleCampaign::load("battle", again, *rules, craft));
+	EXPECT_EQ(again.getMission(), 1u);
+	EXPECT_EQ(again.getCraft(), 1u);
+	EXPECT_EQ(again.getDarkness(), 6);
+	Base &back = base(*kept.back());
+	ASSERT_EQ(back.getSoldiers()->size(), 30u);
+	for (size_t i = 0; i < 30; ++i)
+	{
+		EXPECT_EQ(back.getSoldiers()->at(i)->getName(), first.getSoldiers()->at(i)->getName());
+		EXPECT_EQ(back.getSoldiers()->at(i)->getRank(), first.getSoldiers()->at(i)->getRank());
+	}
+	// The kept craft stays, whatever type the box now shows.
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(crew(*kept.back(), craft), 14u);
+	EXPECT_EQ(log().find("WARN"), std::string::npos) << log();
+}
+
+TEST_F(QuickBattleCampaignTest, BadSetUpFilesGiveAFreshCampaign)
+{
+	const std::string files[] = {"{{{ mission", "[1, 2]", "just words", std::string("\0\xff\xfe\x01", 4),
+		"mission: 2\nbase: {crafts: [{id: 1}]}", "mission: 2\nbase: {soldiers: [{craft: {type: [1]}}]}",
+		"mission: 2\nbase: {items: [1, 2]}"};
+	for (const std::string &text : files)
+	{
+		config.write("battle.cfg", text);
+		config.write("test.log", "");
+		QuickBattleSetup setup(*rules);
+		kept.push_back(QuickBattleCampaign::load("battle", setup, *rules, craft));
+		ASSERT_NE(kept.back(), nullptr) << text;
+		EXPECT_EQ(base(*kept.back()).getSoldiers()->size(), 30u) << text;
+		ASSERT_NE(craft, nullptr) << text;
+		EXPECT_EQ(craft->getId(), 1) << text;
+		EXPECT_NE(log().find("[WARN]\t" + QuickBattleSetup::getPath("battle") + ": "), std::string::npos) << text;
+		// What the file gave before it failed stays chosen.
+		if (text.rfind("mission: 2", 0) == 0)
+		{
+			EXPECT_EQ(setup.getMission(), 2u) << text;
+		}
+	}
 }
