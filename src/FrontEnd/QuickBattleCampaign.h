@@ -19,11 +19,11 @@ class Soldier;
 class QuickBattleCampaign
 {
 public:
-	static const int SOLDIERS = 30;
+	static constexpr int SOLDIERS = 30;
 	/// Each new soldier's tries at a promotion with better stats.
-	static const int TRIES = 5;
+	static constexpr int TRIES = 5;
 	/// The chance of a try that changes nothing, in percent.
-	static const int NOTHING_CHANCE = 70;
+	static constexpr int NOTHING_CHANCE = 70;
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
 	/// without a rule) and thirty new soldiers, the first ones in the craft.

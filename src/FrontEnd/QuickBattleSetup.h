@@ -18,7 +18,7 @@ class QuickBattleSetup
 {
 public:
 	static const char *const DIFFICULTIES[5];
-	static const int MAX_DARKNESS = 15;
+	static constexpr int MAX_DARKNESS = 15;
 
 	/// Fills the lists in rule order.
 	explicit QuickBattleSetup(const Ruleset &rules);
