@@ -139,9 +139,7 @@ TEST_F(ScreenZoomTest, ZoomRunsTheChosenFilter)
 		}
 		else
 		{
-			auto scale = c.factor == 2 ? ScaleFilter::scale2x
-				: c.factor == 3		   ? ScaleFilter::scale3x
-									   : ScaleFilter::scale4x;
+			auto scale = c.factor == 2 ? ScaleFilter::scale2x : c.factor == 3 ? ScaleFilter::scale3x : ScaleFilter::scale4x;
 			scale(want->pixels, want->pitch, src->pixels, src->pitch, bytes, width, height);
 		}
 		EXPECT_EQ(0, ScreenZoom::zoomSurface(src, got)) << c.what;
