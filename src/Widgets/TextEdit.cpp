@@ -241,7 +241,7 @@ void TextEdit::onKeyPress(InputEvent *action, State *state)
 	const SDL_keysym &key = action->getDetails()->key.keysym;
 	if (Options::keyboardMode == 0)
 	{
-		switch (key.sym)
+		switch (static_cast<int>(key.sym))
 		{
 		case KEY_UP:
 			_pending = _pending + 1 > 126 ? L' ' : static_cast<wchar_t>(_pending + 1);
@@ -264,7 +264,7 @@ void TextEdit::onKeyPress(InputEvent *action, State *state)
 	}
 	else
 	{
-		switch (key.sym)
+		switch (static_cast<int>(key.sym))
 		{
 		case KEY_BACKSPACE:
 			if (_caretPos > 0)
