@@ -24,7 +24,7 @@ class AlienMission
 {
 public:
 	/// The most alien bases the campaign holds.
-	static const size_t MAX_ALIEN_BASES = 8;
+	static constexpr size_t MAX_ALIEN_BASES = 8;
 
 	/// A mission of that kind (none when a save names a kind the rules lack), with no
 	/// region, race or alien base and every count 0.

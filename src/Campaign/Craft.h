@@ -25,7 +25,7 @@ public:
 	static const char *const REARMING;
 	static const char *const REFUELLING;
 	/// Steps a craft at home waits before it moves off.
-	static const int TAKEOFF_STEPS = 60;
+	static constexpr int TAKEOFF_STEPS = 60;
 
 	/// At the base's position, one empty slot per weapon mount; an id of 0 is left unset.
 	Craft(const RuleCraft *rule, Base *base, int id);

@@ -10,11 +10,11 @@ class CraftProjectile
 {
 public:
 	/// Shot kinds: a travelling shot and a beam.
-	static const int TRAVELLING = 0;
-	static const int BEAM = 1;
+	static constexpr int TRAVELLING = 0;
+	static constexpr int BEAM = 1;
 	/// Directions along the window's axis.
-	static const int AWAY = 1;
-	static const int TOWARD = 2;
+	static constexpr int AWAY = 1;
+	static constexpr int TOWARD = 2;
 
 	/// A shot of the weapon's kind, not yet placed; a type above 3 is a beam.
 	explicit CraftProjectile(const RuleCraftWeapon *weapon);
