@@ -144,7 +144,8 @@ void AlienMission::decreaseLiveUfos()
 uint32_t AlienMission::waveCountdown(uint32_t timer)
 {
 	const uint64_t minutes = (uint64_t(RNG::generate(0, int(timer / 30))) + timer / 60) * 30;
-	return uint32_t(std::min<uint64_t>(minutes, std::numeric_limits<uint32_t>::max()));
+	// A timer from the rules near the top of the range would wrap; the countdown stays in half hours.
+	return uint32_t(std::min<uint64_t>(minutes, std::numeric_limits<uint32_t>::max() / 30 * 30));
 }
 
 int AlienMission::getTrajectorySpeed(const RuleUfoTrajectory &trajectory, size_t point, const RuleUfo &ufo)
