@@ -1,10 +1,13 @@
 #include "QuickBattleCampaign.h"
 #include "QuickBattleSetup.h"
+#include "Campaign/AlienBase.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Soldier.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/PlatformFiles.h"
@@ -13,11 +16,15 @@
 #include "Rules/RuleItem.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/RuleSoldier.h"
+#include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Orvane
 {
+
+std::function<void(Game &, const QuickBattleCampaign::Launch &)> QuickBattleCampaign::startBattle;
 
 namespace
 {
@@ -168,7 +175,11 @@ std::unique_ptr<Campaign> QuickBattleCampaign::load(const std::string &name, Qui
 	craft = nullptr;
 	const std::string path = QuickBattleSetup::getPath(name);
 	if (!PlatformFiles::fileExists(path))
+	{
+		// The controls must match the first mission from the start.
+		setup.onMissionChange();
 		return makeFresh(rules, setup.getCraftRule(), craft);
+	}
 	try
 	{
 		const YAML::Node document = YAML::LoadFile(path);
@@ -186,6 +197,99 @@ std::unique_ptr<Campaign> QuickBattleCampaign::load(const std::string &name, Qui
 		Log(LOG_WARNING) << path << ": " << e.what();
 	}
 	return makeFresh(rules, setup.getCraftRule(), craft);
+}
+
+void QuickBattleCampaign::changeCraft(Craft &craft, const RuleCraft *rule)
+{
+	if (rule == nullptr)
+		return;
+	craft.changeRules(rule);
+	if (rule->getSoldiers() <= 0 || craft.getBase() == nullptr)
+		return;
+	std::vector<Soldier *> &soldiers = *craft.getBase()->getSoldiers();
+	int crew = craft.getNumSoldiers();
+	for (auto i = soldiers.rbegin(); i != soldiers.rend() && crew > rule->getSoldiers(); ++i)
+	{
+		if ((*i)->getCraft() == &craft)
+		{
+			(*i)->setCraft(nullptr);
+			--crew;
+		}
+	}
+}
+
+bool QuickBattleCampaign::prepareLaunch(const Ruleset &rules, Campaign &campaign, Craft *craft,
+	const QuickBattleSetup &setup, Launch &launch)
+{
+	const std::string mission = setup.getMissionType();
+	if (mission.empty())
+		return false;
+	const bool baseDefence = mission == "STR_BASE_DEFENSE";
+	if (!baseDefence && (craft == nullptr || (craft->getNumSoldiers() == 0 && craft->getVehicles()->empty())))
+		return false;
+	const bool special = baseDefence || mission == "STR_TERROR_MISSION" || mission == "STR_ALIEN_BASE_ASSAULT" ||
+		mission == "STR_MARS_CYDONIA_LANDING" || mission == "STR_MARS_THE_FINAL_ASSAULT";
+	const RuleUfo *ufoRule = special ? nullptr : rules.getUfo(mission);
+	if (!special && ufoRule == nullptr)
+	{
+		// A UFO battle needs its UFO; a mission of no known kind cannot be generated.
+		Log(LOG_WARNING) << "No UFO for the quick battle mission " << mission;
+		return false;
+	}
+
+	launch = Launch();
+	launch.missionType = mission;
+	launch.worldTexture = setup.getTerrainTexture();
+	if (mission == "STR_TERROR_MISSION")
+	{
+		auto site = std::make_unique<TerrorSite>();
+		site->setId(1);
+		site->setInBattlescape(true);
+		craft->setDestination(site.get());
+		launch.terrorSite = site.get();
+		launch.craft = craft;
+		campaign.getTerrorSites()->push_back(site.release());
+	}
+	else if (baseDefence)
+	{
+		Base *base = craft != nullptr ? craft->getBase() : campaign.getBases()->front();
+		base->setInBattlescape(true);
+		launch.base = base;
+	}
+	else if (mission == "STR_ALIEN_BASE_ASSAULT")
+	{
+		auto alienBase = std::make_unique<AlienBase>();
+		alienBase->setId(1);
+		alienBase->setInBattlescape(true);
+		craft->setDestination(alienBase.get());
+		launch.alienBase = alienBase.get();
+		launch.craft = craft;
+		campaign.getAlienBases()->push_back(alienBase.release());
+	}
+	else if (special)
+	{
+		launch.craft = craft;
+	}
+	else
+	{
+		auto ufo = std::make_unique<Ufo>(ufoRule);
+		ufo->setId(1);
+		craft->setDestination(ufo.get());
+		if (setup.getTerrainType() == "FOREST")
+			ufo->setLatitude(-0.5);
+		launch.missionType = RNG::generate(0, 1) == 1 ? "STR_UFO_GROUND_ASSAULT" : "STR_UFO_CRASH_RECOVERY";
+		launch.ufo = ufo.get();
+		launch.craft = craft;
+		campaign.getUfos()->push_back(ufo.release());
+	}
+	if (craft != nullptr)
+		craft->setSpeed(0);
+	campaign.setDifficulty(static_cast<int>(setup.getDifficulty()));
+	launch.worldShade = std::clamp(setup.getDarkness(), 0, QuickBattleSetup::MAX_DARKNESS);
+	launch.alienRace = setup.getAlienRaceName();
+	launch.alienItemLevel = setup.getAlienTech();
+	launch.depth = setup.getDepth();
+	return true;
 }
 
 }

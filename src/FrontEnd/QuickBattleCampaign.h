@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <yaml-cpp/yaml.h>
@@ -6,8 +7,13 @@
 namespace Orvane
 {
 
+class AlienBase;
+class Base;
 class Campaign;
 class Craft;
+class Game;
+class TerrorSite;
+class Ufo;
 class QuickBattleSetup;
 class RuleCraft;
 class Ruleset;
@@ -25,6 +31,33 @@ public:
 	/// The chance of a try that changes nothing, in percent.
 	static constexpr int NOTHING_CHANCE = 70;
 
+	/// What the battle map generator is given for a quick battle, and what the briefing
+	/// then shows. The targets belong to the campaign.
+	struct Launch
+	{
+		/// The battle's mission type: the chosen mission, or for a UFO one of the two UFO missions.
+		std::string missionType;
+		int worldTexture = 0;
+		/// 0 to 15.
+		int worldShade = 0;
+		std::string alienRace;
+		int alienItemLevel = 0;
+		int depth = 0;
+		/// The craft flying the mission; none for a base defence.
+		Craft *craft = nullptr;
+		/// The base defended; none for every other mission.
+		Base *base = nullptr;
+		Ufo *ufo = nullptr;
+		TerrorSite *terrorSite = nullptr;
+		AlienBase *alienBase = nullptr;
+	};
+	/// The hand-over to the battle map generator: it makes the campaign's battle of the
+	/// launch's mission type and depth, gives the generator the launch's settings (setting
+	/// the craft stops it and marks it in battle), generates the battle and opens the
+	/// briefing for the launch's craft or base. None until the generator exists; the
+	/// quick battle cannot start without it.
+	static std::function<void(Game &, const Launch &)> startBattle;
+
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
 	/// without a rule) and thirty new soldiers, the first ones in the craft.
 	static std::unique_ptr<Campaign> makeFresh(const Ruleset &rules, const RuleCraft *craftRule, Craft *&craft);
@@ -37,6 +70,15 @@ public:
 	/// logged as a warning and gives a fresh campaign with the choices made so far.
 	static std::unique_ptr<Campaign> load(const std::string &name, QuickBattleSetup &setup, const Ruleset &rules,
 		Craft *&craft);
+	/// The craft takes the new kind (its weapons go); a crew beyond the new capacity leaves
+	/// it, the last soldiers of the base first.
+	static void changeCraft(Craft &craft, const RuleCraft *rule);
+	/// Everything the launch needs before the generator runs: false, with nothing changed,
+	/// when the craft has neither soldiers nor vehicles (a base defence needs no crew) or
+	/// the mission names no UFO that the battle could be about. Otherwise the mission's
+	/// target joins the campaign, the craft stops and the campaign takes the difficulty.
+	static bool prepareLaunch(const Ruleset &rules, Campaign &campaign, Craft *craft, const QuickBattleSetup &setup,
+		Launch &launch);
 	/// Five tries: with 70 % nothing happens, otherwise a promotion and random gains of
 	/// every stat; then the bravery is rounded up to a multiple of ten.
 	static void train(Soldier &soldier);

@@ -5,6 +5,10 @@
 #include "Campaign/Craft.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Soldier.h"
+#include "Campaign/AlienBase.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
+#include <algorithm>
 #include "Engine/RNG.h"
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/QuickBattleSetup.h"
@@ -44,6 +48,8 @@ items:
   - type: STR_UNSEEN
     battleType: 2
     bigSprite: -1
+ufos:
+  - type: STR_SMALL_SCOUT
 research:
   - name: STR_LASER
   - name: STR_PLASMA
@@ -232,4 +238,130 @@ TEST_F(QuickBattleCampaignTest, BadSetUpFilesGiveAFreshCampaign)
 			EXPECT_EQ(setup.getMission(), 2u) << text;
 		}
 	}
+}
+
+namespace
+{
+
+struct QuickBattleLaunchTest : QuickBattleCampaignTest
+{
+	void SetUp() override
+	{
+		QuickBattleCampaignTest::SetUp();
+		rules->loadFile(data.write("Ruleset/more.rul",
+			"alienDeployments: [{type: STR_BASE_DEFENSE}, {type: STR_ALIEN_BASE_ASSAULT}, {type: STR_NO_SUCH_UFO}]\n"));
+	}
+	/// The set-up with the named mission chosen.
+	void choose(QuickBattleSetup &setup, const std::string &mission, int terrain = 0)
+	{
+		const auto &types = setup.getMissionTypes();
+		const auto at = std::find(types.begin(), types.end(), mission);
+		ASSERT_NE(at, types.end()) << mission;
+		setup.setMission(static_cast<int>(at - types.begin()));
+		setup.setTerrain(terrain);
+		setup.onMissionChange();
+	}
+};
+
+}
+
+TEST_F(QuickBattleLaunchTest, EachMissionGetsItsTarget)
+{
+	struct Case
+	{
+		const char *mission;
+		bool craft, base, ufo, site, alienBase;
+	};
+	const Case cases[] = {{"STR_SMALL_SCOUT", true, false, true, false, false},
+		{"STR_TERROR_MISSION", true, false, false, true, false}, {"STR_BASE_DEFENSE", false, true, false, false, false},
+		{"STR_ALIEN_BASE_ASSAULT", true, false, false, false, true},
+		{"STR_MARS_CYDONIA_LANDING", true, false, false, false, false}};
+	for (const Case &c : cases)
+	{
+		Campaign &campaign = fresh("STR_SKYRANGER");
+		QuickBattleSetup setup(*rules);
+		choose(setup, c.mission);
+		setup.setDifficulty(2);
+		setup.setDarkness(40);
+		QuickBattleCampaign::Launch launch;
+		ASSERT_TRUE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch)) << c.mission;
+		EXPECT_EQ(launch.craft != nullptr, c.craft) << c.mission;
+		EXPECT_EQ(launch.base != nullptr, c.base) << c.mission;
+		EXPECT_EQ(launch.ufo != nullptr, c.ufo) << c.mission;
+		EXPECT_EQ(launch.terrorSite != nullptr, c.site) << c.mission;
+		EXPECT_EQ(launch.alienBase != nullptr, c.alienBase) << c.mission;
+		EXPECT_EQ(campaign.getUfos()->size(), c.ufo ? 1u : 0u) << c.mission;
+		EXPECT_EQ(campaign.getTerrorSites()->size(), c.site ? 1u : 0u) << c.mission;
+		EXPECT_EQ(campaign.getAlienBases()->size(), c.alienBase ? 1u : 0u) << c.mission;
+		if (c.site)
+		{
+			EXPECT_EQ(launch.terrorSite->getId(), 1);
+			EXPECT_TRUE(launch.terrorSite->isInBattlescape());
+			EXPECT_EQ(craft->getDestination(), launch.terrorSite);
+		}
+		if (c.alienBase)
+		{
+			EXPECT_EQ(launch.alienBase->getId(), 1);
+			EXPECT_TRUE(launch.alienBase->isInBattlescape());
+			EXPECT_EQ(craft->getDestination(), launch.alienBase);
+		}
+		if (c.base)
+		{
+			EXPECT_TRUE(launch.base->isInBattlescape());
+		}
+		if (c.ufo)
+		{
+			EXPECT_EQ(launch.ufo->getId(), 1);
+			EXPECT_EQ(craft->getDestination(), launch.ufo);
+			EXPECT_TRUE(launch.missionType == "STR_UFO_GROUND_ASSAULT" || launch.missionType == "STR_UFO_CRASH_RECOVERY");
+		}
+		else
+		{
+			EXPECT_EQ(launch.missionType, c.mission);
+		}
+		EXPECT_EQ(craft->getSpeed(), 0) << c.mission;
+		EXPECT_EQ(campaign.getDifficulty(), 2);
+		EXPECT_LE(launch.worldShade, 15);
+	}
+}
+
+TEST_F(QuickBattleLaunchTest, UfoBattleTypeAndForestLatitude)
+{
+	std::set<std::string> types;
+	for (uint64_t seed = 1; seed <= 12; ++seed)
+	{
+		RNG::setSeed(seed);
+		for (const int terrain : {0, 1})
+		{
+			Campaign &campaign = fresh("STR_SKYRANGER");
+			QuickBattleSetup setup(*rules);
+			choose(setup, "STR_SMALL_SCOUT", terrain);
+			QuickBattleCampaign::Launch launch;
+			ASSERT_TRUE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
+			types.insert(launch.missionType);
+			EXPECT_EQ(launch.ufo->getLatitude() == -0.5, terrain == 0) << terrain;
+		}
+	}
+	EXPECT_EQ(types, (std::set<std::string>{"STR_UFO_CRASH_RECOVERY", "STR_UFO_GROUND_ASSAULT"}));
+}
+
+TEST_F(QuickBattleLaunchTest, NothingHappensWithoutCrewOrUfo)
+{
+	Campaign &campaign = fresh("STR_SKYRANGER");
+	for (Soldier *soldier : *base(campaign).getSoldiers())
+		soldier->setCraft(nullptr);
+	QuickBattleSetup setup(*rules);
+	QuickBattleCampaign::Launch launch;
+	choose(setup, "STR_SMALL_SCOUT");
+	EXPECT_FALSE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
+	EXPECT_TRUE(campaign.getUfos()->empty());
+	// A base defence needs no crew on the craft.
+	choose(setup, "STR_BASE_DEFENSE");
+	EXPECT_TRUE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
+
+	Campaign &crewed = fresh("STR_SKYRANGER");
+	choose(setup, "STR_NO_SUCH_UFO");
+	EXPECT_FALSE(QuickBattleCampaign::prepareLaunch(*rules, crewed, craft, setup, launch));
+	EXPECT_TRUE(crewed.getUfos()->empty());
+	EXPECT_NE(log().find("No UFO for the quick battle mission STR_NO_SUCH_UFO"), std::string::npos);
 }
