@@ -37,7 +37,8 @@ case "${1:-}" in
   play)
     install_missing
     build_release
-    [ -f build/sample-data/.complete ] || { build/release/orvane-make-data build/sample-data && touch build/sample-data/.complete; }
+    # Written afresh each time (it takes a moment), so it always matches the game just built.
+    build/release/orvane-make-data build/sample-data
     shift
     exec build/release/orvane -data "$ROOT/build/sample-data/" "$@"
     ;;

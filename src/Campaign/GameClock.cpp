@@ -1,4 +1,5 @@
 #include "GameClock.h"
+#include "Engine/Language.h"
 
 namespace Orvane
 {
@@ -98,6 +99,30 @@ std::string GameClock::getMonthString() const
 	if (_month < 1 || _month > 12)
 		return "";
 	return names[_month - 1];
+}
+
+std::wstring GameClock::getDayString(const Language *language) const
+{
+	const char *key = "STR_DATE_FOURTH";
+	switch (_day)
+	{
+	case 1:
+	case 21:
+	case 31:
+		key = "STR_DATE_FIRST";
+		break;
+	case 2:
+	case 22:
+		key = "STR_DATE_SECOND";
+		break;
+	case 3:
+	case 23:
+		key = "STR_DATE_THIRD";
+		break;
+	default:
+		break;
+	}
+	return language->lookup(key).withArg(_day).text();
 }
 
 }

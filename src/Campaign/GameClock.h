@@ -5,6 +5,8 @@
 namespace Orvane
 {
 
+class Language;
+
 /// The largest period that one step of the clock crossed.
 enum ClockPeriod
 {
@@ -31,6 +33,8 @@ public:
 	/// The language keys of the weekday and the month.
 	std::string getWeekdayString() const;
 	std::string getMonthString() const;
+	/// The day number in the language's ordinal form.
+	std::wstring getDayString(const Language *language) const;
 
 	int getSecond() const { return _second; }
 	int getMinute() const { return _minute; }

@@ -320,7 +320,11 @@ void Game::dispatchEvent()
 		if (key == SDLK_t && ctrl && makeTestState != nullptr)
 			setState(makeTestState());
 		else if (key == SDLK_u && ctrl)
+		{
 			Options::debugUi = !Options::debugUi;
+			if (!_states.empty())
+				_states.back()->redrawText();
+		}
 	}
 }
 

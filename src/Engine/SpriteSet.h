@@ -30,6 +30,8 @@ public:
 	void setPalette(SDL_Color *colors, int firstcolor = 0, int ncolors = 256);
 	int getWidth() const { return _width; }
 	int getHeight() const { return _height; }
+	/// Every frame by number, in number order.
+	const std::map<int, std::unique_ptr<Surface>> &getFrames() const { return _frames; }
 
 private:
 	int _width, _height;

@@ -11,8 +11,12 @@
 #include "Screen.h"
 #include "Surface.h"
 #include "Resources/ResourcePack.h"
+#include "Widgets/ArrowButton.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
 
 namespace Orvane
 {
@@ -77,6 +81,14 @@ Palette *gamePalette(const std::string &name)
 	if (State::game == nullptr || State::game->getResourcePack() == nullptr)
 		return nullptr;
 	return State::game->getResourcePack()->getPalette(name);
+}
+
+/// A picture of the resource pack by name; none when there is no pack or no such picture.
+Surface *gameResourceSurface(const std::string &name)
+{
+	if (State::game == nullptr || State::game->getResourcePack() == nullptr)
+		return nullptr;
+	return State::game->getResourcePack()->getSurface(name);
 }
 
 /// The game's language; none before the game object exists.
@@ -185,6 +197,41 @@ void State::releaseAllButtons()
 	{
 		if (InteractiveSurface *widget = dynamic_cast<InteractiveSurface *>(surface))
 			widget->releaseButtons(this);
+	}
+}
+
+void State::applyBattlescapeTheme()
+{
+	// A widget of more than one kind gets each treatment.
+	for (Surface *surface : _surfaces)
+	{
+		if (Window *window = dynamic_cast<Window *>(surface))
+		{
+			window->setColor(255);
+			window->setHighContrast(true);
+			window->setBackground(gameResourceSurface("TAC00.SCR"));
+		}
+		if (Text *text = dynamic_cast<Text *>(surface))
+		{
+			text->setColor(255);
+			text->setHighContrast(true);
+		}
+		if (TextButton *button = dynamic_cast<TextButton *>(surface))
+		{
+			button->setColor(255);
+			button->setHighContrast(true);
+		}
+		if (ArrowButton *arrow = dynamic_cast<ArrowButton *>(surface))
+			arrow->setColor(0);
+	}
+}
+
+void State::redrawText()
+{
+	for (Surface *surface : _surfaces)
+	{
+		if (dynamic_cast<Text *>(surface) != nullptr || dynamic_cast<TextButton *>(surface) != nullptr)
+			surface->draw();
 	}
 }
 

@@ -45,6 +45,11 @@ public:
 	void centerAllSurfaces();
 	/// Lets go of every button held on the screen's interactive widgets.
 	void releaseAllButtons();
+	/// Restyles the widgets for the screens opened over a battle: colour 255 in high contrast,
+	/// battle windows over the picture "TAC00.SCR".
+	void applyBattlescapeTheme();
+	/// Draws every text-bearing widget again, as after a change of the debug frames.
+	void redrawText();
 	TranslatedText translatePlural(const std::string &key, unsigned count) const;
 	/// Copies count colours into the palette from entry first; immediately also passes the
 	/// palette to the game-wide drawables (the display hears of it at the next init).

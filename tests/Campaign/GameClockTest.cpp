@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "Campaign/GameClock.h"
+#include "Engine/Language.h"
+#include "Support/TempDir.h"
 
 using namespace Orvane;
 
@@ -69,4 +71,25 @@ TEST(GameClock, WeekdayAndMonthKeys)
 	EXPECT_EQ(GameClock(0, 0, 0, 7, 1, 12, 1999).getMonthString(), "STR_DEC");
 	EXPECT_EQ(GameClock(0, 0, 0, 2, 1, 2, 1999).getMonthString(), "STR_FEB");
 	EXPECT_EQ(GameClock(0, 0, 0, 0, 1, 0, 1999).getMonthString(), "");
+}
+
+TEST(GameClock, DayStringUsesTheOrdinalForm)
+{
+	TempDir dir;
+	Language language;
+	language.loadFile(dir.write("Language/en-US.yml",
+						  "en-US:\n"
+						  "  STR_DATE_FIRST: \"{0}st\"\n"
+						  "  STR_DATE_SECOND: \"{0}nd\"\n"
+						  "  STR_DATE_THIRD: \"{0}rd\"\n"
+						  "  STR_DATE_FOURTH: \"{0}th\"\n"),
+		nullptr);
+	const struct
+	{
+		int day;
+		const wchar_t *text;
+	} cases[] = {{1, L"1st"}, {2, L"2nd"}, {3, L"3rd"}, {4, L"4th"}, {11, L"11th"}, {12, L"12th"}, {13, L"13th"},
+		{21, L"21st"}, {22, L"22nd"}, {23, L"23rd"}, {31, L"31st"}};
+	for (const auto &c : cases)
+		EXPECT_EQ(GameClock(0, 0, 0, 1, c.day, 1, 1999).getDayString(&language), c.text) << c.day;
 }

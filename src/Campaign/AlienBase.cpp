@@ -1,0 +1,42 @@
+#include "AlienBase.h"
+#include "Engine/Language.h"
+#include "YamlRead.h"
+
+namespace Orvane
+{
+
+AlienBase::AlienBase() : _id(0)
+{
+}
+
+AlienBase::~AlienBase()
+{
+}
+
+void AlienBase::load(const YAML::Node &node)
+{
+	Target::load(node);
+	readKey(node, "id", _id);
+}
+
+YAML::Node AlienBase::save() const
+{
+	YAML::Node node = Target::save();
+	node["id"] = _id;
+	return node;
+}
+
+YAML::Node AlienBase::saveId() const
+{
+	YAML::Node node = Target::saveId();
+	node["type"] = "STR_ALIEN_BASE";
+	node["id"] = _id;
+	return node;
+}
+
+std::wstring AlienBase::getName(const Language *language) const
+{
+	return language->lookup("STR_ALIEN_BASE_").withArg(_id).text();
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "Target.h"
+
+namespace Orvane
+{
+
+/// An alien base, discovered by the player or not.
+class AlienBase : public Target
+{
+public:
+	AlienBase();
+	~AlienBase() override;
+	void load(const YAML::Node &node);
+	YAML::Node save() const override;
+	YAML::Node saveId() const override;
+	std::wstring getName(const Language *language) const override;
+
+	int getId() const { return _id; }
+	void setId(int id) { _id = id; }
+
+private:
+	int _id;
+};
+
+}

@@ -1,0 +1,65 @@
+#include "AlienStrategy.h"
+#include <memory>
+#include "Rules/RuleRegion.h"
+#include "Rules/Ruleset.h"
+
+namespace Orvane
+{
+
+AlienStrategy::AlienStrategy()
+{
+}
+
+AlienStrategy::~AlienStrategy()
+{
+	clear();
+}
+
+void AlienStrategy::clear()
+{
+	for (auto &entry : _regionMissions)
+		delete entry.second;
+	_regionMissions.clear();
+	_regionChances = WeightedChoice();
+}
+
+void AlienStrategy::init(const Ruleset *rules)
+{
+	for (const std::string &name : rules->getRegionsList())
+	{
+		const RuleRegion *region = rules->getRegion(name);
+		_regionChances.set(name, region->getRegionWeight());
+		if (_regionMissions.find(name) == _regionMissions.end())
+			_regionMissions[name] = new WeightedChoice(region->getMissionWeights());
+	}
+}
+
+void AlienStrategy::load(const YAML::Node &node)
+{
+	clear();
+	_regionChances.load(node["regions"]);
+	for (const YAML::Node &entry : node["possibleMissions"])
+	{
+		auto missions = std::make_unique<WeightedChoice>();
+		missions->load(entry["missions"]);
+		WeightedChoice *&slot = _regionMissions[entry["region"].as<std::string>()];
+		delete slot;
+		slot = missions.release();
+	}
+}
+
+YAML::Node AlienStrategy::save() const
+{
+	YAML::Node node;
+	node["regions"] = _regionChances.save();
+	for (const auto &entry : _regionMissions)
+	{
+		YAML::Node region;
+		region["region"] = entry.first;
+		region["missions"] = entry.second->save();
+		node["possibleMissions"].push_back(region);
+	}
+	return node;
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <map>
+#include <string>
+#include <yaml-cpp/yaml.h>
+#include "WeightedChoice.h"
+
+namespace Orvane
+{
+
+class Ruleset;
+
+/// The aliens' plan: how likely each region is, and per region the missions still to come.
+class AlienStrategy
+{
+public:
+	AlienStrategy();
+	~AlienStrategy();
+	AlienStrategy(const AlienStrategy &) = delete;
+	AlienStrategy &operator=(const AlienStrategy &) = delete;
+
+	/// Takes every region's weight from the rules and its missions where it has none yet.
+	void init(const Ruleset *rules);
+	/// Replaces everything with the saved tables.
+	void load(const YAML::Node &node);
+	YAML::Node save() const;
+
+	const WeightedChoice &getRegionChances() const { return _regionChances; }
+	/// Region name to the missions still to be run there; owned.
+	const std::map<std::string, WeightedChoice *> &getRegionMissions() const { return _regionMissions; }
+
+private:
+	WeightedChoice _regionChances;
+	std::map<std::string, WeightedChoice *> _regionMissions;
+
+	void clear();
+};
+
+}

@@ -1,0 +1,139 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Orvane
+{
+
+class GameClock;
+class Country;
+class Region;
+class Base;
+class Ufo;
+class Waypoint;
+class TerrorSite;
+class AlienBase;
+class AlienStrategy;
+class AlienMission;
+class Soldier;
+class RuleResearch;
+
+/// The whole state of one game: calendar, money history, every object on the globe,
+/// the research state, the fallen soldiers and the aliens' plans.
+class Campaign
+{
+public:
+	/// Month-by-month lists keep at most this many entries.
+	static const size_t MONTHS_KEPT = 12;
+
+	/// 12:00:00 on Friday 1 January 1999, every money list holding one month of 0.
+	Campaign();
+	~Campaign();
+	Campaign(const Campaign &) = delete;
+	Campaign &operator=(const Campaign &) = delete;
+
+	/// The next identifier of that kind: 1 for a kind never asked for, never reused.
+	int takeNextId(const std::string &kind);
+	/// Books the month's funding and running costs and opens the next month.
+	void closeMonthFinances();
+	/// Running costs of all bases for one month.
+	int getTotalMaintenance() const;
+	/// True for an empty list, in debug mode, or when every name has been researched.
+	bool hasDiscoveredAll(const std::vector<std::string> &research) const;
+	/// The first soldier of any base with that id (not those in transfer or dead), or none.
+	Soldier *findSoldierById(int id) const;
+	/// The first region whose rule holds the point (radians), or none.
+	Region *findRegionAt(double lon, double lat) const;
+
+	std::wstring getName() const { return _name; }
+	void setName(const std::wstring &name) { _name = name; }
+	int getDifficulty() const { return _difficulty; }
+	void setDifficulty(int difficulty) { _difficulty = difficulty; }
+	bool isIronman() const { return _ironman; }
+	void setIronman(bool ironman) { _ironman = ironman; }
+	GameClock *getTime() const { return _time; }
+	/// Keeps a copy of the clock.
+	void setTime(const GameClock &time);
+
+	/// The last entry of funds is the current balance; the last of each other list
+	/// belongs to the current month.
+	std::vector<int> &getFundsList() { return _funds; }
+	const std::vector<int> &getFundsList() const { return _funds; }
+	int getFunds() const { return _funds.back(); }
+	/// Sets the current balance only; the caller books the change.
+	void setFunds(int funds) { _funds.back() = funds; }
+	std::vector<int> &getMaintenances() { return _maintenance; }
+	std::vector<int> &getResearchScores() { return _researchScores; }
+	std::vector<int> &getIncomes() { return _incomes; }
+	std::vector<int> &getExpenditures() { return _expenditures; }
+	std::vector<int> getMaintenanceHistory() const { return _maintenance; }
+	std::vector<int> getIncomeHistory() const { return _incomes; }
+	std::vector<int> getExpenditureHistory() const { return _expenditures; }
+
+	double getGlobeLongitude() const { return _globeLon; }
+	void setGlobeLongitude(double lon) { _globeLon = lon; }
+	double getGlobeLatitude() const { return _globeLat; }
+	void setGlobeLatitude(double lat) { _globeLat = lat; }
+	int getGlobeZoom() const { return _globeZoom; }
+	void setGlobeZoom(int zoom) { _globeZoom = zoom; }
+	std::map<std::string, int> &getIds() { return _ids; }
+
+	std::vector<Country *> *getCountries() { return &_countries; }
+	std::vector<Region *> *getRegions() { return &_regions; }
+	std::vector<Base *> *getBases() { return &_bases; }
+	const std::vector<Base *> *getBases() const { return &_bases; }
+	std::vector<Ufo *> *getUfos() { return &_ufos; }
+	std::vector<Waypoint *> *getWaypoints() { return &_waypoints; }
+	std::vector<TerrorSite *> *getTerrorSites() { return &_terrorSites; }
+	std::vector<AlienBase *> *getAlienBases() { return &_alienBases; }
+	AlienStrategy &getAlienStrategy() { return *_alienStrategy; }
+	std::vector<const RuleResearch *> &getDiscoveredResearch() { return _discovered; }
+	std::vector<AlienMission *> &getAlienMissions() { return _alienMissions; }
+	bool getDebugMode() const { return _debugMode; }
+	void setDebugMode(bool debugMode) { _debugMode = debugMode; }
+	bool getWarned() const { return _warned; }
+	void setWarned(bool warned) { _warned = warned; }
+	int getMonthsPassed() const { return _monthsPassed; }
+	void setMonthsPassed(int monthsPassed) { _monthsPassed = monthsPassed; }
+	void addMonth() { _monthsPassed++; }
+	const std::string &getGraphRegionToggles() const { return _graphRegionToggles; }
+	void setGraphRegionToggles(const std::string &value) { _graphRegionToggles = value; }
+	const std::string &getGraphCountryToggles() const { return _graphCountryToggles; }
+	void setGraphCountryToggles(const std::string &value) { _graphCountryToggles = value; }
+	const std::string &getGraphFinanceToggles() const { return _graphFinanceToggles; }
+	void setGraphFinanceToggles(const std::string &value) { _graphFinanceToggles = value; }
+	std::vector<const RuleResearch *> &getPoppedResearch() { return _poppedResearch; }
+	std::vector<Soldier *> *getDeadSoldiers() { return &_deadSoldiers; }
+	size_t getSelectedBase() const { return _selectedBase; }
+	void setSelectedBase(size_t base) { _selectedBase = base; }
+
+private:
+	std::wstring _name;
+	int _difficulty;
+	bool _ironman;
+	GameClock *_time;
+	std::vector<int> _funds, _maintenance, _researchScores, _incomes, _expenditures;
+	double _globeLon, _globeLat;
+	int _globeZoom;
+	std::map<std::string, int> _ids;
+	std::vector<Country *> _countries;
+	std::vector<Region *> _regions;
+	std::vector<Base *> _bases;
+	std::vector<Ufo *> _ufos;
+	std::vector<Waypoint *> _waypoints;
+	std::vector<TerrorSite *> _terrorSites;
+	std::vector<AlienBase *> _alienBases;
+	AlienStrategy *_alienStrategy;
+	std::vector<const RuleResearch *> _discovered;
+	std::vector<AlienMission *> _alienMissions;
+	bool _debugMode;
+	bool _warned;
+	int _monthsPassed;
+	std::string _graphRegionToggles, _graphCountryToggles, _graphFinanceToggles;
+	std::vector<const RuleResearch *> _poppedResearch;
+	std::vector<Soldier *> _deadSoldiers;
+	size_t _selectedBase;
+};
+
+}

@@ -1,0 +1,91 @@
+#include "ItemStock.h"
+#include <cstdint>
+#include "Engine/Exception.h"
+#include "Rules/RuleItem.h"
+#include "Rules/Ruleset.h"
+
+namespace Orvane
+{
+
+ItemStock::ItemStock()
+{
+}
+
+void ItemStock::addItem(const std::string &type, int quantity)
+{
+	if (type.empty())
+		return;
+	int &stored = _qty[type];
+	// Wraps rather than overflows on absurd quantities from a hostile save.
+	stored = int(int64_t(stored) + quantity);
+}
+
+void ItemStock::removeItem(const std::string &type, int quantity)
+{
+	if (type.empty())
+		return;
+	auto found = _qty.find(type);
+	if (found == _qty.end())
+		return;
+	if (quantity < found->second)
+		found->second = int(int64_t(found->second) - quantity);
+	else
+		_qty.erase(found);
+}
+
+int ItemStock::getItem(const std::string &type) const
+{
+	if (type.empty())
+		return 0;
+	auto found = _qty.find(type);
+	return found == _qty.end() ? 0 : found->second;
+}
+
+int ItemStock::getTotalQuantity() const
+{
+	int64_t total = 0;
+	for (const auto &entry : _qty)
+		total += entry.second;
+	return int(total);
+}
+
+double ItemStock::getTotalSize(const Ruleset *rules) const
+{
+	double total = 0.0;
+	for (const auto &entry : _qty)
+	{
+		// A type the rules lack takes no room rather than crashing the query.
+		if (const RuleItem *rule = rules->getItem(entry.first))
+			total += rule->getSize() * entry.second;
+	}
+	return total;
+}
+
+void ItemStock::load(const YAML::Node &node)
+{
+	std::map<std::string, int> loaded;
+	if (node && !node.IsNull() && !node.IsMap())
+		throw Exception("an item list is not a map of item names to quantities");
+	if (node && node.IsMap())
+	{
+		for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
+		{
+			const std::string type = i->first.as<std::string>();
+			const int quantity = i->second.as<int>();
+			// Only positive quantities are ever stored; a save holding others is mended here.
+			if (!type.empty() && quantity > 0)
+				loaded[type] = quantity;
+		}
+	}
+	_qty.swap(loaded);
+}
+
+YAML::Node ItemStock::save() const
+{
+	YAML::Node node(YAML::NodeType::Map);
+	for (const auto &entry : _qty)
+		node[entry.first] = entry.second;
+	return node;
+}
+
+}

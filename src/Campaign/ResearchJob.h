@@ -1,0 +1,30 @@
+#pragma once
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+class RuleResearch;
+
+/// One research project under way in a base.
+class ResearchJob
+{
+public:
+	explicit ResearchJob(const RuleResearch *rule);
+	void load(const YAML::Node &node);
+	YAML::Node save() const;
+
+	const RuleResearch *getRules() const { return _rule; }
+	int getAssigned() const { return _assigned; }
+	void setAssigned(int assigned) { _assigned = assigned; }
+	int getSpent() const { return _spent; }
+	void setSpent(int spent) { _spent = spent; }
+	int getCost() const { return _cost; }
+	void setCost(int cost) { _cost = cost; }
+
+private:
+	const RuleResearch *_rule;
+	int _assigned, _spent, _cost;
+};
+
+}

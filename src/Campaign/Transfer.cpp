@@ -1,0 +1,111 @@
+#include "Transfer.h"
+#include "Craft.h"
+#include "Rules/RuleCraft.h"
+#include "Rules/Ruleset.h"
+#include "Soldier.h"
+#include "YamlRead.h"
+
+namespace Orvane
+{
+
+Transfer::Transfer(int hours)
+	: _hours(hours), _soldier(nullptr), _craft(nullptr), _itemQty(0), _scientists(0), _engineers(0), _delivered(false),
+	  _handedOver(false)
+{
+}
+
+Transfer::~Transfer()
+{
+	if (!_handedOver)
+	{
+		delete _soldier;
+		delete _craft;
+	}
+}
+
+bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign)
+{
+	readKey(node, "hours", _hours);
+	if (const YAML::Node soldier = node["soldier"])
+	{
+		delete _soldier;
+		_soldier = new Soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
+		_soldier->load(soldier, campaign, rules);
+	}
+	if (const YAML::Node craft = node["craft"])
+	{
+		const RuleCraft *rule = rules->getCraft(craft["type"].as<std::string>(""));
+		if (!rule)
+			return false;
+		delete _craft;
+		_craft = new Craft(rule, base, 0);
+		_craft->load(craft, rules, nullptr);
+	}
+	if (const YAML::Node item = node["itemId"])
+	{
+		_itemId = item.as<std::string>();
+		if (!rules->getItem(_itemId))
+			return false;
+	}
+	readKey(node, "itemQty", _itemQty);
+	readKey(node, "scientists", _scientists);
+	readKey(node, "engineers", _engineers);
+	readKey(node, "delivered", _delivered);
+	return true;
+}
+
+YAML::Node Transfer::save() const
+{
+	YAML::Node node;
+	node["hours"] = _hours;
+	if (_soldier)
+	{
+		node["soldier"] = _soldier->save();
+	}
+	else if (_craft)
+	{
+		node["craft"] = _craft->save();
+	}
+	else if (_itemQty != 0)
+	{
+		node["itemId"] = _itemId;
+		node["itemQty"] = _itemQty;
+	}
+	else if (_scientists != 0)
+	{
+		node["scientists"] = _scientists;
+	}
+	else if (_engineers != 0)
+	{
+		node["engineers"] = _engineers;
+	}
+	if (_delivered)
+		node["delivered"] = true;
+	return node;
+}
+
+TransferKind Transfer::getType() const
+{
+	if (_soldier)
+		return TRANSFER_SOLDIER;
+	if (_craft)
+		return TRANSFER_CRAFT;
+	if (_scientists != 0)
+		return TRANSFER_SCIENTIST;
+	if (_engineers != 0)
+		return TRANSFER_ENGINEER;
+	return TRANSFER_ITEM;
+}
+
+int Transfer::getQuantity() const
+{
+	if (_itemQty != 0)
+		return _itemQty;
+	if (_scientists != 0)
+		return _scientists;
+	if (_engineers != 0)
+		return _engineers;
+	return 1;
+}
+
+}
