@@ -1,5 +1,6 @@
 #include "SaveList.h"
 #include <cwctype>
+#include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Engine/PlatformFiles.h"
 
@@ -69,6 +70,22 @@ std::string freeFileName(const std::string &folder, std::string base)
 	while (PlatformFiles::fileExists(folder + base + ".sav"))
 		base += "_";
 	return base + ".sav";
+}
+
+std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base)
+{
+	if (oldFile == base + ".sav")
+		return oldFile;
+	std::string target = freeFileName(folder, base);
+	if (!PlatformFiles::moveReplace(folder + oldFile, folder + target))
+		throw Exception("Failed to rename " + folder + oldFile + " to " + target);
+	return target;
+}
+
+std::wstring failureMessage(const std::wstring &heading, const std::string &error)
+{
+	// Character 2 is the small line break of the language texts.
+	return heading + L'\x02' + Language::fileNameToWide(error);
 }
 
 }

@@ -21,6 +21,16 @@ namespace SaveList
 	/// base + ".sav", with "_" appended to base while a file of that name exists in folder.
 	std::string freeFileName(const std::string &folder, std::string base);
 
+	/// The file to write when the player picked the existing save oldFile and typed a name
+	/// whose base file name is base. A changed name moves the old save to a free name first,
+	/// so that the save is then written over the moved file. Throws Exception naming both
+	/// files when the move fails; the old save then stays as it was.
+	std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base);
+
+	/// The pop-up text of a failed save or load: the translated heading, a small line break
+	/// and the error's text.
+	std::wstring failureMessage(const std::wstring &heading, const std::string &error);
+
 	/// Sorts the saves by the list order option: 0 name ascending, 1 name descending, 2 date
 	/// ascending, 3 date descending, other values leave them as they are. The reserved saves
 	/// always come first; the direction applies within each group.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "FrontEnd/SaveList.h"
+#include "Engine/Exception.h"
+#include "Engine/PlatformFiles.h"
 #include "Support/TempDir.h"
 
 using namespace Orvane;
@@ -75,4 +77,36 @@ TEST(SaveListTest, FileNamesAreSafeAndAvoidTakenNames)
 	dir.write("Base.sav", "x");
 	dir.write("Base_.sav", "x");
 	EXPECT_EQ(SaveList::freeFileName(dir.path(), "Base"), "Base__.sav");
+}
+
+TEST(SaveListTest, RenamingThePickedSaveMovesItToAFreeNameOrKeepsIt)
+{
+	TempDir dir;
+	dir.write("Base.sav", "base");
+	EXPECT_EQ(SaveList::renamePicked(dir.path(), "Base.sav", "Base"), "Base.sav");
+	EXPECT_EQ(dir.read("Base.sav"), "base");
+
+	dir.write("Old.sav", "old");
+	dir.write("New.sav", "other");
+	EXPECT_EQ(SaveList::renamePicked(dir.path(), "Old.sav", "New"), "New_.sav");
+	EXPECT_EQ(dir.read("New_.sav"), "old");
+	EXPECT_EQ(dir.read("New.sav"), "other");
+	EXPECT_FALSE(PlatformFiles::fileExists(dir.path() + "Old.sav"));
+
+	// The picked save went away meanwhile: the failure names it instead of passing silently.
+	try
+	{
+		SaveList::renamePicked(dir.path(), "Gone.sav", "Other");
+		FAIL() << "no exception";
+	}
+	catch (const Exception &e)
+	{
+		EXPECT_NE(std::string(e.what()).find("Gone.sav"), std::string::npos);
+	}
+	EXPECT_FALSE(PlatformFiles::fileExists(dir.path() + "Other.sav"));
+}
+
+TEST(SaveListTest, FailureMessageJoinsHeadingAndErrorWithASmallLineBreak)
+{
+	EXPECT_EQ(SaveList::failureMessage(L"Save failed", "Save backed up in x.sav.bak"), L"Save failed\x02Save backed up in x.sav.bak");
 }
