@@ -10,6 +10,7 @@ class Craft;
 class Base;
 class Ruleset;
 class Campaign;
+class Language;
 
 enum TransferKind
 {
@@ -36,6 +37,10 @@ public:
 
 	TransferKind getType() const;
 	int getQuantity() const;
+	/// What the transfer lists show for it.
+	std::wstring getDisplayName(const Language *language) const;
+	/// One hour of travel; on arrival the contents go to the base.
+	void countDownHour(Base *base);
 
 	int getHours() const { return _hours; }
 	Soldier *getSoldier() const { return _soldier; }
