@@ -49,7 +49,10 @@ public:
 	void setCraft(Craft *craft) { _craft = craft; }
 	std::string getItemId() const { return _itemId; }
 	void setItems(const std::string &id, int quantity) { _itemId = id; _itemQty = quantity; }
+	int getItemQuantity() const { return _itemQty; }
+	int getScientists() const { return _scientists; }
 	void setScientists(int scientists) { _scientists = scientists; }
+	int getEngineers() const { return _engineers; }
 	void setEngineers(int engineers) { _engineers = engineers; }
 	bool isDelivered() const { return _delivered; }
 
