@@ -120,7 +120,7 @@ std::wstring Transfer::getDisplayName(const Language *language) const
 	switch (getType())
 	{
 	case TRANSFER_SOLDIER:
-		return L"PENDING"; // soldier display name
+		return _soldier->getDisplayName(false, 20);
 	case TRANSFER_CRAFT:
 		return _craft->getName(language);
 	case TRANSFER_SCIENTIST:

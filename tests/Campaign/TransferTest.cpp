@@ -12,9 +12,13 @@ using namespace Orvane;
 
 namespace
 {
+/// A saved soldier with the keys a soldier record needs.
+const std::string soldierRecord =
+	"{id: 3, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}";
+
 struct KindCase
 {
-	const char *yaml;
+	std::string yaml;
 	TransferKind kind;
 	int quantity;
 };
@@ -23,7 +27,7 @@ struct KindCase
 TEST_F(CampaignRules, TransferKindAndQuantityFollowTheContents)
 {
 	const KindCase cases[] = {
-		{"{hours: 1, soldier: {id: 3}}", TRANSFER_SOLDIER, 1},
+		{"{hours: 1, soldier: " + soldierRecord + "}", TRANSFER_SOLDIER, 1},
 		{"{hours: 1, craft: {type: TRANSPORT}}", TRANSFER_CRAFT, 1},
 		{"{hours: 1, itemId: CRATE, itemQty: 4}", TRANSFER_ITEM, 4},
 		{"{hours: 1, scientists: 5}", TRANSFER_SCIENTIST, 5},
@@ -88,8 +92,8 @@ TEST_F(CampaignRules, TransferLoadDropsUnknownContentsAndIgnoresACraftsDestinati
 	Base base(rules.get());
 	Transfer unknownItem(1), unknownCraft(1);
 	EXPECT_FALSE(unknownItem.load(YAML::Load("{hours: 1, itemId: GONE, itemQty: 2}"), &base, rules.get(), nullptr));
-	EXPECT_FALSE(unknownCraft.load(YAML::Load("{hours: 1, soldier: {id: 2}, craft: {type: GONE}}"), &base,
-		rules.get(), nullptr));
+	EXPECT_FALSE(unknownCraft.load(YAML::Load("{hours: 1, soldier: " + soldierRecord + ", craft: {type: GONE}}"),
+		&base, rules.get(), nullptr));
 
 	// No campaign to resolve against: the craft in transit simply has no destination.
 	const YAML::Node saved = YAML::Load(
@@ -136,4 +140,9 @@ TEST_F(CampaignRules, TransferDisplayNameByKind)
 	EXPECT_EQ(scientists.getDisplayName(&language), L"STR_SCIENTISTS");
 	EXPECT_EQ(engineers.getDisplayName(&language), L"STR_ENGINEERS");
 	EXPECT_EQ(items.getDisplayName(&language), L"CRATE");
+
+	Transfer soldier(1);
+	soldier.setSoldier(new Soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 1));
+	soldier.getSoldier()->setName(L"Ada Keller");
+	EXPECT_EQ(soldier.getDisplayName(&language), L"Ada Keller");
 }
