@@ -42,7 +42,8 @@ public:
 	void closeMonthFinances();
 	/// Running costs of all bases for one month.
 	int getTotalMaintenance() const;
-	/// True for an empty list, in debug mode, or when every name has been researched.
+	/// True for an empty list, in debug mode, or when each entry has a finished project of its
+	/// own: a name listed twice needs two entries in the finished list.
 	bool hasDiscoveredAll(const std::vector<std::string> &research) const;
 	/// The first soldier of any base with that id (not those in transfer or dead), or none.
 	Soldier *findSoldierById(int id) const;
