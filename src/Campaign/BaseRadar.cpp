@@ -44,7 +44,7 @@ int Base::detect(const Target *target) const
 	if (chance == 0)
 		return 0;
 	if (const Ufo *ufo = dynamic_cast<const Ufo *>(target))
-		{ (void)ufo; chance = ((int64_t(0 /* PENDING ufo->getVisibility() */) + 100) * chance) / 100; }
+		chance = ((int64_t(ufo->getVisibility()) + 100) * chance) / 100;
 	return RNG::generate(0, 99) < chance ? 1 : 0;
 }
 

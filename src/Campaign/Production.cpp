@@ -102,7 +102,7 @@ void Production::deliverUnit(Campaign *campaign, const Ruleset *rules, Base *bas
 			if (const RuleCraft *craftRule = rules->getCraft(made.first))
 			{
 				auto craft = std::make_unique<Craft>(craftRule, base, campaign->takeNextId(made.first));
-				craft->setStatus("STR_REFUELLING");
+				craft->setStatus(Craft::REFUELLING);
 				base->getCrafts()->push_back(craft.release());
 			}
 			return;
@@ -125,7 +125,12 @@ void Production::deliverUnit(Campaign *campaign, const Ruleset *rules, Base *bas
 					}
 				}
 			}
-			// PENDING refuel check: needs Craft::getFuelPercentage
+			for (Craft *craft : *base->getCrafts())
+			{
+				if (craft->getStatus() == Craft::READY && craft->getRules()->getRefuelItem() == made.first
+					&& craft->getFuelPercentage() < 100)
+					craft->setStatus(Craft::REFUELLING);
+			}
 		}
 		if (!_sell)
 			base->getItems()->addItem(made.first, made.second);

@@ -147,7 +147,7 @@ void Transfer::countDownHour(Base *base)
 		_craft->setBase(base);
 		_craft->setLongitude(base->getLongitude());
 		_craft->setLatitude(base->getLatitude());
-		// PENDING _craft->checkup();
+		_craft->checkup();
 	}
 	_handedOver = _soldier || _craft;
 	if (_itemQty != 0)

@@ -20,14 +20,16 @@ items:
   - {type: GADGET, costSell: 700, battleType: 1}
   - {type: ALLOY, battleType: 1}
   - {type: CANNON_ROUNDS, clipSize: 50}
+  - {type: FUEL}
 crafts:
-  - {type: INTERCEPTOR, weapons: 1}
+  - {type: INTERCEPTOR, weapons: 1, fuelMax: 100, refuelItem: FUEL}
   - {type: SHIP}
 craftWeapons:
   - {type: CANNON, ammoMax: 200, clip: CANNON_ROUNDS}
 manufacture:
   - {name: GADGET, time: 10, cost: 1000, requiredItems: {ALLOY: 1}}
   - {name: ROUNDS, time: 10, producedItems: {CANNON_ROUNDS: 1}}
+  - {name: FUEL, time: 10}
   - {name: SHIP, category: STR_CRAFT, time: 10, producedItems: {SHIP: 1, TRIM: 5}}
   - {name: REFUND, time: 10, cost: -500, producedItems: {ALLOY: 1}}
   - {name: IDLE, producedItems: {ALLOY: 1}}
@@ -154,6 +156,26 @@ TEST_F(ProductionTest, ProducedClipsRearmReadyCraftsEvenWhenSold)
 	EXPECT_FALSE((*full->getWeapons())[0]->isRearming());
 	EXPECT_EQ(full->getStatus(), Craft::READY);
 	EXPECT_EQ(base.getItems()->getItem("CANNON_ROUNDS"), 0);
+}
+
+TEST_F(ProductionTest, ProducedFuelSendsReadyCraftsShortOfItToRefuel)
+{
+	auto *low = new Craft(rules.get()->getCraft("INTERCEPTOR"), &base, 1);
+	low->setFuel(99);
+	base.getCrafts()->push_back(low);
+	auto *full = new Craft(rules.get()->getCraft("INTERCEPTOR"), &base, 2);
+	full->setFuel(100);
+	base.getCrafts()->push_back(full);
+	auto *out = new Craft(rules.get()->getCraft("INTERCEPTOR"), &base, 3);
+	out->setStatus(Craft::OUT);
+	base.getCrafts()->push_back(out);
+
+	auto run = makeRun("FUEL", 2, 10);
+	EXPECT_EQ(hour(*run), PRODUCTION_RUNNING);
+	EXPECT_EQ(low->getStatus(), Craft::REFUELLING);
+	EXPECT_EQ(full->getStatus(), Craft::READY);
+	EXPECT_EQ(out->getStatus(), Craft::OUT);
+	EXPECT_EQ(base.getItems()->getItem("FUEL"), 1);
 }
 
 TEST_F(ProductionTest, ChargingBooksTheChangeAndTakesTheMaterials)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Campaign/Base.h"
+#include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
 #include "Engine/RNG.h"
 #include "LoadedRules.h"
@@ -15,8 +16,10 @@ facilities:
   - {type: LARGE_RADAR, size: 1, radarRange: 2250, radarChance: 20}
   - {type: HYPER, size: 1, radarRange: 2400, radarChance: 90, hyper: true}
   - {type: NEAR, size: 1, radarRange: 0, radarChance: 50}
+  - {type: FIFTEEN, size: 1, radarRange: 1500, radarChance: 15}
   - {type: SHIELD, size: 1, mind: true}
   - {type: ROOM, size: 1}
+ufos: [{type: SCOUT, size: STR_VERY_SMALL}]
 )";
 
 struct RadarTest : ::testing::Test
@@ -111,6 +114,27 @@ TEST_F(RadarTest, RadarsAddTheirChancesForOneRoll)
 	const bool expected = RNG::generate(0, 99) < 20;
 	RNG::setSeed(7);
 	EXPECT_EQ(base->detect(farther.get()), expected ? 1 : 0);
+}
+
+TEST_F(RadarTest, UfoVisibilityScalesTheChanceWithTruncation)
+{
+	auto base = makeBase({{"FIFTEEN", 0}});
+	// A very small UFO flying very low: visibility -50, so 15 % becomes 7 %.
+	Ufo ufo(rules.get()->getUfo("SCOUT"));
+	ufo.setAltitude("STR_VERY_LOW");
+	ASSERT_EQ(ufo.getVisibility(), -50);
+	ufo.setLongitude(base->getLongitude());
+	ufo.setLatitude(base->getLatitude() + 0.05);
+	bool boundaryDrawn = false;
+	for (uint64_t seed = 1; seed <= 400; ++seed)
+	{
+		RNG::setSeed(seed);
+		const int r = RNG::generate(0, 99);
+		boundaryDrawn = boundaryDrawn || r == 7;
+		RNG::setSeed(seed);
+		EXPECT_EQ(base->detect(&ufo), r < 7 ? 1 : 0) << seed;
+	}
+	EXPECT_TRUE(boundaryDrawn);
 }
 
 TEST_F(RadarTest, NoRollWithoutCoverage)

@@ -83,6 +83,8 @@ TEST_F(CampaignRules, TransferDeliversItsContentsWhenTheHoursRunOut)
 	EXPECT_EQ(arrived->getBase(), base.get());
 	EXPECT_DOUBLE_EQ(arrived->getLongitude(), 0.5);
 	EXPECT_DOUBLE_EQ(arrived->getLatitude(), 0.25);
+	// Its post-flight check-up has run: nothing to repair or rearm, so it refuels.
+	EXPECT_EQ(arrived->getStatus(), Craft::REFUELLING);
 	// The delivered soldier and craft now belong to the base alone: the transfers going
 	// out of scope must leave them be.
 }
