@@ -19,6 +19,8 @@ class AlienStrategy;
 class AlienMission;
 class Soldier;
 class RuleResearch;
+class RuleManufacture;
+class Ruleset;
 
 /// The whole state of one game: calendar, money history, every object on the globe,
 /// the research state, the fallen soldiers and the aliens' plans.
@@ -40,7 +42,8 @@ public:
 	void closeMonthFinances();
 	/// Running costs of all bases for one month.
 	int getTotalMaintenance() const;
-	/// True for an empty list, in debug mode, or when every name has been researched.
+	/// True for an empty list, in debug mode, or when each entry has a finished project of its
+	/// own: a name listed twice needs two entries in the finished list.
 	bool hasDiscoveredAll(const std::vector<std::string> &research) const;
 	/// The first soldier of any base with that id (not those in transfer or dead), or none.
 	Soldier *findSoldierById(int id) const;
@@ -112,6 +115,30 @@ public:
 	std::vector<Soldier *> *getDeadSoldiers() { return &_deadSoldiers; }
 	size_t getSelectedBase() const { return _selectedBase; }
 	void setSelectedBase(size_t base) { _selectedBase = base; }
+
+	// What research has given and what a base may start. The lists hold rules of the rule
+	// set; results are appended, so repeated calls add up.
+
+	/// True for the empty name, in debug mode, or once a project of that name is finished.
+	bool hasDiscovered(const std::string &research) const;
+	/// Records a finished project with its score; with rules, the zero-cost projects it
+	/// opens at any base are finished at once, chains included.
+	void recordResearchDone(const RuleResearch *research, const Ruleset *rules);
+	void removePoppedResearch(const RuleResearch *research);
+	/// Whether the project is open for research, given the projects that finished ones unlock.
+	bool canStartResearch(const RuleResearch *research, const Ruleset *rules,
+		const std::vector<const RuleResearch *> &unlocked) const;
+	void listStartableResearch(const Base *base, const Ruleset *rules, std::vector<const RuleResearch *> &out) const;
+	void listStartableManufacture(const Base *base, const Ruleset *rules,
+		std::vector<const RuleManufacture *> &out) const;
+	/// The projects startable at the base that follow from the given one, through zero-cost ones.
+	void listResearchUnlockedAtBase(std::vector<const RuleResearch *> &out, const RuleResearch *research,
+		const Ruleset *rules, const Base *base) const;
+	/// The same, also following the finished zero-cost projects that depend on the given one.
+	void listResearchUnlockedBy(std::vector<const RuleResearch *> &out, const RuleResearch *research,
+		const Ruleset *rules, const Base *base) const;
+	void listManufactureUnlockedBy(std::vector<const RuleManufacture *> &out, const RuleResearch *research,
+		const Ruleset *rules) const;
 
 private:
 	std::wstring _name;
