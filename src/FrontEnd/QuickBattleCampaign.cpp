@@ -15,7 +15,6 @@
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleItem.h"
 #include "Rules/RuleResearch.h"
-#include "Rules/RuleSoldier.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
 #include <algorithm>
@@ -45,13 +44,6 @@ Base *makeBase(const Ruleset &rules, Campaign &campaign, const YAML::Node &node,
 	return base.release();
 }
 
-}
-
-Soldier *QuickBattleCampaign::newSoldier(const Ruleset &rules, Campaign &campaign)
-{
-	const RuleSoldier *rule = rules.getSoldier("KERU");
-	const RuleArmor *armor = rule != nullptr ? rules.getArmor(rule->getArmor()) : nullptr;
-	return new Soldier(rule, armor, &rules.getPools(), campaign.takeNextId("STR_SOLDIER"));
 }
 
 void QuickBattleCampaign::train(Soldier &soldier)
@@ -100,7 +92,7 @@ void QuickBattleCampaign::finishResearch(const Ruleset &rules, Campaign &campaig
 	for (const std::string &name : rules.getResearchList())
 	{
 		if (const RuleResearch *research = rules.getResearch(name))
-			campaign.getDiscoveredResearch().push_back(research);
+			campaign.recordResearchDone(research, nullptr);
 	}
 }
 
@@ -126,7 +118,7 @@ std::unique_ptr<Campaign> QuickBattleCampaign::makeFresh(const Ruleset &rules, c
 
 	for (int i = 0; i < SOLDIERS; ++i)
 	{
-		std::unique_ptr<Soldier> soldier(newSoldier(rules, *campaign));
+		std::unique_ptr<Soldier> soldier(rules.genSoldier(campaign.get()));
 		train(*soldier);
 		if (craft != nullptr && i < craftRule->getSoldiers())
 			soldier->setCraft(craft);

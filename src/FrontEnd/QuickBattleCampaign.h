@@ -82,8 +82,6 @@ public:
 	/// Five tries: with 70 % nothing happens, otherwise a promotion and random gains of
 	/// every stat; then the bravery is rounded up to a multiple of ten.
 	static void train(Soldier &soldier);
-	/// A new recruit of the rules, with the campaign's next soldier id.
-	static Soldier *newSoldier(const Ruleset &rules, Campaign &campaign);
 
 private:
 	/// One of every recoverable item that is not of the last battle type into the stores;
