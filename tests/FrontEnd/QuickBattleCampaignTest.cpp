@@ -104,6 +104,8 @@ TEST_F(QuickBattleCampaignTest, FreshCampaignHasItsCrewEquipmentAndResearch)
 	// Only weapons and equipment with a picture ride along.
 	EXPECT_EQ(craft->getItems()->getContents(), (Contents{{"STR_RIFLE", 1}}));
 	EXPECT_EQ(campaign.getDiscoveredResearch().size(), 2u);
+	// Never on the world map: the aftermath returns to the main menu.
+	EXPECT_EQ(campaign.getMonthsPassed(), -1);
 
 	const std::vector<Soldier *> &soldiers = *home.getSoldiers();
 	ASSERT_EQ(soldiers.size(), 30u);
