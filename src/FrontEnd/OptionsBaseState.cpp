@@ -13,6 +13,7 @@
 #include "Widgets/Window.h"
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
+#include "OptionsModsState.h"
 
 namespace Orvane
 {
@@ -35,10 +36,16 @@ Surface *background()
 
 }
 
-State *OptionsBaseState::createTab(Tab, ScreenOrigin)
+State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 {
-	// The tabs register here as they are built.
-	return nullptr;
+	switch (tab)
+	{
+	case TAB_MODS:
+		return new OptionsModsState(origin);
+	default:
+		// Tabs this build does not have yet.
+		return nullptr;
+	}
 }
 
 OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <gtest/gtest.h>
+#include "Engine/Font.h"
 #include "Engine/Game.h"
 #include "Engine/Options.h"
 #include "Engine/Palette.h"
@@ -29,6 +30,12 @@ public:
 			auto palette = std::make_unique<Palette>();
 			palette->setColors(colors);
 			_palettes[name] = std::move(palette);
+		}
+		for (const char *name : {"FONT_BIG", "FONT_SMALL"})
+		{
+			auto font = std::make_unique<Font>();
+			font->loadBuiltIn();
+			_fonts[name] = std::move(font);
 		}
 	}
 };
