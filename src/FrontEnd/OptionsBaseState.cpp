@@ -13,6 +13,7 @@
 #include "Widgets/Window.h"
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
+#include "OptionsAdvancedState.h"
 #include "OptionsModsState.h"
 
 namespace Orvane
@@ -40,6 +41,8 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 {
 	switch (tab)
 	{
+	case TAB_ADVANCED:
+		return new OptionsAdvancedState(origin);
 	case TAB_MODS:
 		return new OptionsModsState(origin);
 	default:
