@@ -14,6 +14,7 @@
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
 #include "OptionsAdvancedState.h"
+#include "OptionsControlsState.h"
 #include "OptionsModsState.h"
 
 namespace Orvane
@@ -41,6 +42,8 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 {
 	switch (tab)
 	{
+	case TAB_CONTROLS:
+		return new OptionsControlsState(origin);
 	case TAB_ADVANCED:
 		return new OptionsAdvancedState(origin);
 	case TAB_MODS:
