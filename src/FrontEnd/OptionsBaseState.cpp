@@ -15,6 +15,7 @@
 #include "OptionsDefaultsState.h"
 #include "OptionsAdvancedState.h"
 #include "OptionsControlsState.h"
+#include "OptionsGeoscapeState.h"
 #include "OptionsModsState.h"
 
 namespace Orvane
@@ -44,6 +45,8 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 	{
 	case TAB_CONTROLS:
 		return new OptionsControlsState(origin);
+	case TAB_GEOSCAPE:
+		return new OptionsGeoscapeState(origin);
 	case TAB_ADVANCED:
 		return new OptionsAdvancedState(origin);
 	case TAB_MODS:
