@@ -14,6 +14,7 @@
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
 #include "OptionsAdvancedState.h"
+#include "OptionsBattlescapeState.h"
 #include "OptionsControlsState.h"
 #include "OptionsGeoscapeState.h"
 #include "OptionsModsState.h"
@@ -47,6 +48,8 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 		return new OptionsControlsState(origin);
 	case TAB_GEOSCAPE:
 		return new OptionsGeoscapeState(origin);
+	case TAB_BATTLESCAPE:
+		return new OptionsBattlescapeState(origin);
 	case TAB_ADVANCED:
 		return new OptionsAdvancedState(origin);
 	case TAB_MODS:
