@@ -7,6 +7,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
+#include "Resources/Audio/AdlibPlayer.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
@@ -14,6 +15,7 @@
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
 #include "OptionsAdvancedState.h"
+#include "OptionsAudioState.h"
 #include "OptionsBattlescapeState.h"
 #include "OptionsControlsState.h"
 #include "OptionsGeoscapeState.h"
@@ -44,6 +46,10 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 {
 	switch (tab)
 	{
+	case TAB_AUDIO:
+		if (Options::audioMuted)
+			return new OptionsNoAudioState(origin);
+		return new OptionsAudioState(origin);
 	case TAB_CONTROLS:
 		return new OptionsControlsState(origin);
 	case TAB_GEOSCAPE:
@@ -219,6 +225,14 @@ bool displayUnchanged()
 		&& Options::useOpenGLShader == Options::pendingUseOpenGLShader;
 }
 
+/// The volumes reach the mixer through the game, the Adlib music through its player.
+void applyAudio()
+{
+	State::game->setVolume(Options::uiVolume);
+	AdlibPlayer::setMusicVolume(Options::musicVolume);
+	AdlibPlayer::setAlwaysLoop(Options::musicAlwaysLoop);
+}
+
 /// Puts back what options.cfg holds, as far as the open display is concerned too.
 void restoreSavedOptions(ScreenOrigin origin)
 {
@@ -227,7 +241,7 @@ void restoreSavedOptions(ScreenOrigin origin)
 	SDL_WM_GrabInput(Options::captureMouse ? SDL_GRAB_ON : SDL_GRAB_OFF);
 	applyScales(origin, Options::pendingBattlescapeScale, Options::battlescapeScale,
 		Options::pendingGeoscapeScale, Options::geoscapeScale);
-	State::game->setVolume(Options::uiVolume);
+	applyAudio();
 }
 
 }
@@ -266,7 +280,7 @@ void OptionsBaseState::onOk(InputEvent *)
 	else
 		game->chooseLanguage();
 	SDL_WM_GrabInput(Options::captureMouse ? SDL_GRAB_ON : SDL_GRAB_OFF);
-	game->setVolume(Options::uiVolume);
+	applyAudio();
 
 	if (Options::reloadRequested && _origin == OPT_MENU && openers.startUp)
 		game->setState(openers.startUp());
