@@ -20,6 +20,7 @@
 #include "OptionsControlsState.h"
 #include "OptionsGeoscapeState.h"
 #include "OptionsModsState.h"
+#include "OptionsVideoState.h"
 
 namespace Orvane
 {
@@ -46,6 +47,8 @@ State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
 {
 	switch (tab)
 	{
+	case TAB_VIDEO:
+		return new OptionsVideoState(origin);
 	case TAB_AUDIO:
 		if (Options::audioMuted)
 			return new OptionsNoAudioState(origin);
