@@ -75,6 +75,9 @@ TEST_F(OptionsScreens, ARightClickClearsTheBindingAndCancelBringsItBack)
 
 TEST(OptionsControlsKeyName, EveryWordIsCapitalised)
 {
+	// SDL names keys only once its video (and so its keyboard) is up, as it is in the game.
+	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
 	EXPECT_EQ(OptionsControlsState::keyName(SDLK_LCTRL), L"Left Ctrl");
 	EXPECT_EQ(OptionsControlsState::keyName(SDLK_UNKNOWN), L"");
+	SDL_Quit();
 }
