@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -108,6 +109,16 @@ void BM_SaveLargeCampaign(benchmark::State &state)
 	campaign.load("large.sav", setup().rules.get());
 	for (auto _ : state)
 		campaign.save("out.sav");
+	size_t soldiers = 0, crafts = 0;
+	for (const Base *base : *campaign.getBases())
+	{
+		soldiers += base->getSoldiers()->size();
+		crafts += base->getCrafts()->size();
+	}
+	state.counters["bases"] = static_cast<double>(campaign.getBases()->size());
+	state.counters["soldiers"] = static_cast<double>(soldiers);
+	state.counters["crafts"] = static_cast<double>(crafts);
+	state.counters["ufos"] = static_cast<double>(campaign.getUfos()->size());
 }
 BENCHMARK(BM_SaveLargeCampaign)->Unit(benchmark::kMillisecond);
 
