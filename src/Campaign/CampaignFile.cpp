@@ -185,8 +185,11 @@ void Campaign::save(const std::string &fileName) const
 	saveList(body, "waypoints", _waypoints, [](const Waypoint *w) { return w->save(); });
 	saveList(body, "terrorSites", _terrorSites, [](const TerrorSite *t) { return t->save(); });
 	saveList(body, "alienBases", _alienBases, [](const AlienBase *a) { return a->save(); });
-	// Alien missions and the throw-away flag of the UFOs' records come with the globe model.
-	saveList(body, "ufos", _ufos, [](const Ufo *u) { return u->save(); });
+	saveList(body, "alienMissions", _alienMissions, [](const AlienMission *m) { return m->save(); });
+	// A throw-away campaign (one that never reached the world map) leaves out what only
+	// the world map needs of a UFO.
+	const bool newBattle = _monthsPassed == -1;
+	saveList(body, "ufos", _ufos, [newBattle](const Ufo *u) { return u->save(newBattle); });
 	for (const RuleResearch *research : _discovered)
 		body["discovered"].push_back(research->getName());
 	for (const RuleResearch *research : _poppedResearch)
@@ -286,13 +289,21 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			base->load(entry);
 			_alienBases.push_back(base.release());
 		}
-		// alienMissions are read here, before the UFOs that name them, once missions keep a record.
+		for (const YAML::Node &entry : body["alienMissions"])
+		{
+			std::string type;
+			readKey(entry, "type", type);
+			auto mission = std::make_unique<AlienMission>(rules->getAlienMission(type));
+			mission->load(entry, this);
+			_alienMissions.push_back(mission.release());
+		}
+		// A UFO names its mission, so the missions come first.
 		for (const YAML::Node &entry : body["ufos"])
 		{
 			if (const RuleUfo *rule = rules->getUfo(entry["type"].as<std::string>()))
 			{
 				auto ufo = std::make_unique<Ufo>(rule);
-				ufo->load(entry);
+				ufo->load(entry, rules, this);
 				_ufos.push_back(ufo.release());
 			}
 		}
@@ -333,6 +344,14 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 	catch (const YAML::Exception &e)
 	{
 		throw Exception(fileName + ": " + e.what());
+	}
+	catch (const Exception &e)
+	{
+		// The objects' own errors do not know the file.
+		const std::string message = e.what();
+		if (message.compare(0, fileName.size(), fileName) == 0)
+			throw;
+		throw Exception(fileName + ": " + message);
 	}
 	if (haveRng)
 		RNG::setSeed(rng);

@@ -34,6 +34,8 @@ regions:
   - {type: STR_NORTH}
 ufos:
   - {type: STR_SCOUT}
+alienMissions:
+  - {type: STR_ALIEN_RESEARCH, points: 5}
 )";
 
 /// A hand-written save in the file's own format.
@@ -61,7 +63,8 @@ globeZoom: 2
 ids: {STR_UFO: 4, STR_SOLDIER: 3}
 countries: [{type: STR_LANDIA, funding: [10, 20]}, {type: STR_GONE}]
 regions: [{type: STR_NORTH}, {type: STR_GONE}]
-ufos: [{type: STR_SCOUT, id: 3, lon: 0.5, lat: 0.25}, {type: STR_GONE, id: 9}]
+alienMissions: [{type: STR_ALIEN_RESEARCH, region: STR_NORTH, race: STR_GREY, nextWave: 1, uniqueID: 2}]
+ufos: [{type: STR_SCOUT, id: 3, lon: 0.5, lat: 0.25, mission: 2}, {type: STR_GONE, id: 9, mission: 9}]
 bases:
   - lon: 1.25
     lat: -0.5
@@ -156,6 +159,8 @@ TEST_F(SaveFile, HandWrittenSaveLoadsAndDropsWhatTheRulesLack)
 	EXPECT_EQ(campaign->getRegions()->size(), 1u);
 	ASSERT_EQ(campaign->getUfos()->size(), 1u);
 	EXPECT_EQ((*campaign->getUfos())[0]->getId(), 3);
+	ASSERT_EQ(campaign->getAlienMissions().size(), 1u);
+	EXPECT_EQ((*campaign->getUfos())[0]->getMission(), campaign->getAlienMissions()[0]);
 	ASSERT_EQ(campaign->getBases()->size(), 1u);
 	Base *base = (*campaign->getBases())[0];
 	EXPECT_EQ(base->getItems()->getItem("GONE"), 0);
@@ -188,7 +193,7 @@ TEST_F(SaveFile, SavedLoadedAndSavedAgainGivesTheSameFile)
 	EXPECT_EQ(keysOf(docs[1]),
 		(std::vector<std::string>{"difficulty", "monthsPassed", "graphRegionToggles", "graphCountryToggles",
 			"graphFinanceToggles", "rng", "funds", "maintenance", "researchScores", "incomes", "expenditures", "warned",
-			"globeLon", "globeLat", "globeZoom", "ids", "countries", "regions", "bases", "ufos", "discovered",
+			"globeLon", "globeLat", "globeZoom", "ids", "countries", "regions", "bases", "alienMissions", "ufos", "discovered",
 			"poppedResearch", "alienStrategy", "deadSoldiers"}));
 	// Doubles as people write them, and still exact.
 	EXPECT_NE(first.find("globeLon: 0.1\n"), std::string::npos);
@@ -249,6 +254,8 @@ TEST_F(SaveFile, BadSavesGiveAnExceptionNamingTheFileAndKeepTheGenerator)
 		{"wrong.sav", "name: x\n---\nrng: 5\nfunds: many\n", "wrong.sav: "},
 		{"entry.sav", "name: x\n---\nrng: 5\nufos: [7]\n", "entry.sav: "},
 		{"battle.sav", "name: x\n---\nrng: 5\nbattleGame: {}\n", "battle.sav: "},
+		{"mission.sav", "name: x\n---\nrng: 5\nmonthsPassed: 1\nufos: [{type: STR_SCOUT, id: 1, mission: 9}]\n",
+			"mission.sav: Unknown mission, save file is corrupt."},
 	};
 	for (const auto &c : cases)
 	{
