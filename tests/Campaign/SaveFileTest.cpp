@@ -7,6 +7,7 @@
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Country.h"
+#include "Campaign/Craft.h"
 #include "Campaign/GameClock.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Region.h"
@@ -65,12 +66,15 @@ countries: [{type: STR_LANDIA, funding: [10, 20]}, {type: STR_GONE}]
 regions: [{type: STR_NORTH}, {type: STR_GONE}]
 alienMissions: [{type: STR_ALIEN_RESEARCH, region: STR_NORTH, race: STR_GREY, nextWave: 1, uniqueID: 2}]
 ufos: [{type: STR_SCOUT, id: 3, lon: 0.5, lat: 0.25, mission: 2}, {type: STR_GONE, id: 9, mission: 9}]
+waypoints: [{lon: 0.2, lat: 0.3, id: 1}]
+terrorSites: [{lon: 0.4, lat: 0.1, id: 1, secondsRemaining: 600}]
+alienBases: [{lon: -0.4, lat: 0.6, id: 2, discovered: true}]
 bases:
   - lon: 1.25
     lat: -0.5
     name: Alpha
     facilities: [{type: LIFT, x: 2, y: 2}, {type: HANGAR, x: 0, y: 0}, {type: LAB, x: 1, y: 2}, {type: WORKSHOP, x: 2, y: 1}]
-    crafts: [{type: TRANSPORT, id: 1, status: STR_READY}]
+    crafts: [{type: TRANSPORT, id: 1, status: STR_OUT, dest: {type: STR_UFO, id: 3}}]
     soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}]
     items: {SMALL: 10, GONE: 3}
     scientists: 4
@@ -172,6 +176,10 @@ TEST_F(SaveFile, HandWrittenSaveLoadsAndDropsWhatTheRulesLack)
 	EXPECT_EQ(campaign->getPoppedResearch()[0]->getName(), "THEORY");
 	EXPECT_EQ(campaign->getDeadSoldiers()->size(), 1u);
 	EXPECT_EQ(campaign->findSoldierById(1)->getCraft(), (*base->getCrafts())[0]);
+	EXPECT_EQ((*base->getCrafts())[0]->getDestination(), (*campaign->getUfos())[0]);
+	EXPECT_EQ(campaign->getWaypoints()->size(), 1u);
+	EXPECT_EQ(campaign->getTerrorSites()->size(), 1u);
+	EXPECT_EQ(campaign->getAlienBases()->size(), 1u);
 }
 
 TEST_F(SaveFile, SavedLoadedAndSavedAgainGivesTheSameFile)
@@ -193,7 +201,7 @@ TEST_F(SaveFile, SavedLoadedAndSavedAgainGivesTheSameFile)
 	EXPECT_EQ(keysOf(docs[1]),
 		(std::vector<std::string>{"difficulty", "monthsPassed", "graphRegionToggles", "graphCountryToggles",
 			"graphFinanceToggles", "rng", "funds", "maintenance", "researchScores", "incomes", "expenditures", "warned",
-			"globeLon", "globeLat", "globeZoom", "ids", "countries", "regions", "bases", "alienMissions", "ufos", "discovered",
+			"globeLon", "globeLat", "globeZoom", "ids", "countries", "regions", "bases", "waypoints", "terrorSites", "alienBases", "alienMissions", "ufos", "discovered",
 			"poppedResearch", "alienStrategy", "deadSoldiers"}));
 	// Doubles as people write them, and still exact.
 	EXPECT_NE(first.find("globeLon: 0.1\n"), std::string::npos);
