@@ -610,7 +610,11 @@ RuleCity *Ruleset::getCityAt(double lon, double lat) const
 	{
 		for (RuleCity *city : region.second->getCities())
 		{
-			if (std::fabs(city->getLongitude() - lon) < 1e-14 && std::fabs(city->getLatitude() - lat) < 1e-14)
+			// Positions on the globe are kept in [0, 2pi) while rule files give western
+			// longitudes as negative degrees: compare the longitudes around the circle.
+			double dLon = std::fmod(std::fabs(city->getLongitude() - lon), 2 * M_PI);
+			dLon = std::min(dLon, 2 * M_PI - dLon);
+			if (dLon < 1e-14 && std::fabs(city->getLatitude() - lat) < 1e-14)
 				return city;
 		}
 	}
