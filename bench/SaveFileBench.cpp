@@ -31,7 +31,8 @@ const char *const RULES =
 	"research: [{name: THEORY}, {name: PRACTICE}]\n"
 	"armors: [{type: STR_NONE_UC}]\n"
 	"soldiers: [{type: KERU}]\n"
-	"ufos: [{type: STR_SCOUT}]\n";
+	"ufos: [{type: STR_SCOUT}]\n"
+	"alienMissions: [{type: STR_ALIEN_RESEARCH, points: 5}]\n";
 
 std::string soldier(int id, const std::string &extra)
 {
@@ -40,14 +41,15 @@ std::string soldier(int id, const std::string &extra)
 		"gender: 1, look: 2, missions: 3, kills: 4, armor: STR_NONE_UC" + extra + "}";
 }
 
-/// 8 bases with 5 crafts and about 31 soldiers each, 50 UFOs.
+/// 8 bases with 5 crafts and about 31 soldiers each, 50 UFOs of one alien mission.
 std::string largeSave()
 {
 	std::ostringstream s;
 	s << "name: Large\ntime: {hour: 10, day: 3, month: 4, year: 2000}\n---\nrng: 7\nfunds: [1, 2, 3]\n";
-	s << "globeLon: 0.3\nglobeLat: -0.7\nufos:\n";
+	s << "monthsPassed: 3\nglobeLon: 0.3\nglobeLat: -0.7\n";
+	s << "alienMissions: [{type: STR_ALIEN_RESEARCH, region: STR_NORTH, race: STR_GREY, uniqueID: 1}]\nufos:\n";
 	for (int u = 1; u <= 50; ++u)
-		s << "  - {type: STR_SCOUT, id: " << u << ", lon: " << u * 0.1 << ", lat: " << -u * 0.01 << "}\n";
+		s << "  - {type: STR_SCOUT, id: " << u << ", lon: " << u * 0.1 << ", lat: " << -u * 0.01 << ", mission: 1}\n";
 	s << "bases:\n";
 	int soldierId = 1;
 	for (int b = 0; b < 8; ++b)
