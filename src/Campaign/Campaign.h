@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "SaveListEntry.h"
 
 namespace Orvane
 {
@@ -21,6 +22,7 @@ class Soldier;
 class RuleResearch;
 class RuleManufacture;
 class Ruleset;
+class Language;
 
 /// The whole state of one game: calendar, money history, every object on the globe,
 /// the research state, the fallen soldiers and the aliens' plans.
@@ -29,6 +31,8 @@ class Campaign
 public:
 	/// Month-by-month lists keep at most this many entries.
 	static const size_t MONTHS_KEPT = 12;
+	/// The reserved save files of the quick save and the two automatic saves.
+	static const std::string QUICKSAVE, AUTOSAVE_GEOSCAPE, AUTOSAVE_BATTLESCAPE;
 
 	/// 12:00:00 on Friday 1 January 1999, every money list holding one month of 0.
 	Campaign();
@@ -53,6 +57,19 @@ public:
 	std::pair<int, Soldier *> inspectRank(int rank) const;
 	/// The first region whose rule holds the point (radians), or none.
 	Region *findRegionAt(double lon, double lat) const;
+
+	/// Writes the campaign to the user folder's fileName, through fileName + ".bak" so that
+	/// a failure leaves the old file as it was. Throws Exception on failure.
+	void save(const std::string &fileName) const;
+	/// Fills this freshly made campaign from the user folder's fileName. Throws Exception
+	/// naming the file on a bad save; the campaign must then be discarded. The random
+	/// generator takes the saved state only once the whole file has been read.
+	void load(const std::string &fileName, const Ruleset *rules);
+	/// The save list's record of one save, from its header alone.
+	static SaveListEntry getSaveInfo(const std::string &fileName, const Language *language);
+	/// Every save of the user folder, the reserved ones first and only when asked for;
+	/// unreadable files are left out and logged.
+	static std::vector<SaveListEntry> getList(const Language *language, bool reserved);
 
 	std::wstring getName() const { return _name; }
 	void setName(const std::wstring &name) { _name = name; }
