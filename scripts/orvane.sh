@@ -54,21 +54,24 @@ case "${1:-}" in
     cmake --build build/asan -j "$JOBS"
     export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    for fuzzer in build/asan/fuzz/fuzz_*; do
-      [ -x "$fuzzer" ] || continue
+    # Each fuzz target runs for FUZZ_SECONDS, several at once; any finding fails the run.
+    run_fuzzer() {
+      local fuzzer=$1 name corpus seeds
       name=$(basename "$fuzzer")
       corpus="build/asan/corpus/$name"
-      mkdir -p "$corpus"
       seeds="fuzz/seeds/${name#fuzz_}"
-      echo "Fuzzing $name for ${FUZZ_SECONDS}s"
-      if [ -d "$seeds" ]; then
-        "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" "$seeds" > "build/asan/$name.log" 2>&1 \
-          || { tail -60 "build/asan/$name.log"; exit 1; }
+      mkdir -p "$corpus"
+      [ -d "$seeds" ] || seeds=""
+      if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+           "$corpus" $seeds > "build/asan/$name.log" 2>&1; then
+        echo "Fuzzed $name for ${FUZZ_SECONDS}s: no finding"
       else
-        "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" > "build/asan/$name.log" 2>&1 \
-          || { tail -60 "build/asan/$name.log"; exit 1; }
+        echo "Fuzzing $name found a fault:"; tail -60 "build/asan/$name.log"; return 1
       fi
-    done
+    }
+    export -f run_fuzzer
+    export FUZZ_SECONDS
+    ls build/asan/fuzz/fuzz_* 2>/dev/null | xargs -r -n 1 -P "$(( JOBS / 2 > 0 ? JOBS / 2 : 1 ))" bash -c 'run_fuzzer "$0"'
     ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 600
     ;;
   *)
