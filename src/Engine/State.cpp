@@ -72,7 +72,12 @@ bool gameFonts(Font *&big, Font *&small, Language *&language)
 {
 	big = small = nullptr;
 	language = nullptr;
-	return false;
+	if (State::game == nullptr || State::game->getLanguage() == nullptr || State::game->getResourcePack() == nullptr)
+		return false;
+	big = State::game->getResourcePack()->getFont("FONT_BIG");
+	small = State::game->getResourcePack()->getFont("FONT_SMALL");
+	language = State::game->getLanguage();
+	return true;
 }
 
 /// A palette of the resource pack by name; none when there is no such palette.
