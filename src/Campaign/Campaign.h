@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvane
@@ -43,6 +44,10 @@ public:
 	bool hasDiscoveredAll(const std::vector<std::string> &research) const;
 	/// The first soldier of any base with that id (not those in transfer or dead), or none.
 	Soldier *findSoldierById(int id) const;
+	/// Fills the officer ranks by their quotas after a mission; true when anyone was promoted.
+	bool promoteSoldiers(const std::vector<Soldier *> &participants);
+	/// How many soldiers of the bases and their transfers hold the rank, and the best of them.
+	std::pair<int, Soldier *> inspectRank(int rank) const;
 	/// The first region whose rule holds the point (radians), or none.
 	Region *findRegionAt(double lon, double lat) const;
 

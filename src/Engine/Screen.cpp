@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "InputEvent.h"
 #include "Logger.h"
+#include "OpenGL.h"
 #include "Options.h"
 #include "PlatformFiles.h"
 #include "ScreenZoom.h"
@@ -18,13 +19,6 @@
 
 namespace Orvane
 {
-
-std::unique_ptr<Screen::GlOutput> (*Screen::glOutputMaker)() = nullptr;
-
-bool Screen::openGLActive()
-{
-	return Options::useOpenGL && glOutputMaker != nullptr;
-}
 
 Screen::Geometry Screen::computeGeometry(int displayWidth, int displayHeight, int baseWidth, int baseHeight)
 {
@@ -137,7 +131,7 @@ std::string Screen::nextScreenshotPath(const std::string &folder)
 	}
 }
 
-Screen::Screen()
+Screen::Screen() : _glOutput(std::make_unique<OpenGL>())
 {
 	std::memset(_palette, 0, sizeof(_palette));
 	_clear = {0, 0, 0, 0};
@@ -155,7 +149,7 @@ void Screen::prepareVideoMode()
 	_flags = SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF;
 	if (Options::asyncBlit)
 		_flags |= SDL_ASYNCBLIT;
-	if (openGLActive())
+	if (Options::useOpenGL)
 	{
 		_flags = SDL_OPENGL;
 		SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
@@ -183,7 +177,7 @@ void Screen::prepareVideoMode()
 	else
 		unsetenv("SDL_VIDEO_CENTERED");
 
-	_bpp = (hqFilterCondition() || openGLActive()) ? 32 : 8;
+	_bpp = (hqFilterCondition() || Options::useOpenGL) ? 32 : 8;
 	_baseWidth = Options::baseXResolution;
 	_baseHeight = Options::baseYResolution;
 }
@@ -200,6 +194,8 @@ void Screen::setVideoMode(int width, int height)
 		if (_display == nullptr)
 			throw Exception(SDL_GetError());
 	}
+	// A new mode brings a new GL context, or none: the old texture's name means nothing there.
+	_glOutput->texture = 0;
 	Log(LOG_INFO) << "Display set to " << _display->w << "x" << _display->h << "x"
 				  << static_cast<int>(_display->format->BitsPerPixel) << ".";
 }
@@ -225,7 +221,10 @@ void Screen::resetDisplay(bool resetVideo)
 	// Colour 0 is black on the display, not transparent.
 	SDL_SetColorKey(_surface->getSurface(), 0, 0);
 
-	if (resetVideo || _display == nullptr || _display->format->BitsPerPixel != _bpp)
+	// Switching OpenGL on or off needs a new mode even at the same depth: the GL output
+	// needs a context, and the software path needs pixels.
+	if (resetVideo || _display == nullptr || _display->format->BitsPerPixel != _bpp ||
+		usingOpenGL() != ((_flags & SDL_OPENGL) != 0))
 		setVideoMode(width, height);
 	else
 		clear();
@@ -235,18 +234,21 @@ void Screen::resetDisplay(bool resetVideo)
 	_clear = {0, 0, static_cast<Uint16>(_display->w), static_cast<Uint16>(_display->h)};
 	_geometry = computeGeometry(_display->w, _display->h, _baseWidth, _baseHeight);
 
-	if (openGLActive())
+	if (usingOpenGL())
 	{
-		if (_glOutput == nullptr)
-			_glOutput = glOutputMaker();
 		_glOutput->init(_baseWidth, _baseHeight);
-		_glOutput->setLinearFiltering(Options::useOpenGLSmoothing);
+		_glOutput->linear = Options::useOpenGLSmoothing;
 		_glOutput->setShader(PlatformFiles::findDataFile(Options::useOpenGLShader));
 		_glOutput->setVSync();
-		_glOutput->setCheckErrors(Options::checkOpenGLErrors);
+		OpenGL::checkErrors = Options::checkOpenGLErrors;
 	}
 	if (_display->format->BitsPerPixel == 8)
 		setPalette(_palette, 0, 256, false);
+}
+
+bool Screen::usingOpenGL() const
+{
+	return _display != nullptr && (_display->flags & SDL_OPENGL) != 0;
 }
 
 void Screen::pushColors(const SDL_Color *colors, int first, int count)
@@ -289,7 +291,7 @@ void Screen::clear()
 	SDL_Rect area = _surface->getClear();
 	SDL_FillRect(_surface->getSurface(), &area, 0);
 	// An OpenGL display has no pixels of its own to fill; each refresh draws it whole.
-	if (!(_display->flags & SDL_OPENGL))
+	if (!usingOpenGL())
 	{
 		area = _clear;
 		SDL_FillRect(_display, &area, 0);
@@ -298,9 +300,9 @@ void Screen::clear()
 
 void Screen::flip()
 {
-	if (_display->w != _baseWidth || _display->h != _baseHeight || openGLActive())
+	if (_display->w != _baseWidth || _display->h != _baseHeight || usingOpenGL())
 	{
-		ScreenZoom::flipWithZoom(openGLActive() ? _glOutput.get() : nullptr, _surface->getSurface(), _display,
+		ScreenZoom::flipWithZoom(usingOpenGL() ? _glOutput.get() : nullptr, _surface->getSurface(), _display,
 			_geometry.topBlackBand, _geometry.bottomBlackBand, _geometry.leftBlackBand, _geometry.rightBlackBand);
 	}
 	else
@@ -350,7 +352,7 @@ void Screen::screenshot(const std::string &filename) const
 		Log(LOG_ERROR) << "Saving to PNG failed: " << SDL_GetError();
 		return;
 	}
-	if (openGLActive() && _glOutput != nullptr)
+	if (usingOpenGL())
 	{
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		for (int row = 0; row < height; ++row)
@@ -359,7 +361,7 @@ void Screen::screenshot(const std::string &filename) const
 				static_cast<Uint8 *>(shot->pixels) + static_cast<size_t>(row) * shot->pitch);
 		}
 		static bool complained = false;
-		if (_glOutput->getCheckErrors() && !complained)
+		if (OpenGL::checkErrors && !complained)
 		{
 			complained = true;
 			// Bounded: a lost context may report an error on every call.
@@ -369,7 +371,7 @@ void Screen::screenshot(const std::string &filename) const
 				if (error == GL_NO_ERROR)
 					break;
 				Log(LOG_WARNING) << "Engine\\Screen" << ":" << 517 << ": glGetError() complaint: "
-								 << _glOutput->errorString(error);
+								 << OpenGL::glErrorString(error);
 			}
 		}
 	}

@@ -7,6 +7,7 @@ namespace Orvane
 {
 
 class InputEvent;
+class OpenGL;
 class Surface;
 
 /// The display: opens the video mode from the display options, owns the render surface
@@ -22,33 +23,6 @@ public:
 		int topBlackBand = 0, bottomBlackBand = 0, leftBlackBand = 0, rightBlackBand = 0;
 		int cursorTopBlackBand = 0, cursorLeftBlackBand = 0;
 	};
-
-	/// What the display asks of its OpenGL output. The OpenGL renderer implements it and
-	/// registers a maker in glOutputMaker; without one, the display always draws in software.
-	class GlOutput
-	{
-	public:
-		virtual ~GlOutput() = default;
-		/// Sets up the GL state and a texture and 32-bit work surface of the base size.
-		virtual void init(int width, int height) = 0;
-		virtual void setLinearFiltering(bool linear) = 0;
-		/// Loads a shader definition file; falls back to the plain quad when it cannot.
-		virtual void setShader(const std::string &path) = 0;
-		/// Follows the vertical synchronisation option.
-		virtual void setVSync() = 0;
-		/// The program-wide switch of the GL error checks.
-		virtual void setCheckErrors(bool check) = 0;
-		virtual bool getCheckErrors() const = 0;
-		/// The 32-bit surface that is uploaded to the texture; none before init.
-		virtual SDL_Surface *getWorkSurface() const = 0;
-		/// Uploads the work surface and draws it inside the four black bands.
-		virtual void refresh(int displayWidth, int displayHeight, int top, int bottom, int left, int right) = 0;
-		/// The name of a GL error code, for the log.
-		virtual std::string errorString(unsigned code) const = 0;
-	};
-	static std::unique_ptr<GlOutput> (*glOutputMaker)();
-	/// True when OpenGL output is asked for and there is a renderer to give it.
-	static bool openGLActive();
 
 	/// The scales and bands of a base picture shown in a display of the given size, from the
 	/// aspect, pixel-ratio and cursor options.
@@ -68,7 +42,7 @@ public:
 	Screen &operator=(const Screen &) = delete;
 
 	/// Applies the display options; a new video mode is set when resetVideo is true or the
-	/// display's depth no longer fits. Throws Exception when no mode can be set.
+	/// display's depth or its use of OpenGL no longer fits. Throws Exception when no mode can be set.
 	void resetDisplay(bool resetVideo = true);
 	/// The screen keys: debug slow-down, Alt+Enter full screen, screenshot.
 	void handle(InputEvent *action);
@@ -95,7 +69,7 @@ public:
 	int getPendingFirst() const { return _pendingFirst; }
 	int getPendingCount() const { return _pendingCount; }
 	SDL_Surface *getDisplay() const { return _display; }
-	GlOutput *getGlOutput() const { return _glOutput.get(); }
+	OpenGL *getGlOutput() const { return _glOutput.get(); }
 
 private:
 	SDL_Surface *_display = nullptr;
@@ -106,7 +80,7 @@ private:
 	SDL_Color _palette[256];
 	int _pendingCount = 0, _pendingFirst = 0;
 	bool _pushPalette = false;
-	std::unique_ptr<GlOutput> _glOutput;
+	std::unique_ptr<OpenGL> _glOutput;
 	Surface *_surface = nullptr;
 	SDL_Rect _clear;
 
@@ -114,6 +88,8 @@ private:
 	/// window position.
 	void prepareVideoMode();
 	void setVideoMode(int width, int height);
+	/// True when the current video mode is an OpenGL one.
+	bool usingOpenGL() const;
 	/// Sends a palette range to an 8-bit display.
 	void pushColors(const SDL_Color *colors, int first, int count);
 };

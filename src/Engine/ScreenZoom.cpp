@@ -1,6 +1,10 @@
 #include "ScreenZoom.h"
+#include "Filters/HqxFilter.h"
+#include "Filters/ScaleFilter.h"
 #include "Logger.h"
+#include "OpenGL.h"
 #include "Options.h"
+#include "Surface.h"
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,22 +12,19 @@
 namespace Orvane
 {
 
-ScreenZoom::Filters ScreenZoom::filters;
-
 namespace
 {
 
 /// Column and row steps of the nearest-neighbour path, grown as needed and kept between frames.
 std::vector<int> columnSteps, rowSteps;
 bool softwareScalingLogged = false;
-bool hqTableReady = false;
 
-/// 2, 3 or 4 when dst is exactly that many times src on both axes, else 0.
-int exactFactor(const SDL_Surface *src, const SDL_Surface *dst)
+/// 2, 3 or 4 when the destination is exactly that many times the source on both axes, else 0.
+int exactFactor(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight)
 {
 	for (int factor = 2; factor <= 4; ++factor)
 	{
-		if (dst->w == src->w * factor && dst->h == src->h * factor)
+		if (destinationWidth == sourceWidth * factor && destinationHeight == sourceHeight * factor)
 			return factor;
 	}
 	return 0;
@@ -63,33 +64,56 @@ void fillSteps(std::vector<int> &table, int sourceSize, int destinationSize, int
 
 }
 
+ScreenZoom::Filter ScreenZoom::chooseFilter(int sourceBytes, int destinationBytes, int sourceWidth,
+	int sourceHeight, int destinationWidth, int destinationHeight)
+{
+	const int factor = exactFactor(sourceWidth, sourceHeight, destinationWidth, destinationHeight);
+	if (factor == 0)
+		return Filter::NearestNeighbour;
+	if (Options::useHQXFilter && sourceBytes == 4 && destinationBytes == 4)
+		return static_cast<Filter>(static_cast<int>(Filter::Hq2x) + factor - 2);
+	// The Scale rules copy whole pixels of the source's size into the destination.
+	if (Options::useScaleFilter && (sourceBytes == 1 || sourceBytes == 2 || sourceBytes == 4) &&
+		sourceBytes == destinationBytes && sourceWidth >= 2 && sourceHeight >= (factor == 4 ? 4 : 2))
+		return static_cast<Filter>(static_cast<int>(Filter::Scale2x) + factor - 2);
+	return Filter::NearestNeighbour;
+}
+
 int ScreenZoom::zoomSurface(SDL_Surface *src, SDL_Surface *dst)
 {
-	const int factor = exactFactor(src, dst);
-	if (Options::useHQXFilter && src->format->BitsPerPixel == 32 && dst->format->BitsPerPixel == 32 && factor != 0 &&
-		filters.hq[factor - 2] != nullptr)
-	{
-		if (!hqTableReady && filters.hqInit != nullptr)
-		{
-			filters.hqInit();
-			hqTableReady = true;
-		}
-		SDL_LockSurface(src);
-		SDL_LockSurface(dst);
-		filters.hq[factor - 2](static_cast<const uint32_t *>(src->pixels), src->pitch,
-			static_cast<uint32_t *>(dst->pixels), dst->pitch, src->w, src->h);
-		SDL_UnlockSurface(dst);
-		SDL_UnlockSurface(src);
-		return 0;
-	}
 	const int bytes = src->format->BytesPerPixel;
-	if (Options::useScaleFilter && factor != 0 && filters.scale[factor - 2] != nullptr &&
-		(bytes == 1 || bytes == 2 || bytes == 4) && bytes == dst->format->BytesPerPixel && src->w >= 2 &&
-		src->h >= (factor == 4 ? 4 : 2))
+	const Filter filter = chooseFilter(bytes, dst->format->BytesPerPixel, src->w, src->h, dst->w, dst->h);
+	if (filter != Filter::NearestNeighbour)
 	{
 		SDL_LockSurface(src);
 		SDL_LockSurface(dst);
-		filters.scale[factor - 2](dst->pixels, dst->pitch, src->pixels, src->pitch, bytes, src->w, src->h);
+		const auto *from = static_cast<const uint32_t *>(src->pixels);
+		auto *to = static_cast<uint32_t *>(dst->pixels);
+		switch (filter)
+		{
+		case Filter::Hq2x:
+		case Filter::Hq3x:
+		case Filter::Hq4x:
+			HqxFilter::initYuvTable();
+			if (filter == Filter::Hq2x)
+				HqxFilter::hq2x(from, src->pitch, to, dst->pitch, src->w, src->h);
+			else if (filter == Filter::Hq3x)
+				HqxFilter::hq3x(from, src->pitch, to, dst->pitch, src->w, src->h);
+			else
+				HqxFilter::hq4x(from, src->pitch, to, dst->pitch, src->w, src->h);
+			break;
+		case Filter::Scale2x:
+			ScaleFilter::scale2x(dst->pixels, dst->pitch, src->pixels, src->pitch, bytes, src->w, src->h);
+			break;
+		case Filter::Scale3x:
+			ScaleFilter::scale3x(dst->pixels, dst->pitch, src->pixels, src->pitch, bytes, src->w, src->h);
+			break;
+		case Filter::Scale4x:
+			ScaleFilter::scale4x(dst->pixels, dst->pitch, src->pixels, src->pitch, bytes, src->w, src->h);
+			break;
+		case Filter::NearestNeighbour:
+			break;
+		}
 		SDL_UnlockSurface(dst);
 		SDL_UnlockSurface(src);
 		return 0;
@@ -130,16 +154,16 @@ int ScreenZoom::zoomSurface(SDL_Surface *src, SDL_Surface *dst)
 	return 0;
 }
 
-void ScreenZoom::flipWithZoom(Screen::GlOutput *glOutput, SDL_Surface *src, SDL_Surface *dst, int top, int bottom,
-	int left, int right)
+void ScreenZoom::flipWithZoom(OpenGL *glOutput, SDL_Surface *src, SDL_Surface *dst, int top, int bottom, int left,
+	int right)
 {
 	if (glOutput != nullptr)
 	{
-		SDL_Surface *work = glOutput->getWorkSurface();
-		if (work == nullptr)
+		if (!glOutput->surface)
 			return;
-		SDL_BlitSurface(src, nullptr, work, nullptr);
-		glOutput->refresh(dst->w, dst->h, top, bottom, left, right);
+		SDL_BlitSurface(src, nullptr, glOutput->surface->getSurface(), nullptr);
+		glOutput->refresh(glOutput->linear, glOutput->width, glOutput->height, unsigned(dst->w), unsigned(dst->h),
+			unsigned(top), unsigned(bottom), unsigned(left), unsigned(right));
 		SDL_GL_SwapBuffers();
 		return;
 	}

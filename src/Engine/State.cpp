@@ -12,10 +12,14 @@
 #include "Surface.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/ArrowButton.h"
+#include "Widgets/ComboBox.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
+#include "Widgets/Slider.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
+#include "Widgets/TextEdit.h"
+#include "Widgets/TextList.h"
 #include "Widgets/Window.h"
 
 namespace Orvane
@@ -226,8 +230,30 @@ void State::applyBattlescapeTheme()
 			button->setColor(255);
 			button->setHighContrast(true);
 		}
+		if (TextEdit *edit = dynamic_cast<TextEdit *>(surface))
+		{
+			edit->setColor(255);
+			edit->setHighContrast(true);
+		}
+		if (TextList *list = dynamic_cast<TextList *>(surface))
+		{
+			list->setColor(255);
+			list->setArrowColor(0);
+			list->setHighContrast(true);
+		}
 		if (ArrowButton *arrow = dynamic_cast<ArrowButton *>(surface))
 			arrow->setColor(0);
+		if (Slider *slider = dynamic_cast<Slider *>(surface))
+		{
+			slider->setColor(255);
+			slider->setHighContrast(true);
+		}
+		if (ComboBox *combo = dynamic_cast<ComboBox *>(surface))
+		{
+			combo->setColor(255);
+			combo->getList()->setArrowColor(0);
+			combo->setHighContrast(true);
+		}
 	}
 }
 
@@ -235,7 +261,8 @@ void State::redrawText()
 {
 	for (Surface *surface : _surfaces)
 	{
-		if (dynamic_cast<Text *>(surface) != nullptr || dynamic_cast<TextButton *>(surface) != nullptr)
+		if (dynamic_cast<Text *>(surface) != nullptr || dynamic_cast<TextButton *>(surface) != nullptr ||
+			dynamic_cast<TextEdit *>(surface) != nullptr || dynamic_cast<TextList *>(surface) != nullptr)
 			surface->draw();
 	}
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 #include <yaml-cpp/yaml.h>
+#include "StatStringCondition.h"
+#include "UnitStats.h"
 
 namespace Orvane
 {
@@ -10,11 +14,22 @@ class StatString
 {
 public:
 	StatString();
+	virtual ~StatString();
+	StatString(const StatString &) = delete;
+	StatString &operator=(const StatString &) = delete;
+
 	void load(const YAML::Node &node);
-	const std::string &getString() const { return _string; }
+	std::string getString() const { return _string; }
+	std::vector<StatStringCondition *> getConditions() const;
+
+	/// The nickname the rules give a soldier with these stats. psiStrengthKnown lets
+	/// psiStrength ranges match before the soldier has any psi skill.
+	static std::wstring calcStatString(const std::vector<StatString *> &statStrings, const UnitStats &stats,
+		bool psiStrengthKnown);
 
 private:
 	std::string _string;
+	std::vector<std::unique_ptr<StatStringCondition>> _conditions;
 };
 
 }

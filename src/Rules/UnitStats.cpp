@@ -59,4 +59,12 @@ bool convert<Orvane::UnitStats>::decode(const Node &node, Orvane::UnitStats &sta
 	return true;
 }
 
+Node convert<Orvane::UnitStats>::encode(const Orvane::UnitStats &stats)
+{
+	Node node;
+	for (const Orvane::Field &field : Orvane::FIELDS)
+		node[field.key] = stats.*field.value;
+	return node;
+}
+
 }

@@ -38,6 +38,8 @@ template <>
 struct convert<Orvane::UnitStats>
 {
 	static bool decode(const Node &node, Orvane::UnitStats &stats);
+	/// All twelve keys, in block order.
+	static Node encode(const Orvane::UnitStats &stats);
 };
 
 }

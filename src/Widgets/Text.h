@@ -24,6 +24,8 @@ public:
 	void setFonts(Font *big, Font *small, Language *lang) override;
 	void setBig();
 	void setSmall();
+	/// The font the text is laid out in; none before the fonts are set.
+	Font *getFont() const { return _font; }
 	/// Stores and lays out the text; a big-font text that does not fit turns small unless
 	/// it ends with '.'.
 	void setText(const std::wstring &text);

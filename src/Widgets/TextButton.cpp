@@ -1,6 +1,7 @@
 #include "TextButton.h"
 #include <SDL_mixer.h>
 #include "Bevels.h"
+#include "ComboBox.h"
 #include "Engine/InputEvent.h"
 #include "Resources/Audio/Sound.h"
 #include "Text.h"
@@ -115,7 +116,8 @@ void TextButton::onMousePress(InputEvent *action, State *state)
 		// Radio buttons and the wheel are silent.
 		if (soundPress != nullptr && _group == nullptr && button != SDL_BUTTON_WHEELUP && button != SDL_BUTTON_WHEELDOWN)
 			soundPress->play(Mix_GroupAvailable(0));
-		// The drop-down attached to the button opens and closes here once ComboBox exists.
+		if (_comboBox != nullptr)
+			_comboBox->toggle();
 		draw();
 	}
 	InteractiveSurface::onMousePress(action, state);

@@ -41,7 +41,7 @@ TEST_F(CampaignRules, FacilityInUseWhenItsCapacityIsNeeded)
 		{"{facilities: [{type: LAB}], research: [{project: THEORY, assigned: 1}]}", 0, true},
 		{"{facilities: [{type: WORKSHOP}], productions: [{item: GADGET, assigned: 0, amount: 1}]}", 0, true},
 		{"{facilities: [{type: HANGAR}], crafts: [{type: TRANSPORT, id: 1}]}", 0, true},
-		{"{facilities: [{type: PSI_LAB}], soldiers: [{id: 1, psiTraining: true}]}", 0, true},
+		{"{facilities: [{type: PSI_LAB}], soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, psiTraining: true}]}", 0, true},
 		{"{facilities: [{type: CONTAINMENT}], items: {LIVE_ALIEN: 1}}", 0, true},
 		// Quarters full of people but stores that hold nothing: the stores can go.
 		{"{facilities: [{type: QUARTERS}, {type: STORES}], scientists: 10}", 1, false},
@@ -138,7 +138,7 @@ TEST_F(CampaignRules, DestroyingQuartersCancelsIncomingStaffOnly)
 	auto base = makeBase(R"(
 facilities: [{type: QUARTERS}, {type: QUARTERS}]
 scientists: 8
-transfers: [{hours: 4, scientists: 3}, {hours: 4, engineers: 1}, {hours: 4, soldier: {id: 9}}]
+transfers: [{hours: 4, scientists: 3}, {hours: 4, engineers: 1}, {hours: 4, soldier: {id: 9, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}}]
 )");
 	base->destroyFacility(0);
 	ASSERT_EQ(base->getTransfers()->size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(CampaignRules, DestroyingPsiLabEndsTrainingBeyondTheRemainingPlaces)
 {
 	std::string yaml = "{facilities: [{type: PSI_LAB}, {type: PSI_LAB}], soldiers: [";
 	for (int id = 1; id <= 12; ++id)
-		yaml += "{id: " + std::to_string(id) + ", psiTraining: true},";
+		yaml += "{id: " + std::to_string(id) + ", name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, psiTraining: true},";
 	yaml += "]}";
 	auto base = makeBase(yaml);
 	base->destroyFacility(0);
@@ -238,7 +238,7 @@ TEST_F(CampaignRules, DestroyingHangarWithParkedCraftSavesItsCargo)
 	auto base = makeBase(R"(
 facilities: [{type: HANGAR, x: 0, y: 0}, {type: HANGAR, x: 2, y: 0}]
 crafts: [{type: TRANSPORT, id: 1, items: {CRATE: 2}}, {type: TRANSPORT, id: 2}]
-soldiers: [{id: 1, craft: {type: TRANSPORT, id: 1}}, {id: 2, craft: {type: TRANSPORT, id: 2}}]
+soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}, {id: 2, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 2}}]
 items: {CRATE: 1}
 )");
 	Craft *parked = (*base->getCrafts())[0];

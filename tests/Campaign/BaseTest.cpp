@@ -34,9 +34,9 @@ facilities:
 crafts:
   - {type: TRANSPORT, id: 1, status: STR_READY, items: {CRATE: 1}}
 soldiers:
-  - {id: 1, craft: {type: TRANSPORT, id: 1}}
-  - {id: 2, psiTraining: true}
-  - {id: 3, recovery: 5}
+  - {id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}
+  - {id: 2, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, psiTraining: true}
+  - {id: 3, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, recovery: 5}
 items: {LIVE_ALIEN: 2, SMALL: 10}
 scientists: 4
 engineers: 3
@@ -47,7 +47,7 @@ productions:
 transfers:
   - {hours: 5, scientists: 5}
   - {hours: 5, engineers: 1}
-  - {hours: 5, soldier: {id: 4}}
+  - {hours: 5, soldier: {id: 4, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}}
   - {hours: 5, itemId: LIVE_ALIEN, itemQty: 1}
   - {hours: 5, itemId: CRATE, itemQty: 1}
 )";
@@ -186,7 +186,7 @@ TEST_F(CampaignRules, BaseLoadDropsWhatTheRulesLack)
 	auto base = makeBase(R"(
 facilities: [{type: GONE, x: 0, y: 0}, {type: LIFT, x: 1, y: 1}]
 crafts: [{type: GONE, id: 1}, {type: TRANSPORT, id: 1}]
-soldiers: [{id: 1, craft: {type: TRANSPORT, id: 2}}, {id: 2, craft: {type: TRANSPORT, id: 1}}]
+soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 2}}, {id: 2, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}]
 items: {GONE: 4, SMALL: 1}
 scientists: 1
 engineers: 1

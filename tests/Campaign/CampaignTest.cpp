@@ -76,7 +76,7 @@ struct MonthClose : CampaignRules
 		country->getFunding().push_back(funding);
 		campaign.getCountries()->push_back(country);
 		Base *base = new Base(rules.get());
-		base->load(YAML::Load("{facilities: [{type: LIFT}, {type: HANGAR, buildTime: 3}], soldiers: [{id: 1}]}"),
+		base->load(YAML::Load("{facilities: [{type: LIFT}, {type: HANGAR, buildTime: 3}], soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}]}"),
 			&campaign, false);
 		campaign.getBases()->push_back(base);
 	}
@@ -117,7 +117,7 @@ TEST_F(MonthClose, ListsKeepTheNewestTwelveMonths)
 TEST_F(MonthClose, SoldierLookupSearchesTheBasesInOrder)
 {
 	Base *second = new Base(rules.get());
-	second->load(YAML::Load("{soldiers: [{id: 2}, {id: 1}]}"), &campaign, false);
+	second->load(YAML::Load("{soldiers: [{id: 2, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}, {id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC}]}"), &campaign, false);
 	campaign.getBases()->push_back(second);
 	EXPECT_EQ(campaign.findSoldierById(1), (*(*campaign.getBases())[0]->getSoldiers())[0]);
 	EXPECT_EQ(campaign.findSoldierById(2), (*second->getSoldiers())[0]);

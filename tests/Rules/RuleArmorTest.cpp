@@ -22,10 +22,10 @@ TEST(RuleArmor, DefaultsAndKeys)
 		EXPECT_FLOAT_EQ(armor.getDamageModifier(i), 1.0f);
 
 	armor.load(YAML::Load(
-		"{spriteSheet: XCOM_1.PCK, spriteInv: MAN_1, storeItem: STR_ARMOR, frontArmor: 50, sideArmor: 40,"
+		"{spriteSheet: KERU_1.PCK, spriteInv: MAN_1, storeItem: STR_ARMOR, frontArmor: 50, sideArmor: 40,"
 		" rearArmor: 30, underArmor: 20, drawingRoutine: 1, movementType: 1, size: 2, weight: 5,"
 		" stats: {tu: 4, strength: 6}, deathFrames: 8, constantAnimation: true}"));
-	EXPECT_EQ(armor.getSpriteSheet(), "XCOM_1.PCK");
+	EXPECT_EQ(armor.getSpriteSheet(), "KERU_1.PCK");
 	EXPECT_EQ(armor.getSpriteInventory(), "MAN_1");
 	EXPECT_EQ(armor.getStoreItem(), "STR_ARMOR");
 	EXPECT_EQ(armor.getFrontArmor(), 50);

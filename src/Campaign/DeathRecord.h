@@ -1,0 +1,24 @@
+#pragma once
+#include <yaml-cpp/yaml.h>
+#include "GameClock.h"
+
+namespace Orvane
+{
+
+/// When a soldier died: a copy of the campaign clock at that moment.
+class DeathRecord
+{
+public:
+	explicit DeathRecord(const GameClock &time);
+	virtual ~DeathRecord();
+
+	void load(const YAML::Node &node);
+	YAML::Node save() const;
+
+	const GameClock &getTime() const { return _time; }
+
+private:
+	GameClock _time;
+};
+
+}
