@@ -6,6 +6,7 @@
 #include "Engine/State.h"
 #include "Campaign/Campaign.h"
 #include "FrontEnd/StartState.h"
+#include "FrontEnd/TestState.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
 		const std::string title = std::string("Orvane ") + "1.0" + " Lumenfold 1.1";
 		// A campaign is plain data owned by the game; its save hooks come with the save file.
 		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
+		Game::makeTestState = []() -> State * { return new TestState(); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

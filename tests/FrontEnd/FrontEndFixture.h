@@ -12,6 +12,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/Palette.h"
+#include "Engine/SpriteSet.h"
 #include "Engine/State.h"
 #include "Engine/Surface.h"
 #include "Engine/Timer.h"
@@ -41,6 +42,13 @@ public:
 		addPalette("BACKPALS.DAT", 3);
 		for (const char *name : {"BACK01.SCR", "BACK04.SCR"})
 			_surfaces[name] = std::make_unique<Surface>(320, 200);
+		// One 4 x 4 frame of colour 7 for the test screen to draw.
+		auto bits = std::make_unique<SpriteSet>(4, 4);
+		Surface *frame = bits->addFrame(0);
+		for (int y = 0; y < 4; ++y)
+			for (int x = 0; x < 4; ++x)
+				frame->setPixel(x, y, 7);
+		_sets["BASEBITS.PCK"] = std::move(bits);
 		for (const char *name : {"FONT_BIG", "FONT_SMALL"})
 		{
 			auto font = std::make_unique<Font>();
