@@ -5,7 +5,7 @@
 namespace Orvane
 {
 
-AlienBase::AlienBase() : _id(0)
+AlienBase::AlienBase() : _id(0), _inBattlescape(false), _discovered(false)
 {
 }
 
@@ -17,12 +17,20 @@ void AlienBase::load(const YAML::Node &node)
 {
 	Target::load(node);
 	readKey(node, "id", _id);
+	readKey(node, "race", _race);
+	readKey(node, "inBattlescape", _inBattlescape);
+	readKey(node, "discovered", _discovered);
 }
 
 YAML::Node AlienBase::save() const
 {
 	YAML::Node node = Target::save();
 	node["id"] = _id;
+	node["race"] = _race;
+	if (_inBattlescape)
+		node["inBattlescape"] = _inBattlescape;
+	if (_discovered)
+		node["discovered"] = _discovered;
 	return node;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "Target.h"
 
 namespace Orvane
@@ -17,9 +18,17 @@ public:
 
 	int getId() const { return _id; }
 	void setId(int id) { _id = id; }
+	std::string getRace() const { return _race; }
+	void setRace(const std::string &race) { _race = race; }
+	bool isInBattlescape() const { return _inBattlescape; }
+	void setInBattlescape(bool inBattlescape) { _inBattlescape = inBattlescape; }
+	bool isDiscovered() const { return _discovered; }
+	void setDiscovered(bool discovered) { _discovered = discovered; }
 
 private:
 	int _id;
+	std::string _race;
+	bool _inBattlescape, _discovered;
 };
 
 }

@@ -34,6 +34,39 @@ void AlienStrategy::init(const Ruleset *rules)
 	}
 }
 
+std::string AlienStrategy::chooseRandomRegion(const Ruleset *rules)
+{
+	std::string region = _regionChances.pickRandom();
+	if (region.empty())
+	{
+		init(rules);
+		region = _regionChances.pickRandom();
+	}
+	return region;
+}
+
+std::string AlienStrategy::chooseRandomMission(const std::string &region) const
+{
+	auto found = _regionMissions.find(region);
+	return found == _regionMissions.end() ? std::string() : found->second->pickRandom();
+}
+
+bool AlienStrategy::removeMission(const std::string &region, const std::string &mission)
+{
+	auto found = _regionMissions.find(region);
+	if (found != _regionMissions.end())
+	{
+		found->second->set(mission, 0);
+		if (found->second->getTotalWeight() == 0)
+		{
+			delete found->second;
+			_regionMissions.erase(found);
+			_regionChances.set(region, 0);
+		}
+	}
+	return _regionMissions.empty();
+}
+
 void AlienStrategy::load(const YAML::Node &node)
 {
 	clear();

@@ -20,6 +20,15 @@ public:
 
 	/// Takes every region's weight from the rules and its missions where it has none yet.
 	void init(const Ruleset *rules);
+	/// A region drawn by weight; when every region is used up the tables are filled
+	/// again from the rules and drawn once more.
+	std::string chooseRandomRegion(const Ruleset *rules);
+	/// A mission type still to be run in that region, drawn by weight; empty for a
+	/// region the strategy does not hold.
+	std::string chooseRandomMission(const std::string &region) const;
+	/// Strikes the mission type from the region, and the region once it has none left;
+	/// true when no region is left.
+	bool removeMission(const std::string &region, const std::string &mission);
 	/// Replaces everything with the saved tables.
 	void load(const YAML::Node &node);
 	YAML::Node save() const;

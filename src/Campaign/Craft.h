@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "Target.h"
+#include "MovingTarget.h"
 
 namespace Orvane
 {
@@ -15,13 +15,17 @@ class Ruleset;
 class Campaign;
 
 /// One of the player's aircraft, with its weapons, cargo and vehicles.
-class Craft : public Target
+class Craft : public MovingTarget
 {
 public:
 	/// Status words.
 	static const char *const READY;
 	static const char *const OUT;
+	static const char *const REPAIRS;
 	static const char *const REARMING;
+	static const char *const REFUELLING;
+	/// Steps a craft at home waits before it moves off.
+	static constexpr int TAKEOFF_STEPS = 60;
 
 	/// At the base's position, one empty slot per weapon mount; an id of 0 is left unset.
 	Craft(const RuleCraft *rule, Base *base, int id);
@@ -29,34 +33,85 @@ public:
 	Craft(const Craft &) = delete;
 	Craft &operator=(const Craft &) = delete;
 
-	/// Weapons, cargo and vehicles the rules lack are dropped.
+	/// Weapons, cargo and vehicles the rules lack are dropped, and so is a destination
+	/// the campaign does not hold.
 	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
 	YAML::Node save() const override;
 	YAML::Node saveId() const override;
 	std::wstring getName(const Language *language) const override;
+	/// From home it waits for take-off; full speed toward a destination, half without.
+	void setDestination(Target *destination) override;
+
+	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
+	void changeRules(const RuleCraft *rule);
+	/// The 5-second step: waits out take-off or moves, and comes to rest at its base.
+	void think();
+	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
+	void checkup();
+	/// One refuelling step.
+	void refuel();
+	/// One rearming step of one weapon; returns the clip item the base lacks, or empty.
+	std::string rearm(const Ruleset *rules);
+
+	/// Fuel burned per 10 minutes out.
+	int getFuelConsumption() const;
+	/// Fuel needed to reach that base at the current speed; 0 while the craft stands still.
+	int getFuelLimit(const Base *base) const;
+	bool insideRadarRange(const Target *target) const;
+	int getFuelPercentage() const;
+	int getDamagePercentage() const;
+	int getNumSoldiers() const;
+	int getSpaceUsed() const;
+	int getVehicleCount(const std::string &vehicle) const;
+	/// The altitude of a flying UFO it chases, else "STR_VERY_LOW".
+	std::string getAltitude() const;
 
 	const RuleCraft *getRules() const { return _rule; }
 	Base *getBase() const { return _base; }
 	void setBase(Base *base) { _base = base; }
 	int getId() const { return _id; }
 	void setId(int id) { _id = id; }
-	const std::string &getStatus() const { return _status; }
+	int getFuel() const { return _fuel; }
+	/// Clamped to 0 and the rule's fuel capacity.
+	void setFuel(int fuel);
+	int getDamage() const { return _damage; }
+	void setDamage(int damage) { _damage = damage; }
+	int getInterceptionOrder() const { return _interceptionOrder; }
+	void setInterceptionOrder(int order) { _interceptionOrder = order; }
+	int getTakeoff() const { return _takeoff; }
+	void setTakeoff(int takeoff) { _takeoff = takeoff; }
+	std::string getStatus() const { return _status; }
 	void setStatus(const std::string &status) { _status = status; }
+	bool getLowFuel() const { return _lowFuel; }
+	void setLowFuel(bool lowFuel) { _lowFuel = lowFuel; }
+	bool getMissionComplete() const { return _mission; }
+	void setMissionComplete(bool mission) { _mission = mission; }
+	bool isInBattlescape() const { return _inBattlescape; }
+	void setInBattlescape(bool inBattlescape) { _inBattlescape = inBattlescape; }
+	bool isInDogfight() const { return _inDogfight; }
+	void setInDogfight(bool inDogfight) { _inDogfight = inDogfight; }
+	/// The player's name for it; empty for the generated one.
+	const std::wstring &getCustomName() const { return _name; }
+	void setName(const std::wstring &name) { _name = name; }
 	/// One entry per mount; an empty mount holds none. Owned.
 	std::vector<CraftWeapon *> *getWeapons() { return &_weapons; }
+	const std::vector<CraftWeapon *> *getWeapons() const { return &_weapons; }
 	ItemStock *getItems() { return _items; }
 	const ItemStock *getItems() const { return _items; }
 	/// Owned.
 	std::vector<Vehicle *> *getVehicles() { return &_vehicles; }
+	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
 
 private:
 	const RuleCraft *_rule;
 	Base *_base;
-	int _id;
+	int _id, _fuel, _damage, _interceptionOrder, _takeoff;
 	std::vector<CraftWeapon *> _weapons;
 	ItemStock *_items;
 	std::vector<Vehicle *> _vehicles;
 	std::string _status;
+	bool _lowFuel, _mission, _inBattlescape, _inDogfight;
+	std::wstring _name;
 };
 
 }

@@ -5,6 +5,8 @@ namespace Orvane
 {
 
 class RuleCraftWeapon;
+class CraftProjectile;
+class Ruleset;
 
 /// A weapon on one of a craft's mounts, with its rounds.
 class CraftWeapon
@@ -20,6 +22,13 @@ public:
 	void setAmmo(int ammo);
 	bool isRearming() const { return _rearming; }
 	void setRearming(bool rearming) { _rearming = rearming; }
+	/// One rearming step with that many clips at hand of that size; returns the clips
+	/// the step needs (more than are at hand when the base runs short).
+	int rearm(int available, int clipSize);
+	/// A new shot of this weapon's kind; the caller places it and owns it.
+	CraftProjectile *fire() const;
+	/// The loaded rounds as whole clips, for unloading and selling.
+	int getClipsLoaded(const Ruleset *rules) const;
 
 private:
 	const RuleCraftWeapon *_rule;

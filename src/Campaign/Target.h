@@ -8,26 +8,41 @@ namespace Orvane
 
 class Language;
 
-/// Anything with a place on the globe (radians), and the objects heading for it.
+/// Anything with a place on the globe (radians; latitude grows southwards), and the
+/// moving objects heading for it.
 class Target
 {
 public:
+	/// 2^-52: two positions this close are the same place.
+	static const double POSITION_EPSILON;
+
 	Target();
+	/// Sends every craft among the followers back to its base.
 	virtual ~Target();
+	Target(const Target &) = delete;
+	Target &operator=(const Target &) = delete;
 	virtual YAML::Node save() const;
 	/// The position; each kind adds its `type` and `id`.
 	virtual YAML::Node saveId() const;
 	virtual std::wstring getName(const Language *language) const = 0;
 
-	/// Reads `lon` and `lat`; an absent key keeps its value.
+	/// Reads `lon` and `lat` as they stand; an absent key keeps its value.
 	void load(const YAML::Node &node);
 
 	double getLongitude() const { return _lon; }
-	void setLongitude(double lon) { _lon = lon; }
+	/// Wraps into [0, 2pi).
+	void setLongitude(double lon);
 	double getLatitude() const { return _lat; }
-	void setLatitude(double lat) { _lat = lat; }
-	/// The moving objects heading here; not owned.
+	/// Past a pole the point comes out on the far side of the globe.
+	void setLatitude(double lat);
+	/// The moving objects heading here, in the order they chose it; not owned.
 	std::vector<Target *> *getFollowers() { return &_followers; }
+	const std::vector<Target *> *getFollowers() const { return &_followers; }
+
+	/// Great-circle angle between two points (radians).
+	static double greatCircleAngle(double lon1, double lat1, double lon2, double lat2);
+	/// Great-circle angle from here to the other target.
+	double getDistance(const Target *other) const;
 
 protected:
 	double _lon, _lat;

@@ -5,7 +5,7 @@
 namespace Orvane
 {
 
-TerrorSite::TerrorSite() : _id(0)
+TerrorSite::TerrorSite() : _id(0), _secondsRemaining(0), _inBattlescape(false)
 {
 }
 
@@ -17,12 +17,20 @@ void TerrorSite::load(const YAML::Node &node)
 {
 	Target::load(node);
 	readKey(node, "id", _id);
+	readKey(node, "secondsRemaining", _secondsRemaining);
+	readKey(node, "race", _race);
+	readKey(node, "inBattlescape", _inBattlescape);
 }
 
 YAML::Node TerrorSite::save() const
 {
 	YAML::Node node = Target::save();
 	node["id"] = _id;
+	if (_secondsRemaining != 0)
+		node["secondsRemaining"] = _secondsRemaining;
+	node["race"] = _race;
+	if (_inBattlescape)
+		node["inBattlescape"] = _inBattlescape;
 	return node;
 }
 

@@ -1,36 +1,147 @@
 #include "Ufo.h"
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include "AlienMission.h"
+#include "Campaign.h"
+#include "Base.h"
+#include "Craft.h"
+#include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Rules/RuleUfo.h"
+#include "Rules/RuleUfoTrajectory.h"
+#include "Rules/Ruleset.h"
+#include "Waypoint.h"
 #include "YamlRead.h"
 
 namespace Orvane
 {
 
-Ufo::Ufo(const RuleUfo *rule) : _rule(rule), _id(0)
+const char *const Ufo::GROUND = "STR_GROUND";
+
+Ufo::Ufo(const RuleUfo *rule)
+	: _rule(rule), _id(0), _crashId(0), _landId(0), _damage(0), _direction("STR_NORTH"), _altitude("STR_HIGH_UC"),
+	  _status(FLYING), _secondsRemaining(0), _inBattlescape(false), _shotDownByCraftId(-1), _mission(nullptr),
+	  _trajectory(nullptr), _trajectoryPoint(0), _detected(false), _hyperDetected(false), _shootingAt(0), _hitFrame(0)
 {
 }
 
 Ufo::~Ufo()
 {
+	// Each redirection takes the craft off this list, so the walk starts over every time.
+	bool changed = true;
+	while (changed)
+	{
+		changed = false;
+		for (Target *follower : _followers)
+		{
+			if (Craft *craft = dynamic_cast<Craft *>(follower))
+			{
+				craft->setDestination(craft->getBase());
+				changed = true;
+				break;
+			}
+		}
+	}
+	if (_mission)
+		_mission->decreaseLiveUfos();
+	if (Waypoint *waypoint = dynamic_cast<Waypoint *>(_destination))
+	{
+		MovingTarget::setDestination(nullptr);
+		delete waypoint;
+	}
 }
 
-void Ufo::load(const YAML::Node &node)
+void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 {
-	Target::load(node);
+	MovingTarget::load(node);
 	readKey(node, "id", _id);
+	readKey(node, "crashId", _crashId);
+	readKey(node, "landId", _landId);
+	readKey(node, "damage", _damage);
+	readKey(node, "altitude", _altitude);
+	readKey(node, "direction", _direction);
+	readKey(node, "detected", _detected);
+	readKey(node, "hyperDetected", _hyperDetected);
+	readKey(node, "secondsRemaining", _secondsRemaining);
+	readKey(node, "inBattlescape", _inBattlescape);
+
+	auto waypoint = std::make_unique<Waypoint>();
+	waypoint->setLongitude(_lon);
+	waypoint->setLatitude(_lat);
+	if (const YAML::Node dest = node["dest"])
+	{
+		waypoint->setLongitude(dest["lon"].as<double>(waypoint->getLongitude()));
+		waypoint->setLatitude(dest["lat"].as<double>(waypoint->getLatitude()));
+	}
+	setDestination(waypoint.release());
+
+	if (const YAML::Node status = node["status"])
+		_status = status.as<int>();
+	else if (_damage >= _rule->getDamageMax())
+		_status = DESTROYED;
+	else if (_damage >= _rule->getDamageMax() / 2)
+		_status = CRASHED;
+	else
+		_status = _altitude == GROUND ? LANDED : FLYING;
+
+	if (campaign && campaign->getMonthsPassed() != -1)
+	{
+		const int missionId = node["mission"].as<int>();
+		_mission = nullptr;
+		for (AlienMission *mission : campaign->getAlienMissions())
+		{
+			if (mission->getId() == missionId)
+			{
+				_mission = mission;
+				break;
+			}
+		}
+		if (!_mission)
+			throw Exception("Unknown mission, save file is corrupt.");
+		if (const YAML::Node trajectory = node["trajectory"])
+			_trajectory = rules->getUfoTrajectory(trajectory.as<std::string>());
+		readKey(node, "trajectoryPoint", _trajectoryPoint);
+	}
+	if (_inBattlescape)
+		setSpeed(0);
 }
 
-YAML::Node Ufo::save() const
+YAML::Node Ufo::save(bool newBattle) const
 {
-	YAML::Node node = Target::save();
+	YAML::Node node = MovingTarget::save();
 	node["type"] = _rule->getType();
 	node["id"] = _id;
+	if (_crashId != 0)
+		node["crashId"] = _crashId;
+	else if (_landId != 0)
+		node["landId"] = _landId;
+	node["damage"] = _damage;
+	node["altitude"] = _altitude;
+	node["direction"] = _direction;
+	node["status"] = _status;
+	if (_detected)
+		node["detected"] = _detected;
+	if (_hyperDetected)
+		node["hyperDetected"] = _hyperDetected;
+	if (_secondsRemaining != 0)
+		node["secondsRemaining"] = _secondsRemaining;
+	if (_inBattlescape)
+		node["inBattlescape"] = _inBattlescape;
+	if (!newBattle)
+	{
+		if (_mission)
+			node["mission"] = _mission->getId();
+		if (_trajectory)
+			node["trajectory"] = _trajectory->getId();
+		node["trajectoryPoint"] = _trajectoryPoint;
+	}
 	return node;
 }
 
 YAML::Node Ufo::saveId() const
 {
-	YAML::Node node = Target::saveId();
+	YAML::Node node = MovingTarget::saveId();
 	node["type"] = "STR_UFO";
 	node["id"] = _id;
 	return node;
@@ -38,7 +149,134 @@ YAML::Node Ufo::saveId() const
 
 std::wstring Ufo::getName(const Language *language) const
 {
-	return language->lookup("STR_UFO_").withArg(_id).text();
+	switch (_status)
+	{
+	case LANDED:
+		return language->lookup("STR_LANDING_SITE_").withArg(_landId).text();
+	case CRASHED:
+		return language->lookup("STR_CRASH_SITE_").withArg(_crashId).text();
+	case FLYING:
+	case DESTROYED:
+		return language->lookup("STR_UFO_").withArg(_id).text();
+	default:
+		return L"";
+	}
+}
+
+void Ufo::calculateSpeed()
+{
+	MovingTarget::calculateSpeed();
+	const double x = _speedLon;
+	// Latitude grows southwards: a falling latitude is a move to the north.
+	const double y = -_speedLat;
+	const bool still = std::fabs(x) <= POSITION_EPSILON;
+	const bool level = std::fabs(y) <= POSITION_EPSILON;
+	if (still && level)
+	{
+		_direction = "STR_NONE_UC";
+		return;
+	}
+	if (still)
+	{
+		_direction = y > 0 ? "STR_NORTH" : "STR_SOUTH";
+		return;
+	}
+	if (level)
+	{
+		_direction = x > 0 ? "STR_EAST" : "STR_WEST";
+		return;
+	}
+	const double theta = std::atan2(y, x) * 180.0 / 3.141592653589793;
+	if (theta > -22.5 && theta < 22.5)
+		_direction = "STR_EAST";
+	else if (theta > -67.5 && theta < -22.5)
+		_direction = "STR_SOUTH_EAST";
+	else if (theta > -112.5 && theta < -67.5)
+		_direction = "STR_SOUTH";
+	else if (theta > -157.5 && theta < -112.5)
+		_direction = "STR_SOUTH_WEST";
+	else if (theta < -157.5 || theta > 157.5)
+		_direction = "STR_WEST";
+	else if (theta > 112.5 && theta < 157.5)
+		_direction = "STR_NORTH_WEST";
+	else if (theta > 67.5 && theta < 112.5)
+		_direction = "STR_NORTH";
+	else
+		_direction = "STR_NORTH_EAST";
+}
+
+void Ufo::setDestination(Target *destination)
+{
+	Waypoint *old = dynamic_cast<Waypoint *>(_destination);
+	MovingTarget::setDestination(destination);
+	if (old && old != destination)
+		delete old;
+}
+
+void Ufo::advanceFiveSeconds()
+{
+	switch (_status)
+	{
+	case FLYING:
+		moveStep();
+		if (isAtDestination())
+			setSpeed(0);
+		break;
+	case LANDED:
+		// Stops at 0, so a ground time that is not a multiple of 5 still ends.
+		_secondsRemaining = _secondsRemaining > 5 ? _secondsRemaining - 5 : 0;
+		break;
+	case CRASHED:
+		// A wreck is always visible.
+		_detected = true;
+		break;
+	default:
+		break;
+	}
+}
+
+int Ufo::getVisibility() const
+{
+	int size = 0;
+	const std::string sizeWord = _rule->getSize();
+	if (sizeWord == "STR_VERY_SMALL")
+		size = -30;
+	else if (sizeWord == "STR_SMALL")
+		size = -15;
+	else if (sizeWord == "STR_LARGE")
+		size = 15;
+	else if (sizeWord == "STR_VERY_LARGE")
+		size = 30;
+
+	if (_altitude == GROUND)
+		return -30;
+	if (_altitude == "STR_VERY_LOW")
+		return size - 20;
+	if (_altitude == "STR_LOW_UC")
+		return size - 10;
+	if (_altitude == "STR_HIGH_UC")
+		return size;
+	if (_altitude == "STR_VERY_HIGH")
+		return size - 10;
+	return 0;
+}
+
+void Ufo::setDamage(int damage)
+{
+	_damage = std::max(0, damage);
+	if (_damage >= _rule->getDamageMax())
+		_status = DESTROYED;
+	else if (_damage >= _rule->getDamageMax() / 2)
+		_status = CRASHED;
+}
+
+void Ufo::setAltitude(const std::string &altitude)
+{
+	_altitude = altitude;
+	if (_altitude == GROUND)
+		_status = _damage > _rule->getDamageMax() / 2 ? CRASHED : LANDED;
+	else
+		_status = FLYING;
 }
 
 }

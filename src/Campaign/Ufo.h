@@ -1,29 +1,106 @@
 #pragma once
-#include "Target.h"
+#include <cstdint>
+#include <string>
+#include "MovingTarget.h"
 
 namespace Orvane
 {
 
 class RuleUfo;
+class RuleUfoTrajectory;
+class AlienMission;
+class Ruleset;
+class Campaign;
 
-/// An alien craft on the globe.
-class Ufo : public Target
+/// An alien craft on the globe, flying its mission's trajectory from waypoint to waypoint.
+class Ufo : public MovingTarget
 {
 public:
+	enum Status
+	{
+		FLYING = 0,
+		LANDED = 1,
+		CRASHED = 2,
+		DESTROYED = 3
+	};
+	/// The altitude word of a UFO on the ground.
+	static const char *const GROUND;
+
+	/// Flying north, high, undamaged, with no mission and no destination.
 	explicit Ufo(const RuleUfo *rule);
+	/// Sends chasing crafts home, leaves the mission's count and deletes a waypoint destination.
 	~Ufo() override;
-	void load(const YAML::Node &node);
-	YAML::Node save() const override;
+
+	/// Throws Exception when the mission it names is not in the campaign (unless the
+	/// campaign is a throw-away one, months passed -1).
+	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
+	/// The moving part alone; the campaign writes a UFO with the flag below.
+	using MovingTarget::save;
+	/// Without the mission and trajectory keys for a throw-away campaign.
+	YAML::Node save(bool newBattle) const;
 	YAML::Node saveId() const override;
 	std::wstring getName(const Language *language) const override;
+	/// Also renews the heading word.
+	void calculateSpeed() override;
+	/// A waypoint left behind is deleted.
+	void setDestination(Target *destination) override;
 
+	/// The 5-second step.
+	void advanceFiveSeconds();
+	/// Detection modifier in percent, by size and altitude.
+	int getVisibility() const;
+
+	const RuleUfo *getRules() const { return _rule; }
 	int getId() const { return _id; }
 	void setId(int id) { _id = id; }
-	const RuleUfo *getRules() const { return _rule; }
+	int getCrashId() const { return _crashId; }
+	void setCrashId(int id) { _crashId = id; }
+	int getLandId() const { return _landId; }
+	void setLandId(int id) { _landId = id; }
+	int getDamage() const { return _damage; }
+	/// At least 0; half the rule's maximum brings it down, the maximum destroys it.
+	void setDamage(int damage);
+	std::string getDirection() const { return _direction; }
+	std::string getAltitude() const { return _altitude; }
+	/// "STR_GROUND" lands it (crashed when damaged past half); any other word makes it fly.
+	void setAltitude(const std::string &altitude);
+	int getStatus() const { return _status; }
+	void setStatus(int status) { _status = status; }
+	uint32_t getSecondsRemaining() const { return _secondsRemaining; }
+	void setSecondsRemaining(uint32_t seconds) { _secondsRemaining = seconds; }
+	bool isInBattlescape() const { return _inBattlescape; }
+	void setInBattlescape(bool inBattlescape) { _inBattlescape = inBattlescape; }
+	int getShotDownByCraftId() const { return _shotDownByCraftId; }
+	void setShotDownByCraftId(int id) { _shotDownByCraftId = id; }
+	AlienMission *getMission() const { return _mission; }
+	/// Does not change the mission's count of live UFOs.
+	void setMission(AlienMission *mission) { _mission = mission; }
+	const RuleUfoTrajectory *getTrajectory() const { return _trajectory; }
+	void setTrajectory(const RuleUfoTrajectory *trajectory) { _trajectory = trajectory; }
+	uint32_t getTrajectoryPoint() const { return _trajectoryPoint; }
+	void setTrajectoryPoint(uint32_t point) { _trajectoryPoint = point; }
+	bool getDetected() const { return _detected; }
+	void setDetected(bool detected) { _detected = detected; }
+	bool getHyperDetected() const { return _hyperDetected; }
+	void setHyperDetected(bool hyperDetected) { _hyperDetected = hyperDetected; }
+	int getShootingAt() const { return _shootingAt; }
+	void setShootingAt(int window) { _shootingAt = window; }
+	int getHitFrame() const { return _hitFrame; }
+	void setHitFrame(int frames) { _hitFrame = frames; }
 
 private:
 	const RuleUfo *_rule;
-	int _id;
+	int _id, _crashId, _landId, _damage;
+	std::string _direction, _altitude;
+	int _status;
+	uint32_t _secondsRemaining;
+	bool _inBattlescape;
+	int _shotDownByCraftId;
+	AlienMission *_mission;
+	const RuleUfoTrajectory *_trajectory;
+	uint32_t _trajectoryPoint;
+	bool _detected, _hyperDetected;
+	int _shootingAt, _hitFrame;
 };
 
 }

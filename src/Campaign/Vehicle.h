@@ -15,9 +15,11 @@ public:
 	YAML::Node save() const;
 
 	const RuleItem *getRules() const { return _rule; }
+	void setRules(const RuleItem *rule) { _rule = rule; }
 	int getAmmo() const { return _ammo; }
 	void setAmmo(int ammo) { _ammo = ammo; }
 	int getSize() const { return _size; }
+	void setSize(int size) { _size = size; }
 
 private:
 	const RuleItem *_rule;
