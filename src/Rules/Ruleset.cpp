@@ -1,10 +1,22 @@
 #include "Ruleset.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include "Almanor/ArticleDefinition.h"
+#include "Campaign/AlienStrategy.h"
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Country.h"
+#include "Campaign/Craft.h"
+#include "Campaign/Region.h"
+#include "Campaign/Soldier.h"
+#include "Campaign/Transfer.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
+#include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
+#include "Engine/RNG.h"
 #include "Resources/ExtraSounds.h"
 #include "Resources/ExtraSprites.h"
 #include "Resources/ExtraStrings.h"
@@ -610,11 +622,171 @@ RuleCity *Ruleset::getCityAt(double lon, double lat) const
 	{
 		for (RuleCity *city : region.second->getCities())
 		{
-			if (std::fabs(city->getLongitude() - lon) < 1e-14 && std::fabs(city->getLatitude() - lat) < 1e-14)
+			// Positions on the globe are kept in [0, 2pi) while rule files give western
+			// longitudes as negative degrees: compare the longitudes around the circle.
+			double dLon = std::fmod(std::fabs(city->getLongitude() - lon), 2 * M_PI);
+			dLon = std::min(dLon, 2 * M_PI - dLon);
+			if (dLon < 1e-14 && std::fabs(city->getLatitude() - lat) < 1e-14)
 				return city;
 		}
 	}
 	return nullptr;
+}
+
+namespace
+{
+
+const int64_t MONEY_MAX = std::numeric_limits<int>::max();
+const int64_t MONEY_MIN = std::numeric_limits<int>::min();
+
+/// Funding lives in 32-bit money counters; rules that would leave them are refused.
+int moneyValue(int64_t value, const std::string &what)
+{
+	if (value < MONEY_MIN || value > MONEY_MAX)
+		throw Exception(what + " of " + std::to_string(value) + " does not fit the money counters");
+	return static_cast<int>(value);
+}
+
+bool nameTaken(const Campaign &campaign, const std::wstring &name)
+{
+	const auto same = [&name](const Soldier *other)
+	{
+		return other != nullptr && other->getDisplayName(false, 20) == name;
+	};
+	for (const Base *base : *campaign.getBases())
+	{
+		for (const Soldier *soldier : *base->getSoldiers())
+		{
+			if (same(soldier))
+				return true;
+		}
+		for (const Transfer *transfer : *base->getTransfers())
+		{
+			if (same(transfer->getSoldier()))
+				return true;
+		}
+	}
+	return false;
+}
+
+}
+
+Campaign *Ruleset::newSave() const
+{
+	auto campaign = std::make_unique<Campaign>();
+
+	for (const std::string &name : _countriesIndex)
+	{
+		const RuleCountry *rule = getCountry(name);
+		const int base = rule->getFundingBase();
+		// The draw's upper end and the funding in money units must stay 32-bit.
+		if (base < 0 || static_cast<int64_t>(base) * 2000 > MONEY_MAX)
+			throw Exception("Country " + name + ": fundingBase " + std::to_string(base) + " is out of range");
+		auto country = std::make_unique<Country>(rule);
+		country->getFunding().push_back(RNG::generate(base, 2 * base) * 1000);
+		country->getActivityKeru().push_back(0);
+		country->getActivityAlien().push_back(0);
+		campaign->getCountries()->push_back(country.release());
+	}
+
+	// The funding is moved as a whole towards the target; a country whose funding the
+	// share would make negative keeps its own.
+	std::vector<Country *> &countries = *campaign->getCountries();
+	int64_t total = 0;
+	for (const Country *country : countries)
+		total += country->getFunding().back();
+	if (!countries.empty())
+	{
+		const int64_t share = (static_cast<int64_t>(_initialFunding) - total / 1000)
+			/ static_cast<int64_t>(countries.size()) * 1000;
+		for (Country *country : countries)
+		{
+			const int64_t funding = country->getFunding().back() + share;
+			if (funding >= 0)
+				country->getFunding().back() = moneyValue(funding, "Funding of " + country->getRules()->getType());
+		}
+	}
+	total = 0;
+	for (const Country *country : countries)
+		total += country->getFunding().back();
+	const int funding = moneyValue(total, "The countries' total funding");
+	int &funds = campaign->getFundsList().back();
+	if (funds > funding)
+		campaign->getExpenditures().back() += funds - funding;
+	else
+		campaign->getIncomes().back() += funding - funds;
+	funds = funding;
+
+	for (const std::string &name : _regionsIndex)
+		campaign->getRegions()->push_back(new Region(getRegion(name)));
+
+	auto base = std::make_unique<Base>(this);
+	try
+	{
+		base->load(_startingBase, campaign.get(), true, false);
+	}
+	catch (const YAML::Exception &e)
+	{
+		throw Exception("startingBase of the rule sets: " + std::string(e.what()));
+	}
+	// The starting crafts use up their ids: the next craft of a type gets the following one.
+	for (const Craft *craft : *base->getCrafts())
+		campaign->takeNextId(craft->getRules()->getType());
+	Craft *firstCraft = base->getCrafts()->empty() ? nullptr : base->getCrafts()->front();
+	const int recruits = _startingBase["randomSoldiers"].as<int>(0);
+	for (int i = 0; i < recruits; ++i)
+	{
+		Soldier *soldier = genSoldier(campaign.get());
+		soldier->setCraft(firstCraft);
+		base->getSoldiers()->push_back(soldier);
+	}
+	// Joining only now: the recruits' names are checked against earlier bases, not each other.
+	campaign->getBases()->push_back(base.release());
+
+	campaign->getAlienStrategy().init(this);
+	campaign->setTime(_startingTime);
+	return campaign.release();
+}
+
+Soldier *Ruleset::genSoldier(Campaign *campaign) const
+{
+	const RuleSoldier *rule = getSoldier("KERU");
+	if (rule == nullptr)
+		throw Exception("The rule sets define no soldier rule KERU");
+	const RuleArmor *armor = getArmor("STR_NONE_UC");
+	if (armor == nullptr)
+		throw Exception("The rule sets define no armour STR_NONE_UC");
+	const int id = campaign->takeNextId("STR_SOLDIER");
+	std::unique_ptr<Soldier> soldier;
+	for (int attempt = 0; attempt < 10; ++attempt)
+	{
+		soldier.reset();
+		soldier = std::make_unique<Soldier>(rule, armor, &_pools, id);
+		if (!nameTaken(*campaign, soldier->getDisplayName(false, 20)))
+			break;
+	}
+	const bool psiKnown = Options::psiStrengthEval && campaign->hasDiscoveredAll(_psiRequirements);
+	soldier->setStatString(StatString::calcStatString(getStatStrings(), soldier->getCurrentStats(), psiKnown));
+	return soldier.release();
+}
+
+std::vector<RuleBaseFacility *> Ruleset::getStartingFacilities() const
+{
+	std::vector<RuleBaseFacility *> list;
+	try
+	{
+		for (const YAML::Node &entry : _startingBase["facilities"])
+		{
+			const std::string type = entry["type"].as<std::string>();
+			if (type != "STR_ACCESS_LIFT")
+				list.push_back(getBaseFacility(type));
+		}
+	}
+	catch (const YAML::Exception &e)
+	{
+		throw Exception("startingBase of the rule sets: facilities: " + std::string(e.what()));
+	}
+	return list;
 }
 
 std::vector<std::pair<std::string, ExtraSprites *>> Ruleset::getExtraSprites() const

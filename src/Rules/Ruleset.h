@@ -37,6 +37,8 @@ class ExtraSprites;
 class ExtraSounds;
 class ExtraStrings;
 class StatString;
+class Campaign;
+class Soldier;
 
 /// All game content, loaded from the rule files of the base rule set and the mods.
 /// Later files create rules, change the keys they give of existing ones, or delete them.
@@ -86,6 +88,18 @@ public:
 	MapDataSet *getMapDataSet(const std::string &name);
 	/// The city standing at that point (radians), or none.
 	RuleCity *getCityAt(double lon, double lat) const;
+
+	/// A new campaign in its starting state, owned by the caller: the countries with
+	/// their first funding, the regions, the first base with its crafts and recruits,
+	/// the alien strategy and the starting date. Throws Exception for rules that cannot
+	/// make one (funding out of range, a starting base that does not read).
+	Campaign *newSave() const;
+	/// A new recruit, owned by the caller and in no base yet, with the campaign's next
+	/// soldier id and, if it can be had in ten tries, a name no other soldier bears.
+	Soldier *genSoldier(Campaign *campaign) const;
+	/// The starting facilities the player places by hand: every one but the access lift,
+	/// none for a type that no rule bears.
+	std::vector<RuleBaseFacility *> getStartingFacilities() const;
 
 	const std::vector<std::string> &getCountriesList() const { return _countriesIndex; }
 	const std::vector<std::string> &getRegionsList() const { return _regionsIndex; }

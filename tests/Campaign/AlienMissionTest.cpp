@@ -281,7 +281,7 @@ TEST_F(Missions, NoNinthAlienBase)
 TEST_F(Missions, ATerrorShipLandingInACityMakesATerrorSite)
 {
 	Base *home = addBase("{lon: 0.5, crafts: [{type: TRANSPORT, id: 1}, {type: INTERCEPTOR, id: 1}],"
-						 " soldiers: [{id: 1, craft: {type: TRANSPORT, id: 1}}]}");
+						 " soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}]}");
 	AlienMission *mission = addMission("STR_ALIEN_TERROR");
 	Ufo *ship = spawnNext(mission);
 	ASSERT_NE(ship, nullptr);

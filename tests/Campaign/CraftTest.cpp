@@ -310,8 +310,8 @@ TEST_F(GlobeRules, DestinationsAreFoundByKindAndId)
 TEST_F(GlobeRules, SoldiersAboardAndSpaceUsed)
 {
 	Base *home = addBase("{crafts: [{type: TRANSPORT, id: 1}, {type: INTERCEPTOR, id: 1}],"
-						 " soldiers: [{id: 1, craft: {type: TRANSPORT, id: 1}}, {id: 2, craft: {type: TRANSPORT, id: 1}},"
-						 " {id: 3, craft: {type: INTERCEPTOR, id: 1}}, {id: 4}]}");
+						 " soldiers: [{id: 1, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}}, {id: 2, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: TRANSPORT, id: 1}},"
+						 " {id: 3, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, craft: {type: INTERCEPTOR, id: 1}}, {id: 4, name: S, initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC, }]}");
 	Craft *transport = home->getCrafts()->at(0);
 	Craft *interceptor = home->getCrafts()->at(1);
 	EXPECT_EQ(transport->getNumSoldiers(), 2);

@@ -149,6 +149,13 @@ TEST_F(RulesetFiles, CityLookupAcrossRegions)
 	ASSERT_NE(r.getCityAt(rad(12.5), rad(41.9)), nullptr);
 	EXPECT_EQ(r.getCityAt(rad(12.5), rad(41.9))->getName(), "ROME");
 	EXPECT_EQ(r.getCityAt(rad(2.35) + 1e-13, rad(48.85)), nullptr);
+	// A western city found at its position wrapped into [0, 2pi), as craft and UFO positions are.
+	rules("West.rul", std::string("regions:\n") +
+		"  - type: W\n    " + FOUR_ZONES + "\n    cities: [{name: LIMA, lon: -77.04, lat: -12.05}]\n");
+	Ruleset west;
+	ASSERT_TRUE(west.loadRulesets({"West"}).empty());
+	ASSERT_NE(west.getCityAt(rad(-77.04) + 2 * M_PI, rad(-12.05)), nullptr);
+	EXPECT_EQ(west.getCityAt(rad(-77.04), rad(-12.05))->getName(), "LIMA");
 
 	rules("Bad.rul", "regions:\n  - type: EMPTY\n    cities: [{name: X}]\n");
 	auto failed = r.loadRulesets({"Bad"});
