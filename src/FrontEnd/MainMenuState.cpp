@@ -3,6 +3,7 @@
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
+#include "NewGameState.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/Text.h"
@@ -69,6 +70,7 @@ MainMenuState::MainMenuState() : State(true)
 
 void MainMenuState::onNewGameClick(InputEvent *)
 {
+	game->pushState(new NewGameState());
 }
 
 // The quick battle, the save list and the options are not part of the game yet: their

@@ -32,6 +32,16 @@ TEST_F(MainMenuStateTest, TitleShowsTheNameAndTheVersionOnASmallerLine)
 	EXPECT_EQ(menu->getPalette()[100].g, 1);
 }
 
+TEST_F(MainMenuStateTest, NewGameOpensOverTheMenu)
+{
+	TextButton *newGame = menu->getNewGameButton();
+	click(*menu, newGame->getX() + 5, newGame->getY() + 5, SDL_BUTTON_RIGHT);
+	EXPECT_TRUE(game->isTopState(menu));
+	click(*menu, newGame->getX() + 5, newGame->getY() + 5);
+	EXPECT_FALSE(game->isTopState(menu));
+	EXPECT_FALSE(game->isQuitRequested());
+}
+
 TEST_F(MainMenuStateTest, QuitEndsTheGameOnALeftClickOnly)
 {
 	TextButton *quit = menu->getQuitButton();
