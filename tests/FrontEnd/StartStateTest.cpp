@@ -1,6 +1,5 @@
 #include "FrontEndFixture.h"
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -38,7 +37,7 @@ std::wstring prompt()
 	return Language::utf8ToWide(PlatformFiles::dosStylePath()) + L">orvane";
 }
 
-/// The sample data with a rule set the game can start on, written once for the executable.
+/// The sample data with a rule set that fails beside it, written once for the executable.
 const std::string &startableData()
 {
 	static TempDir folder;
@@ -46,12 +45,6 @@ const std::string &startableData()
 	if (!written)
 	{
 		Fixtures::writeSampleData(folder.path());
-		// Until the project ships its base rule set, a file with no rules stands for it.
-		if (!std::filesystem::exists(folder.path() + "Ruleset/Keru1Ruleset"))
-		{
-			folder.write("Ruleset/Keru1Ruleset.rul", "{}\n");
-			folder.write("SoldierName/none.txt", "");
-		}
 		folder.write("Ruleset/Broken.rul", "items: [\n");
 		written = true;
 	}

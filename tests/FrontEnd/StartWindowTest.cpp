@@ -339,12 +339,6 @@ struct StartWindowTest : ::testing::Test
 TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 {
 	Fixtures::writeSampleData(data);
-	// Until the project ships its base rule set, a file with no rules stands for it.
-	if (!std::filesystem::exists(data + "Ruleset/Keru1Ruleset"))
-	{
-		dir.write("data/Ruleset/Keru1Ruleset.rul", "{}\n");
-		dir.write("data/SoldierName/none.txt", "");
-	}
 	Palette geoscape, backs;
 	geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
 	backs.loadDat(data + "GEODATA/BACKPALS.DAT", 128);
