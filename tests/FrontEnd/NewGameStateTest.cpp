@@ -1,4 +1,5 @@
 #include "FrontEndFixture.h"
+#include <algorithm>
 #include "Campaign/Base.h"
 #include "FrontEnd/NewGameState.h"
 #include "Widgets/TextButton.h"
@@ -40,6 +41,29 @@ TEST_F(NewGameStateTest, OkWithoutChoosingStartsABeginnerCampaignWithItsBase)
 	EXPECT_FALSE(campaign->isIronman());
 	EXPECT_FALSE(campaign->getBases()->empty());
 	EXPECT_FALSE(game->isTopState(screen));
+}
+
+TEST_F(NewGameStateTest, DifficultyButtonsShowOneOfThemPressed)
+{
+	// A pixel of the bevel's left edge: inverted on the pressed button only.
+	auto pressedOnes = [&] {
+		std::vector<int> edge;
+		for (int i = 0; i < 5; ++i)
+		{
+			screen->getDifficultyButton(i)->draw();
+			edge.push_back(screen->getDifficultyButton(i)->getPixel(0, 9));
+		}
+		std::vector<int> pressed;
+		for (int i = 0; i < 5; ++i)
+		{
+			if (std::count(edge.begin(), edge.end(), edge[i]) == 1)
+				pressed.push_back(i);
+		}
+		return pressed;
+	};
+	EXPECT_EQ(pressedOnes(), std::vector<int>{0});
+	press(*screen, screen->getDifficultyButton(2));
+	EXPECT_EQ(pressedOnes(), std::vector<int>{2});
 }
 
 TEST_F(NewGameStateTest, ChosenDifficultyAndIronmanGoIntoTheCampaign)

@@ -85,6 +85,46 @@ public:
 		_flush(_display);
 	}
 
+	/// A left click at a point of the window. The mouse is heard by the drawing area inside the
+	/// window that carries the title, where there is one.
+	void click(Window window, int x, int y)
+	{
+		Window root, parent, *children = nullptr;
+		unsigned count = 0;
+		if (_queryTree(_display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+		{
+			if (count > 0)
+				window = children[0];
+			_free(children);
+		}
+		// The buttons act where the pointer was last seen moving.
+		XEvent motion = {};
+		motion.xmotion.type = MotionNotify;
+		motion.xmotion.display = _display;
+		motion.xmotion.window = window;
+		motion.xmotion.root = _root(_display);
+		motion.xmotion.time = CurrentTime;
+		motion.xmotion.x = x;
+		motion.xmotion.y = y;
+		motion.xmotion.same_screen = True;
+		_sendEvent(_display, window, True, PointerMotionMask, &motion);
+		for (int type : {ButtonPress, ButtonRelease})
+		{
+			XEvent event = {};
+			event.xbutton.type = type;
+			event.xbutton.display = _display;
+			event.xbutton.window = window;
+			event.xbutton.root = _root(_display);
+			event.xbutton.time = CurrentTime;
+			event.xbutton.x = x;
+			event.xbutton.y = y;
+			event.xbutton.button = Button1;
+			event.xbutton.same_screen = True;
+			_sendEvent(_display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+		}
+		_flush(_display);
+	}
+
 	/// What a window manager sends when the close button is pressed.
 	void close(Window window)
 	{
@@ -402,6 +442,20 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 		return false;
 	};
 	EXPECT_TRUE(shootUntil(window, program, isMenu, "main-menu", why)) << why;
+
+	// New Game, at (64, 90) in the layout: the difficulty window, 192 wide, from (128, 20).
+	x.click(window, 200, 200);
+	auto isNewGame = [&](const Picture &p, std::string &reason) {
+		reason = "not the new game window";
+		bool frame = false;
+		for (int i = 128; i < 144 && !frame; ++i)
+			frame = p.is(128, 200, geoscape.getColors()[i]);
+		return p.width == 640 && p.black(100, 200) && p.black(540, 200) && frame;
+	};
+	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
+	// OK by its key starts the campaign; the screen that stands for the world map shows.
+	x.pressKey(window, XK_Return);
+	EXPECT_TRUE(shootUntil(window, program, isMenu, "campaign-started", why)) << why;
 
 	x.close(window);
 	expectCleanExit(program);
