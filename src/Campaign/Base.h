@@ -115,6 +115,14 @@ public:
 	/// Fills the defence and vehicle lists for a base defence, turning stored tanks into vehicles.
 	void setupDefenses();
 
+	// Radar: 0 not seen, 1 seen, 2 seen by a hyper-wave facility (identified).
+	/// One radar roll of the finished facilities for the target; draws only when one covers it.
+	int detect(const Target *target) const;
+	/// Coverage of the finished facilities, without a roll.
+	int insideRadarRange(const Target *target) const;
+	/// Percentage chance that the aliens find the base at that difficulty level.
+	int getDetectionChance(int difficulty) const;
+
 private:
 	const Ruleset *_rules;
 	std::wstring _name;

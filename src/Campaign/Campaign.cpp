@@ -93,20 +93,6 @@ int Campaign::getTotalMaintenance() const
 	return int(total);
 }
 
-bool Campaign::hasDiscoveredAll(const std::vector<std::string> &research) const
-{
-	if (_debugMode)
-		return true;
-	for (const std::string &name : research)
-	{
-		auto found = std::find_if(_discovered.begin(), _discovered.end(),
-			[&name](const RuleResearch *rule) { return rule->getName() == name; });
-		if (found == _discovered.end())
-			return false;
-	}
-	return true;
-}
-
 Soldier *Campaign::findSoldierById(int id) const
 {
 	for (const Base *base : _bases)

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "SaveListEntry.h"
 
 namespace Orvane
 {
@@ -19,6 +20,9 @@ class AlienStrategy;
 class AlienMission;
 class Soldier;
 class RuleResearch;
+class RuleManufacture;
+class Ruleset;
+class Language;
 
 /// The whole state of one game: calendar, money history, every object on the globe,
 /// the research state, the fallen soldiers and the aliens' plans.
@@ -27,6 +31,8 @@ class Campaign
 public:
 	/// Month-by-month lists keep at most this many entries.
 	static const size_t MONTHS_KEPT = 12;
+	/// The reserved save files of the quick save and the two automatic saves.
+	static const std::string QUICKSAVE, AUTOSAVE_GEOSCAPE, AUTOSAVE_BATTLESCAPE;
 
 	/// 12:00:00 on Friday 1 January 1999, every money list holding one month of 0.
 	Campaign();
@@ -40,7 +46,8 @@ public:
 	void closeMonthFinances();
 	/// Running costs of all bases for one month.
 	int getTotalMaintenance() const;
-	/// True for an empty list, in debug mode, or when every name has been researched.
+	/// True for an empty list, in debug mode, or when each entry has a finished project of its
+	/// own: a name listed twice needs two entries in the finished list.
 	bool hasDiscoveredAll(const std::vector<std::string> &research) const;
 	/// The first soldier of any base with that id (not those in transfer or dead), or none.
 	Soldier *findSoldierById(int id) const;
@@ -50,6 +57,19 @@ public:
 	std::pair<int, Soldier *> inspectRank(int rank) const;
 	/// The first region whose rule holds the point (radians), or none.
 	Region *findRegionAt(double lon, double lat) const;
+
+	/// Writes the campaign to the user folder's fileName, through fileName + ".bak" so that
+	/// a failure leaves the old file as it was. Throws Exception on failure.
+	void save(const std::string &fileName) const;
+	/// Fills this freshly made campaign from the user folder's fileName. Throws Exception
+	/// naming the file on a bad save; the campaign must then be discarded. The random
+	/// generator takes the saved state only once the whole file has been read.
+	void load(const std::string &fileName, const Ruleset *rules);
+	/// The save list's record of one save, from its header alone.
+	static SaveListEntry getSaveInfo(const std::string &fileName, const Language *language);
+	/// Every save of the user folder, the reserved ones first and only when asked for;
+	/// unreadable files are left out and logged.
+	static std::vector<SaveListEntry> getList(const Language *language, bool reserved);
 
 	std::wstring getName() const { return _name; }
 	void setName(const std::wstring &name) { _name = name; }
@@ -112,6 +132,30 @@ public:
 	std::vector<Soldier *> *getDeadSoldiers() { return &_deadSoldiers; }
 	size_t getSelectedBase() const { return _selectedBase; }
 	void setSelectedBase(size_t base) { _selectedBase = base; }
+
+	// What research has given and what a base may start. The lists hold rules of the rule
+	// set; results are appended, so repeated calls add up.
+
+	/// True for the empty name, in debug mode, or once a project of that name is finished.
+	bool hasDiscovered(const std::string &research) const;
+	/// Records a finished project with its score; with rules, the zero-cost projects it
+	/// opens at any base are finished at once, chains included.
+	void recordResearchDone(const RuleResearch *research, const Ruleset *rules);
+	void removePoppedResearch(const RuleResearch *research);
+	/// Whether the project is open for research, given the projects that finished ones unlock.
+	bool canStartResearch(const RuleResearch *research, const Ruleset *rules,
+		const std::vector<const RuleResearch *> &unlocked) const;
+	void listStartableResearch(const Base *base, const Ruleset *rules, std::vector<const RuleResearch *> &out) const;
+	void listStartableManufacture(const Base *base, const Ruleset *rules,
+		std::vector<const RuleManufacture *> &out) const;
+	/// The projects startable at the base that follow from the given one, through zero-cost ones.
+	void listResearchUnlockedAtBase(std::vector<const RuleResearch *> &out, const RuleResearch *research,
+		const Ruleset *rules, const Base *base) const;
+	/// The same, also following the finished zero-cost projects that depend on the given one.
+	void listResearchUnlockedBy(std::vector<const RuleResearch *> &out, const RuleResearch *research,
+		const Ruleset *rules, const Base *base) const;
+	void listManufactureUnlockedBy(std::vector<const RuleManufacture *> &out, const RuleResearch *research,
+		const Ruleset *rules) const;
 
 private:
 	std::wstring _name;

@@ -1,9 +1,36 @@
 #include "Country.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include "Campaign.h"
+#include "Engine/RNG.h"
 #include "Rules/RuleCountry.h"
 #include "YamlRead.h"
 
 namespace Orvane
 {
+
+namespace
+{
+// A saved list may be empty: its current month then counts as 0.
+int current(const std::vector<int> &list)
+{
+	return list.empty() ? 0 : list.back();
+}
+
+void setCurrent(std::vector<int> &list, int value)
+{
+	if (list.empty())
+		list.push_back(value);
+	else
+		list.back() = value;
+}
+
+int clampToInt(int64_t value)
+{
+	return int(std::min<int64_t>(std::max<int64_t>(value, INT_MIN), INT_MAX));
+}
+}
 
 Country::Country(const RuleCountry *rule) : _rule(rule), _pact(false), _newPact(false), _satisfaction(2)
 {
@@ -30,6 +57,67 @@ YAML::Node Country::save() const
 	else if (_newPact)
 		node["newPact"] = true;
 	return node;
+}
+
+void Country::setActivityKeru(int activity)
+{
+	setCurrent(_activityKeru, activity);
+}
+
+void Country::setActivityAlien(int activity)
+{
+	setCurrent(_activityAlien, activity);
+}
+
+void Country::newMonth(int keruTotal, int alienTotal)
+{
+	// Sums in 64 bits, so that the values of a hostile save cannot overflow.
+	_satisfaction = 2;
+	const int64_t funding = current(_funding);
+	const int64_t keru = keruTotal / 10 + int64_t(current(_activityKeru));
+	const int64_t alien = alienTotal / 20 + int64_t(current(_activityAlien));
+	// 5 % to 20 % of the funding, in whole thousands.
+	int64_t change = ((funding / 1000) * RNG::generate(5, 20) / 100) * 1000;
+
+	if (alien > keru + 30)
+	{
+		if (RNG::generate(0, clampToInt(alien)) > keru && change != 0)
+		{
+			change = -change;
+			_satisfaction = 1;
+		}
+	}
+	else if (keru > alien + 30)
+	{
+		if (RNG::generate(0, clampToInt(keru)) > alien)
+		{
+			const int64_t cap = int64_t(_rule->getFundingCap()) * 1000;
+			if (funding + change > cap)
+				change = cap - funding;
+			if (change != 0)
+				_satisfaction = 3;
+		}
+	}
+
+	if (_newPact && !_pact)
+	{
+		_pact = true;
+		_newPact = false;
+		setCurrent(_activityAlien, clampToInt(int64_t(current(_activityAlien)) + 150));
+	}
+
+	if (_pact)
+		_funding.push_back(0);
+	else if (_satisfaction == 2)
+		_funding.push_back(int(funding));
+	else
+		_funding.push_back(clampToInt(funding + change));
+	_activityAlien.push_back(0);
+	_activityKeru.push_back(0);
+
+	for (std::vector<int> *list : {&_activityAlien, &_activityKeru, &_funding})
+		if (list->size() > Campaign::MONTHS_KEPT)
+			list->erase(list->begin());
 }
 
 }

@@ -5,6 +5,18 @@ namespace Orvane
 {
 
 class RuleManufacture;
+class Ruleset;
+class Campaign;
+class Base;
+
+/// What an hour of a manufacture run came to.
+enum ProductionResult
+{
+	PRODUCTION_RUNNING = 0,
+	PRODUCTION_COMPLETE = 1,
+	PRODUCTION_NO_MONEY = 2,
+	PRODUCTION_NO_MATERIALS = 3
+};
 
 /// One manufacture run in a base's workshops.
 class Production
@@ -13,6 +25,12 @@ public:
 	Production(const RuleManufacture *rule, int amount);
 	void load(const YAML::Node &node);
 	YAML::Node save() const;
+
+	/// One hour of the engineers' work: delivers what it finishes and pays for the next unit.
+	ProductionResult advanceHour(Campaign *campaign, const Ruleset *rules, Base *base);
+	/// Pays for one unit before it is started: its cost and its materials.
+	void chargeNextUnit(Base *base, Campaign *campaign) const;
+	bool haveEnoughMaterials(const Base *base) const;
 
 	const RuleManufacture *getRules() const { return _rule; }
 	int getAmountTotal() const { return _amount; }
@@ -34,6 +52,11 @@ private:
 	int _timeSpent;
 	int _engineers;
 	bool _sell;
+
+	/// Units finished after that much work; a rule without a time finishes none.
+	int unitsAfter(int timeSpent) const;
+	/// Hands one unit's output to the base: stores, sale, or a new craft.
+	void deliverUnit(Campaign *campaign, const Ruleset *rules, Base *base) const;
 };
 
 }

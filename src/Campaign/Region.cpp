@@ -1,9 +1,21 @@
 #include "Region.h"
+#include "Campaign.h"
 #include "Rules/RuleRegion.h"
 #include "YamlRead.h"
 
 namespace Orvane
 {
+
+namespace
+{
+void setCurrent(std::vector<int> &list, int value)
+{
+	if (list.empty())
+		list.push_back(value);
+	else
+		list.back() = value;
+}
+}
 
 Region::Region(const RuleRegion *rule) : _rule(rule), _activityKeru(1, 0), _activityAlien(1, 0)
 {
@@ -22,6 +34,25 @@ YAML::Node Region::save() const
 	node["activityKeru"] = _activityKeru;
 	node["activityAlien"] = _activityAlien;
 	return node;
+}
+
+void Region::beginMonth()
+{
+	_activityAlien.push_back(0);
+	_activityKeru.push_back(0);
+	for (std::vector<int> *list : {&_activityAlien, &_activityKeru})
+		if (list->size() > Campaign::MONTHS_KEPT)
+			list->erase(list->begin());
+}
+
+void Region::setActivityKeru(int activity)
+{
+	setCurrent(_activityKeru, activity);
+}
+
+void Region::setActivityAlien(int activity)
+{
+	setCurrent(_activityAlien, activity);
 }
 
 }

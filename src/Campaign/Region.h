@@ -16,9 +16,17 @@ public:
 	void load(const YAML::Node &node);
 	YAML::Node save() const;
 
+	/// Opens a new month of activity on both sides.
+	void beginMonth();
+
 	const RuleRegion *getRules() const { return _rule; }
 	std::vector<int> &getActivityKeru() { return _activityKeru; }
+	const std::vector<int> &getActivityKeru() const { return _activityKeru; }
 	std::vector<int> &getActivityAlien() { return _activityAlien; }
+	const std::vector<int> &getActivityAlien() const { return _activityAlien; }
+	/// Set the current month's activity (a list without months gets one).
+	void setActivityKeru(int activity);
+	void setActivityAlien(int activity);
 
 private:
 	const RuleRegion *_rule;

@@ -26,4 +26,22 @@ YAML::Node ResearchJob::save() const
 	return node;
 }
 
+std::string ResearchJob::getProgressWord() const
+{
+	if (_assigned == 0)
+		return "STR_NONE";
+	// Single precision on purpose: the thresholds sit exactly on some costs (4 of 500).
+	const float cost = float(_rule->getCost());
+	if (float(_spent) / cost < 0.333f)
+		return "STR_UNKNOWN";
+	const float rate = float(_assigned) / cost;
+	if (rate < 0.008f)
+		return "STR_POOR";
+	if (rate < 0.14f)
+		return "STR_AVERAGE";
+	if (rate < 0.26f)
+		return "STR_GOOD";
+	return "STR_EXCELLENT";
+}
+
 }

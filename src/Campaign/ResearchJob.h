@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <yaml-cpp/yaml.h>
 
 namespace Orvane
@@ -21,6 +22,10 @@ public:
 	void setSpent(int spent) { _spent = spent; }
 	int getCost() const { return _cost; }
 	void setCost(int cost) { _cost = cost; }
+
+	/// Language key for the research list: how the project is going, judged against the
+	/// rule's cost.
+	std::string getProgressWord() const;
 
 private:
 	const RuleResearch *_rule;

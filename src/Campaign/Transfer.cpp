@@ -1,5 +1,8 @@
 #include "Transfer.h"
+#include "Base.h"
 #include "Craft.h"
+#include "Engine/Language.h"
+#include "ItemStock.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/Ruleset.h"
 #include "Soldier.h"
@@ -37,9 +40,13 @@ bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Ca
 		const RuleCraft *rule = rules->getCraft(craft["type"].as<std::string>(""));
 		if (!rule)
 			return false;
+		// A craft in transfer has no destination: one a save gives it is not resolved.
+		YAML::Node record = YAML::Clone(craft);
+		if (craft["dest"])
+			record.remove("dest");
 		delete _craft;
 		_craft = new Craft(rule, base, 0);
-		_craft->load(craft, rules, nullptr);
+		_craft->load(record, rules, nullptr);
 	}
 	if (const YAML::Node item = node["itemId"])
 	{
@@ -106,6 +113,50 @@ int Transfer::getQuantity() const
 	if (_engineers != 0)
 		return _engineers;
 	return 1;
+}
+
+std::wstring Transfer::getDisplayName(const Language *language) const
+{
+	switch (getType())
+	{
+	case TRANSFER_SOLDIER:
+		return _soldier->getDisplayName(false, 20);
+	case TRANSFER_CRAFT:
+		return _craft->getName(language);
+	case TRANSFER_SCIENTIST:
+		return language->lookup("STR_SCIENTISTS").text();
+	case TRANSFER_ENGINEER:
+		return language->lookup("STR_ENGINEERS").text();
+	case TRANSFER_ITEM:
+		break;
+	}
+	return language->lookup(_itemId).text();
+}
+
+void Transfer::countDownHour(Base *base)
+{
+	_hours = int(int64_t(_hours) - 1);
+	if (_hours != 0)
+		return;
+	// Handed over once only: the base owns them from then on.
+	if (_soldier && !_handedOver)
+		base->getSoldiers()->push_back(_soldier);
+	if (_craft && !_handedOver)
+	{
+		base->getCrafts()->push_back(_craft);
+		_craft->setBase(base);
+		_craft->setLongitude(base->getLongitude());
+		_craft->setLatitude(base->getLatitude());
+		_craft->checkup();
+	}
+	_handedOver = _soldier || _craft;
+	if (_itemQty != 0)
+		base->getItems()->addItem(_itemId, _itemQty);
+	if (_scientists != 0)
+		base->setScientists(int(int64_t(base->getScientists()) + _scientists));
+	if (_engineers != 0)
+		base->setEngineers(int(int64_t(base->getEngineers()) + _engineers));
+	_delivered = true;
 }
 
 }

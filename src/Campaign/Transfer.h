@@ -10,6 +10,7 @@ class Craft;
 class Base;
 class Ruleset;
 class Campaign;
+class Language;
 
 enum TransferKind
 {
@@ -36,6 +37,10 @@ public:
 
 	TransferKind getType() const;
 	int getQuantity() const;
+	/// What the transfer lists show for it.
+	std::wstring getDisplayName(const Language *language) const;
+	/// One hour of travel; on arrival the contents go to the base.
+	void countDownHour(Base *base);
 
 	int getHours() const { return _hours; }
 	Soldier *getSoldier() const { return _soldier; }
@@ -44,7 +49,10 @@ public:
 	void setCraft(Craft *craft) { _craft = craft; }
 	std::string getItemId() const { return _itemId; }
 	void setItems(const std::string &id, int quantity) { _itemId = id; _itemQty = quantity; }
+	int getItemQuantity() const { return _itemQty; }
+	int getScientists() const { return _scientists; }
 	void setScientists(int scientists) { _scientists = scientists; }
+	int getEngineers() const { return _engineers; }
 	void setEngineers(int engineers) { _engineers = engineers; }
 	bool isDelivered() const { return _delivered; }
 

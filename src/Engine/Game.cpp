@@ -13,6 +13,7 @@
 #include "Rules/Ruleset.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
+#include "Campaign/Campaign.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -21,7 +22,11 @@
 namespace Orvane
 {
 
-Game::CampaignHooks Game::campaignHooks;
+Game::CampaignHooks Game::campaignHooks = {
+	[](Campaign *campaign) { delete campaign; },
+	[](const Campaign &campaign) { return campaign.isIronman() ? campaign.getName() : std::wstring(); },
+	[](Campaign &campaign, const std::string &fileName) { campaign.save(fileName); },
+};
 std::vector<std::string> Game::failedRulesets;
 State *(*Game::makeTestState)() = nullptr;
 

@@ -1,0 +1,453 @@
+#include "Campaign.h"
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <yaml-cpp/yaml.h>
+#include "AlienBase.h"
+#include "AlienMission.h"
+#include "AlienStrategy.h"
+#include "Base.h"
+#include "Country.h"
+#include "GameClock.h"
+#include "Region.h"
+#include "Soldier.h"
+#include "TerrorSite.h"
+#include "Ufo.h"
+#include "Waypoint.h"
+#include "YamlRead.h"
+#include "Engine/Exception.h"
+#include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Engine/RNG.h"
+#include "Rules/RuleResearch.h"
+#include "Rules/Ruleset.h"
+
+namespace Orvane
+{
+
+const std::string Campaign::QUICKSAVE = "_quick_.asav";
+const std::string Campaign::AUTOSAVE_GEOSCAPE = "_autogeo_.asav";
+const std::string Campaign::AUTOSAVE_BATTLESCAPE = "_autobattle_.asav";
+
+namespace
+{
+
+/// The reserved files and the language keys of their slots.
+const struct
+{
+	const std::string *file;
+	const char *label;
+} RESERVED[] = {
+	{&Campaign::QUICKSAVE, "STR_QUICK_SAVE_SLOT"},
+	{&Campaign::AUTOSAVE_GEOSCAPE, "STR_AUTO_SAVE_GEOSCAPE_SLOT"},
+	{&Campaign::AUTOSAVE_BATTLESCAPE, "STR_AUTO_SAVE_BATTLESCAPE_SLOT"},
+};
+
+/// The shortest of 15, 16 or 17 significant digits that reads back as the same value.
+std::string shortestDouble(double value)
+{
+	char text[40];
+	for (int digits = 15; digits <= 17; ++digits)
+	{
+		std::snprintf(text, sizeof(text), "%.*g", digits, value);
+		if (std::strtod(text, nullptr) == value)
+			break;
+	}
+	return text;
+}
+
+/// True for the form the YAML library gives a double: a decimal point or an exponent and
+/// all 17 significant digits.
+bool isFullPrecisionDouble(const std::string &text)
+{
+	size_t i = 0, digits = 0;
+	bool point = false, leading = true;
+	if (i < text.size() && text[i] == '-')
+		++i;
+	for (; i < text.size(); ++i)
+	{
+		const char c = text[i];
+		if (c >= '0' && c <= '9')
+		{
+			if (c != '0')
+				leading = false;
+			if (!leading)
+				++digits;
+		}
+		else if (c == '.' && !point)
+			point = true;
+		else
+			break;
+	}
+	if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+	{
+		point = true;
+		++i;
+		if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+			++i;
+		if (i == text.size())
+			return false;
+		for (; i < text.size(); ++i)
+			if (text[i] < '0' || text[i] > '9')
+				return false;
+	}
+	return i == text.size() && point && digits == 17;
+}
+
+/// The objects' records hold doubles as the YAML library wrote them (0.1 as
+/// 0.10000000000000001); the file gets the short form that reads back as the same value.
+void shortenDoubles(YAML::Node node)
+{
+	if (node.IsScalar())
+	{
+		const std::string &text = node.Scalar();
+		if (isFullPrecisionDouble(text))
+		{
+			const double value = std::strtod(text.c_str(), nullptr);
+			if (std::isfinite(value))
+				node = shortestDouble(value);
+		}
+	}
+	else if (node.IsSequence())
+	{
+		for (YAML::Node child : node)
+			shortenDoubles(child);
+	}
+	else if (node.IsMap())
+	{
+		for (YAML::iterator it = node.begin(); it != node.end(); ++it)
+			shortenDoubles(it->second);
+	}
+}
+
+/// Each entry's record, under key, when there is any.
+template <typename T, typename Save>
+void saveList(YAML::Node &node, const char *key, const std::vector<T *> &list, Save save)
+{
+	for (const T *object : list)
+		node[key].push_back(save(object));
+}
+
+/// The research rules of the names, in file order; names the rules lack are dropped.
+void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
+{
+	for (const YAML::Node &entry : node)
+		if (const RuleResearch *rule = rules->getResearch(entry.as<std::string>()))
+			research.push_back(rule);
+}
+
+}
+
+void Campaign::save(const std::string &fileName) const
+{
+	YAML::Node header;
+	header["name"] = Language::wideToUtf8(_name);
+	header["version"] = "1.0";
+	header["build"] = "";
+	header["time"] = _time->save();
+	// A battle in progress adds its mission type and turn here and its record under
+	// battleGame below, once the battle model exists.
+	header["rulesets"] = Options::rulesets;
+	if (_ironman)
+		header["ironman"] = true;
+
+	YAML::Node body;
+	body["difficulty"] = _difficulty;
+	body["monthsPassed"] = _monthsPassed;
+	body["graphRegionToggles"] = _graphRegionToggles;
+	body["graphCountryToggles"] = _graphCountryToggles;
+	body["graphFinanceToggles"] = _graphFinanceToggles;
+	body["rng"] = RNG::getSeed();
+	body["funds"] = _funds;
+	body["maintenance"] = _maintenance;
+	body["researchScores"] = _researchScores;
+	body["incomes"] = _incomes;
+	body["expenditures"] = _expenditures;
+	// The emitter writes an empty list as [] only when the node is a sequence already.
+	for (const char *key : {"funds", "maintenance", "researchScores", "incomes", "expenditures"})
+		if (!body[key].IsSequence())
+			body[key] = YAML::Node(YAML::NodeType::Sequence);
+	body["warned"] = _warned;
+	body["globeLon"] = _globeLon;
+	body["globeLat"] = _globeLat;
+	body["globeZoom"] = _globeZoom;
+	body["ids"] = YAML::Node(YAML::NodeType::Map);
+	for (const auto &id : _ids)
+		body["ids"][id.first] = id.second;
+	saveList(body, "countries", _countries, [](const Country *c) { return c->save(); });
+	saveList(body, "regions", _regions, [](const Region *r) { return r->save(); });
+	saveList(body, "bases", _bases, [](const Base *b) { return b->save(); });
+	saveList(body, "waypoints", _waypoints, [](const Waypoint *w) { return w->save(); });
+	saveList(body, "terrorSites", _terrorSites, [](const TerrorSite *t) { return t->save(); });
+	saveList(body, "alienBases", _alienBases, [](const AlienBase *a) { return a->save(); });
+	saveList(body, "alienMissions", _alienMissions, [](const AlienMission *m) { return m->save(); });
+	// A throw-away campaign (one that never reached the world map) leaves out what only
+	// the world map needs of a UFO.
+	const bool newBattle = _monthsPassed == -1;
+	saveList(body, "ufos", _ufos, [newBattle](const Ufo *u) { return u->save(newBattle); });
+	for (const RuleResearch *research : _discovered)
+		body["discovered"].push_back(research->getName());
+	for (const RuleResearch *research : _poppedResearch)
+		body["poppedResearch"].push_back(research->getName());
+	body["alienStrategy"] = _alienStrategy->save();
+	saveList(body, "deadSoldiers", _deadSoldiers, [](const Soldier *s) { return s->save(); });
+	// battleGame: the battle's record, written last, once the battle model exists.
+
+	shortenDoubles(header);
+	shortenDoubles(body);
+	YAML::Emitter out;
+	out.SetDoublePrecision(15);
+	out << header << YAML::BeginDoc << body;
+	if (!out.good())
+		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
+	const std::string data = std::string(out.c_str(), out.size()) + "\n";
+	try
+	{
+		PlatformFiles::writeFileAtomic(Options::getUserFolder() + fileName, data, ".bak");
+	}
+	catch (const Exception &e)
+	{
+		throw Exception("Failed to save " + fileName + ": " + e.what());
+	}
+}
+
+void Campaign::load(const std::string &fileName, const Ruleset *rules)
+{
+	const std::string text = PlatformFiles::readFile(Options::getUserFolder() + fileName);
+	// The generator takes the saved state only after everything else was read.
+	bool haveRng = false;
+	uint64_t rng = 0;
+	try
+	{
+		const std::vector<YAML::Node> docs = YAML::LoadAll(text);
+		if (docs.size() < 2 || !docs[0].IsMap() || !docs[1].IsMap())
+			throw Exception(fileName + " is not a vaild save file");
+		const YAML::Node &header = docs[0];
+		const YAML::Node &body = docs[1];
+
+		_time->load(header["time"]);
+		if (const YAML::Node name = header["name"])
+			_name = Language::utf8ToWide(name.as<std::string>());
+		else
+			_name = Language::fileNameToWide(fileName);
+		readKey(header, "ironman", _ironman);
+
+		readKey(body, "difficulty", _difficulty);
+		if (const YAML::Node seed = body["rng"])
+		{
+			if (_ironman || !Options::newSeedOnLoad)
+			{
+				rng = seed.as<uint64_t>();
+				haveRng = true;
+			}
+		}
+		readKey(body, "monthsPassed", _monthsPassed);
+		readKey(body, "graphRegionToggles", _graphRegionToggles);
+		readKey(body, "graphCountryToggles", _graphCountryToggles);
+		readKey(body, "graphFinanceToggles", _graphFinanceToggles);
+		readKey(body, "funds", _funds);
+		readKey(body, "maintenance", _maintenance);
+		readKey(body, "researchScores", _researchScores);
+		readKey(body, "incomes", _incomes);
+		readKey(body, "expenditures", _expenditures);
+		// Every other part reads the current month as the last entry of these lists.
+		for (std::vector<int> *list : {&_funds, &_maintenance, &_researchScores, &_incomes, &_expenditures})
+			if (list->empty())
+				list->push_back(0);
+		readKey(body, "warned", _warned);
+		readKey(body, "globeLon", _globeLon);
+		readKey(body, "globeLat", _globeLat);
+		readKey(body, "globeZoom", _globeZoom);
+		readKey(body, "ids", _ids);
+
+		for (const YAML::Node &entry : body["countries"])
+		{
+			if (const RuleCountry *rule = rules->getCountry(entry["type"].as<std::string>()))
+			{
+				auto country = std::make_unique<Country>(rule);
+				country->load(entry);
+				_countries.push_back(country.release());
+			}
+		}
+		for (const YAML::Node &entry : body["regions"])
+		{
+			if (const RuleRegion *rule = rules->getRegion(entry["type"].as<std::string>()))
+			{
+				auto region = std::make_unique<Region>(rule);
+				region->load(entry);
+				_regions.push_back(region.release());
+			}
+		}
+		for (const YAML::Node &entry : body["alienBases"])
+		{
+			auto base = std::make_unique<AlienBase>();
+			base->load(entry);
+			_alienBases.push_back(base.release());
+		}
+		for (const YAML::Node &entry : body["alienMissions"])
+		{
+			std::string type;
+			readKey(entry, "type", type);
+			auto mission = std::make_unique<AlienMission>(rules->getAlienMission(type));
+			mission->load(entry, this);
+			_alienMissions.push_back(mission.release());
+		}
+		// A UFO names its mission, so the missions come first.
+		for (const YAML::Node &entry : body["ufos"])
+		{
+			if (const RuleUfo *rule = rules->getUfo(entry["type"].as<std::string>()))
+			{
+				auto ufo = std::make_unique<Ufo>(rule);
+				ufo->load(entry, rules, this);
+				_ufos.push_back(ufo.release());
+			}
+		}
+		for (const YAML::Node &entry : body["waypoints"])
+		{
+			auto waypoint = std::make_unique<Waypoint>();
+			waypoint->load(entry);
+			_waypoints.push_back(waypoint.release());
+		}
+		for (const YAML::Node &entry : body["terrorSites"])
+		{
+			auto site = std::make_unique<TerrorSite>();
+			site->load(entry);
+			_terrorSites.push_back(site.release());
+		}
+		// The crafts of the bases name their destinations among the objects above.
+		for (const YAML::Node &entry : body["bases"])
+		{
+			auto base = std::make_unique<Base>(rules);
+			base->load(entry, this, false, false);
+			_bases.push_back(base.release());
+		}
+		loadResearch(body["discovered"], rules, _discovered);
+		loadResearch(body["poppedResearch"], rules, _poppedResearch);
+		if (const YAML::Node strategy = body["alienStrategy"])
+			_alienStrategy->load(strategy);
+		for (const YAML::Node &entry : body["deadSoldiers"])
+		{
+			auto soldier = std::make_unique<Soldier>(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
+			soldier->load(entry, this, rules);
+			_deadSoldiers.push_back(soldier.release());
+		}
+		// The battle in progress is read last, once the battle model exists; until then
+		// such a save cannot be continued.
+		if (body["battleGame"])
+			throw Exception(fileName + ": a game saved during a battle cannot be loaded yet");
+	}
+	catch (const YAML::Exception &e)
+	{
+		throw Exception(fileName + ": " + e.what());
+	}
+	catch (const Exception &e)
+	{
+		// The objects' own errors do not know the file.
+		const std::string message = e.what();
+		if (message.compare(0, fileName.size(), fileName) == 0)
+			throw;
+		throw Exception(fileName + ": " + message);
+	}
+	if (haveRng)
+		RNG::setSeed(rng);
+}
+
+SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language *language)
+{
+	const std::string path = Options::getUserFolder() + fileName;
+	SaveListEntry entry;
+	entry.fileName = fileName;
+	try
+	{
+		// The first document only: the lists never need the body.
+		const YAML::Node header = YAML::Load(PlatformFiles::readFile(path));
+		if (!header.IsMap())
+			throw Exception(fileName + " is not a vaild save file");
+		entry.displayName.clear();
+		for (const auto &reserved : RESERVED)
+		{
+			if (fileName == *reserved.file)
+			{
+				entry.displayName = language->lookup(reserved.label).text();
+				entry.reserved = true;
+			}
+		}
+		if (!entry.reserved)
+		{
+			if (const YAML::Node name = header["name"])
+				entry.displayName = Language::utf8ToWide(name.as<std::string>());
+			else
+				entry.displayName = Language::fileNameToWide(PlatformFiles::stripExtension(fileName));
+		}
+		entry.timestamp = PlatformFiles::fileModificationTime(path);
+		const std::pair<std::wstring, std::wstring> stamp = PlatformFiles::formatDateTime(entry.timestamp);
+		entry.date = stamp.first;
+		entry.time = stamp.second;
+
+		std::wostringstream details;
+		if (const YAML::Node turn = header["turn"])
+		{
+			details << language->lookup("STR_BATTLESCAPE").text() << L": "
+					<< language->lookup(header["mission"].as<std::string>()).text() << L", "
+					<< language->lookup("STR_TURN").withArg(turn.as<int>()).text();
+		}
+		else
+		{
+			GameClock clock(0, 0, 12, 6, 1, 1, 1999);
+			clock.load(header["time"]);
+			details << language->lookup("STR_GEOSCAPE").text() << L": " << clock.getDayString(language) << L" "
+					<< language->lookup(clock.getMonthString()).text() << L" " << clock.getYear() << L", "
+					<< clock.getHour() << L":";
+			if (clock.getMinute() < 10)
+				details << L"0";
+			details << clock.getMinute();
+		}
+		bool ironman = false;
+		readKey(header, "ironman", ironman);
+		if (ironman)
+			details << L" (" << language->lookup("STR_IRONMAN").text() << L")";
+		entry.details = details.str();
+		readKey(header, "rulesets", entry.mods);
+	}
+	catch (const YAML::Exception &e)
+	{
+		throw Exception(fileName + ": " + e.what());
+	}
+	return entry;
+}
+
+std::vector<SaveListEntry> Campaign::getList(const Language *language, bool reserved)
+{
+	std::vector<SaveListEntry> list;
+	const std::string folder = Options::getUserFolder();
+	std::vector<std::string> extensions;
+	if (reserved)
+		extensions.push_back("asav");
+	extensions.push_back("sav");
+	for (const std::string &extension : extensions)
+	{
+		for (const std::string &file : PlatformFiles::listFolder(folder, extension))
+		{
+			try
+			{
+				list.push_back(getSaveInfo(file, language));
+			}
+			catch (const Exception &e)
+			{
+				Log(LOG_ERROR) << e.what();
+			}
+			catch (const YAML::Exception &e)
+			{
+				Log(LOG_ERROR) << e.what();
+			}
+		}
+	}
+	return list;
+}
+
+}

@@ -1,0 +1,307 @@
+#include "OptionsBaseState.h"
+#include <SDL.h>
+#include "Engine/Exception.h"
+#include "Engine/Game.h"
+#include "Engine/InputEvent.h"
+#include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/Screen.h"
+#include "Resources/Audio/AdlibPlayer.h"
+#include "Resources/ResourcePack.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
+#include "OptionsConfirmState.h"
+#include "OptionsDefaultsState.h"
+#include "OptionsAdvancedState.h"
+#include "OptionsAudioState.h"
+#include "OptionsBattlescapeState.h"
+#include "OptionsControlsState.h"
+#include "OptionsGeoscapeState.h"
+#include "OptionsModsState.h"
+#include "OptionsVideoState.h"
+
+namespace Orvane
+{
+
+OptionsBaseState::Openers OptionsBaseState::openers;
+
+namespace
+{
+
+std::wstring tr(const std::string &key)
+{
+	return State::game->getLanguage()->lookup(key);
+}
+
+Surface *background()
+{
+	ResourcePack *pack = State::game->getResourcePack();
+	return pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr;
+}
+
+}
+
+State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
+{
+	switch (tab)
+	{
+	case TAB_VIDEO:
+		return new OptionsVideoState(origin);
+	case TAB_AUDIO:
+		if (Options::audioMuted)
+			return new OptionsNoAudioState(origin);
+		return new OptionsAudioState(origin);
+	case TAB_CONTROLS:
+		return new OptionsControlsState(origin);
+	case TAB_GEOSCAPE:
+		return new OptionsGeoscapeState(origin);
+	case TAB_BATTLESCAPE:
+		return new OptionsBattlescapeState(origin);
+	case TAB_ADVANCED:
+		return new OptionsAdvancedState(origin);
+	case TAB_MODS:
+		return new OptionsModsState(origin);
+	default:
+		// Tabs this build does not have yet.
+		return nullptr;
+	}
+}
+
+OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
+{
+	_window = new Window(this, 320, 200, 0, 0);
+	static const char *const TAB_KEYS[TAB_COUNT] = {"STR_VIDEO", "STR_AUDIO", "STR_CONTROLS",
+		"STR_GEOSCAPE_UC", "STR_BATTLESCAPE_UC", "STR_ADVANCED", "STR_MODS"};
+	for (int i = 0; i < TAB_COUNT; ++i)
+		_tabs[i] = new TextButton(80, 16, 8, 8 + 20 * i);
+	_btnOk = new TextButton(100, 16, 8, 176);
+	_btnCancel = new TextButton(100, 16, 110, 176);
+	_btnDefault = new TextButton(100, 16, 212, 176);
+	_txtTooltip = new Text(305, 25, 8, 148);
+
+	if (_origin == OPT_BATTLESCAPE)
+		setPalette("PAL_BATTLESCAPE");
+	else
+		setPalette("PAL_GEOSCAPE", 0);
+
+	add(_window);
+	for (TextButton *tab : _tabs)
+		add(tab);
+	add(_btnOk);
+	add(_btnCancel);
+	add(_btnDefault);
+	add(_txtTooltip);
+
+	_window->setColor(133);
+	_window->setBackground(background());
+
+	for (int i = 0; i < TAB_COUNT; ++i)
+	{
+		_tabs[i]->setColor(133);
+		_tabs[i]->setText(tr(TAB_KEYS[i]));
+		_tabs[i]->setGroup(&_group);
+		_tabs[i]->setPressHandler(&OptionsBaseState::onTabPress, SDL_BUTTON_LEFT);
+	}
+	// Mods change what is loaded, which only the main menu can start again.
+	_tabs[TAB_MODS]->setVisible(_origin == OPT_MENU);
+
+	_btnOk->setColor(133);
+	_btnOk->setText(tr("STR_OK"));
+	_btnOk->setClickHandler(&OptionsBaseState::onOk, SDL_BUTTON_LEFT);
+	_btnOk->setKeyPressHandler(&OptionsBaseState::onOk, Options::keyOk);
+
+	_btnCancel->setColor(133);
+	_btnCancel->setText(tr("STR_CANCEL"));
+	_btnCancel->setClickHandler(&OptionsBaseState::onCancel, SDL_BUTTON_LEFT);
+	_btnCancel->setKeyPressHandler(&OptionsBaseState::onCancel, Options::keyCancel);
+
+	_btnDefault->setColor(133);
+	_btnDefault->setText(tr("STR_RESTORE_DEFAULTS"));
+	_btnDefault->setClickHandler(&OptionsBaseState::onRestoreDefaults, SDL_BUTTON_LEFT);
+
+	_txtTooltip->setColor(133);
+	_txtTooltip->setWordWrap(true);
+}
+
+OptionsBaseState::~OptionsBaseState() = default;
+
+void OptionsBaseState::markActiveTab(TextButton *button)
+{
+	_group = button;
+	for (TextButton *tab : _tabs)
+		tab->draw();
+}
+
+void OptionsBaseState::setTooltipFor(InteractiveSurface *control, const std::string &key)
+{
+	control->setTooltip(key);
+	control->setEnterHandler(&OptionsBaseState::showTooltip);
+	control->setLeaveHandler(&OptionsBaseState::clearTooltip);
+}
+
+void OptionsBaseState::showTooltip(InputEvent *action)
+{
+	_currentTooltip = action->getSender()->getTooltip();
+	_txtTooltip->setText(tr(_currentTooltip));
+}
+
+void OptionsBaseState::clearTooltip(InputEvent *action)
+{
+	// The mouse may already have entered the next control, whose tooltip must stay.
+	if (action->getSender()->getTooltip() == _currentTooltip)
+	{
+		_currentTooltip.clear();
+		_txtTooltip->setText(L"");
+	}
+}
+
+void OptionsBaseState::init()
+{
+	State::init();
+	if (_origin == OPT_BATTLESCAPE)
+		applyBattlescapeTheme();
+}
+
+void OptionsBaseState::resize(int &dX, int &dY)
+{
+	Options::pendingDisplayWidth = Options::displayWidth;
+	Options::pendingDisplayHeight = Options::displayHeight;
+	recenter(dX, dY);
+}
+
+void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
+{
+	switch (origin)
+	{
+	case OPT_MENU:
+		if (openers.mainMenu)
+			game->setState(openers.mainMenu());
+		break;
+	case OPT_GEOSCAPE:
+		if (openers.geoscape)
+			game->setState(openers.geoscape());
+		break;
+	case OPT_BATTLESCAPE:
+		if (openers.geoscape)
+			game->setState(openers.geoscape());
+		if (openers.battlescape)
+			game->pushState(openers.battlescape());
+		break;
+	}
+}
+
+void OptionsBaseState::onTabPress(InputEvent *action)
+{
+	for (int i = 0; i < TAB_COUNT; ++i)
+	{
+		if (action->getSender() != _tabs[i])
+			continue;
+		State *tab = createTab(static_cast<Tab>(i), _origin);
+		if (tab == nullptr)
+			return;
+		game->popState();
+		game->pushState(tab);
+		return;
+	}
+}
+
+namespace
+{
+
+void applyScales(ScreenOrigin origin, int &battleFrom, int battleTo, int &geoFrom, int geoTo)
+{
+	Screen::updateScale(battleFrom, battleTo, Options::baseXBattlescape, Options::baseYBattlescape,
+		origin == OPT_BATTLESCAPE);
+	Screen::updateScale(geoFrom, geoTo, Options::baseXGeoscape, Options::baseYGeoscape,
+		origin != OPT_BATTLESCAPE);
+}
+
+bool displayUnchanged()
+{
+	return Options::displayWidth == Options::pendingDisplayWidth
+		&& Options::displayHeight == Options::pendingDisplayHeight
+		&& Options::useOpenGL == Options::pendingUseOpenGL
+		&& Options::useScaleFilter == Options::pendingUseScaleFilter
+		&& Options::useHQXFilter == Options::pendingUseHQXFilter
+		&& Options::useOpenGLShader == Options::pendingUseOpenGLShader;
+}
+
+/// The volumes reach the mixer through the game, the Adlib music through its player.
+void applyAudio()
+{
+	State::game->setVolume(Options::uiVolume);
+	AdlibPlayer::setMusicVolume(Options::musicVolume);
+	AdlibPlayer::setAlwaysLoop(Options::musicAlwaysLoop);
+}
+
+/// Puts back what options.cfg holds, as far as the open display is concerned too.
+void restoreSavedOptions(ScreenOrigin origin)
+{
+	Options::reloadRequested = false;
+	Options::load("options");
+	SDL_WM_GrabInput(Options::captureMouse ? SDL_GRAB_ON : SDL_GRAB_OFF);
+	applyScales(origin, Options::pendingBattlescapeScale, Options::battlescapeScale,
+		Options::pendingGeoscapeScale, Options::geoscapeScale);
+	applyAudio();
+}
+
+}
+
+void OptionsBaseState::onOk(InputEvent *)
+{
+	const int oldWidth = Options::baseXResolution;
+	const int oldHeight = Options::baseYResolution;
+	applyScales(_origin, Options::battlescapeScale, Options::pendingBattlescapeScale,
+		Options::geoscapeScale, Options::pendingGeoscapeScale);
+	recenter(Options::baseXResolution - oldWidth, Options::baseYResolution - oldHeight);
+	Options::switchDisplay();
+
+	// The file is written only once the display took the new mode, so that a mode the
+	// system refuses is never the one the next start opens with.
+	try
+	{
+		game->getScreen()->resetDisplay(true);
+	}
+	catch (const Exception &e)
+	{
+		Log(LOG_ERROR) << e.what();
+		const int failedWidth = Options::baseXResolution;
+		const int failedHeight = Options::baseYResolution;
+		restoreSavedOptions(_origin);
+		// The saved display is the one that was running before.
+		game->getScreen()->resetDisplay(true);
+		recenter(Options::baseXResolution - failedWidth, Options::baseYResolution - failedHeight);
+		_currentTooltip = "STR_DISPLAY_MODE_FAILED";
+		_txtTooltip->setText(tr(_currentTooltip));
+		return;
+	}
+	Options::save("options");
+	if (Language::isInstalled(Options::language))
+		game->switchLanguage(Options::language);
+	else
+		game->chooseLanguage();
+	SDL_WM_GrabInput(Options::captureMouse ? SDL_GRAB_ON : SDL_GRAB_OFF);
+	applyAudio();
+
+	if (Options::reloadRequested && _origin == OPT_MENU && openers.startUp)
+		game->setState(openers.startUp());
+	else if (displayUnchanged())
+		reopenOrigin(_origin);
+	else
+		game->pushState(new OptionsConfirmState(_origin));
+}
+
+void OptionsBaseState::onCancel(InputEvent *)
+{
+	restoreSavedOptions(_origin);
+	game->popState();
+}
+
+void OptionsBaseState::onRestoreDefaults(InputEvent *)
+{
+	game->pushState(new OptionsDefaultsState(_origin, this));
+}
+
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <string>
+#include "Engine/State.h"
+
+namespace Orvane
+{
+
+class Text;
+class TextButton;
+class Window;
+
+/// Where the options were opened from; passed on to every screen the options open.
+enum ScreenOrigin
+{
+	OPT_MENU = 0,
+	OPT_GEOSCAPE = 1,
+	OPT_BATTLESCAPE = 2
+};
+
+/// The frame shared by the option tabs: the tab column, the tooltip line and OK, Cancel and
+/// Restore defaults. Tabs write their changes into the options at once; the frame applies and
+/// saves them, or throws them away by reading the options file again.
+class OptionsBaseState : public State
+{
+public:
+	/// The screens the options hand over to. The front end and the campaign screens fill
+	/// these in; an empty one leaves the stack as it is.
+	struct Openers
+	{
+		std::function<State *()> mainMenu;
+		std::function<State *()> startUp;
+		std::function<State *()> geoscape;
+		/// Pushed over a new world map and kept as the campaign battle's screen.
+		std::function<State *()> battlescape;
+	};
+	static Openers openers;
+
+	/// The tabs in the order of their buttons.
+	enum Tab
+	{
+		TAB_VIDEO,
+		TAB_AUDIO,
+		TAB_CONTROLS,
+		TAB_GEOSCAPE,
+		TAB_BATTLESCAPE,
+		TAB_ADVANCED,
+		TAB_MODS,
+		TAB_COUNT
+	};
+	/// Builds a tab for the origin; none for a tab this build does not have.
+	static State *createTab(Tab tab, ScreenOrigin origin);
+
+	explicit OptionsBaseState(ScreenOrigin origin);
+	~OptionsBaseState() override;
+
+	void init() override;
+	void resize(int &dX, int &dY) override;
+
+	/// Replaces the screen stack by the screen the options were opened from.
+	static void reopenOrigin(ScreenOrigin origin);
+
+	void markActiveTab(TextButton *button);
+	void showTooltip(InputEvent *action);
+	void clearTooltip(InputEvent *action);
+	void onTabPress(InputEvent *action);
+	void onOk(InputEvent *action);
+	void onCancel(InputEvent *action);
+	void onRestoreDefaults(InputEvent *action);
+
+	ScreenOrigin getOrigin() const { return _origin; }
+	TextButton *getTabButton(Tab tab) const { return _tabs[tab]; }
+	TextButton *getOkButton() const { return _btnOk; }
+	TextButton *getCancelButton() const { return _btnCancel; }
+	TextButton *getDefaultButton() const { return _btnDefault; }
+	Text *getTooltipText() const { return _txtTooltip; }
+	TextButton *getActiveTab() const { return _group; }
+
+protected:
+	/// Puts a control's tooltip handlers in place together with its key.
+	void setTooltipFor(InteractiveSurface *control, const std::string &key);
+
+	ScreenOrigin _origin;
+	Window *_window;
+	TextButton *_tabs[TAB_COUNT];
+	TextButton *_btnOk, *_btnCancel, *_btnDefault;
+	Text *_txtTooltip;
+	std::string _currentTooltip;
+	TextButton *_group = nullptr;
+};
+
+}

@@ -1,0 +1,92 @@
+#include "SaveList.h"
+#include <cwctype>
+#include "Engine/Exception.h"
+#include "Engine/Language.h"
+#include "Engine/PlatformFiles.h"
+
+namespace Orvane
+{
+namespace SaveList
+{
+
+namespace
+{
+
+bool isDigit(wchar_t c)
+{
+	return c >= L'0' && c <= L'9';
+}
+
+}
+
+int naturalCompare(const std::wstring &a, const std::wstring &b)
+{
+	size_t i = 0, j = 0;
+	while (i < a.size() && j < b.size())
+	{
+		if (isDigit(a[i]) && isDigit(b[j]))
+		{
+			// Compare the runs by value without converting them, so that no run is too long.
+			size_t si = i, sj = j;
+			while (si < a.size() && a[si] == L'0')
+				++si;
+			while (sj < b.size() && b[sj] == L'0')
+				++sj;
+			size_t ei = si, ej = sj;
+			while (ei < a.size() && isDigit(a[ei]))
+				++ei;
+			while (ej < b.size() && isDigit(b[ej]))
+				++ej;
+			if (ei - si != ej - sj)
+				return ei - si < ej - sj ? -1 : 1;
+			int c = a.compare(si, ei - si, b, sj, ej - sj);
+			if (c != 0)
+				return c;
+			i = ei;
+			j = ej;
+			continue;
+		}
+		wint_t ca = std::towlower(static_cast<wint_t>(a[i]));
+		wint_t cb = std::towlower(static_cast<wint_t>(b[j]));
+		if (ca != cb)
+			return ca < cb ? -1 : 1;
+		++i;
+		++j;
+	}
+	bool aLeft = i < a.size(), bLeft = j < b.size();
+	if (aLeft != bLeft)
+		return aLeft ? 1 : -1;
+	return 0;
+}
+
+std::string baseFileName(const std::wstring &name)
+{
+	std::string base = PlatformFiles::safeFileName(Language::wideToFileName(name));
+	return base.empty() ? "_" : base;
+}
+
+std::string freeFileName(const std::string &folder, std::string base)
+{
+	while (PlatformFiles::fileExists(folder + base + ".sav"))
+		base += "_";
+	return base + ".sav";
+}
+
+std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base)
+{
+	if (oldFile == base + ".sav")
+		return oldFile;
+	std::string target = freeFileName(folder, base);
+	if (!PlatformFiles::moveReplace(folder + oldFile, folder + target))
+		throw Exception("Failed to rename " + folder + oldFile + " to " + target);
+	return target;
+}
+
+std::wstring failureMessage(const std::wstring &heading, const std::string &error)
+{
+	// Character 2 is the small line break of the language texts.
+	return heading + L'\x02' + Language::fileNameToWide(error);
+}
+
+}
+}
