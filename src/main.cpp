@@ -5,6 +5,8 @@
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
 #include "Campaign/Campaign.h"
+#include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include <cstdlib>
@@ -24,6 +26,8 @@ int main(int argc, char *argv[])
 		// A campaign is plain data owned by the game; its save hooks come with the save file.
 		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
 		Game::makeTestState = []() -> State * { return new TestState(); };
+		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
+		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

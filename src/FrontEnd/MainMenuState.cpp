@@ -4,6 +4,7 @@
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
 #include "NewGameState.h"
+#include "OptionsVideoState.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/Text.h"
@@ -73,8 +74,8 @@ void MainMenuState::onNewGameClick(InputEvent *)
 	game->pushState(new NewGameState());
 }
 
-// The quick battle, the save list and the options are not part of the game yet: their
-// buttons are shown and do nothing.
+// The quick battle and the loading of saves are not part of the game yet: their buttons are
+// shown and do nothing.
 void MainMenuState::onNewBattleClick(InputEvent *)
 {
 }
@@ -85,6 +86,16 @@ void MainMenuState::onLoadClick(InputEvent *)
 
 void MainMenuState::onOptionsClick(InputEvent *)
 {
+	// The video options edit the pending copies while the live display stays in force.
+	Options::pendingDisplayWidth = Options::displayWidth;
+	Options::pendingDisplayHeight = Options::displayHeight;
+	Options::pendingGeoscapeScale = Options::geoscapeScale;
+	Options::pendingBattlescapeScale = Options::battlescapeScale;
+	Options::pendingUseOpenGL = Options::useOpenGL;
+	Options::pendingUseHQXFilter = Options::useHQXFilter;
+	Options::pendingUseScaleFilter = Options::useScaleFilter;
+	Options::pendingUseOpenGLShader = Options::useOpenGLShader;
+	game->pushState(new OptionsVideoState(OPT_MENU));
 }
 
 void MainMenuState::onQuitClick(InputEvent *)

@@ -42,6 +42,19 @@ TEST_F(MainMenuStateTest, NewGameOpensOverTheMenu)
 	EXPECT_FALSE(game->isQuitRequested());
 }
 
+TEST_F(MainMenuStateTest, OptionsOpenOnACopyOfTheLiveDisplaySettings)
+{
+	Options::pendingDisplayWidth = 1;
+	Options::pendingGeoscapeScale = 5;
+	Options::pendingUseOpenGLShader = "old";
+	TextButton *options = menu->getOptionsButton();
+	click(*menu, options->getX() + 5, options->getY() + 5);
+	EXPECT_FALSE(game->isTopState(menu));
+	EXPECT_EQ(Options::pendingDisplayWidth, Options::displayWidth);
+	EXPECT_EQ(Options::pendingGeoscapeScale, Options::geoscapeScale);
+	EXPECT_EQ(Options::pendingUseOpenGLShader, Options::useOpenGLShader);
+}
+
 TEST_F(MainMenuStateTest, QuitEndsTheGameOnALeftClickOnly)
 {
 	TextButton *quit = menu->getQuitButton();
