@@ -4,7 +4,11 @@
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
-#include "FrontEnd/PlaceholderState.h"
+#include "Campaign/Campaign.h"
+#include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/OptionsBaseState.h"
+#include "FrontEnd/StartState.h"
+#include "FrontEnd/TestState.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -19,11 +23,16 @@ int main(int argc, char *argv[])
 		if (!Options::init(argc, argv))
 			return EXIT_SUCCESS;
 		const std::string title = std::string("Orvane ") + "1.0" + " Lumenfold 1.1";
+		// A campaign is plain data owned by the game; its save hooks come with the save file.
+		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
+		Game::makeTestState = []() -> State * { return new TestState(); };
+		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
+		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);
 		State::game = game;
-		game->setState(new PlaceholderState());
+		game->setState(new StartState());
 		game->run();
 	}
 	catch (const std::exception &e)

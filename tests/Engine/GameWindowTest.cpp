@@ -7,12 +7,13 @@
 #include <vector>
 #include <dlfcn.h>
 #include <lodepng.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include "Engine/PlatformFiles.h"
-#include "FrontEnd/PlaceholderState.h"
 #include "Support/TempDir.h"
 
 using namespace Orvane;
@@ -158,7 +159,8 @@ bool waitFor(Condition condition, int milliseconds)
 	return condition();
 }
 
-/// True when the picture shows the first screen's three blocks, centred in a 640 x 400 display.
+/// True when the picture shows the first screen, the boot console drawn one pixel per pixel of
+/// a 640 x 400 display: light grey text on black, the prompt on its second line.
 bool showsFirstScreen(const std::string &path, std::string &why)
 {
 	std::vector<unsigned char> pixels;
@@ -173,18 +175,26 @@ bool showsFirstScreen(const std::string &path, std::string &why)
 		why = "size " + std::to_string(width) + "x" + std::to_string(height);
 		return false;
 	}
-	auto is = [&](unsigned x, unsigned y, const SDL_Color &c) {
-		const unsigned char *p = &pixels[(y * width + x) * 3];
-		return p[0] == c.r && p[1] == c.g && p[2] == c.b;
-	};
-	const SDL_Color black = {0, 0, 0, 0};
-	// The 320 x 200 picture lies at (160, 100); its blocks at 40, 130 and 220 across, 70 down.
-	const bool ok = is(10, 10, black) && is(165, 105, PlaceholderState::COLORS[0]) &&
-		is(169, 109, PlaceholderState::COLORS[1]) && is(230, 200, PlaceholderState::COLORS[2]) &&
-		is(320, 200, PlaceholderState::COLORS[3]) && is(410, 200, PlaceholderState::COLORS[4]);
-	if (!ok)
-		why = "the picture differs";
-	return ok;
+	unsigned promptRow = 0;
+	for (unsigned y = 0; y < height; ++y)
+	{
+		for (unsigned x = 0; x < width; ++x)
+		{
+			const unsigned char *p = &pixels[(y * width + x) * 3];
+			if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+				continue;
+			if (p[0] != p[1] || p[1] != p[2] || p[0] < 100)
+			{
+				why = "a colour that is neither the text's nor the background's";
+				return false;
+			}
+			if (y >= 16 && y < 32)
+				++promptRow;
+		}
+	}
+	if (promptRow == 0)
+		why = "no prompt";
+	return promptRow != 0;
 }
 
 }
@@ -196,6 +206,13 @@ TEST(GameWindowTest, ProgramOpensAWindowTakesAScreenshotAndQuitsOnClose)
 	TempDir dir;
 	const std::string user = dir.path() + "user/";
 	const std::string config = dir.path() + "config/";
+	// The rule set is a pipe with no writer yet: the loading waits on it, so the console stays
+	// (a key on a finished console would end the program) until the test lets it go.
+	const std::string data = dir.path() + "data/";
+	dir.write("data/SoldierName/none.txt", "");
+	const std::string gate = data + "Ruleset/Keru1Ruleset.rul";
+	ASSERT_TRUE(PlatformFiles::createFolder(data + "Ruleset/"));
+	ASSERT_EQ(0, mkfifo(gate.c_str(), 0600));
 	ASSERT_TRUE(PlatformFiles::createFolder(user));
 	ASSERT_TRUE(PlatformFiles::createFolder(config));
 	const std::string program = programPath();
@@ -205,7 +222,8 @@ TEST(GameWindowTest, ProgramOpensAWindowTakesAScreenshotAndQuitsOnClose)
 	ASSERT_NE(-1, child);
 	if (child == 0)
 	{
-		execl(program.c_str(), program.c_str(), "-user", user.c_str(), "-cfg", config.c_str(), static_cast<char *>(nullptr));
+		execl(program.c_str(), program.c_str(), "-data", data.c_str(), "-user", user.c_str(), "-cfg", config.c_str(),
+			static_cast<char *>(nullptr));
 		_exit(127);
 	}
 	int status = 0;
@@ -243,6 +261,11 @@ TEST(GameWindowTest, ProgramOpensAWindowTakesAScreenshotAndQuitsOnClose)
 		EXPECT_TRUE(shown) << why;
 		x.close(window);
 	}
+	// The game waits for its loading thread on the way out: let the loading read an empty file.
+	int writer = -1;
+	waitFor([&] { return (writer = open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0 || reap(); }, 20000);
+	if (writer >= 0)
+		close(writer);
 	if (!waitFor(reap, 20000))
 	{
 		kill(child, SIGKILL);

@@ -1,0 +1,47 @@
+#include "CampaignStartedState.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Options.h"
+#include "MainMenuState.h"
+#include "Resources/ResourcePack.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
+
+namespace Orvane
+{
+
+CampaignStartedState::CampaignStartedState() : State(true)
+{
+	_window = new Window(this, 256, 160, 32, 20, POPUP_NONE);
+	_txtMessage = new Text(236, 80, 42, 50);
+	_btnOk = new TextButton(120, 18, 100, 154);
+
+	setPalette("PAL_GEOSCAPE", 0);
+	add(_window);
+	add(_txtMessage);
+	add(_btnOk);
+	centerAllSurfaces();
+
+	_window->setColor(133);
+	_window->setBackground(game->getResourcePack()->getSurface("BACK01.SCR"));
+
+	_txtMessage->setColor(138);
+	_txtMessage->setAlign(1);
+	_txtMessage->setVerticalAlign(1);
+	_txtMessage->setBig();
+	_txtMessage->setWordWrap(true);
+	_txtMessage->setText(game->getLanguage()->lookup("STR_CAMPAIGN_STARTED"));
+
+	_btnOk->setColor(133);
+	_btnOk->setText(game->getLanguage()->lookup("STR_OK"));
+	_btnOk->setClickHandler(InputHandler(&CampaignStartedState::onOkClick), SDL_BUTTON_LEFT);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onOkClick), Options::keyOk);
+}
+
+void CampaignStartedState::onOkClick(InputEvent *)
+{
+	game->setState(new MainMenuState());
+}
+
+}

@@ -1,0 +1,328 @@
+#include "StartState.h"
+#include <exception>
+#include <system_error>
+#include <SDL_mixer.h>
+#include "Engine/Exception.h"
+#include "Engine/Font.h"
+#include "Engine/Game.h"
+#include "Engine/InputEvent.h"
+#include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Engine/Screen.h"
+#include "Engine/Surface.h"
+#include "Engine/Timer.h"
+#include "ErrorMessageState.h"
+#include "MainMenuState.h"
+#include "Resources/Audio/AdlibPlayer.h"
+#include "Resources/Audio/Music.h"
+#include "Resources/KeruResourcePack.h"
+#include "Rules/Ruleset.h"
+#include "Widgets/Cursor.h"
+#include "Widgets/FpsCounter.h"
+#include "Widgets/Text.h"
+#include <dlfcn.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace Orvane
+{
+
+std::atomic<LoadingPhase> loadingPhase{LoadingPhase::Loading};
+std::string loadingError;
+
+namespace
+{
+
+const wchar_t *const VERSION = L"1.0";
+
+/// Asks the window manager for the user's attention, through the X library that the display
+/// already uses; nothing where the window-system information cannot be read.
+void flashWindow()
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+		return;
+	void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+	if (x11 == nullptr)
+		return;
+	auto getHints = reinterpret_cast<XWMHints *(*)(Display *, ::Window)>(dlsym(x11, "XGetWMHints"));
+	auto allocHints = reinterpret_cast<XWMHints *(*)()>(dlsym(x11, "XAllocWMHints"));
+	auto setHints = reinterpret_cast<int (*)(Display *, ::Window, XWMHints *)>(dlsym(x11, "XSetWMHints"));
+	auto release = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFree"));
+	auto flush = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XFlush"));
+	if (getHints != nullptr && allocHints != nullptr && setHints != nullptr && release != nullptr && flush != nullptr)
+	{
+		if (info.info.x11.lock_func != nullptr)
+			info.info.x11.lock_func();
+		const ::Window window = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+		XWMHints *hints = getHints(info.info.x11.display, window);
+		if (hints == nullptr)
+			hints = allocHints();
+		if (hints != nullptr)
+		{
+			hints->flags |= XUrgencyHint;
+			setHints(info.info.x11.display, window, hints);
+			flush(info.info.x11.display);
+			release(hints);
+		}
+		if (info.info.x11.unlock_func != nullptr)
+			info.info.x11.unlock_func();
+	}
+	dlclose(x11);
+}
+
+}
+
+StartState::StartState() : State(true)
+{
+	// The console is drawn one base pixel per window pixel.
+	Options::pendingDisplayWidth = Options::displayWidth;
+	Options::pendingDisplayHeight = Options::displayHeight;
+	Options::baseXResolution = Options::displayWidth;
+	Options::baseYResolution = Options::displayHeight;
+	if (game != nullptr && game->getScreen() != nullptr)
+		game->getScreen()->resetDisplay(false);
+
+	loadingPhase = LoadingPhase::Loading;
+	loadingError.clear();
+
+	_font = new Font();
+	_font->loadBuiltIn();
+	_language = new Language();
+	_text = new Text(Options::baseXResolution, Options::baseYResolution, 0, 0);
+	_cursor = new Text(_font->getWidth(), _font->getHeight(), 0, 0);
+	_timer = new Timer(150);
+
+	const SDL_Color *terminal = _font->getSheet()->getSurface()->format->palette->colors;
+	setPaletteColors(terminal, 0, 2, true);
+
+	add(_text);
+	add(_cursor);
+	for (Text *text : {_text, _cursor})
+	{
+		text->setFonts(_font, _font, _language);
+		text->setColor(0);
+	}
+	_text->setWordWrap(true);
+	_cursor->setText(L"_");
+
+	_timer->onTimer(StateHandler(&StartState::animate));
+	_timer->start();
+
+	if (game != nullptr)
+	{
+		game->getCursor()->setVisible(false);
+		game->getFpsCounter()->setVisible(false);
+	}
+
+	if (Options::reloadRequested)
+	{
+		addLine(L"Restarting...");
+		addLine(L"");
+	}
+	else
+	{
+		addLine(Language::utf8ToWide(PlatformFiles::dosStylePath()) + L">orvane");
+	}
+}
+
+StartState::~StartState()
+{
+	// Never cut the thread off: it may be half-way through writing the game object.
+	if (_thread.joinable())
+		_thread.join();
+	delete _font;
+	delete _timer;
+	delete _language;
+}
+
+void StartState::init()
+{
+	State::init();
+	if (!Options::audioMuted)
+	{
+		Mix_HaltChannel(-1);
+		AdlibPlayer::clearSong();
+		AdlibPlayer::stopAll();
+		Mix_HookMusic(nullptr, nullptr);
+		Mix_HaltMusic();
+	}
+	// Nothing may use the old data while the thread builds the new.
+	if (game != nullptr)
+		game->setResourcePack(nullptr);
+	if (!Options::audioMuted && Options::reloadRequested && game != nullptr)
+	{
+		Mix_CloseAudio();
+		game->openAudio();
+	}
+	if (_thread.joinable())
+		return;
+	try
+	{
+		_thread = std::thread(load, static_cast<void *>(game));
+	}
+	catch (const std::system_error &e)
+	{
+		Log(LOG_WARNING) << "No loading thread (" << e.what() << "): loading at once.";
+		load(game);
+	}
+}
+
+void StartState::handle(InputEvent *action)
+{
+	State::handle(action);
+	if (action->getDetails()->type == SDL_KEYDOWN && loadingPhase == LoadingPhase::Done && game != nullptr)
+		game->quit();
+}
+
+void StartState::tick()
+{
+	State::tick();
+	_timer->tick(this, nullptr);
+
+	switch (loadingPhase.load())
+	{
+	case LoadingPhase::Failed:
+		showFailure();
+		break;
+	case LoadingPhase::Successful:
+		openMenu();
+		break;
+	default:
+		break;
+	}
+}
+
+void StartState::showFailure()
+{
+	// Everything the thread wrote is ours to read from here on.
+	if (_thread.joinable())
+		_thread.join();
+	flashWindow();
+	addLine(L"");
+	addLine(L"ERROR: " + Language::utf8ToWide(loadingError));
+	addLine(L"Make sure you installed Orvane correctly.");
+	addLine(L"Check the wiki documentation for more details.");
+	addLine(L"");
+	addLine(L"Press any key to continue.");
+	loadingPhase = LoadingPhase::Done;
+}
+
+void StartState::openMenu()
+{
+	if (_thread.joinable())
+		_thread.join();
+	flashWindow();
+	Log(LOG_INFO) << "Orvane started successfully!";
+
+	Screen::updateScale(Options::geoscapeScale, Options::geoscapeScale, Options::baseXGeoscape,
+		Options::baseYGeoscape, true);
+	game->getScreen()->resetDisplay(false);
+	MainMenuState *menu = new MainMenuState();
+	game->setState(menu);
+	if (!Game::failedRulesets.empty())
+	{
+		std::wstring message = game->getLanguage()->lookup("STR_MOD_UNSUCCESSFUL").text();
+		message += L'\x02';
+		for (const std::string &entry : Game::failedRulesets)
+			message += Language::fileNameToWide(entry) + L"\n";
+		Game::failedRulesets.clear();
+		game->pushState(new ErrorMessageState(message, menu->getPalette(), 138, "BACK01.SCR", 6));
+	}
+	Options::reloadRequested = false;
+
+	game->getCursor()->setVisible(true);
+	game->getFpsCounter()->setVisible(Options::fpsCounter);
+}
+
+void StartState::animate()
+{
+	_cursor->setVisible(!_cursor->getVisible());
+	++_tickCount;
+	if (loadingPhase != LoadingPhase::Loading)
+		return;
+
+	const std::wstring loadingLine = std::wstring(L"Loading Orvane ") + VERSION + L"...";
+	if (Options::reloadRequested)
+	{
+		if (_tickCount == 2)
+			addLine(loadingLine);
+		return;
+	}
+	switch (_tickCount)
+	{
+	case 1:
+		addLine(L"Kestrel/32 Protected Mode Run-Time  Version 1.97");
+		addLine(L"Copyright (c) Tessaline Systems Ltd. 1990-1994");
+		break;
+	case 6:
+		addLine(L"");
+		addLine(L"Orvane initialisation");
+		break;
+	case 7:
+		addLine(L"");
+		if (Options::audioMuted)
+		{
+			addLine(L"No Sound Detected");
+		}
+		else
+		{
+			addLine(L"SoundBlaster Sound Effects");
+			addLine(Options::preferredMusic == 7 ? L"General MIDI Music" : L"SoundBlaster Music");
+			addLine(L"Base Port 220  Irq 7  Dma 1");
+		}
+		addLine(L"");
+		break;
+	case 9:
+		addLine(loadingLine);
+		break;
+	default:
+		break;
+	}
+}
+
+void StartState::addLine(const std::wstring &line)
+{
+	_output << L'\n' << line;
+	_text->setText(_output.str());
+	const int glyph = _font->getHeight();
+	const int top = _text->getTextHeight() - glyph;
+	_cursor->setY(top);
+	_cursor->setX(_text->getTextWidth(top / glyph));
+}
+
+int StartState::load(void *data)
+{
+	Game *game = static_cast<Game *>(data);
+	try
+	{
+		Log(LOG_INFO) << "Loading ruleset...";
+		game->buildRuleset();
+		Log(LOG_INFO) << "Ruleset loaded successfully.";
+
+		Log(LOG_INFO) << "Loading resources...";
+		Ruleset *rules = game->getRuleset();
+		game->setResourcePack(new KeruResourcePack(rules->getExtraSprites(), rules->getExtraSounds()));
+		Log(LOG_INFO) << "Resources loaded successfully.";
+
+		Log(LOG_INFO) << "Loading language...";
+		game->chooseLanguage();
+		Log(LOG_INFO) << "Language loaded successfully.";
+
+		loadingPhase = LoadingPhase::Successful;
+	}
+	catch (const std::exception &e)
+	{
+		// Our Exception and the YAML library's, and anything else a loader lets through:
+		// an error escaping the thread would end the program without a word.
+		loadingError = e.what();
+		Log(LOG_ERROR) << loadingError;
+		loadingPhase = LoadingPhase::Failed;
+	}
+	return 0;
+}
+
+}
