@@ -14,6 +14,7 @@
 #include "Engine/Surface.h"
 #include "Engine/Timer.h"
 #include "ErrorMessageState.h"
+#include "IntroState.h"
 #include "MainMenuState.h"
 #include "Resources/Audio/AdlibPlayer.h"
 #include "Resources/Audio/Music.h"
@@ -189,7 +190,7 @@ void StartState::tick()
 		showFailure();
 		break;
 	case LoadingPhase::Successful:
-		openMenu();
+		openNextScreen();
 		break;
 	default:
 		break;
@@ -211,28 +212,42 @@ void StartState::showFailure()
 	loadingPhase = LoadingPhase::Done;
 }
 
-void StartState::openMenu()
+void StartState::openNextScreen()
 {
 	if (_thread.joinable())
 		_thread.join();
 	flashWindow();
 	Log(LOG_INFO) << "Orvane started successfully!";
 
-	Screen::updateScale(Options::geoscapeScale, Options::geoscapeScale, Options::baseXGeoscape,
-		Options::baseYGeoscape, true);
-	game->getScreen()->resetDisplay(false);
-	MainMenuState *menu = new MainMenuState();
-	game->setState(menu);
-	if (!Game::failedRulesets.empty())
+	if (!Options::reloadRequested && Options::playIntro)
 	{
-		std::wstring message = game->getLanguage()->lookup("STR_MOD_UNSUCCESSFUL").text();
-		message += L'\x02';
-		for (const std::string &entry : Game::failedRulesets)
-			message += Language::fileNameToWide(entry) + L"\n";
-		Game::failedRulesets.clear();
-		game->pushState(new ErrorMessageState(message, menu->getPalette(), 138, "BACK01.SCR", 6));
+		// The film is made for 320 x 200 with its aspect kept; the introduction puts the
+		// player's letterbox choice back when it ends.
+		const bool letterbox = Options::keepAspectRatio;
+		Options::keepAspectRatio = true;
+		Options::baseXResolution = 320;
+		Options::baseYResolution = 200;
+		game->getScreen()->resetDisplay(false);
+		game->setState(new IntroState(letterbox));
 	}
-	Options::reloadRequested = false;
+	else
+	{
+		Screen::updateScale(Options::geoscapeScale, Options::geoscapeScale, Options::baseXGeoscape,
+			Options::baseYGeoscape, true);
+		game->getScreen()->resetDisplay(false);
+		MainMenuState *menu = new MainMenuState();
+		game->setState(menu);
+		if (!Game::failedRulesets.empty())
+		{
+			std::wstring message = game->getLanguage()->lookup("STR_MOD_UNSUCCESSFUL").text();
+			message += L'\x02';
+			for (const std::string &entry : Game::failedRulesets)
+				message += Language::fileNameToWide(entry) + L"\n";
+			Game::failedRulesets.clear();
+			game->pushState(new ErrorMessageState(message, menu->getPalette(), 138, "BACK01.SCR", 6));
+		}
+		Options::reloadRequested = false;
+	}
 
 	game->getCursor()->setVisible(true);
 	game->getFpsCounter()->setVisible(Options::fpsCounter);

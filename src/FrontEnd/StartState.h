@@ -69,8 +69,8 @@ private:
 
 	/// Reports the failure in six lines and waits for a key.
 	void showFailure();
-	/// Opens the main menu, with the rule sets that failed listed over it.
-	void openMenu();
+	/// Opens the introduction, or the main menu with the rule sets that failed listed over it.
+	void openNextScreen();
 };
 
 }

@@ -5,6 +5,7 @@
 #include <thread>
 #include "Engine/Language.h"
 #include "Engine/PlatformFiles.h"
+#include "Engine/Screen.h"
 #include "FrontEnd/StartState.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
@@ -247,6 +248,25 @@ TEST_F(StartStateTest, SuccessfulLoadingOpensTheMenuAndReportsFailedRulesets)
 		ASSERT_NE(found, std::string::npos) << line;
 		at = found;
 	}
+}
+
+TEST_F(StartStateTest, FirstStartPlaysTheIntroductionInItsOwnDisplay)
+{
+	Options::dataFolder = startableData();
+	Options::playIntro = true;
+	Options::keepAspectRatio = false;
+	StartState *start = new StartState();
+	game->setState(start);
+	start->init();
+	ASSERT_TRUE(waitForThread());
+	ASSERT_EQ(loadingPhase, LoadingPhase::Successful) << loadingError;
+	start->tick();
+	EXPECT_FALSE(game->isTopState(start));
+	EXPECT_TRUE(Options::keepAspectRatio);
+	EXPECT_EQ(Options::baseXResolution, 320);
+	EXPECT_EQ(Options::baseYResolution, 200);
+	EXPECT_EQ(game->getScreen()->getWidth(), 320);
+	EXPECT_TRUE(game->getCursor()->getVisible());
 }
 
 TEST_F(StartStateTest, ClosingDuringTheLoadingWaitsForTheThread)
