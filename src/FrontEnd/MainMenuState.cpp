@@ -3,6 +3,7 @@
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
+#include "NewBattleState.h"
 #include "NewGameState.h"
 #include "OptionsVideoState.h"
 #include "Resources/ResourcePack.h"
@@ -74,12 +75,12 @@ void MainMenuState::onNewGameClick(InputEvent *)
 	game->pushState(new NewGameState());
 }
 
-// The quick battle and the loading of saves are not part of the game yet: their buttons are
-// shown and do nothing.
 void MainMenuState::onNewBattleClick(InputEvent *)
 {
+	game->pushState(new NewBattleState());
 }
 
+// The loading of saves is not part of the game yet: its button is shown and does nothing.
 void MainMenuState::onLoadClick(InputEvent *)
 {
 }

@@ -24,6 +24,7 @@ public:
 	void resize(int &dX, int &dY) override;
 
 	TextButton *getNewGameButton() const { return _btnNewGame; }
+	TextButton *getNewBattleButton() const { return _btnNewBattle; }
 	TextButton *getOptionsButton() const { return _btnOptions; }
 	TextButton *getQuitButton() const { return _btnQuit; }
 	Text *getTitle() const { return _txtTitle; }

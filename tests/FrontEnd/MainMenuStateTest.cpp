@@ -42,6 +42,15 @@ TEST_F(MainMenuStateTest, NewGameOpensOverTheMenu)
 	EXPECT_FALSE(game->isQuitRequested());
 }
 
+TEST_F(MainMenuStateTest, NewBattleOpensOverTheMenu)
+{
+	Options::dataFolder = ORVANE_SOURCE_DATA_DIR;
+	game->buildRuleset();
+	TextButton *newBattle = menu->getNewBattleButton();
+	click(*menu, newBattle->getX() + 5, newBattle->getY() + 5);
+	EXPECT_FALSE(game->isTopState(menu));
+}
+
 TEST_F(MainMenuStateTest, OptionsOpenOnACopyOfTheLiveDisplaySettings)
 {
 	Options::pendingDisplayWidth = 1;
