@@ -143,6 +143,10 @@ StartState::~StartState()
 void StartState::init()
 {
 	State::init();
+	// Loading happens once per console, even if the screen becomes the top one again.
+	if (_loadingStarted)
+		return;
+	_loadingStarted = true;
 	if (!Options::audioMuted)
 	{
 		Mix_HaltChannel(-1);
@@ -159,8 +163,6 @@ void StartState::init()
 		Mix_CloseAudio();
 		game->openAudio();
 	}
-	if (_thread.joinable())
-		return;
 	try
 	{
 		_thread = std::thread(load, static_cast<void *>(game));

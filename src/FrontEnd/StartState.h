@@ -64,6 +64,7 @@ private:
 	Timer *_timer;
 	Language *_language;
 	std::thread _thread;
+	bool _loadingStarted = false;
 	int _tickCount = 0;
 	std::wostringstream _output;
 
