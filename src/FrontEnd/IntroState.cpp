@@ -1,6 +1,6 @@
 #include "IntroState.h"
 #include "IntroCueState.h"
-#include "PlaceholderState.h"
+#include "MainMenuState.h"
 #include "Engine/Game.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
@@ -19,9 +19,9 @@ namespace Orvane
 namespace
 {
 
-State *makePlaceholder()
+State *makeMainMenuState()
 {
-	return new PlaceholderState();
+	return new MainMenuState();
 }
 
 const int FadeSteps = 20;
@@ -30,7 +30,7 @@ const int SoundFadeMs = 900;
 
 }
 
-State *(*IntroState::makeMainMenu)() = makePlaceholder;
+State *(*IntroState::makeMainMenu)() = makeMainMenuState;
 
 IntroState::IntroState(bool letterbox) : State(true), _letterbox(letterbox)
 {
