@@ -19,7 +19,7 @@ namespace Orvane
 namespace
 {
 
-State *makeMenu()
+State *makeMainMenuState()
 {
 	return new MainMenuState();
 }
@@ -30,7 +30,7 @@ const int SoundFadeMs = 900;
 
 }
 
-State *(*IntroState::makeMainMenu)() = makeMenu;
+State *(*IntroState::makeMainMenu)() = makeMainMenuState;
 
 IntroState::IntroState(bool letterbox) : State(true), _letterbox(letterbox)
 {
