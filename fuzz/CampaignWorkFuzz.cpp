@@ -22,6 +22,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Rules/Ruleset.h"
+#include "FuzzRules.h"
 
 namespace
 {
@@ -55,16 +56,7 @@ const char *const RULES =
 
 Orvane::Ruleset *prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
-	std::filesystem::create_directories(root + "SoldierName");
-	std::ofstream(root + "work.rul") << RULES;
-	Orvane::Options::dataFolder = root;
-	Orvane::Options::searchFolders.clear();
-	auto *rules = new Orvane::Ruleset();
-	rules->loadFile(root + "work.rul");
+	Orvane::Ruleset *rules = Orvane::loadFuzzRules(RULES, "work.rul");
 	return rules;
 }
 

@@ -27,6 +27,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Rules/Ruleset.h"
+#include "FuzzRules.h"
 
 namespace
 {
@@ -66,16 +67,7 @@ const char *const RULES =
 
 Orvane::Ruleset *prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
-	std::filesystem::create_directories(root + "SoldierName");
-	std::ofstream(root + "globe.rul") << RULES;
-	Orvane::Options::dataFolder = root;
-	Orvane::Options::searchFolders.clear();
-	auto *rules = new Orvane::Ruleset();
-	rules->loadFile(root + "globe.rul");
+	Orvane::Ruleset *rules = Orvane::loadFuzzRules(RULES, "globe.rul");
 	return rules;
 }
 

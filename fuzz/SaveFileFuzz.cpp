@@ -14,6 +14,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Rules/Ruleset.h"
+#include "FuzzRules.h"
 
 namespace
 {
@@ -40,17 +41,8 @@ const char *const RULES =
 
 Orvane::Ruleset *prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
-	std::filesystem::create_directories(root + "SoldierName");
-	std::ofstream(root + "base.rul") << RULES;
-	Orvane::Options::dataFolder = root;
-	Orvane::Options::userFolder = root;
-	Orvane::Options::searchFolders.clear();
-	auto *rules = new Orvane::Ruleset();
-	rules->loadFile(root + "base.rul");
+	Orvane::Ruleset *rules = Orvane::loadFuzzRules(RULES, "base.rul");
+	Orvane::Options::userFolder = Orvane::Options::dataFolder;
 	return rules;
 }
 
