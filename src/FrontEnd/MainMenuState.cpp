@@ -96,7 +96,7 @@ void MainMenuState::onOptionsClick(InputEvent *)
 	Options::pendingUseHQXFilter = Options::useHQXFilter;
 	Options::pendingUseScaleFilter = Options::useScaleFilter;
 	Options::pendingUseOpenGLShader = Options::useOpenGLShader;
-	game->pushState(new OptionsVideoState(OPT_MENU));
+	game->pushState(new OptionsVideoState(ScreenOrigin::MainMenu));
 }
 
 void MainMenuState::onQuitClick(InputEvent *)

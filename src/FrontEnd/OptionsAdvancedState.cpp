@@ -41,7 +41,7 @@ Bounds boundsOf(const std::string &key)
 }
 
 OptionsAdvancedState::OptionsAdvancedState(ScreenOrigin origin)
-	: OptionsBaseState(origin), _colorHeader(origin == OPT_BATTLESCAPE ? 15 : 239)
+	: OptionsBaseState(origin), _colorHeader(origin == ScreenOrigin::Battle ? 15 : 239)
 {
 	markActiveTab(_tabs[TAB_ADVANCED]);
 	_lstOptions = new TextList(200, 136, 94, 8);

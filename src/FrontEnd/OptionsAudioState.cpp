@@ -116,7 +116,7 @@ OptionsAudioState::OptionsAudioState(ScreenOrigin origin)
 	for (ComboBox *box : {_cbxMusicFormat, _cbxSoundFormat, _cbxSampleRate})
 		box->setColor(239);
 	// Formats and rates need a reload, which only the main menu can start.
-	if (origin != OPT_MENU)
+	if (origin != ScreenOrigin::MainMenu)
 	{
 		for (Surface *s : std::initializer_list<Surface *>{rateLabel, musicLabel, soundLabel, _txtCurrentMusic,
 			_txtCurrentSound, _cbxMusicFormat, _cbxSoundFormat, _cbxSampleRate})

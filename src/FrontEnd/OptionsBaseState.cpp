@@ -81,7 +81,7 @@ OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
 	_btnDefault = new TextButton(100, 16, 212, 176);
 	_txtTooltip = new Text(305, 25, 8, 148);
 
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		setPalette("PAL_BATTLESCAPE");
 	else
 		setPalette("PAL_GEOSCAPE", 0);
@@ -105,7 +105,7 @@ OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
 		_tabs[i]->setPressHandler(&OptionsBaseState::onTabPress, SDL_BUTTON_LEFT);
 	}
 	// Mods change what is loaded, which only the main menu can start again.
-	_tabs[TAB_MODS]->setVisible(_origin == OPT_MENU);
+	_tabs[TAB_MODS]->setVisible(_origin == ScreenOrigin::MainMenu);
 
 	_btnOk->setColor(133);
 	_btnOk->setText(tr("STR_OK"));
@@ -160,7 +160,7 @@ void OptionsBaseState::clearTooltip(InputEvent *action)
 void OptionsBaseState::init()
 {
 	State::init();
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		applyBattlescapeTheme();
 }
 
@@ -175,15 +175,15 @@ void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
 {
 	switch (origin)
 	{
-	case OPT_MENU:
+	case ScreenOrigin::MainMenu:
 		if (openers.mainMenu)
 			game->setState(openers.mainMenu());
 		break;
-	case OPT_GEOSCAPE:
+	case ScreenOrigin::WorldMap:
 		if (openers.geoscape)
 			game->setState(openers.geoscape());
 		break;
-	case OPT_BATTLESCAPE:
+	case ScreenOrigin::Battle:
 		if (openers.geoscape)
 			game->setState(openers.geoscape());
 		if (openers.battlescape)
@@ -213,9 +213,9 @@ namespace
 void applyScales(ScreenOrigin origin, int &battleFrom, int battleTo, int &geoFrom, int geoTo)
 {
 	Screen::updateScale(battleFrom, battleTo, Options::baseXBattlescape, Options::baseYBattlescape,
-		origin == OPT_BATTLESCAPE);
+		origin == ScreenOrigin::Battle);
 	Screen::updateScale(geoFrom, geoTo, Options::baseXGeoscape, Options::baseYGeoscape,
-		origin != OPT_BATTLESCAPE);
+		origin != ScreenOrigin::Battle);
 }
 
 bool displayUnchanged()
@@ -285,7 +285,7 @@ void OptionsBaseState::onOk(InputEvent *)
 	SDL_WM_GrabInput(Options::captureMouse ? SDL_GRAB_ON : SDL_GRAB_OFF);
 	applyAudio();
 
-	if (Options::reloadRequested && _origin == OPT_MENU && openers.startUp)
+	if (Options::reloadRequested && _origin == ScreenOrigin::MainMenu && openers.startUp)
 		game->setState(openers.startUp());
 	else if (displayUnchanged())
 		reopenOrigin(_origin);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include "Engine/State.h"
+#include "ScreenOrigin.h"
 
 namespace Orvane
 {
@@ -10,13 +11,6 @@ class Text;
 class TextButton;
 class Window;
 
-/// Where the options were opened from; passed on to every screen the options open.
-enum ScreenOrigin
-{
-	OPT_MENU = 0,
-	OPT_GEOSCAPE = 1,
-	OPT_BATTLESCAPE = 2
-};
 
 /// The frame shared by the option tabs: the tab column, the tooltip line and OK, Cancel and
 /// Restore defaults. Tabs write their changes into the options at once; the frame applies and

@@ -22,7 +22,7 @@ OptionsConfirmState::OptionsConfirmState(ScreenOrigin origin)
 	_txtTitle = new Text(206, 20, 57, 70);
 	_txtTimer = new Text(206, 20, 57, 100);
 
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		setPalette("PAL_BATTLESCAPE");
 	else
 		setPalette("PAL_GEOSCAPE", 0);
@@ -55,7 +55,7 @@ OptionsConfirmState::OptionsConfirmState(ScreenOrigin origin)
 	_txtTitle->setText(lang->lookup("STR_DISPLAY_OPTIONS_CONFIRM"));
 	_txtTimer->setText(lang->lookup("STR_DISPLAY_OPTIONS_REVERT").withArg(_countdown));
 
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		applyBattlescapeTheme();
 
 	_timer->onTimer(static_cast<StateHandler>(&OptionsConfirmState::countdownTick));

@@ -18,7 +18,7 @@ OptionsControlsState::OptionsControlsState(ScreenOrigin origin) : OptionsBaseSta
 	add(_lstControls);
 	centerAllSurfaces();
 
-	if (origin == OPT_BATTLESCAPE)
+	if (origin == ScreenOrigin::Battle)
 	{
 		_colorGroup = 15;
 		_colorSelect = 79;

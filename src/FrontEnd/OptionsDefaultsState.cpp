@@ -18,7 +18,7 @@ OptionsDefaultsState::OptionsDefaultsState(ScreenOrigin origin, OptionsBaseState
 	_btnNo = new TextButton(60, 18, 200, 122);
 	_txtTitle = new Text(246, 32, 37, 70);
 
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		setPalette("PAL_BATTLESCAPE");
 	else
 		setPalette("PAL_GEOSCAPE", 0);
@@ -49,14 +49,14 @@ OptionsDefaultsState::OptionsDefaultsState(ScreenOrigin origin, OptionsBaseState
 	_txtTitle->setWordWrap(true);
 	_txtTitle->setText(lang->lookup("STR_RESTORE_DEFAULTS_QUESTION"));
 
-	if (_origin == OPT_BATTLESCAPE)
+	if (_origin == ScreenOrigin::Battle)
 		applyBattlescapeTheme();
 }
 
 void OptionsDefaultsState::onConfirm(InputEvent *action)
 {
 	// Mods that were on must be unloaded, which only a reload from the main menu does.
-	if (_origin == OPT_MENU && Options::rulesets.size() > 1)
+	if (_origin == ScreenOrigin::MainMenu && Options::rulesets.size() > 1)
 		Options::reloadRequested = true;
 	Options::resetDefault();
 	game->chooseLanguage();

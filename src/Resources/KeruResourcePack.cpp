@@ -119,7 +119,16 @@ KeruResourcePack::KeruResourcePack(const ExtraSpritesList &extraSprites, const E
 	loadExtraSounds(extraSounds);
 }
 
-KeruResourcePack::~KeruResourcePack() = default;
+KeruResourcePack::~KeruResourcePack()
+{
+	// The widgets keep the interface sounds in statics; they must not outlive this pack. A
+	// pack loaded since may have set its own, which stay.
+	if (TextButton::soundPress == _interfaceSounds[0])
+		TextButton::setSoundPress(nullptr);
+	for (int i = 0; i < 3; ++i)
+		if (Window::soundPopup[i] == _interfaceSounds[i + 1])
+			Window::setSoundPopup(i, nullptr);
+}
 
 Surface *KeruResourcePack::addSurface(const std::string &name, int width, int height)
 {
@@ -365,9 +374,11 @@ void KeruResourcePack::loadSoundBanks()
 
 void KeruResourcePack::setInterfaceSounds()
 {
-	TextButton::setSoundPress(getSound("GEO.CAT", 0));
+	for (int i = 0; i < 4; ++i)
+		_interfaceSounds[i] = getSound("GEO.CAT", i);
+	TextButton::setSoundPress(_interfaceSounds[0]);
 	for (int i = 0; i < 3; ++i)
-		Window::setSoundPopup(i, getSound("GEO.CAT", i + 1));
+		Window::setSoundPopup(i, _interfaceSounds[i + 1]);
 }
 
 void KeruResourcePack::repairPictures()

@@ -45,6 +45,8 @@ private:
 	void loadMusicTracks();
 	void loadSoundBanks();
 	void setInterfaceSounds();
+	/// The sounds handed to the buttons and windows, taken back when the pack goes.
+	Sound *_interfaceSounds[4] = {nullptr, nullptr, nullptr, nullptr};
 	void loadBattlescapeResources();
 	void repairPictures();
 	void loadExtraSprites(const ExtraSpritesList &extraSprites);

@@ -102,6 +102,8 @@ struct FrontEndTest : ::testing::Test
 		Options::baseYResolution = 200;
 		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
 		Game::failedRulesets.clear();
+		now() = 1000;
+		Timer::setTickSource([] { return now(); });
 		game = std::make_unique<Game>("test");
 		State::game = game.get();
 	}
@@ -149,17 +151,21 @@ struct FrontEndTest : ::testing::Test
 		event.key.keysym.sym = sym;
 		send(state, event);
 	}
-	/// Ticks the screen on a clock of our own until its pop-up window has opened.
+	/// The test's own clock, in milliseconds: screens built in a test start their timers on
+	/// it, whatever the time since the library started.
+	static uint32_t &now()
+	{
+		static uint32_t ticks = 0;
+		return ticks;
+	}
+	/// Ticks the screen until its pop-up window has opened.
 	static void open(State &state)
 	{
-		uint32_t now = 1000;
-		Timer::setTickSource([&now] { return now; });
 		for (int i = 0; i < 40; ++i)
 		{
 			state.tick();
-			now += 20;
+			now() += 20;
 		}
-		Timer::setTickSource(nullptr);
 	}
 };
 

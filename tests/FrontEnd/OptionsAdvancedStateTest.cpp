@@ -25,7 +25,7 @@ unsigned rowOf(const OptionsAdvancedState &screen, const std::string &key)
 
 TEST_F(OptionsScreens, AdvancedListsTheThreeGroupsUnderHeaders)
 {
-	OptionsAdvancedState screen(OPT_MENU);
+	OptionsAdvancedState screen(ScreenOrigin::MainMenu);
 	screen.init();
 	EXPECT_EQ(screen.settingAtRow(0), nullptr);
 	EXPECT_EQ(screen.getList()->getCellText(0), L"STR_GENERAL");
@@ -40,7 +40,7 @@ TEST_F(OptionsScreens, AdvancedListsTheThreeGroupsUnderHeaders)
 
 TEST_F(OptionsScreens, AdvancedNumbersStepAndWrapAroundTheirBounds)
 {
-	OptionsAdvancedState screen(OPT_MENU);
+	OptionsAdvancedState screen(ScreenOrigin::MainMenu);
 	screen.init();
 	struct Case
 	{
@@ -70,7 +70,7 @@ TEST_F(OptionsScreens, AdvancedNumbersStepAndWrapAroundTheirBounds)
 
 TEST_F(OptionsScreens, AdvancedYesNoFlipsWithEitherButtonAndCancelRestoresIt)
 {
-	OptionsAdvancedState *screen = open(new OptionsAdvancedState(OPT_MENU));
+	OptionsAdvancedState *screen = open(new OptionsAdvancedState(ScreenOrigin::MainMenu));
 	screen->init();
 	const bool before = Options::playIntro;
 	screen->changeSetting(rowOf(*screen, "playIntro"), SDL_BUTTON_RIGHT);

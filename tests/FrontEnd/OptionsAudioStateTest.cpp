@@ -10,7 +10,7 @@ using OptionsTest::OptionsScreens;
 
 TEST_F(OptionsScreens, AudioVolumeActsAtOnceAndCancelPutsItBack)
 {
-	OptionsAudioState *screen = open(new OptionsAudioState(OPT_GEOSCAPE));
+	OptionsAudioState *screen = open(new OptionsAudioState(ScreenOrigin::WorldMap));
 	const int volume = Options::musicVolume;
 	screen->getMusicVolume()->setValue(volume / 2);
 	screen->onMusicVolumeChange(nullptr);
@@ -25,7 +25,7 @@ TEST_F(OptionsScreens, AudioFormatsFromTheMenuAskForAReload)
 {
 	Options::audioSampleRate = 96000;
 	Options::preferredMusic = 99;
-	OptionsAudioState *screen = open(new OptionsAudioState(OPT_MENU));
+	OptionsAudioState *screen = open(new OptionsAudioState(ScreenOrigin::MainMenu));
 	EXPECT_EQ(screen->getSampleRate()->getSelected(), 0u);
 	EXPECT_EQ(screen->getMusicFormat()->getSelected(), 0u);
 	EXPECT_TRUE(screen->getMusicFormat()->getVisible());

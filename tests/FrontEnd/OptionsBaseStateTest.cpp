@@ -27,8 +27,8 @@ TEST_F(OptionsScreens, OkWithoutDisplayChangesSavesAndReopensTheOrigin)
 		ScreenOrigin origin;
 		std::vector<std::string> opened;
 	};
-	for (const Case &c : {Case{OPT_MENU, {"menu"}}, Case{OPT_GEOSCAPE, {"geoscape"}},
-		Case{OPT_BATTLESCAPE, {"geoscape", "battlescape"}}})
+	for (const Case &c : {Case{ScreenOrigin::MainMenu, {"menu"}}, Case{ScreenOrigin::WorldMap, {"geoscape"}},
+		Case{ScreenOrigin::Battle, {"geoscape", "battlescape"}}})
 	{
 		opened.clear();
 		OptionsBaseState *options = open(new OptionsBaseState(c.origin));
@@ -41,7 +41,7 @@ TEST_F(OptionsScreens, OkWithoutDisplayChangesSavesAndReopensTheOrigin)
 
 TEST_F(OptionsScreens, CancelReadsTheSavedOptionsBack)
 {
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_MENU));
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::MainMenu));
 	const int volume = Options::soundVolume;
 	Options::soundVolume = volume / 2;
 	Options::rulesets.push_back("Some_Mod");
@@ -56,18 +56,18 @@ TEST_F(OptionsScreens, CancelReadsTheSavedOptionsBack)
 TEST_F(OptionsScreens, AReloadRestartsLoadingOnlyFromTheMainMenu)
 {
 	Options::reloadRequested = true;
-	open(new OptionsBaseState(OPT_MENU))->onOk(nullptr);
+	open(new OptionsBaseState(ScreenOrigin::MainMenu))->onOk(nullptr);
 	EXPECT_EQ(opened, std::vector<std::string>{"start"});
 
 	opened.clear();
 	Options::reloadRequested = true;
-	open(new OptionsBaseState(OPT_GEOSCAPE))->onOk(nullptr);
+	open(new OptionsBaseState(ScreenOrigin::WorldMap))->onOk(nullptr);
 	EXPECT_EQ(opened, std::vector<std::string>{"geoscape"});
 }
 
 TEST_F(OptionsScreens, AChangedResolutionIsSavedAndAskedAbout)
 {
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_MENU));
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::MainMenu));
 	Options::pendingDisplayWidth = 800;
 	Options::pendingDisplayHeight = 600;
 	options->onOk(nullptr);
@@ -80,7 +80,7 @@ TEST_F(OptionsScreens, AChangedResolutionIsSavedAndAskedAbout)
 
 TEST_F(OptionsScreens, ADisplayModeThatFailsBringsTheSavedOptionsBackUnsaved)
 {
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_MENU));
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::MainMenu));
 	const std::string before = savedOptions();
 	// The dummy video driver has no OpenGL, so this mode cannot be set.
 	Options::pendingUseOpenGL = true;
@@ -95,13 +95,13 @@ TEST_F(OptionsScreens, ADisplayModeThatFailsBringsTheSavedOptionsBackUnsaved)
 
 TEST_F(OptionsScreens, TheCountdownShowsTwoDigitsAndRevertsAtZero)
 {
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_GEOSCAPE));
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::WorldMap));
 	Options::pendingDisplayWidth = 800;
 	Options::pendingDisplayHeight = 600;
 	options->onOk(nullptr);
 	ASSERT_EQ(Options::displayWidth, 800);
 
-	OptionsConfirmState confirm(OPT_GEOSCAPE);
+	OptionsConfirmState confirm(ScreenOrigin::WorldMap);
 	EXPECT_EQ(confirm.getCountdownText()->getText(), L"Reverting in 15 seconds");
 	for (int i = 0; i < 6; ++i)
 	{
@@ -126,7 +126,7 @@ TEST_F(OptionsScreens, KeepingTheDisplayReopensTheOriginWithoutReverting)
 	Options::pendingDisplayWidth = 800;
 	Options::switchDisplay();
 	game->setState(new State());
-	OptionsConfirmState confirm(OPT_MENU);
+	OptionsConfirmState confirm(ScreenOrigin::MainMenu);
 	confirm.onKeep(nullptr);
 	EXPECT_EQ(Options::displayWidth, 800);
 	EXPECT_EQ(opened, std::vector<std::string>{"menu"});
@@ -136,8 +136,8 @@ TEST_F(OptionsScreens, DefaultsWithAModFromTheMenuReloadAndAreSaved)
 {
 	Options::rulesets.push_back("Some_Mod");
 	Options::musicVolume = 5;
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_MENU));
-	OptionsDefaultsState question(OPT_MENU, options);
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::MainMenu));
+	OptionsDefaultsState question(ScreenOrigin::MainMenu, options);
 	game->pushState(new State());
 	question.onConfirm(nullptr);
 	EXPECT_EQ(Options::rulesets, std::vector<std::string>{"Keru1Ruleset"});
@@ -149,8 +149,8 @@ TEST_F(OptionsScreens, DefaultsWithAModFromTheMenuReloadAndAreSaved)
 TEST_F(OptionsScreens, DefaultsFromTheWorldMapReopenItWithoutAReload)
 {
 	Options::rulesets.push_back("Some_Mod");
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_GEOSCAPE));
-	OptionsDefaultsState question(OPT_GEOSCAPE, options);
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::WorldMap));
+	OptionsDefaultsState question(ScreenOrigin::WorldMap, options);
 	game->pushState(new State());
 	question.onConfirm(nullptr);
 	EXPECT_FALSE(Options::reloadRequested);
@@ -159,9 +159,9 @@ TEST_F(OptionsScreens, DefaultsFromTheWorldMapReopenItWithoutAReload)
 
 TEST_F(OptionsScreens, TheModsTabIsOnlyOfferedFromTheMainMenu)
 {
-	OptionsBaseState menu(OPT_MENU);
-	OptionsBaseState geoscape(OPT_GEOSCAPE);
-	OptionsBaseState battle(OPT_BATTLESCAPE);
+	OptionsBaseState menu(ScreenOrigin::MainMenu);
+	OptionsBaseState geoscape(ScreenOrigin::WorldMap);
+	OptionsBaseState battle(ScreenOrigin::Battle);
 	EXPECT_TRUE(menu.getTabButton(OptionsBaseState::TAB_MODS)->getVisible());
 	EXPECT_FALSE(geoscape.getTabButton(OptionsBaseState::TAB_MODS)->getVisible());
 	EXPECT_FALSE(battle.getTabButton(OptionsBaseState::TAB_MODS)->getVisible());
@@ -169,7 +169,7 @@ TEST_F(OptionsScreens, TheModsTabIsOnlyOfferedFromTheMainMenu)
 
 TEST_F(OptionsScreens, MovingBetweenControlsKeepsTheSecondTooltip)
 {
-	OptionsBaseState options(OPT_MENU);
+	OptionsBaseState options(ScreenOrigin::MainMenu);
 	TextButton *first = options.getOkButton();
 	TextButton *second = options.getCancelButton();
 	first->setTooltip("STR_FIRST_DESC");

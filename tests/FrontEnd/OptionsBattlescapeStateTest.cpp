@@ -11,7 +11,7 @@ using OptionsTest::OptionsScreens;
 TEST_F(OptionsScreens, PathPreviewTogglesShareOneValueOfTwoBits)
 {
 	Options::battleNewPreviewPath = 3;
-	OptionsBattlescapeState screen(OPT_BATTLESCAPE);
+	OptionsBattlescapeState screen(ScreenOrigin::Battle);
 	EXPECT_TRUE(screen.getArrowsToggle()->getPressed());
 	EXPECT_TRUE(screen.getCostToggle()->getPressed());
 	screen.getArrowsToggle()->setPressed(false);
@@ -22,7 +22,7 @@ TEST_F(OptionsScreens, PathPreviewTogglesShareOneValueOfTwoBits)
 TEST_F(OptionsScreens, BattleControlsWriteTheirOptionsAndCancelRestoresThem)
 {
 	Options::battleEdgeScroll = 7;
-	OptionsBattlescapeState *screen = open(new OptionsBattlescapeState(OPT_BATTLESCAPE));
+	OptionsBattlescapeState *screen = open(new OptionsBattlescapeState(ScreenOrigin::Battle));
 	EXPECT_EQ(screen->getEdgeScroll()->getSelected(), 0u);
 	const int speed = Options::battleKeruSpeed;
 	screen->getSlider(2)->setValue(5);

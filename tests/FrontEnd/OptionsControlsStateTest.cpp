@@ -25,7 +25,7 @@ unsigned rowOf(const OptionsControlsState &screen, const std::string &key)
 
 TEST_F(OptionsScreens, ALeftClickWaitsAndTheNextKeyIsBoundAndSavedOnOk)
 {
-	OptionsControlsState *screen = open(new OptionsControlsState(OPT_MENU));
+	OptionsControlsState *screen = open(new OptionsControlsState(ScreenOrigin::MainMenu));
 	screen->init();
 	const unsigned row = rowOf(*screen, "keyQuickSave");
 	screen->clickRow(row, SDL_BUTTON_LEFT);
@@ -44,7 +44,7 @@ TEST_F(OptionsScreens, ALeftClickWaitsAndTheNextKeyIsBoundAndSavedOnOk)
 
 TEST_F(OptionsScreens, ClicksThatEndTheWaitWithoutBinding)
 {
-	OptionsControlsState screen(OPT_MENU);
+	OptionsControlsState screen(ScreenOrigin::MainMenu);
 	screen.init();
 	const SDLKey before = Options::keyOk;
 	const unsigned row = rowOf(screen, "keyOk");
@@ -63,7 +63,7 @@ TEST_F(OptionsScreens, ClicksThatEndTheWaitWithoutBinding)
 
 TEST_F(OptionsScreens, ARightClickClearsTheBindingAndCancelBringsItBack)
 {
-	OptionsControlsState *screen = open(new OptionsControlsState(OPT_MENU));
+	OptionsControlsState *screen = open(new OptionsControlsState(ScreenOrigin::MainMenu));
 	screen->init();
 	const SDLKey before = Options::keyCancel;
 	screen->clickRow(rowOf(*screen, "keyCancel"), SDL_BUTTON_RIGHT);

@@ -13,7 +13,7 @@ TEST_F(OptionsScreens, WorldMapControlsStartFromTheOptionsAndWriteThemBack)
 	Options::geoDragScrollButton = 2;
 	Options::geoScrollSpeed = 500;
 	Options::globeDetail = false;
-	OptionsGeoscapeState *screen = open(new OptionsGeoscapeState(OPT_GEOSCAPE));
+	OptionsGeoscapeState *screen = open(new OptionsGeoscapeState(ScreenOrigin::WorldMap));
 	EXPECT_EQ(screen->getDragScroll()->getSelected(), 2u);
 	// Shown clamped, but kept until the player drags it.
 	EXPECT_EQ(screen->getScrollSpeed()->getValue(), 100);

@@ -14,7 +14,7 @@ TEST_F(OptionsScreens, ModsListsTheRuleSetsBesideTheBaseOne)
 	dir.write("Ruleset/Big_Guns.rul", "");
 	dir.write("Ruleset/Other.rul", "");
 	dir.write("Ruleset/notes.txt", "");
-	OptionsModsState mods(OPT_MENU);
+	OptionsModsState mods(ScreenOrigin::MainMenu);
 	EXPECT_EQ(mods.getMods(), (std::vector<std::string>{"Big_Guns", "Other"}));
 	EXPECT_EQ(mods.getList()->getCellText(0), L"Big Guns");
 	EXPECT_EQ(mods.getActiveTab(), mods.getTabButton(OptionsBaseState::TAB_MODS));
@@ -25,7 +25,7 @@ TEST_F(OptionsScreens, ToggledModsAreAppendedOrRemovedAndAlwaysAskForAReload)
 	dir.write("Ruleset/Big_Guns.rul", "");
 	dir.write("Ruleset/Other.rul", "");
 	Options::rulesets = {"Keru1Ruleset", "Other"};
-	OptionsModsState mods(OPT_MENU);
+	OptionsModsState mods(ScreenOrigin::MainMenu);
 	mods.toggleMod(0);
 	EXPECT_EQ(Options::rulesets, (std::vector<std::string>{"Keru1Ruleset", "Other", "Big_Guns"}));
 	EXPECT_TRUE(Options::reloadRequested);
@@ -45,7 +45,7 @@ TEST_F(OptionsScreens, ToggledModsAreAppendedOrRemovedAndAlwaysAskForAReload)
 TEST_F(OptionsScreens, AToggledModReloadsTheDataOnOkFromTheMenu)
 {
 	dir.write("Ruleset/Big_Guns.rul", "");
-	OptionsModsState *mods = open(new OptionsModsState(OPT_MENU));
+	OptionsModsState *mods = open(new OptionsModsState(ScreenOrigin::MainMenu));
 	mods->toggleMod(0);
 	mods->onOk(nullptr);
 	EXPECT_EQ(opened, std::vector<std::string>{"start"});
@@ -54,14 +54,14 @@ TEST_F(OptionsScreens, AToggledModReloadsTheDataOnOkFromTheMenu)
 
 TEST_F(OptionsScreens, WithoutARulesetFolderTheModsListIsEmpty)
 {
-	OptionsModsState mods(OPT_MENU);
+	OptionsModsState mods(ScreenOrigin::MainMenu);
 	EXPECT_TRUE(mods.getMods().empty());
 	EXPECT_EQ(mods.getList()->getRows(), 0u);
 }
 
 TEST_F(OptionsScreens, TheModsTabButtonOpensTheModsTab)
 {
-	OptionsBaseState *options = open(new OptionsBaseState(OPT_MENU));
+	OptionsBaseState *options = open(new OptionsBaseState(ScreenOrigin::MainMenu));
 	InputEvent press(nullptr, 1, 1, 0, 0);
 	press.setSender(options->getTabButton(OptionsBaseState::TAB_MODS));
 	options->onTabPress(&press);

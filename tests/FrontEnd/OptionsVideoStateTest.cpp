@@ -18,7 +18,7 @@ TEST_F(OptionsScreens, ResolutionArrowsStepThroughTheModesAndWrap)
 {
 	Options::displayWidth = 1024;
 	Options::displayHeight = 768;
-	OptionsVideoState screen(OPT_MENU);
+	OptionsVideoState screen(ScreenOrigin::MainMenu);
 	screen.setModes(MODES);
 	EXPECT_EQ(screen.getModeIndex(), 2);
 	screen.onResolutionUp(nullptr);
@@ -35,7 +35,7 @@ TEST_F(OptionsScreens, TypedSizesPickTheNearestModeBelowAndAnEmptyEditGivesZero)
 	EXPECT_EQ(OptionsVideoState::findMode(MODES, 800, 600), 2);
 	EXPECT_EQ(OptionsVideoState::findMode(MODES, 1280, 720), 1);
 	EXPECT_EQ(OptionsVideoState::findMode(MODES, 100, 100), -1);
-	OptionsVideoState screen(OPT_MENU);
+	OptionsVideoState screen(ScreenOrigin::MainMenu);
 	screen.getWidthEdit()->setText(L"");
 	screen.onWidthEdited(nullptr);
 	EXPECT_EQ(Options::pendingDisplayWidth, 0);
@@ -50,7 +50,7 @@ TEST_F(OptionsScreens, ShaderFilesGetRowsAndAMissingFolderGivesNone)
 
 	dir.write("Shaders/Soft.OpenGL.shader", "");
 	dir.write("Shaders/readme.txt", "");
-	OptionsVideoState screen(OPT_MENU);
+	OptionsVideoState screen(ScreenOrigin::MainMenu);
 	ASSERT_EQ(screen.getFilterPaths().size(), 4u);
 	EXPECT_EQ(screen.getFilterPaths()[3], "Shaders/Soft.OpenGL.shader");
 	screen.getFilterBox()->setSelected(3);
@@ -62,7 +62,7 @@ TEST_F(OptionsScreens, ShaderFilesGetRowsAndAMissingFolderGivesNone)
 
 TEST_F(OptionsScreens, AFullScreenChoiceIsUndoneByCancel)
 {
-	OptionsVideoState *screen = open(new OptionsVideoState(OPT_MENU));
+	OptionsVideoState *screen = open(new OptionsVideoState(ScreenOrigin::MainMenu));
 	screen->getDisplayModeBox()->setSelected(1);
 	screen->onDisplayModeChange(nullptr);
 	EXPECT_TRUE(Options::fullscreen);
