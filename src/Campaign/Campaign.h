@@ -73,6 +73,10 @@ public:
 
 	std::wstring getName() const { return _name; }
 	void setName(const std::wstring &name) { _name = name; }
+	/// The save file this campaign was last loaded from or saved to under a name of its own;
+	/// empty until then. Not saved: it is the file's own name.
+	const std::string &getFileName() const { return _fileName; }
+	void setFileName(const std::string &fileName) { _fileName = fileName; }
 	int getDifficulty() const { return _difficulty; }
 	void setDifficulty(int difficulty) { _difficulty = difficulty; }
 	bool isIronman() const { return _ironman; }
@@ -161,6 +165,7 @@ private:
 	std::wstring _name;
 	int _difficulty;
 	bool _ironman;
+	std::string _fileName;
 	GameClock *_time;
 	std::vector<int> _funds, _maintenance, _researchScores, _incomes, _expenditures;
 	double _globeLon, _globeLat;
