@@ -5,6 +5,7 @@
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
 #include "Campaign/Campaign.h"
+#include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/StartState.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
 		Game::makeTestState = []() -> State * { return new TestState(); };
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
+		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -6,6 +6,9 @@
 #include "AlienStrategy.h"
 #include "Base.h"
 #include "Country.h"
+#include "Engine/Language.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
 #include "GameClock.h"
 #include "Region.h"
 #include "Rules/RuleRegion.h"
@@ -48,6 +51,17 @@ Campaign::~Campaign()
 		delete mission;
 	for (Soldier *soldier : _deadSoldiers)
 		delete soldier;
+}
+
+std::string Campaign::ironmanFileName() const
+{
+	if (!_ironman || _name.empty())
+		return std::string();
+	if (!_fileName.empty())
+		return _fileName;
+	// A new name must not take over the save of another campaign.
+	const std::string base = PlatformFiles::safeFileName(Language::wideToFileName(_name));
+	return PlatformFiles::freeFileName(Options::getUserFolder(), base, ".sav");
 }
 
 void Campaign::setTime(const GameClock &time)

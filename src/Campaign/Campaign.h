@@ -77,6 +77,10 @@ public:
 	/// empty until then. Not saved: it is the file's own name.
 	const std::string &getFileName() const { return _fileName; }
 	void setFileName(const std::string &fileName) { _fileName = fileName; }
+	/// The file of the user folder an ironman campaign saves itself to: its own file once it
+	/// has one, else its name made safe for the file system + ".sav", with "_" appended while
+	/// another save has that name. Empty when the campaign is not ironman or has no name.
+	std::string ironmanFileName() const;
 	int getDifficulty() const { return _difficulty; }
 	void setDifficulty(int difficulty) { _difficulty = difficulty; }
 	bool isIronman() const { return _ironman; }

@@ -24,7 +24,7 @@ namespace Orvane
 
 Game::CampaignHooks Game::campaignHooks = {
 	[](Campaign *campaign) { delete campaign; },
-	[](const Campaign &campaign) { return campaign.isIronman() ? campaign.getName() : std::wstring(); },
+	[](const Campaign &campaign) { return campaign.ironmanFileName(); },
 	[](Campaign &campaign, const std::string &fileName) { campaign.save(fileName); },
 };
 std::vector<std::string> Game::failedRulesets;
@@ -217,24 +217,20 @@ void Game::setCampaign(Campaign *campaign)
 
 void Game::quit()
 {
-	if (_campaign != nullptr && campaignHooks.ironmanName && campaignHooks.save)
+	if (_campaign != nullptr && campaignHooks.ironmanFile && campaignHooks.save)
 	{
-		const std::wstring name = campaignHooks.ironmanName(*_campaign);
-		if (!name.empty())
+		const std::string file = campaignHooks.ironmanFile(*_campaign);
+		if (!file.empty())
 		{
-			const std::string file = PlatformFiles::safeFileName(Language::wideToFileName(name)) + ".sav";
-			const std::string path = Options::getUserFolder() + file;
-			// Written beside the old save and moved over it only once complete, so a failed
-			// save leaves the last good one in place; the game still quits.
+			// The save writes beside the old one and replaces it only once complete, so a
+			// failed save leaves the last good one in place; the game still quits.
 			try
 			{
-				campaignHooks.save(*_campaign, file + ".bak");
-				if (!PlatformFiles::moveReplace(path + ".bak", path))
-					throw Exception(path + ": the new save could not replace the old one");
+				campaignHooks.save(*_campaign, file);
 			}
 			catch (const std::exception &e)
 			{
-				Log(LOG_ERROR) << "Saving " << path << " failed: " << e.what();
+				Log(LOG_ERROR) << "Saving " << Options::getUserFolder() << file << " failed: " << e.what();
 			}
 		}
 	}

@@ -30,9 +30,9 @@ public:
 	{
 		/// Deletes a campaign with everything it owns.
 		std::function<void(Campaign *)> destroy;
-		/// The name under which an ironman campaign saves itself on quit; empty when the
-		/// campaign is not ironman or has no name.
-		std::function<std::wstring(const Campaign &)> ironmanName;
+		/// The file of the user folder an ironman campaign saves itself to on quit; empty
+		/// when the campaign is not ironman or has no name.
+		std::function<std::string(const Campaign &)> ironmanFile;
 		/// Saves the campaign under a bare file name of the user folder, written beside the
 		/// old save (".bak") and then moved over it. Throws on failure, the old save intact.
 		std::function<void(Campaign &, const std::string &)> save;
@@ -66,6 +66,8 @@ public:
 	/// Removes the top screen, which is deleted at the start of the next pass.
 	void popState();
 	bool isTopState(const State *state) const;
+	/// The screen stack, bottom first.
+	const std::vector<State *> &getStates() const { return _states; }
 
 	Screen *getScreen() const { return _screen; }
 	Cursor *getCursor() const { return _cursor; }

@@ -492,6 +492,18 @@ void switchDisplay()
 	std::swap(battlescapeScale, pendingBattlescapeScale);
 }
 
+void backupDisplay()
+{
+	pendingDisplayWidth = displayWidth;
+	pendingDisplayHeight = displayHeight;
+	pendingUseOpenGL = useOpenGL;
+	pendingUseScaleFilter = useScaleFilter;
+	pendingUseHQXFilter = useHQXFilter;
+	pendingUseOpenGLShader = useOpenGLShader;
+	pendingGeoscapeScale = geoscapeScale;
+	pendingBattlescapeScale = battlescapeScale;
+}
+
 void load(const std::string &name)
 {
 	const std::string path = configFolder + name + ".cfg";

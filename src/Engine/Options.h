@@ -243,6 +243,8 @@ namespace Options
 	void declareOptions();
 	void resetDefault();
 	void switchDisplay();
+	/// Copies the live display options into their pending copies, which the video options edit.
+	void backupDisplay();
 	/// Reads configFolder + name + ".cfg"; never throws.
 	void load(const std::string &name);
 	/// Writes configFolder + name + ".cfg" in one step; never throws.

@@ -311,6 +311,13 @@ std::string safeFileName(const std::string &name)
 	return out;
 }
 
+std::string freeFileName(const std::string &folder, std::string base, const std::string &extension)
+{
+	while (fileExists(folder + base + extension))
+		base += "_";
+	return base + extension;
+}
+
 std::string stripExtension(const std::string &name)
 {
 	size_t dot = name.rfind('.');

@@ -1,5 +1,10 @@
 #include "CampaignStartedState.h"
+#include "Campaign/Campaign.h"
 #include "Engine/Game.h"
+#include "ListSaveState.h"
+#include "LoadGameState.h"
+#include "PauseState.h"
+#include "SaveGameState.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "MainMenuState.h"
@@ -37,6 +42,40 @@ CampaignStartedState::CampaignStartedState() : State(true)
 	_btnOk->setText(game->getLanguage()->lookup("STR_OK"));
 	_btnOk->setClickHandler(InputHandler(&CampaignStartedState::onOkClick), SDL_BUTTON_LEFT);
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onOkClick), Options::keyOk);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onMenuKey), Options::keyGeoOptions);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickSaveKey), Options::keyQuickSave);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickLoadKey), Options::keyQuickLoad);
+}
+
+void CampaignStartedState::init()
+{
+	State::init();
+	const Campaign *campaign = game->getCampaign();
+	if (!_askedName && campaign != nullptr && campaign->isIronman() && campaign->getName().empty())
+	{
+		_askedName = true;
+		game->pushState(new ListSaveState(ScreenOrigin::WorldMap));
+	}
+}
+
+void CampaignStartedState::onMenuKey(InputEvent *)
+{
+	game->pushState(new PauseState(ScreenOrigin::WorldMap));
+}
+
+// An ironman campaign has only the one save it makes itself.
+void CampaignStartedState::onQuickSaveKey(InputEvent *)
+{
+	const Campaign *campaign = game->getCampaign();
+	if (campaign != nullptr && !campaign->isIronman())
+		game->pushState(new SaveGameState(ScreenOrigin::WorldMap, SaveKind::Quick, _palette));
+}
+
+void CampaignStartedState::onQuickLoadKey(InputEvent *)
+{
+	const Campaign *campaign = game->getCampaign();
+	if (campaign != nullptr && !campaign->isIronman())
+		game->pushState(new LoadGameState(ScreenOrigin::WorldMap, _palette));
 }
 
 void CampaignStartedState::onOkClick(InputEvent *)

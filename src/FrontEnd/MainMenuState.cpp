@@ -3,6 +3,7 @@
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
+#include "ListLoadState.h"
 #include "NewBattleState.h"
 #include "NewGameState.h"
 #include "OptionsVideoState.h"
@@ -80,28 +81,31 @@ void MainMenuState::onNewBattleClick(InputEvent *)
 	game->pushState(new NewBattleState());
 }
 
-// The loading of saves is not part of the game yet: its button is shown and does nothing.
 void MainMenuState::onLoadClick(InputEvent *)
 {
+	game->pushState(new ListLoadState(ScreenOrigin::MainMenu));
 }
 
 void MainMenuState::onOptionsClick(InputEvent *)
 {
 	// The video options edit the pending copies while the live display stays in force.
-	Options::pendingDisplayWidth = Options::displayWidth;
-	Options::pendingDisplayHeight = Options::displayHeight;
-	Options::pendingGeoscapeScale = Options::geoscapeScale;
-	Options::pendingBattlescapeScale = Options::battlescapeScale;
-	Options::pendingUseOpenGL = Options::useOpenGL;
-	Options::pendingUseHQXFilter = Options::useHQXFilter;
-	Options::pendingUseScaleFilter = Options::useScaleFilter;
-	Options::pendingUseOpenGLShader = Options::useOpenGLShader;
+	Options::backupDisplay();
 	game->pushState(new OptionsVideoState(ScreenOrigin::MainMenu));
 }
 
 void MainMenuState::onQuitClick(InputEvent *)
 {
 	game->quit();
+}
+
+void MainMenuState::returnToMenu()
+{
+	Screen::updateScale(Options::geoscapeScale, Options::geoscapeScale, Options::baseXGeoscape,
+		Options::baseYGeoscape, true);
+	if (game->getScreen() != nullptr)
+		game->getScreen()->resetDisplay(false);
+	game->setState(new MainMenuState());
+	game->setCampaign(nullptr);
 }
 
 void MainMenuState::resize(int &dX, int &dY)

@@ -20,6 +20,9 @@ public:
 	void onLoadClick(InputEvent *action);
 	void onOptionsClick(InputEvent *action);
 	void onQuitClick(InputEvent *action);
+	/// Leaves the campaign: the main menu at the world map's resolution becomes the only
+	/// screen and the game has no campaign. Nothing is written.
+	static void returnToMenu();
 	/// Follows a new display size: the base resolution of the world map, the layout centred.
 	void resize(int &dX, int &dY) override;
 

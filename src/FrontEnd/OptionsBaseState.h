@@ -18,7 +18,7 @@ class Window;
 class OptionsBaseState : public State
 {
 public:
-	/// The screens the options hand over to. The front end and the campaign screens fill
+	/// The screens the options and the loading screen hand over to. The program entry fills
 	/// these in; an empty one leaves the stack as it is.
 	struct Openers
 	{

@@ -65,11 +65,9 @@ std::string baseFileName(const std::wstring &name)
 	return base.empty() ? "_" : base;
 }
 
-std::string freeFileName(const std::string &folder, std::string base)
+std::string freeFileName(const std::string &folder, const std::string &base)
 {
-	while (PlatformFiles::fileExists(folder + base + ".sav"))
-		base += "_";
-	return base + ".sav";
+	return PlatformFiles::freeFileName(folder, base, ".sav");
 }
 
 std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base)

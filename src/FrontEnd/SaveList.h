@@ -19,7 +19,7 @@ namespace SaveList
 	std::string baseFileName(const std::wstring &name);
 
 	/// base + ".sav", with "_" appended to base while a file of that name exists in folder.
-	std::string freeFileName(const std::string &folder, std::string base);
+	std::string freeFileName(const std::string &folder, const std::string &base);
 
 	/// The file to write when the player picked the existing save oldFile and typed a name
 	/// whose base file name is base. A changed name moves the old save to a free name first,

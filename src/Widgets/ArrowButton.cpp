@@ -35,6 +35,12 @@ ArrowButton::ArrowButton(ArrowShape shape, int width, int height, int x, int y)
 	_redraw = true;
 }
 
+void ArrowButton::setShape(ArrowShape shape)
+{
+	_shape = shape;
+	_redraw = true;
+}
+
 ArrowButton::~ArrowButton()
 {
 	delete _timer;

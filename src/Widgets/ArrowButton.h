@@ -30,6 +30,7 @@ public:
 	/// Stores the colour and requests a redraw, since the arrow draws its own picture.
 	void setColor(Uint8 color);
 	ArrowShape getShape() const { return _shape; }
+	void setShape(ArrowShape shape);
 	void setTextList(ScrollableList *list) { _list = list; }
 	ScrollableList *getTextList() const { return _list; }
 	bool isScrolling() const;

@@ -40,6 +40,7 @@ public:
 	/// Sets both the primary and the secondary colour.
 	void setColor(Uint8 color);
 	void setSecondaryColor(Uint8 color);
+	Uint8 getColor() const { return _color; }
 	/// The widest laid-out line, or the given line (0 for a line that does not exist).
 	int getTextWidth(int line = -1) const;
 	/// All lines together, or the given line (0 for a line that does not exist).

@@ -241,6 +241,47 @@ void TextList::setRowColor(unsigned row, Uint8 color)
 	_redraw = true;
 }
 
+void TextList::setCellColor(unsigned row, unsigned column, Uint8 color)
+{
+	if (Text *cell = getCell(row, column))
+	{
+		cell->setColor(color);
+		_redraw = true;
+	}
+}
+
+void TextList::setCellText(unsigned row, unsigned column, const std::wstring &text)
+{
+	if (Text *cell = getCell(row, column))
+	{
+		cell->setText(text);
+		_redraw = true;
+	}
+}
+
+Text *TextList::getCell(unsigned row, unsigned column) const
+{
+	if (row >= _cells.size() || column >= _cells[row].size())
+		return nullptr;
+	return _cells[row][column];
+}
+
+int TextList::getRowY(unsigned row) const
+{
+	// As draw lays the rows out: from the first visible row, which a scroll into the middle
+	// of a wrapped row starts one line above the list.
+	unsigned first, end;
+	visibleRowRange(first, end);
+	int y = 0;
+	if (_scroll > 0 && _scroll < _lineIndex.size() && _lineIndex[_scroll] == _lineIndex[_scroll - 1])
+		y = -lineHeight();
+	for (unsigned r = first; r < row && r < _cells.size(); ++r)
+		y += rowHeight(r);
+	for (unsigned r = row; r < first; ++r)
+		y -= rowHeight(r);
+	return y;
+}
+
 unsigned TextList::getSelectedRow() const
 {
 	if (_lineIndex.empty() || _selectedLine >= _lineIndex.size())

@@ -59,6 +59,15 @@ public:
 	std::wstring getCellText(unsigned row) const;
 	/// Both colours of every cell of the row.
 	void setRowColor(unsigned row, Uint8 color);
+	/// Both colours of one cell; nothing for a cell that does not exist.
+	void setCellColor(unsigned row, unsigned column, Uint8 color);
+	/// Replaces the text of one cell; nothing for a cell that does not exist.
+	void setCellText(unsigned row, unsigned column, const std::wstring &text);
+	/// The text widget of one cell (its x is relative to the list), or none.
+	Text *getCell(unsigned row, unsigned column) const;
+	/// The top of the row relative to the list at the current scroll, as it is drawn; the
+	/// row need not be visible.
+	int getRowY(unsigned row) const;
 	/// The row of the line under the mouse, or unsigned -1 when there is none.
 	unsigned getSelectedRow() const;
 	unsigned getScroll() const { return _scroll; }

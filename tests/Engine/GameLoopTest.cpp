@@ -8,6 +8,7 @@
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/InteractiveSurface.h"
+#include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
@@ -303,8 +304,8 @@ protected:
 	{
 		GameLoopTest::SetUp();
 		Game::campaignHooks.destroy = [this](Campaign *c) { destroyed.push_back(asFake(c)); };
-		Game::campaignHooks.ironmanName = [](const Campaign &c) {
-			return asFake(&c)->ironman ? asFake(&c)->name : std::wstring();
+		Game::campaignHooks.ironmanFile = [](const Campaign &c) {
+			return asFake(&c)->ironman ? Language::wideToFileName(asFake(&c)->name) : std::string();
 		};
 		Game::campaignHooks.save = [this](Campaign &c, const std::string &file) {
 			saved.push_back(file);
@@ -318,23 +319,22 @@ protected:
 	std::vector<std::string> saved;
 };
 
-TEST_F(GameIronmanTest, QuitSavesAnIronmanCampaignUnderItsSafeName)
+TEST_F(GameIronmanTest, QuitSavesAnIronmanCampaignToItsFile)
 {
-	FakeCampaign campaign{L"Base: Alpha/2", true, false};
-	dir.write("Base_ Alpha_2.sav", "old");
+	FakeCampaign campaign{L"Alpha 2.sav", true, false};
+	dir.write("Alpha 2.sav", "old");
 	game->setCampaign(asCampaign(&campaign));
 	game->quit();
 	EXPECT_TRUE(game->isQuitRequested());
-	EXPECT_EQ((std::vector<std::string>{"Base_ Alpha_2.sav.bak"}), saved);
-	EXPECT_EQ("new", dir.read("Base_ Alpha_2.sav"));
-	EXPECT_FALSE(PlatformFiles::fileExists(dir.path() + "Base_ Alpha_2.sav.bak"));
+	EXPECT_EQ((std::vector<std::string>{"Alpha 2.sav"}), saved);
+	EXPECT_EQ("new", dir.read("Alpha 2.sav"));
 	game.reset();
 	EXPECT_EQ((std::vector<FakeCampaign *>{&campaign}), destroyed);
 }
 
 TEST_F(GameIronmanTest, FailedSaveKeepsTheOldOneAndStillQuits)
 {
-	FakeCampaign campaign{L"Alpha", true, true};
+	FakeCampaign campaign{L"Alpha.sav", true, true};
 	dir.write("Alpha.sav", "old");
 	game->setCampaign(asCampaign(&campaign));
 	game->quit();

@@ -40,7 +40,8 @@ public:
 		addPalette("PAL_GEOSCAPE", 1);
 		addPalette("PAL_BASESCAPE", 2);
 		addPalette("BACKPALS.DAT", 3);
-		for (const char *name : {"BACK01.SCR", "BACK04.SCR"})
+		addPalette("PAL_BATTLESCAPE", 4);
+		for (const char *name : {"BACK01.SCR", "BACK04.SCR", "TAC00.SCR"})
 			_surfaces[name] = std::make_unique<Surface>(320, 200);
 		// One 4 x 4 frame of colour 7 for the test screen to draw.
 		auto bits = std::make_unique<SpriteSet>(4, 4);

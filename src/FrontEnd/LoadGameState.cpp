@@ -1,0 +1,93 @@
+#include "LoadGameState.h"
+#include <memory>
+#include <yaml-cpp/yaml.h>
+#include "Campaign/Campaign.h"
+#include "Engine/Exception.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Engine/Screen.h"
+#include "MainMenuState.h"
+#include "OptionsBaseState.h"
+#include "OriginStyle.h"
+#include "SaveList.h"
+
+namespace Orvane
+{
+
+LoadGameState::LoadGameState(ScreenOrigin origin, const std::string &fileName, const SDL_Color *palette)
+	: State(false), _origin(origin), _fileName(fileName)
+{
+	_txtStatus = OriginStyle::addStatusText(*this, _origin, palette, "STR_LOADING_GAME");
+}
+
+LoadGameState::LoadGameState(ScreenOrigin origin, const SDL_Color *palette)
+	: LoadGameState(origin, Campaign::QUICKSAVE, palette)
+{
+}
+
+LoadGameState::~LoadGameState() = default;
+
+void LoadGameState::init()
+{
+	State::init();
+	if (_fileName == Campaign::QUICKSAVE && !PlatformFiles::fileExists(Options::getUserFolder() + _fileName))
+		game->popState();
+}
+
+void LoadGameState::tick()
+{
+	State::tick();
+	if (_frameCount < 10)
+	{
+		++_frameCount;
+		return;
+	}
+	// Ticked once more before the main loop deletes it: the work is done.
+	if (_frameCount > 10)
+		return;
+	++_frameCount;
+	game->popState();
+	load();
+}
+
+void LoadGameState::load()
+{
+	const std::wstring heading = game->getLanguage()->lookup("STR_LOAD_UNSUCCESSFUL");
+	auto campaign = std::make_unique<Campaign>();
+	try
+	{
+		campaign->load(_fileName, game->getRuleset());
+	}
+	catch (const std::exception &e)
+	{
+		// A damaged or foreign file: the running campaign and the screens stay as they were.
+		Log(LOG_ERROR) << e.what();
+		OriginStyle::pushError(_origin, SaveList::failureMessage(heading, e.what()), _palette);
+		return;
+	}
+	campaign->setFileName(_fileName);
+	game->setCampaign(campaign.release());
+	try
+	{
+		Options::baseXResolution = Options::baseXGeoscape;
+		Options::baseYResolution = Options::baseYGeoscape;
+		if (game->getScreen() != nullptr)
+			game->getScreen()->resetDisplay(false);
+		if (!OptionsBaseState::openers.geoscape)
+			throw Exception("No world map to open the campaign on");
+		game->setState(OptionsBaseState::openers.geoscape());
+	}
+	catch (const std::exception &e)
+	{
+		// The screens below may rely on a campaign that is no longer there: the main menu
+		// needs none.
+		Log(LOG_ERROR) << e.what();
+		MainMenuState::returnToMenu();
+		OriginStyle::pushError(_origin, SaveList::failureMessage(heading, e.what()), _palette);
+	}
+}
+
+}

@@ -1,0 +1,93 @@
+#include "OriginStyle.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Options.h"
+#include "Engine/State.h"
+#include "ErrorMessageState.h"
+#include "Resources/ResourcePack.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
+
+namespace Orvane
+{
+namespace OriginStyle
+{
+
+void setPalette(State &state, ScreenOrigin origin, int backgroundBlock)
+{
+	if (origin == ScreenOrigin::Battle)
+		state.setPalette("PAL_BATTLESCAPE");
+	else
+		state.setPalette("PAL_GEOSCAPE", backgroundBlock);
+}
+
+void pushError(ScreenOrigin origin, const std::wstring &message, const SDL_Color *palette)
+{
+	if (origin == ScreenOrigin::Battle)
+		State::game->pushState(new ErrorMessageState(message, palette, 0, "TAC00.SCR", -1));
+	else
+		State::game->pushState(new ErrorMessageState(message, palette, 138, "BACK01.SCR", 6));
+}
+
+Text *addStatusText(State &state, ScreenOrigin origin, const SDL_Color *palette, const std::string &key)
+{
+	Text *text = new Text(320, 17, 0, 92);
+	state.setPaletteColors(palette, 0, 256, true);
+	state.add(text);
+	state.centerAllSurfaces();
+	text->setColor(133);
+	text->setBig();
+	text->setAlign(1);
+	text->setText(State::game->getLanguage()->lookup(key));
+	if (origin == ScreenOrigin::Battle)
+	{
+		text->setColor(15);
+		text->setHighContrast(true);
+	}
+	return text;
+}
+
+Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &layout, const std::string &key,
+	InputHandler onYes, InputHandler onNo)
+{
+	Question q;
+	q.window = new Window(&state, layout.window.w, layout.window.h, layout.window.x, layout.window.y, POPUP_BOTH);
+	q.yes = new TextButton(layout.buttonWidth, layout.buttonHeight, layout.yesX, layout.buttonY);
+	q.no = new TextButton(layout.buttonWidth, layout.buttonHeight, layout.noX, layout.buttonY);
+	q.question = new Text(layout.question.w, layout.question.h, layout.question.x, layout.question.y);
+
+	state.add(q.window);
+	state.add(q.yes);
+	state.add(q.no);
+	state.add(q.question);
+	state.centerAllSurfaces();
+
+	const Language *language = State::game->getLanguage();
+	ResourcePack *pack = State::game->getResourcePack();
+	q.window->setColor(layout.color);
+	q.window->setBackground(pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr);
+
+	q.yes->setColor(layout.color);
+	q.yes->setText(language->lookup("STR_YES"));
+	q.yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
+	q.yes->setKeyPressHandler(onYes, Options::keyOk);
+
+	q.no->setColor(layout.color);
+	q.no->setText(language->lookup("STR_NO"));
+	q.no->setClickHandler(onNo, SDL_BUTTON_LEFT);
+	q.no->setKeyPressHandler(onNo, Options::keyCancel);
+
+	q.question->setColor(layout.color);
+	q.question->setAlign(1);
+	q.question->setBig();
+	q.question->setWordWrap(layout.wordWrap);
+	q.question->setText(language->lookup(key));
+
+	if (origin == ScreenOrigin::Battle)
+		state.applyBattlescapeTheme();
+	return q;
+}
+
+}
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <SDL.h>
+#include "Engine/InteractiveSurface.h"
+#include "ScreenOrigin.h"
+
+namespace Orvane
+{
+
+class State;
+class Text;
+class TextButton;
+class Window;
+
+/// What the save, load and question screens share: the look that follows the screen they were
+/// opened from.
+namespace OriginStyle
+{
+	/// The battle's palette over a battle, else the world map's with the background block
+	/// (-1 for none).
+	void setPalette(State &state, ScreenOrigin origin, int backgroundBlock);
+
+	/// Pushes the error pop-up with an already translated message, in the battle's style over
+	/// a battle and in the menus' style elsewhere.
+	void pushError(ScreenOrigin origin, const std::wstring &message, const SDL_Color *palette);
+
+	/// The status line of the saving and loading screens: the opener's palette, a big centred
+	/// line across the middle of the screen with the translated text.
+	Text *addStatusText(State &state, ScreenOrigin origin, const SDL_Color *palette, const std::string &key);
+
+	/// Where the parts of a yes/no question go, in the 320 x 200 layout.
+	struct QuestionLayout
+	{
+		SDL_Rect window;
+		int buttonWidth, buttonHeight, yesX, noX, buttonY;
+		SDL_Rect question;
+		Uint8 color;
+		bool wordWrap;
+	};
+	/// The widgets of a question, made by addQuestion and owned by its screen.
+	struct Question
+	{
+		Window *window;
+		TextButton *yes, *no;
+		Text *question;
+	};
+	/// Adds a question's window, yes and no buttons (which also answer the OK and cancel
+	/// keys) and big centred question text, and centres the screen.
+	Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &layout, const std::string &key,
+		InputHandler onYes, InputHandler onNo);
+}
+
+}
