@@ -28,6 +28,7 @@ public:
 
 	TextButton *getNewGameButton() const { return _btnNewGame; }
 	TextButton *getNewBattleButton() const { return _btnNewBattle; }
+	TextButton *getLoadButton() const { return _btnLoad; }
 	TextButton *getOptionsButton() const { return _btnOptions; }
 	TextButton *getQuitButton() const { return _btnQuit; }
 	Text *getTitle() const { return _txtTitle; }

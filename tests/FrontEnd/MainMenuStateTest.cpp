@@ -1,4 +1,5 @@
 #include "FrontEndFixture.h"
+#include "FrontEnd/ListLoadState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/Text.h"
@@ -40,6 +41,15 @@ TEST_F(MainMenuStateTest, NewGameOpensOverTheMenu)
 	click(*menu, newGame->getX() + 5, newGame->getY() + 5);
 	EXPECT_FALSE(game->isTopState(menu));
 	EXPECT_FALSE(game->isQuitRequested());
+}
+
+TEST_F(MainMenuStateTest, LoadOpensTheLoadListOverTheMenu)
+{
+	TextButton *load = menu->getLoadButton();
+	click(*menu, load->getX() + 5, load->getY() + 5);
+	auto *list = dynamic_cast<ListLoadState *>(game->getStates().back());
+	ASSERT_NE(list, nullptr);
+	EXPECT_EQ(list->getOrigin(), ScreenOrigin::MainMenu);
 }
 
 TEST_F(MainMenuStateTest, NewBattleOpensOverTheMenu)
