@@ -480,28 +480,33 @@ void resetDefault()
 	purchaseExclusions.clear();
 }
 
+namespace
+{
+
+/// Calls f(live, pending) for each display option and its pending copy.
+template <typename F>
+void eachDisplayPair(F f)
+{
+	f(displayWidth, pendingDisplayWidth);
+	f(displayHeight, pendingDisplayHeight);
+	f(useOpenGL, pendingUseOpenGL);
+	f(useScaleFilter, pendingUseScaleFilter);
+	f(useHQXFilter, pendingUseHQXFilter);
+	f(useOpenGLShader, pendingUseOpenGLShader);
+	f(geoscapeScale, pendingGeoscapeScale);
+	f(battlescapeScale, pendingBattlescapeScale);
+}
+
+}
+
 void switchDisplay()
 {
-	std::swap(displayWidth, pendingDisplayWidth);
-	std::swap(displayHeight, pendingDisplayHeight);
-	std::swap(useOpenGL, pendingUseOpenGL);
-	std::swap(useScaleFilter, pendingUseScaleFilter);
-	std::swap(useHQXFilter, pendingUseHQXFilter);
-	std::swap(useOpenGLShader, pendingUseOpenGLShader);
-	std::swap(geoscapeScale, pendingGeoscapeScale);
-	std::swap(battlescapeScale, pendingBattlescapeScale);
+	eachDisplayPair([](auto &live, auto &pending) { std::swap(live, pending); });
 }
 
 void backupDisplay()
 {
-	pendingDisplayWidth = displayWidth;
-	pendingDisplayHeight = displayHeight;
-	pendingUseOpenGL = useOpenGL;
-	pendingUseScaleFilter = useScaleFilter;
-	pendingUseHQXFilter = useHQXFilter;
-	pendingUseOpenGLShader = useOpenGLShader;
-	pendingGeoscapeScale = geoscapeScale;
-	pendingBattlescapeScale = battlescapeScale;
+	eachDisplayPair([](auto &live, auto &pending) { pending = live; });
 }
 
 void load(const std::string &name)

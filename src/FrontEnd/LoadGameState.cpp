@@ -40,15 +40,8 @@ void LoadGameState::init()
 void LoadGameState::tick()
 {
 	State::tick();
-	if (_frameCount < 10)
-	{
-		++_frameCount;
+	if (!OriginStyle::workIsDue(_frameCount))
 		return;
-	}
-	// Ticked once more before the main loop deletes it: the work is done.
-	if (_frameCount > 10)
-		return;
-	++_frameCount;
 	game->popState();
 	load();
 }

@@ -48,6 +48,14 @@ Text *addStatusText(State &state, ScreenOrigin origin, const SDL_Color *palette,
 	return text;
 }
 
+bool workIsDue(int &frameCount)
+{
+	// Ticked once more before the main loop deletes the screen, the work must not repeat.
+	if (frameCount > 10)
+		return false;
+	return frameCount++ == 10;
+}
+
 Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &layout, const std::string &key,
 	InputHandler onYes, InputHandler onNo)
 {

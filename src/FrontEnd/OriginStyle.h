@@ -27,6 +27,9 @@ namespace OriginStyle
 	/// The status line of the saving and loading screens: the opener's palette, a big centred
 	/// line across the middle of the screen with the translated text.
 	Text *addStatusText(State &state, ScreenOrigin origin, const SDL_Color *palette, const std::string &key);
+	/// Counts the frames the status line has stood on screen: true once, on the eleventh, when
+	/// the blocking work is due.
+	bool workIsDue(int &frameCount);
 
 	/// Where the parts of a yes/no question go, in the 320 x 200 layout.
 	struct QuestionLayout

@@ -55,15 +55,8 @@ SaveGameState::~SaveGameState() = default;
 void SaveGameState::tick()
 {
 	State::tick();
-	if (_frameCount < 10)
-	{
-		++_frameCount;
+	if (!OriginStyle::workIsDue(_frameCount))
 		return;
-	}
-	// Ticked once more before the main loop deletes it: the work is done.
-	if (_frameCount > 10)
-		return;
-	++_frameCount;
 
 	Campaign *campaign = game->getCampaign();
 	game->popState();

@@ -13,13 +13,6 @@ namespace
 
 struct ListGamesStateTest : SaveScreensTest
 {
-	void SetUp() override
-	{
-		SaveScreensTest::SetUp();
-		game->switchLanguage("en-US");
-		game->setState(new BlankState());
-	}
-
 	/// The quick save and three of the player's, with times that differ from their name order.
 	void writeFourSaves()
 	{

@@ -17,8 +17,6 @@ struct ListSaveStateTest : SaveScreensTest
 	void SetUp() override
 	{
 		SaveScreensTest::SetUp();
-		game->switchLanguage("en-US");
-		game->setState(new BlankState());
 		Options::saveOrder = 0;
 	}
 	ListSaveState *openList(bool ironman = false)

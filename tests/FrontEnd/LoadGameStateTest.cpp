@@ -12,14 +12,9 @@ namespace
 
 struct LoadGameStateTest : SaveScreensTest
 {
-	State *below = nullptr;
-
 	void SetUp() override
 	{
 		SaveScreensTest::SetUp();
-		game->switchLanguage("en-US");
-		below = new BlankState();
-		game->setState(below);
 		Options::baseXGeoscape = 400;
 		Options::baseYGeoscape = 250;
 	}
@@ -28,9 +23,9 @@ struct LoadGameStateTest : SaveScreensTest
 TEST_F(LoadGameStateTest, AQuickLoadWithoutAQuickSaveClosesAtOnce)
 {
 	Campaign *campaign = startCampaign(L"Running");
-	auto *load = begin(new LoadGameState(ScreenOrigin::WorldMap, below->getPalette()));
+	auto *load = begin(new LoadGameState(ScreenOrigin::WorldMap, worldMap->getPalette()));
 	EXPECT_EQ(load->getFileName(), Campaign::QUICKSAVE);
-	EXPECT_EQ(game->getStates(), (std::vector<State *>{below}));
+	EXPECT_EQ(game->getStates(), (std::vector<State *>{worldMap}));
 	EXPECT_EQ(game->getCampaign(), campaign);
 }
 
@@ -39,7 +34,7 @@ TEST_F(LoadGameStateTest, ALoadedSaveReplacesTheCampaignAndOpensTheWorldMapAlone
 	writeSave("Alpha.sav", L"Alpha");
 	startCampaign(L"Running");
 	show(new ListLoadState(ScreenOrigin::MainMenu));
-	auto *load = begin(new LoadGameState(ScreenOrigin::MainMenu, "Alpha.sav", below->getPalette()));
+	auto *load = begin(new LoadGameState(ScreenOrigin::MainMenu, "Alpha.sav", worldMap->getPalette()));
 	EXPECT_EQ(load->getStatusText()->getText(), L"Loading game");
 	work();
 	ASSERT_NE(game->getCampaign(), nullptr);
@@ -70,7 +65,7 @@ TEST_F(LoadGameStateTest, AFailureAfterTheSwapEndsInTheMainMenuWithoutACampaign)
 	writeSave("Alpha.sav", L"Alpha");
 	startCampaign(L"Running");
 	OptionsBaseState::openers.geoscape = nullptr;
-	begin(new LoadGameState(ScreenOrigin::WorldMap, "Alpha.sav", below->getPalette()));
+	begin(new LoadGameState(ScreenOrigin::WorldMap, "Alpha.sav", worldMap->getPalette()));
 	work();
 	EXPECT_EQ(game->getCampaign(), nullptr);
 	ASSERT_EQ(game->getStates().size(), 2u);
@@ -85,7 +80,7 @@ TEST_F(LoadGameStateTest, TheMissingContentQuestionLoadsOnYesOnly)
 	EXPECT_EQ(question->getQuestion()->getText(),
 		L"This save was made with content that is not active now. Load it anyway?");
 	key(*question, Options::keyCancel);
-	EXPECT_EQ(game->getStates(), (std::vector<State *>{below}));
+	EXPECT_EQ(game->getStates(), (std::vector<State *>{worldMap}));
 
 	question = show(new ConfirmLoadState(ScreenOrigin::WorldMap, "Modded.sav"));
 	key(*question, Options::keyOk);

@@ -17,18 +17,7 @@ using namespace Orvane::Testing;
 namespace
 {
 
-struct PauseStateTest : SaveScreensTest
-{
-	State *worldMap = nullptr;
-
-	void SetUp() override
-	{
-		SaveScreensTest::SetUp();
-		game->switchLanguage("en-US");
-		worldMap = new WorldMapMarker();
-		game->setState(worldMap);
-	}
-};
+using PauseStateTest = SaveScreensTest;
 
 TEST_F(PauseStateTest, TheMenuStandsWhereItsOriginWantsAndItsButtonsOpenTheirScreens)
 {

@@ -14,15 +14,6 @@ namespace
 
 struct SaveGameStateTest : SaveScreensTest
 {
-	State *worldMap = nullptr;
-
-	void SetUp() override
-	{
-		SaveScreensTest::SetUp();
-		game->switchLanguage("en-US");
-		worldMap = new WorldMapMarker();
-		game->setState(worldMap);
-	}
 	/// Saves with the kind from the world map and lets the saving screen do its work.
 	void saveNow(SaveKind kind, ScreenOrigin origin = ScreenOrigin::WorldMap)
 	{

@@ -29,14 +29,20 @@ class WorldMapMarker : public State
 /// temporary one and a world map of our own to hand over to.
 struct SaveScreensTest : FrontEndTest
 {
+	/// The screen at the bottom of the stack when the test starts.
+	State *worldMap = nullptr;
+
 	void SetUp() override
 	{
 		FrontEndTest::SetUp();
 		Options::dataFolder = ORVANE_SOURCE_DATA_DIR;
 		game->buildRuleset();
+		game->switchLanguage("en-US");
 		useMenuPack();
 		OptionsBaseState::openers.geoscape = [] { return new WorldMapMarker(); };
 		OptionsBaseState::openers.mainMenu = nullptr;
+		worldMap = new WorldMapMarker();
+		game->setState(worldMap);
 	}
 	void TearDown() override
 	{
