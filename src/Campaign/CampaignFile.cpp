@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 #include "AlienBase.h"
 #include "AlienMission.h"
@@ -133,6 +134,49 @@ void saveList(YAML::Node &node, const char *key, const std::vector<T *> &list, S
 		node[key].push_back(save(object));
 }
 
+/// Notes where each document starts and nothing else.
+class DocumentStarts : public YAML::EventHandler
+{
+public:
+	bool stalled = false;
+	YAML::Mark mark;
+
+	void OnDocumentStart(const YAML::Mark &start) override
+	{
+		stalled = seen && start.pos == mark.pos;
+		seen = true;
+		mark = start;
+	}
+	void OnDocumentEnd() override {}
+	void OnNull(const YAML::Mark &, YAML::anchor_t) override {}
+	void OnAlias(const YAML::Mark &, YAML::anchor_t) override {}
+	void OnScalar(const YAML::Mark &, const std::string &, YAML::anchor_t, const std::string &) override {}
+	void OnSequenceStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+	void OnSequenceEnd() override {}
+	void OnMapStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+	void OnMapEnd() override {}
+
+private:
+	bool seen = false;
+};
+
+/// The documents of the text. The YAML library's parser stops moving on a ',' where a
+/// document's value should begin and hands out empty documents without end; a document
+/// that starts where the one before it started is that, and makes the file bad.
+std::vector<YAML::Node> loadDocuments(const std::string &text, const std::string &fileName)
+{
+	std::istringstream in(text);
+	YAML::Parser parser(in);
+	DocumentStarts starts;
+	while (parser.HandleNextDocument(starts))
+	{
+		if (starts.stalled)
+			throw Exception(fileName + ": unexpected text at line " + std::to_string(starts.mark.line + 1) + ", column "
+				+ std::to_string(starts.mark.column + 1));
+	}
+	return YAML::LoadAll(text);
+}
+
 /// The research rules of the names, in file order; names the rules lack are dropped.
 void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
 {
@@ -224,7 +268,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 	uint64_t rng = 0;
 	try
 	{
-		const std::vector<YAML::Node> docs = YAML::LoadAll(text);
+		const std::vector<YAML::Node> docs = loadDocuments(text, fileName);
 		if (docs.size() < 2 || !docs[0].IsMap() || !docs[1].IsMap())
 			throw Exception(fileName + " is not a vaild save file");
 		const YAML::Node &header = docs[0];

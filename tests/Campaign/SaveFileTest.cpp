@@ -264,6 +264,11 @@ TEST_F(SaveFile, BadSavesGiveAnExceptionNamingTheFileAndKeepTheGenerator)
 		{"battle.sav", "name: x\n---\nrng: 5\nbattleGame: {}\n", "battle.sav: "},
 		{"mission.sav", "name: x\n---\nrng: 5\nmonthsPassed: 1\nufos: [{type: STR_SCOUT, id: 1, mission: 9}]\n",
 			"mission.sav: Unknown mission, save file is corrupt."},
+		// A stray ',' where a document's value begins once made the loader take documents
+		// without end.
+		{"comma.sav", "name: x\n---\n,\n", "comma.sav: unexpected text at line 3, column 1"},
+		{"after.sav", "name: x\n---\nrng: 5\n---\n,\n", "after.sav: unexpected text at line 5, column 1"},
+		{"scalarcomma.sav", "name: x\n---\n\"x\" ,\n", "scalarcomma.sav: unexpected text at line 3, column 5"},
 	};
 	for (const auto &c : cases)
 	{
@@ -273,6 +278,16 @@ TEST_F(SaveFile, BadSavesGiveAnExceptionNamingTheFileAndKeepTheGenerator)
 		EXPECT_EQ(RNG::getSeed(), 42u) << c.name;
 	}
 	EXPECT_NE(loadError("missing.sav").find("missing.sav"), std::string::npos);
+}
+
+TEST_F(SaveFile, DocumentMarkersAroundTheDocumentsAreAccepted)
+{
+	for (const char *text : {"%YAML 1.2\n---\nname: x\n---\ndifficulty: 2\n",
+			 "name: x\n---\ndifficulty: 2\n---\n", "name: x\n...\n---\ndifficulty: 2\n...\n"})
+	{
+		user.write("marked.sav", text);
+		EXPECT_EQ(load("marked.sav")->getDifficulty(), 2) << text;
+	}
 }
 
 TEST_F(SaveFile, NameFallsBackToTheFileName)
