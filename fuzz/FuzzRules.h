@@ -18,6 +18,17 @@ inline Ruleset *loadFuzzRules(const char *rules, const std::string &fileName)
 	if (mkdtemp(pattern.data()) == nullptr)
 		std::abort();
 	const std::string root = pattern + "/";
+	// Gone when the fuzzer exits, so that runs do not pile folders up.
+	static struct Cleanup
+	{
+		std::string folder;
+		~Cleanup()
+		{
+			std::error_code ignored;
+			std::filesystem::remove_all(folder, ignored);
+		}
+	} cleanup;
+	cleanup.folder = pattern;
 	std::filesystem::create_directories(root + "SoldierName");
 	std::ofstream(root + fileName) << rules;
 	Options::dataFolder = root;

@@ -62,7 +62,9 @@ case "${1:-}" in
       seeds="fuzz/seeds/${name#fuzz_}"
       mkdir -p "$corpus"
       [ -d "$seeds" ] || seeds=""
-      if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
+      # The outer limit stops a fuzzer that hangs while reporting, so the run always ends.
+      if timeout --kill-after=10 $(( FUZZ_SECONDS * 3 + 60 )) \
+           "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
            "$corpus" $seeds > "build/asan/$name.log" 2>&1; then
         echo "Fuzzed $name for ${FUZZ_SECONDS}s: no finding"
       else
