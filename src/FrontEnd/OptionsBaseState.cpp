@@ -44,6 +44,15 @@ Surface *background()
 	return pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr;
 }
 
+/// The options take the palette of the screen they were opened from.
+void setOriginPalette(State *state, ScreenOrigin origin)
+{
+	if (origin == ScreenOrigin::Battle)
+		state->setPalette("PAL_BATTLESCAPE");
+	else
+		state->setPalette("PAL_GEOSCAPE", 0);
+}
+
 }
 
 State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
@@ -84,10 +93,7 @@ OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
 	_btnDefault = new TextButton(100, 16, 212, 176);
 	_txtTooltip = new Text(305, 25, 8, 148);
 
-	if (_origin == ScreenOrigin::Battle)
-		setPalette("PAL_BATTLESCAPE");
-	else
-		setPalette("PAL_GEOSCAPE", 0);
+	setOriginPalette(this, _origin);
 
 	add(_window);
 	for (TextButton *tab : _tabs)
@@ -259,6 +265,36 @@ void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
 		if (openers.battlescape)
 			game->pushState(openers.battlescape());
 		break;
+	}
+}
+
+void OptionsBaseState::buildQuestion(State *question, ScreenOrigin origin, Uint8 color, Window *window,
+	TextButton *yes, InputHandler onYes, TextButton *no, InputHandler onNo, std::initializer_list<Text *> texts)
+{
+	setOriginPalette(question, origin);
+
+	question->add(window);
+	question->add(yes);
+	question->add(no);
+	for (Text *text : texts)
+		question->add(text);
+	question->centerAllSurfaces();
+
+	window->setColor(color);
+	window->setBackground(background());
+
+	yes->setColor(color);
+	yes->setText(tr("STR_YES"));
+	yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
+	no->setColor(color);
+	no->setText(tr("STR_NO"));
+	no->setClickHandler(onNo, SDL_BUTTON_LEFT);
+
+	for (Text *text : texts)
+	{
+		text->setColor(color);
+		text->setAlign(1);
+		text->setWordWrap(true);
 	}
 }
 

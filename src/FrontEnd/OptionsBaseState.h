@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "Engine/InteractiveSurface.h"
@@ -58,6 +59,11 @@ public:
 
 	/// Replaces the screen stack by the screen the options were opened from.
 	static void reopenOrigin(ScreenOrigin origin);
+	/// Sets up a yes/no question asked over the options: the palette of the screen they were
+	/// opened from, the window on the menus' background, Yes and No, and the texts centred and
+	/// wrapped, all in one colour. The question adds its own words and the battle theme.
+	static void buildQuestion(State *question, ScreenOrigin origin, Uint8 color, Window *window, TextButton *yes,
+		InputHandler onYes, TextButton *no, InputHandler onNo, std::initializer_list<Text *> texts);
 
 	void markActiveTab(TextButton *button);
 	void showTooltip(InputEvent *action);
