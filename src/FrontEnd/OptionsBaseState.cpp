@@ -9,8 +9,11 @@
 #include "Engine/Screen.h"
 #include "Resources/Audio/AdlibPlayer.h"
 #include "Resources/ResourcePack.h"
+#include "Widgets/ComboBox.h"
+#include "Widgets/Slider.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
+#include "Widgets/ToggleTextButton.h"
 #include "Widgets/Window.h"
 #include "OptionsConfirmState.h"
 #include "OptionsDefaultsState.h"
@@ -39,6 +42,15 @@ Surface *background()
 {
 	ResourcePack *pack = State::game->getResourcePack();
 	return pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr;
+}
+
+/// The options take the palette of the screen they were opened from.
+void setOriginPalette(State *state, ScreenOrigin origin)
+{
+	if (origin == ScreenOrigin::Battle)
+		state->setPalette("PAL_BATTLESCAPE");
+	else
+		state->setPalette("PAL_GEOSCAPE", 0);
 }
 
 }
@@ -81,10 +93,7 @@ OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
 	_btnDefault = new TextButton(100, 16, 212, 176);
 	_txtTooltip = new Text(305, 25, 8, 148);
 
-	if (_origin == ScreenOrigin::Battle)
-		setPalette("PAL_BATTLESCAPE");
-	else
-		setPalette("PAL_GEOSCAPE", 0);
+	setOriginPalette(this, _origin);
 
 	add(_window);
 	for (TextButton *tab : _tabs)
@@ -141,6 +150,73 @@ void OptionsBaseState::setTooltipFor(InteractiveSurface *control, const std::str
 	control->setLeaveHandler(&OptionsBaseState::clearTooltip);
 }
 
+Text *OptionsBaseState::addLabel(const std::string &key, int x, int y)
+{
+	Text *text = new Text(114, 9, x, y);
+	add(text);
+	text->setColor(138);
+	text->setText(tr(key));
+	return text;
+}
+
+Slider *OptionsBaseState::addSlider(int x, int y, int from, int to, int value, InputHandler onChange,
+	const std::string &tooltip)
+{
+	Slider *slider = new Slider(104, 16, x, y);
+	add(slider);
+	slider->setColor(239);
+	slider->setRange(from, to);
+	slider->setValue(value);
+	slider->onChange(onChange);
+	setTooltipFor(slider, tooltip);
+	return slider;
+}
+
+Slider *OptionsBaseState::addOptionSlider(int x, int y, int from, int to, int *option, const std::string &tooltip)
+{
+	Slider *slider = addSlider(x, y, from, to, *option, &OptionsBaseState::onSliderChange, tooltip);
+	_sliders.push_back({slider, option, slider->getValue()});
+	return slider;
+}
+
+void OptionsBaseState::onSliderChange(InputEvent *)
+{
+	for (SliderOption &s : _sliders)
+	{
+		if (s.slider->getValue() != s.shown)
+		{
+			s.shown = s.slider->getValue();
+			*s.option = s.shown;
+		}
+	}
+}
+
+ToggleTextButton *OptionsBaseState::addToggle(const std::string &key, int x, int y, bool pressed,
+	InputHandler onClick, const std::string &tooltip)
+{
+	ToggleTextButton *toggle = new ToggleTextButton(104, 16, x, y);
+	add(toggle);
+	toggle->setColor(239);
+	toggle->setText(tr(key));
+	toggle->setPressed(pressed);
+	toggle->setClickHandler(onClick, SDL_BUTTON_LEFT);
+	setTooltipFor(toggle, tooltip);
+	return toggle;
+}
+
+ComboBox *OptionsBaseState::addComboBox(int x, int y, const std::vector<std::string> &rows, int value,
+	InputHandler onChange, const std::string &tooltip)
+{
+	ComboBox *box = new ComboBox(this, 104, x, y);
+	add(box);
+	box->setColor(239);
+	box->setOptions(rows);
+	box->setSelected(value >= 0 && static_cast<size_t>(value) < rows.size() ? static_cast<unsigned>(value) : 0);
+	box->onChange(onChange);
+	setTooltipFor(box, tooltip);
+	return box;
+}
+
 void OptionsBaseState::showTooltip(InputEvent *action)
 {
 	_currentTooltip = action->getSender()->getTooltip();
@@ -189,6 +265,36 @@ void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
 		if (openers.battlescape)
 			game->pushState(openers.battlescape());
 		break;
+	}
+}
+
+void OptionsBaseState::buildQuestion(State *question, ScreenOrigin origin, Uint8 color, Window *window,
+	TextButton *yes, InputHandler onYes, TextButton *no, InputHandler onNo, std::initializer_list<Text *> texts)
+{
+	setOriginPalette(question, origin);
+
+	question->add(window);
+	question->add(yes);
+	question->add(no);
+	for (Text *text : texts)
+		question->add(text);
+	question->centerAllSurfaces();
+
+	window->setColor(color);
+	window->setBackground(background());
+
+	yes->setColor(color);
+	yes->setText(tr("STR_YES"));
+	yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
+	no->setColor(color);
+	no->setText(tr("STR_NO"));
+	no->setClickHandler(onNo, SDL_BUTTON_LEFT);
+
+	for (Text *text : texts)
+	{
+		text->setColor(color);
+		text->setAlign(1);
+		text->setWordWrap(true);
 	}
 }
 

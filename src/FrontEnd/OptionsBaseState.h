@@ -1,14 +1,20 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
+#include "Engine/InteractiveSurface.h"
 #include "Engine/State.h"
 #include "ScreenOrigin.h"
 
 namespace Orvane
 {
 
+class ComboBox;
+class Slider;
 class Text;
 class TextButton;
+class ToggleTextButton;
 class Window;
 
 
@@ -53,6 +59,11 @@ public:
 
 	/// Replaces the screen stack by the screen the options were opened from.
 	static void reopenOrigin(ScreenOrigin origin);
+	/// Sets up a yes/no question asked over the options: the palette of the screen they were
+	/// opened from, the window on the menus' background, Yes and No, and the texts centred and
+	/// wrapped, all in one colour. The question adds its own words and the battle theme.
+	static void buildQuestion(State *question, ScreenOrigin origin, Uint8 color, Window *window, TextButton *yes,
+		InputHandler onYes, TextButton *no, InputHandler onNo, std::initializer_list<Text *> texts);
 
 	void markActiveTab(TextButton *button);
 	void showTooltip(InputEvent *action);
@@ -61,6 +72,8 @@ public:
 	void onOk(InputEvent *action);
 	void onCancel(InputEvent *action);
 	void onRestoreDefaults(InputEvent *action);
+	/// Writes what the sliders of addOptionSlider show into their options.
+	void onSliderChange(InputEvent *action);
 
 	ScreenOrigin getOrigin() const { return _origin; }
 	TextButton *getTabButton(Tab tab) const { return _tabs[tab]; }
@@ -73,6 +86,26 @@ public:
 protected:
 	/// Puts a control's tooltip handlers in place together with its key.
 	void setTooltipFor(InteractiveSurface *control, const std::string &key);
+
+	// The controls of the tabs, in the sizes and colours they share, each with its tooltip.
+	Text *addLabel(const std::string &key, int x, int y);
+	Slider *addSlider(int x, int y, int from, int to, int value, InputHandler onChange, const std::string &tooltip);
+	/// A slider that writes the option it shows as the player moves it.
+	Slider *addOptionSlider(int x, int y, int from, int to, int *option, const std::string &tooltip);
+	ToggleTextButton *addToggle(const std::string &key, int x, int y, bool pressed, InputHandler onClick,
+		const std::string &tooltip);
+	/// A box of the rows' keys showing the row of the value; a value the rows do not hold shows the first.
+	ComboBox *addComboBox(int x, int y, const std::vector<std::string> &rows, int value, InputHandler onChange,
+		const std::string &tooltip);
+
+	struct SliderOption
+	{
+		Slider *slider;
+		int *option;
+		/// The value the slider showed last; only a change from it is the player's.
+		int shown;
+	};
+	std::vector<SliderOption> _sliders;
 
 	ScreenOrigin _origin;
 	Window *_window;

@@ -1,5 +1,4 @@
 #pragma once
-#include <vector>
 #include "OptionsBaseState.h"
 
 namespace Orvane
@@ -16,7 +15,6 @@ public:
 	explicit OptionsBattlescapeState(ScreenOrigin origin);
 	~OptionsBattlescapeState() override;
 
-	void onSliderChange(InputEvent *action);
 	void onPathPreviewClick(InputEvent *action);
 	void onToggleClick(InputEvent *action);
 	void onEdgeScrollChange(InputEvent *action);
@@ -29,14 +27,6 @@ public:
 	ComboBox *getDragScroll() const { return _cbxDragScroll; }
 
 private:
-	struct SliderOption
-	{
-		Slider *slider;
-		int *option;
-		/// The value the slider showed last; only a change from it is the player's.
-		int shown;
-	};
-	std::vector<SliderOption> _sliders;
 	ToggleTextButton *_btnArrows, *_btnCost, *_btnTooltips, *_btnDeaths;
 	ComboBox *_cbxEdgeScroll, *_cbxDragScroll;
 };

@@ -5,7 +5,6 @@
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
 #include "Engine/Timer.h"
-#include "Resources/ResourcePack.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/Window.h"
@@ -22,36 +21,10 @@ OptionsConfirmState::OptionsConfirmState(ScreenOrigin origin)
 	_txtTitle = new Text(206, 20, 57, 70);
 	_txtTimer = new Text(206, 20, 57, 100);
 
-	if (_origin == ScreenOrigin::Battle)
-		setPalette("PAL_BATTLESCAPE");
-	else
-		setPalette("PAL_GEOSCAPE", 0);
-
-	add(_window);
-	add(_btnYes);
-	add(_btnNo);
-	add(_txtTitle);
-	add(_txtTimer);
-	centerAllSurfaces();
+	OptionsBaseState::buildQuestion(this, _origin, 239, _window, _btnYes, &OptionsConfirmState::onKeep, _btnNo,
+		&OptionsConfirmState::onRevert, {_txtTitle, _txtTimer});
 
 	Language *lang = game->getLanguage();
-	ResourcePack *pack = game->getResourcePack();
-	_window->setColor(239);
-	_window->setBackground(pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr);
-
-	_btnYes->setColor(239);
-	_btnYes->setText(lang->lookup("STR_YES"));
-	_btnYes->setClickHandler(&OptionsConfirmState::onKeep, SDL_BUTTON_LEFT);
-	_btnNo->setColor(239);
-	_btnNo->setText(lang->lookup("STR_NO"));
-	_btnNo->setClickHandler(&OptionsConfirmState::onRevert, SDL_BUTTON_LEFT);
-
-	for (Text *text : {_txtTitle, _txtTimer})
-	{
-		text->setColor(239);
-		text->setAlign(1);
-		text->setWordWrap(true);
-	}
 	_txtTitle->setText(lang->lookup("STR_DISPLAY_OPTIONS_CONFIRM"));
 	_txtTimer->setText(lang->lookup("STR_DISPLAY_OPTIONS_REVERT").withArg(_countdown));
 

@@ -16,7 +16,6 @@ public:
 	explicit OptionsGeoscapeState(ScreenOrigin origin);
 	~OptionsGeoscapeState() override;
 
-	void onSliderChange(InputEvent *action);
 	void onToggleClick(InputEvent *action);
 	void onDragScrollChange(InputEvent *action);
 
@@ -27,19 +26,11 @@ public:
 	ComboBox *getDragScroll() const { return _cbxDragScroll; }
 
 private:
-	struct SliderOption
-	{
-		Slider *slider;
-		int *option;
-		/// The value the slider showed last; only a change from it is the player's.
-		int shown;
-	};
 	struct ToggleOption
 	{
 		ToggleTextButton *button;
 		bool *option;
 	};
-	std::vector<SliderOption> _sliders;
 	std::vector<ToggleOption> _toggles;
 	ComboBox *_cbxDragScroll;
 };

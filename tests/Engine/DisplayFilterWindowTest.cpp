@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <SDL.h>
-#include <lodepng.h>
 #include "Engine/Filters/HqxFilter.h"
 #include "Engine/Logger.h"
 #include "Engine/OpenGL.h"
@@ -15,35 +12,12 @@
 #include "Engine/Screen.h"
 #include "Engine/Surface.h"
 #include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-struct Rgb
-{
-	int r, g, b;
-	bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-	bool operator<(const Rgb &o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
-};
-
-std::ostream &operator<<(std::ostream &out, const Rgb &c)
-{
-	return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-/// A screenshot of the display, decoded.
-struct Picture
-{
-	unsigned width = 0, height = 0;
-	std::vector<unsigned char> pixels;
-	Rgb at(int x, int y) const
-	{
-		const unsigned char *p = &pixels[(size_t(y) * width + size_t(x)) * 3];
-		return {p[0], p[1], p[2]};
-	}
-};
 
 /// The display as the game runs it, in a real X11 window.
 class DisplayFilterWindow : public ::testing::Test
@@ -51,10 +25,7 @@ class DisplayFilterWindow : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		int tries = 0;
-		while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 50)
-			SDL_Delay(100);
-		ASSERT_LT(tries, 50) << SDL_GetError();
+		ASSERT_TRUE(startVideo()) << SDL_GetError();
 	}
 	// No SDL_Quit: it unloads the GL library, which the leak checker could then not name.
 
@@ -95,33 +66,17 @@ protected:
 		const std::string path = dir.path() + "shot.png";
 		screen->screenshot(path);
 		Picture p;
-		EXPECT_EQ(0u, lodepng::decode(p.pixels, p.width, p.height, path, LCT_RGB, 8));
+		EXPECT_TRUE(p.load(path));
 		return p;
 	}
 
-	std::string log() const
-	{
-		std::ifstream in(dir.path() + "orvane.log");
-		std::stringstream text;
-		text << in.rdbuf();
-		return text.str();
-	}
+	std::string log() const { return dir.read("orvane.log"); }
 
 	TempDir dir;
 	std::unique_ptr<Screen> screen;
 	std::string oldLogPath;
 	int oldThreshold = 0;
 };
-
-Rgb paletteColour(int index)
-{
-	return {(index * 53) & 0xFF, (index * 97 + 20) & 0xFF, (index * 29 + 200) & 0xFF};
-}
-
-int pictureIndex(int x, int y)
-{
-	return (x + 3 * y) % 16 + 1;
-}
 
 TEST_F(DisplayFilterWindow, OpenGLDrawsThePictureThroughTheDefaultShader)
 {

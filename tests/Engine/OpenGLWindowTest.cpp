@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <GL/gl.h>
 #include <SDL.h>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Engine/PlatformFiles.h"
 #include "Engine/Surface.h"
 #include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
 
 using namespace Orvane;
 
@@ -21,27 +21,6 @@ namespace
 const int PictureWidth = 64, PictureHeight = 40;
 const int WindowWidth = 160, WindowHeight = 100;
 const int Top = 10, Bottom = 10, Left = 16, Right = 16;
-
-struct Rgb
-{
-	int r, g, b;
-	bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream &operator<<(std::ostream &out, const Rgb &c)
-{
-	return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-Rgb paletteColour(int index)
-{
-	return {(index * 53) & 0xFF, (index * 97 + 20) & 0xFF, (index * 29 + 200) & 0xFF};
-}
-
-int pictureIndex(int x, int y)
-{
-	return (x + 3 * y) % 16 + 1;
-}
 
 /// What the window shows at (x, y), counted from the top, for the picture drawn at twice its size.
 Rgb expectedAt(int x, int y)
@@ -56,11 +35,7 @@ class OpenGLWindow : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		// On a busy machine the X server may still be starting when the test does.
-		int tries = 0;
-		while (SDL_Init(SDL_INIT_VIDEO) != 0 && ++tries < 50)
-			SDL_Delay(100);
-		ASSERT_LT(tries, 50) << SDL_GetError();
+		ASSERT_TRUE(startVideo()) << SDL_GetError();
 		SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
 		SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
 		SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -88,13 +63,7 @@ protected:
 		OpenGL::checkErrors = false;
 	}
 
-	std::string log() const
-	{
-		std::ifstream in(logs.path() + "orvane.log");
-		std::stringstream text;
-		text << in.rdbuf();
-		return text.str();
-	}
+	std::string log() const { return logs.read("orvane.log"); }
 
 	/// The display's flip: the 8-bit picture converted into the work surface, then one frame.
 	void drawPicture(OpenGL &gl)

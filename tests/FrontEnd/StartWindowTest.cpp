@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
-#include <dlfcn.h>
-#include <lodepng.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
 using namespace Orvane;
@@ -26,204 +22,6 @@ namespace
 {
 
 const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
-/// The few Xlib calls that play the part of a person at the keyboard, taken from the X
-/// library that SDL itself loads.
-class XClient
-{
-public:
-	XClient()
-	{
-		_lib = dlopen("libX11.so.6", RTLD_NOW);
-		if (_lib == nullptr)
-			return;
-		load(_open, "XOpenDisplay");
-		load(_close, "XCloseDisplay");
-		load(_root, "XDefaultRootWindow");
-		load(_queryTree, "XQueryTree");
-		load(_fetchName, "XFetchName");
-		load(_free, "XFree");
-		load(_sendEvent, "XSendEvent");
-		load(_internAtom, "XInternAtom");
-		int (*setErrorHandler)(void *) = nullptr;
-		load(setErrorHandler, "XSetErrorHandler");
-		// A key sent to a window that has just closed is no failure of the test.
-		if (setErrorHandler != nullptr)
-			setErrorHandler(reinterpret_cast<void *>(&ignoreError));
-		load(_keycode, "XKeysymToKeycode");
-		load(_flush, "XFlush");
-		if (_open != nullptr)
-			_display = _open(nullptr);
-	}
-	~XClient()
-	{
-		if (_display != nullptr)
-			_close(_display);
-		if (_lib != nullptr)
-			dlclose(_lib);
-	}
-	bool ready() const { return _display != nullptr && _flush != nullptr; }
-
-	/// The window of that title, or 0.
-	Window find(const std::string &title) { return find(_root(_display), title); }
-
-	void pressKey(Window window, KeySym key)
-	{
-		for (int type : {KeyPress, KeyRelease})
-		{
-			XEvent event = {};
-			event.xkey.type = type;
-			event.xkey.display = _display;
-			event.xkey.window = window;
-			event.xkey.root = _root(_display);
-			event.xkey.time = CurrentTime;
-			event.xkey.x = event.xkey.y = 1;
-			event.xkey.same_screen = True;
-			event.xkey.keycode = _keycode(_display, key);
-			_sendEvent(_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-		}
-		_flush(_display);
-	}
-
-	/// A left click at a point of the window. The mouse is heard by the drawing area inside the
-	/// window that carries the title, where there is one.
-	void click(Window window, int x, int y)
-	{
-		Window root, parent, *children = nullptr;
-		unsigned count = 0;
-		if (_queryTree(_display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
-		{
-			if (count > 0)
-				window = children[0];
-			_free(children);
-		}
-		// The buttons act where the pointer was last seen moving.
-		XEvent motion = {};
-		motion.xmotion.type = MotionNotify;
-		motion.xmotion.display = _display;
-		motion.xmotion.window = window;
-		motion.xmotion.root = _root(_display);
-		motion.xmotion.time = CurrentTime;
-		motion.xmotion.x = x;
-		motion.xmotion.y = y;
-		motion.xmotion.same_screen = True;
-		_sendEvent(_display, window, True, PointerMotionMask, &motion);
-		for (int type : {ButtonPress, ButtonRelease})
-		{
-			XEvent event = {};
-			event.xbutton.type = type;
-			event.xbutton.display = _display;
-			event.xbutton.window = window;
-			event.xbutton.root = _root(_display);
-			event.xbutton.time = CurrentTime;
-			event.xbutton.x = x;
-			event.xbutton.y = y;
-			event.xbutton.button = Button1;
-			event.xbutton.same_screen = True;
-			_sendEvent(_display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-		}
-		_flush(_display);
-	}
-
-	/// What a window manager sends when the close button is pressed.
-	void close(Window window)
-	{
-		XEvent event = {};
-		event.xclient.type = ClientMessage;
-		event.xclient.window = window;
-		event.xclient.message_type = _internAtom(_display, "WM_PROTOCOLS", False);
-		event.xclient.format = 32;
-		event.xclient.data.l[0] = static_cast<long>(_internAtom(_display, "WM_DELETE_WINDOW", False));
-		event.xclient.data.l[1] = CurrentTime;
-		_sendEvent(_display, window, False, NoEventMask, &event);
-		_flush(_display);
-	}
-
-private:
-	static int ignoreError(Display *, XErrorEvent *) { return 0; }
-
-	template <typename F>
-	void load(F &function, const char *name)
-	{
-		function = reinterpret_cast<F>(dlsym(_lib, name));
-	}
-
-	Window find(Window window, const std::string &title)
-	{
-		char *name = nullptr;
-		if (_fetchName(_display, window, &name) != 0 && name != nullptr)
-		{
-			const bool match = title == name;
-			_free(name);
-			if (match)
-				return window;
-		}
-		Window root, parent, *children = nullptr;
-		unsigned count = 0;
-		if (_queryTree(_display, window, &root, &parent, &children, &count) == 0)
-			return 0;
-		Window found = 0;
-		for (unsigned i = 0; i < count && found == 0; ++i)
-			found = find(children[i], title);
-		if (children != nullptr)
-			_free(children);
-		return found;
-	}
-
-	void *_lib = nullptr;
-	Display *_display = nullptr;
-	Display *(*_open)(const char *) = nullptr;
-	int (*_close)(Display *) = nullptr;
-	Window (*_root)(Display *) = nullptr;
-	Status (*_queryTree)(Display *, Window, Window *, Window *, Window **, unsigned *) = nullptr;
-	Status (*_fetchName)(Display *, Window, char **) = nullptr;
-	int (*_free)(void *) = nullptr;
-	Status (*_sendEvent)(Display *, Window, Bool, long, XEvent *) = nullptr;
-	Atom (*_internAtom)(Display *, const char *, Bool) = nullptr;
-	KeyCode (*_keycode)(Display *, KeySym) = nullptr;
-	int (*_flush)(Display *) = nullptr;
-};
-
-template <typename Condition>
-bool waitFor(Condition condition, int milliseconds)
-{
-	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-	while (std::chrono::steady_clock::now() < end)
-	{
-		if (condition())
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	}
-	return condition();
-}
-
-/// A screenshot as rows of RGB pixels.
-struct Picture
-{
-	std::vector<unsigned char> pixels;
-	unsigned width = 0, height = 0;
-
-	bool load(const std::string &path)
-	{
-		return lodepng::decode(pixels, width, height, path, LCT_RGB, 8) == 0;
-	}
-	const unsigned char *at(unsigned x, unsigned y) const { return &pixels[(y * width + x) * 3]; }
-	bool is(unsigned x, unsigned y, const SDL_Color &c) const
-	{
-		const unsigned char *p = at(x, y);
-		return p[0] == c.r && p[1] == c.g && p[2] == c.b;
-	}
-	bool black(unsigned x, unsigned y) const { return is(x, y, {0, 0, 0, 0}); }
-	/// Whether the band of 16 rows of the terminal font's line holds any text.
-	bool lineHasText(unsigned line) const
-	{
-		for (unsigned y = line * 16; y < (line + 1) * 16 && y < height; ++y)
-			for (unsigned x = 0; x < width; ++x)
-				if (!black(x, y))
-					return true;
-		return false;
-	}
-};
 
 /// The boot console: 640 x 400 of black with light grey text, the prompt on line 1.
 bool isConsole(const Picture &p, std::string &why)
@@ -237,8 +35,8 @@ bool isConsole(const Picture &p, std::string &why)
 	{
 		for (unsigned x = 0; x < p.width; ++x)
 		{
-			const unsigned char *c = p.at(x, y);
-			if (!p.black(x, y) && (c[0] != c[1] || c[1] != c[2] || c[0] < 100))
+			const Rgb c = p.at(x, y);
+			if (!p.black(x, y) && (c.r != c.g || c.g != c.b || c.r < 100))
 			{
 				why = "not a console colour at " + std::to_string(x) + "," + std::to_string(y);
 				return false;
@@ -248,57 +46,6 @@ bool isConsole(const Picture &p, std::string &why)
 	why = "no prompt";
 	return !p.lineHasText(0) && p.lineHasText(1);
 }
-
-/// The program as a child process, with the folders it is given.
-class Program
-{
-public:
-	Program(const std::string &data, const std::string &user, const std::string &config)
-	{
-		const std::string program = programPath();
-		_child = fork();
-		if (_child == 0)
-		{
-			execl(program.c_str(), program.c_str(), "-data", data.c_str(), "-user", user.c_str(), "-cfg",
-				config.c_str(), static_cast<char *>(nullptr));
-			_exit(127);
-		}
-	}
-	~Program()
-	{
-		if (_child > 0 && !exited())
-		{
-			kill(_child, SIGKILL);
-			waitpid(_child, &_status, 0);
-		}
-	}
-	bool started() const { return _child > 0; }
-	bool exited()
-	{
-		if (!_exited && waitpid(_child, &_status, WNOHANG) == _child)
-			_exited = true;
-		return _exited;
-	}
-	int status() const { return _status; }
-
-	/// The game program beside the test programs' folder.
-	static std::string programPath()
-	{
-		char buffer[4096];
-		const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-		if (length <= 0)
-			return "";
-		std::string path(buffer, static_cast<size_t>(length));
-		for (int i = 0; i < 2; ++i)
-			path = path.substr(0, path.rfind('/'));
-		return path + "/orvane";
-	}
-
-private:
-	pid_t _child = -1;
-	int _status = 0;
-	bool _exited = false;
-};
 
 /// A test that runs the program in a window on folders of its own; the screenshots it checks
 /// are kept in the build folder for a person to look at.
@@ -317,12 +64,13 @@ struct StartWindowTest : ::testing::Test
 		for (const std::string &folder : {data, user, config})
 			ASSERT_TRUE(PlatformFiles::createFolder(folder));
 		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(Program::programPath()));
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 	}
 
 	/// Takes screenshots until one passes the check, for as long as the time allows.
-	bool shootUntil(Window window, Program &program, const std::function<bool(const Picture &, std::string &)> &check,
-		const std::string &keepAs, std::string &why, int milliseconds = 30000)
+	bool shootUntil(XClient::WindowId window, Program &program,
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why,
+		int milliseconds = 30000)
 	{
 		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 		why = "no screenshot";
@@ -360,9 +108,9 @@ struct StartWindowTest : ::testing::Test
 			std::filesystem::copy_options::overwrite_existing, error);
 	}
 
-	Window waitForWindow(Program &program)
+	XClient::WindowId waitForWindow(Program &program)
 	{
-		Window window = 0;
+		XClient::WindowId window = 0;
 		waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
 		return window;
 	}
@@ -392,7 +140,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	const Window window = waitForWindow(program);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 
 	// The whole boot text: prompt, banner, the game's line, the sound report, the loading line.
@@ -467,7 +215,7 @@ TEST_F(StartWindowTest, RuleSetThatFailsToLoadShowsTheErrorAndAKeyQuits)
 	dir.write("data/SoldierName/none.txt", "");
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	const Window window = waitForWindow(program);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 
 	// The failure is logged as it reaches the console; then the console waits.

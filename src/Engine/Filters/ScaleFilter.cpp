@@ -59,38 +59,33 @@ inline void pixel3xCenter(T *out, T a, T b, T c, T d, T e, T f, T g, T h, T i)
 
 #if defined(__SSE2__)
 
-template <typename T>
-inline __m128i equal(__m128i a, __m128i b)
-{
-	if constexpr (sizeof(T) == 1)
-		return _mm_cmpeq_epi8(a, b);
-	else if constexpr (sizeof(T) == 2)
-		return _mm_cmpeq_epi16(a, b);
-	else
-		return _mm_cmpeq_epi32(a, b);
-}
+// The compare and interleave instructions for each width of pixel.
+template <size_t Size>
+struct Lanes;
 
-template <typename T>
-inline __m128i interleaveLow(__m128i a, __m128i b)
+template <>
+struct Lanes<1>
 {
-	if constexpr (sizeof(T) == 1)
-		return _mm_unpacklo_epi8(a, b);
-	else if constexpr (sizeof(T) == 2)
-		return _mm_unpacklo_epi16(a, b);
-	else
-		return _mm_unpacklo_epi32(a, b);
-}
+	static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+	static __m128i low(__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }
+	static __m128i high(__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }
+};
 
-template <typename T>
-inline __m128i interleaveHigh(__m128i a, __m128i b)
+template <>
+struct Lanes<2>
 {
-	if constexpr (sizeof(T) == 1)
-		return _mm_unpackhi_epi8(a, b);
-	else if constexpr (sizeof(T) == 2)
-		return _mm_unpackhi_epi16(a, b);
-	else
-		return _mm_unpackhi_epi32(a, b);
-}
+	static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+	static __m128i low(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
+	static __m128i high(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
+};
+
+template <>
+struct Lanes<4>
+{
+	static __m128i equal(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
+	static __m128i low(__m128i a, __m128i b) { return _mm_unpacklo_epi32(a, b); }
+	static __m128i high(__m128i a, __m128i b) { return _mm_unpackhi_epi32(a, b); }
+};
 
 inline __m128i load(const void *p)
 {
@@ -107,16 +102,17 @@ inline __m128i select(__m128i mask, __m128i ifSet, __m128i otherwise)
 template <typename T>
 unsigned scale2xMiddle(T *dst, const T *above, const T *row, const T *below, unsigned x, unsigned end)
 {
+	using L = Lanes<sizeof(T)>;
 	constexpr unsigned lanes = 16 / sizeof(T);
 	for (; x + lanes <= end; x += lanes)
 	{
 		const __m128i b = load(above + x), h = load(below + x), e = load(row + x);
 		const __m128i d = load(row + x - 1), f = load(row + x + 1);
-		const __m128i off = _mm_or_si128(equal<T>(b, h), equal<T>(d, f));
-		const __m128i left = select(_mm_andnot_si128(off, equal<T>(d, b)), d, e);
-		const __m128i right = select(_mm_andnot_si128(off, equal<T>(b, f)), f, e);
-		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x), interleaveLow<T>(left, right));
-		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x + lanes), interleaveHigh<T>(left, right));
+		const __m128i off = _mm_or_si128(L::equal(b, h), L::equal(d, f));
+		const __m128i left = select(_mm_andnot_si128(off, L::equal(d, b)), d, e);
+		const __m128i right = select(_mm_andnot_si128(off, L::equal(b, f)), f, e);
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x), L::low(left, right));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * x + lanes), L::high(left, right));
 	}
 	return x;
 }
@@ -178,79 +174,76 @@ inline const T *as(const void *p)
 	return static_cast<const T *>(p);
 }
 
+/// Calls the rows with a pixel of the type of that size.
+template <typename Rows>
+inline void byPixelSize(unsigned bytesPerPixel, Rows rows)
+{
+	switch (bytesPerPixel)
+	{
+	case 1:
+		rows(uint8_t());
+		break;
+	case 2:
+		rows(uint16_t());
+		break;
+	case 4:
+		rows(uint32_t());
+		break;
+	}
+}
+
+/// Each source row with its neighbours; the rows above the first and below the last are the
+/// edge rows themselves.
+template <typename Stage>
+inline void eachRow(const void *src, unsigned srcPitch, unsigned height, Stage stage)
+{
+	const unsigned char *in = static_cast<const unsigned char *>(src);
+	for (unsigned y = 0; y < height; ++y)
+		stage(y, in + (y > 0 ? y - 1 : 0) * size_t(srcPitch), in + y * size_t(srcPitch),
+			in + std::min(y + 1, height - 1) * size_t(srcPitch));
+}
+
 }
 
 void ScaleFilter::stage2x(void *dst0, void *dst1, const void *above, const void *row, const void *below,
 	unsigned bytesPerPixel, unsigned count)
 {
-	switch (bytesPerPixel)
-	{
-	case 1:
-		scale2xRow(as<uint8_t>(dst0), as<uint8_t>(above), as<uint8_t>(row), as<uint8_t>(below), count);
-		scale2xRow(as<uint8_t>(dst1), as<uint8_t>(below), as<uint8_t>(row), as<uint8_t>(above), count);
-		break;
-	case 2:
-		scale2xRow(as<uint16_t>(dst0), as<uint16_t>(above), as<uint16_t>(row), as<uint16_t>(below), count);
-		scale2xRow(as<uint16_t>(dst1), as<uint16_t>(below), as<uint16_t>(row), as<uint16_t>(above), count);
-		break;
-	case 4:
-		scale2xRow(as<uint32_t>(dst0), as<uint32_t>(above), as<uint32_t>(row), as<uint32_t>(below), count);
-		scale2xRow(as<uint32_t>(dst1), as<uint32_t>(below), as<uint32_t>(row), as<uint32_t>(above), count);
-		break;
-	}
+	byPixelSize(bytesPerPixel, [=](auto pixel) {
+		using T = decltype(pixel);
+		scale2xRow(as<T>(dst0), as<T>(above), as<T>(row), as<T>(below), count);
+		scale2xRow(as<T>(dst1), as<T>(below), as<T>(row), as<T>(above), count);
+	});
 }
 
 void ScaleFilter::stage3x(void *dst0, void *dst1, void *dst2, const void *above, const void *row, const void *below,
 	unsigned bytesPerPixel, unsigned count)
 {
-	switch (bytesPerPixel)
-	{
-	case 1:
-		scale3xBorderRow(as<uint8_t>(dst0), as<uint8_t>(above), as<uint8_t>(row), as<uint8_t>(below), count);
-		scale3xCenterRow(as<uint8_t>(dst1), as<uint8_t>(above), as<uint8_t>(row), as<uint8_t>(below), count);
-		scale3xBorderRow(as<uint8_t>(dst2), as<uint8_t>(below), as<uint8_t>(row), as<uint8_t>(above), count);
-		break;
-	case 2:
-		scale3xBorderRow(as<uint16_t>(dst0), as<uint16_t>(above), as<uint16_t>(row), as<uint16_t>(below), count);
-		scale3xCenterRow(as<uint16_t>(dst1), as<uint16_t>(above), as<uint16_t>(row), as<uint16_t>(below), count);
-		scale3xBorderRow(as<uint16_t>(dst2), as<uint16_t>(below), as<uint16_t>(row), as<uint16_t>(above), count);
-		break;
-	case 4:
-		scale3xBorderRow(as<uint32_t>(dst0), as<uint32_t>(above), as<uint32_t>(row), as<uint32_t>(below), count);
-		scale3xCenterRow(as<uint32_t>(dst1), as<uint32_t>(above), as<uint32_t>(row), as<uint32_t>(below), count);
-		scale3xBorderRow(as<uint32_t>(dst2), as<uint32_t>(below), as<uint32_t>(row), as<uint32_t>(above), count);
-		break;
-	}
+	byPixelSize(bytesPerPixel, [=](auto pixel) {
+		using T = decltype(pixel);
+		scale3xBorderRow(as<T>(dst0), as<T>(above), as<T>(row), as<T>(below), count);
+		scale3xCenterRow(as<T>(dst1), as<T>(above), as<T>(row), as<T>(below), count);
+		scale3xBorderRow(as<T>(dst2), as<T>(below), as<T>(row), as<T>(above), count);
+	});
 }
 
 void ScaleFilter::scale2x(void *dst, unsigned dstPitch, const void *src, unsigned srcPitch, unsigned bytesPerPixel,
 	unsigned width, unsigned height)
 {
-	unsigned char *out = static_cast<unsigned char *>(dst);
-	const unsigned char *in = static_cast<const unsigned char *>(src);
-	for (unsigned y = 0; y < height; ++y)
-	{
-		// The rows above the first and below the last are the edge rows themselves.
-		const unsigned char *above = in + (y > 0 ? y - 1 : 0) * size_t(srcPitch);
-		const unsigned char *below = in + std::min(y + 1, height - 1) * size_t(srcPitch);
-		unsigned char *o = out + 2 * y * size_t(dstPitch);
-		stage2x(o, o + dstPitch, above, in + y * size_t(srcPitch), below, bytesPerPixel, width);
-	}
+	eachRow(src, srcPitch, height, [&](unsigned y, const unsigned char *above, const unsigned char *row,
+		const unsigned char *below) {
+		unsigned char *o = static_cast<unsigned char *>(dst) + 2 * y * size_t(dstPitch);
+		stage2x(o, o + dstPitch, above, row, below, bytesPerPixel, width);
+	});
 }
 
 void ScaleFilter::scale3x(void *dst, unsigned dstPitch, const void *src, unsigned srcPitch, unsigned bytesPerPixel,
 	unsigned width, unsigned height)
 {
-	unsigned char *out = static_cast<unsigned char *>(dst);
-	const unsigned char *in = static_cast<const unsigned char *>(src);
-	for (unsigned y = 0; y < height; ++y)
-	{
-		const unsigned char *above = in + (y > 0 ? y - 1 : 0) * size_t(srcPitch);
-		const unsigned char *below = in + std::min(y + 1, height - 1) * size_t(srcPitch);
-		unsigned char *o = out + 3 * y * size_t(dstPitch);
-		stage3x(o, o + dstPitch, o + 2 * size_t(dstPitch), above, in + y * size_t(srcPitch), below, bytesPerPixel,
-			width);
-	}
+	eachRow(src, srcPitch, height, [&](unsigned y, const unsigned char *above, const unsigned char *row,
+		const unsigned char *below) {
+		unsigned char *o = static_cast<unsigned char *>(dst) + 3 * y * size_t(dstPitch);
+		stage3x(o, o + dstPitch, o + 2 * size_t(dstPitch), above, row, below, bytesPerPixel, width);
+	});
 }
 
 void ScaleFilter::scale4x(void *dst, unsigned dstPitch, const void *src, unsigned srcPitch, unsigned bytesPerPixel,
@@ -275,29 +268,23 @@ void ScaleFilter::scale4xRing(unsigned char *ring, size_t slot, void *dst, unsig
 	unsigned srcPitch, unsigned bytesPerPixel, unsigned width, unsigned height)
 {
 	unsigned char *out = static_cast<unsigned char *>(dst);
-	const unsigned char *in = static_cast<const unsigned char *>(src);
 	const unsigned tall = 2 * height;
-	auto source = [&](unsigned y) { return in + y * size_t(srcPitch); };
 	// Intermediate row j lives in slot j mod 6; a slot is reused once no pending output row needs it.
 	auto middle = [&](unsigned j) { return ring + (j % 6) * slot; };
-	auto firstPass = [&](unsigned y) {
-		stage2x(middle(2 * y), middle(2 * y + 1), source(y > 0 ? y - 1 : 0), source(y),
-			source(std::min(y + 1, height - 1)), bytesPerPixel, width);
-	};
 	// The second pass replicates the intermediate image's own edges, as Scale2x twice would.
 	auto secondPass = [&](unsigned j) {
 		unsigned char *o = out + 2 * j * size_t(dstPitch);
 		stage2x(o, o + dstPitch, middle(j > 0 ? j - 1 : 0), middle(j), middle(std::min(j + 1, tall - 1)),
 			bytesPerPixel, 2 * width);
 	};
-	for (unsigned y = 0; y < height; ++y)
-	{
-		firstPass(y);
+	eachRow(src, srcPitch, height, [&](unsigned y, const unsigned char *above, const unsigned char *row,
+		const unsigned char *below) {
+		stage2x(middle(2 * y), middle(2 * y + 1), above, row, below, bytesPerPixel, width);
 		// Intermediate rows up to 2y + 1 exist now: every row before the newest has its lower neighbour.
 		if (y > 0)
 			secondPass(2 * y - 1);
 		secondPass(2 * y);
-	}
+	});
 	secondPass(tall - 1);
 }
 
