@@ -24,6 +24,7 @@
 #include "OptionsGeoscapeState.h"
 #include "OptionsModsState.h"
 #include "OptionsVideoState.h"
+#include "OriginStyle.h"
 
 namespace Orvane
 {
@@ -45,14 +46,6 @@ Surface *background()
 }
 
 /// The options take the palette of the screen they were opened from.
-void setOriginPalette(State *state, ScreenOrigin origin)
-{
-	if (origin == ScreenOrigin::Battle)
-		state->setPalette("PAL_BATTLESCAPE");
-	else
-		state->setPalette("PAL_GEOSCAPE", 0);
-}
-
 }
 
 State *OptionsBaseState::createTab(Tab tab, ScreenOrigin origin)
@@ -93,7 +86,7 @@ OptionsBaseState::OptionsBaseState(ScreenOrigin origin) : _origin(origin)
 	_btnDefault = new TextButton(100, 16, 212, 176);
 	_txtTooltip = new Text(305, 25, 8, 148);
 
-	setOriginPalette(this, _origin);
+	OriginStyle::setPalette(*this, _origin, 0);
 
 	add(_window);
 	for (TextButton *tab : _tabs)
@@ -271,31 +264,8 @@ void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
 void OptionsBaseState::buildQuestion(State *question, ScreenOrigin origin, Uint8 color, Window *window,
 	TextButton *yes, InputHandler onYes, TextButton *no, InputHandler onNo, std::initializer_list<Text *> texts)
 {
-	setOriginPalette(question, origin);
-
-	question->add(window);
-	question->add(yes);
-	question->add(no);
-	for (Text *text : texts)
-		question->add(text);
-	question->centerAllSurfaces();
-
-	window->setColor(color);
-	window->setBackground(background());
-
-	yes->setColor(color);
-	yes->setText(tr("STR_YES"));
-	yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
-	no->setColor(color);
-	no->setText(tr("STR_NO"));
-	no->setClickHandler(onNo, SDL_BUTTON_LEFT);
-
-	for (Text *text : texts)
-	{
-		text->setColor(color);
-		text->setAlign(1);
-		text->setWordWrap(true);
-	}
+	OriginStyle::setPalette(*question, origin, 0);
+	OriginStyle::setUpQuestion(*question, color, window, yes, onYes, no, onNo, texts);
 }
 
 void OptionsBaseState::onTabPress(InputEvent *action)

@@ -56,6 +56,36 @@ bool workIsDue(int &frameCount)
 	return frameCount++ == 10;
 }
 
+void setUpQuestion(State &state, Uint8 color, Window *window, TextButton *yes, InputHandler onYes, TextButton *no,
+	InputHandler onNo, std::initializer_list<Text *> texts)
+{
+	state.add(window);
+	state.add(yes);
+	state.add(no);
+	for (Text *text : texts)
+		state.add(text);
+	state.centerAllSurfaces();
+
+	const Language *language = State::game->getLanguage();
+	ResourcePack *pack = State::game->getResourcePack();
+	window->setColor(color);
+	window->setBackground(pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr);
+
+	yes->setColor(color);
+	yes->setText(language->lookup("STR_YES"));
+	yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
+	no->setColor(color);
+	no->setText(language->lookup("STR_NO"));
+	no->setClickHandler(onNo, SDL_BUTTON_LEFT);
+
+	for (Text *text : texts)
+	{
+		text->setColor(color);
+		text->setAlign(1);
+		text->setWordWrap(true);
+	}
+}
+
 Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &layout, const std::string &key,
 	InputHandler onYes, InputHandler onNo)
 {
@@ -64,33 +94,13 @@ Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &la
 	q.yes = new TextButton(layout.buttonWidth, layout.buttonHeight, layout.yesX, layout.buttonY);
 	q.no = new TextButton(layout.buttonWidth, layout.buttonHeight, layout.noX, layout.buttonY);
 	q.question = new Text(layout.question.w, layout.question.h, layout.question.x, layout.question.y);
+	setUpQuestion(state, layout.color, q.window, q.yes, onYes, q.no, onNo, {q.question});
 
-	state.add(q.window);
-	state.add(q.yes);
-	state.add(q.no);
-	state.add(q.question);
-	state.centerAllSurfaces();
-
-	const Language *language = State::game->getLanguage();
-	ResourcePack *pack = State::game->getResourcePack();
-	q.window->setColor(layout.color);
-	q.window->setBackground(pack != nullptr ? pack->getSurface("BACK01.SCR") : nullptr);
-
-	q.yes->setColor(layout.color);
-	q.yes->setText(language->lookup("STR_YES"));
-	q.yes->setClickHandler(onYes, SDL_BUTTON_LEFT);
 	q.yes->setKeyPressHandler(onYes, Options::keyOk);
-
-	q.no->setColor(layout.color);
-	q.no->setText(language->lookup("STR_NO"));
-	q.no->setClickHandler(onNo, SDL_BUTTON_LEFT);
 	q.no->setKeyPressHandler(onNo, Options::keyCancel);
-
-	q.question->setColor(layout.color);
-	q.question->setAlign(1);
 	q.question->setBig();
 	q.question->setWordWrap(layout.wordWrap);
-	q.question->setText(language->lookup(key));
+	q.question->setText(State::game->getLanguage()->lookup(key));
 
 	if (origin == ScreenOrigin::Battle)
 		state.applyBattlescapeTheme();

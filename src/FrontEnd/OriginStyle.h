@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <SDL.h>
 #include "Engine/InteractiveSurface.h"
@@ -47,6 +48,11 @@ namespace OriginStyle
 		TextButton *yes, *no;
 		Text *question;
 	};
+	/// Adds the widgets of a yes/no question in the order window, yes, no, texts, centres
+	/// them and gives them one colour: the window on the menus' background, the buttons their
+	/// labels and left-click handlers, the texts centred and wrapped.
+	void setUpQuestion(State &state, Uint8 color, Window *window, TextButton *yes, InputHandler onYes, TextButton *no,
+		InputHandler onNo, std::initializer_list<Text *> texts);
 	/// Adds a question's window, yes and no buttons (which also answer the OK and cancel
 	/// keys) and big centred question text, and centres the screen.
 	Question addQuestion(State &state, ScreenOrigin origin, const QuestionLayout &layout, const std::string &key,
