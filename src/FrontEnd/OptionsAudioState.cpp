@@ -41,24 +41,10 @@ OptionsAudioState::OptionsAudioState(ScreenOrigin origin)
 {
 	markActiveTab(_tabs[TAB_AUDIO]);
 	Language *lang = game->getLanguage();
-	auto label = [&](const char *key, int x, int y)
-	{
-		Text *text = new Text(114, 9, x, y);
-		add(text);
-		text->setColor(138);
-		text->setText(lang->lookup(key));
-		return text;
-	};
+	auto label = [&](const char *key, int x, int y) { return addLabel(key, x, y); };
 	auto slider = [&](int x, int y, int value, InputHandler handler, const char *tooltip)
 	{
-		Slider *s = new Slider(104, 16, x, y);
-		add(s);
-		s->setColor(239);
-		s->setRange(0, 128);
-		s->setValue(value);
-		s->onChange(handler);
-		setTooltipFor(s, tooltip);
-		return s;
+		return addSlider(x, y, 0, 128, value, handler, tooltip);
 	};
 
 	label("STR_MUSIC_VOLUME", 94, 8);
