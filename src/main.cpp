@@ -4,7 +4,6 @@
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
-#include "Campaign/Campaign.h"
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -24,8 +23,6 @@ int main(int argc, char *argv[])
 		if (!Options::init(argc, argv))
 			return EXIT_SUCCESS;
 		const std::string title = std::string("Orvane ") + "1.0" + " Lumenfold 1.1";
-		// A campaign is plain data owned by the game; its save hooks come with the save file.
-		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
 		Game::makeTestState = []() -> State * { return new TestState(); };
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };

@@ -22,11 +22,16 @@
 namespace Orvane
 {
 
-Game::CampaignHooks Game::campaignHooks = {
-	[](Campaign *campaign) { delete campaign; },
-	[](const Campaign &campaign) { return campaign.ironmanFileName(); },
-	[](Campaign &campaign, const std::string &fileName) { campaign.save(fileName); },
-};
+Game::CampaignHooks Game::defaultCampaignHooks()
+{
+	return {
+		[](Campaign *campaign) { delete campaign; },
+		[](const Campaign &campaign) { return campaign.ironmanFileName(); },
+		[](Campaign &campaign, const std::string &fileName) { campaign.save(fileName); },
+	};
+}
+
+Game::CampaignHooks Game::campaignHooks = Game::defaultCampaignHooks();
 std::vector<std::string> Game::failedRulesets;
 State *(*Game::makeTestState)() = nullptr;
 

@@ -38,6 +38,8 @@ public:
 		std::function<void(Campaign &, const std::string &)> save;
 	};
 	static CampaignHooks campaignHooks;
+	/// The hooks for the campaign model of this program, which campaignHooks starts with.
+	static CampaignHooks defaultCampaignHooks();
 	/// Makes the developer test screen that Ctrl+T opens under the debug option; none until
 	/// the front end gives one.
 	static State *(*makeTestState)();

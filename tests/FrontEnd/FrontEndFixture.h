@@ -101,7 +101,7 @@ struct FrontEndTest : ::testing::Test
 		Options::displayHeight = 400;
 		Options::baseXResolution = 320;
 		Options::baseYResolution = 200;
-		Game::campaignHooks.destroy = [](Campaign *campaign) { delete campaign; };
+		Game::campaignHooks = Game::defaultCampaignHooks();
 		Game::failedRulesets.clear();
 		now() = 1000;
 		Timer::setTickSource([] { return now(); });
@@ -112,7 +112,7 @@ struct FrontEndTest : ::testing::Test
 	{
 		game.reset();
 		State::game = nullptr;
-		Game::campaignHooks = Game::CampaignHooks();
+		Game::campaignHooks = Game::defaultCampaignHooks();
 		Game::failedRulesets.clear();
 		Timer::setTickSource(nullptr);
 		Options::resetDefault();

@@ -3,6 +3,7 @@
 #include "FrontEnd/ListLoadState.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/SaveGameState.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -44,6 +45,24 @@ TEST_F(LoadGameStateTest, ALoadedSaveReplacesTheCampaignAndOpensTheWorldMapAlone
 	EXPECT_NE(topAs<WorldMapMarker>(), nullptr);
 	EXPECT_EQ(Options::baseXResolution, 400);
 	EXPECT_EQ(Options::baseYResolution, 250);
+}
+
+TEST_F(LoadGameStateTest, AQuickLoadBringsBackTheQuickSave)
+{
+	Campaign *saved = startCampaign(L"Mine");
+	saved->setDifficulty(3);
+	begin(new SaveGameState(ScreenOrigin::WorldMap, SaveKind::Quick, worldMap->getPalette()));
+	work();
+	saved->setDifficulty(1);
+	begin(new LoadGameState(ScreenOrigin::WorldMap, worldMap->getPalette()));
+	work();
+	Campaign *loaded = game->getCampaign();
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_NE(loaded, saved);
+	EXPECT_EQ(loaded->getDifficulty(), 3);
+	EXPECT_EQ(loaded->getName(), L"_quick_.asav");
+	ASSERT_EQ(game->getStates().size(), 1u);
+	EXPECT_NE(topAs<WorldMapMarker>(), nullptr);
 }
 
 TEST_F(LoadGameStateTest, AFileThatIsNoSaveLeavesEverythingAsItWas)

@@ -138,6 +138,18 @@ TEST_F(SaveGameStateTest, IronmanSavesGoToTheSafeNameAndKeepToTheirFile)
 	EXPECT_EQ(campaign->ironmanFileName(), "A_B_C_.sav");
 }
 
+TEST_F(SaveGameStateTest, QuittingSavesAnIronmanCampaignToItsOwnFileInOneStep)
+{
+	Campaign *campaign = startCampaign(L"Iron", true);
+	campaign->setFileName("Iron_.sav");
+	writeSave("Iron.sav", L"another campaign");
+	const std::string other = user.read("Iron.sav");
+	game->quit();
+	EXPECT_TRUE(game->isQuitRequested());
+	EXPECT_EQ(user.read("Iron.sav"), other);
+	EXPECT_EQ(files(), (std::vector<std::string>{"Iron.sav", "Iron_.sav"}));
+}
+
 TEST_F(SaveGameStateTest, IronmanToMainMenuSavesThenLeavesOnlyTheMenu)
 {
 	startCampaign(L"Iron", true);
