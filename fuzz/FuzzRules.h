@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include "Engine/Options.h"
+#include "FuzzFile.h"
 #include "Rules/Ruleset.h"
 
 namespace Orvane
@@ -14,21 +15,7 @@ namespace Orvane
 /// targets call it once and keep the rules for every input.
 inline Ruleset *loadFuzzRules(const char *rules, const std::string &fileName)
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
-	// Gone when the fuzzer exits, so that runs do not pile folders up.
-	static struct Cleanup
-	{
-		std::string folder;
-		~Cleanup()
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(folder, ignored);
-		}
-	} cleanup;
-	cleanup.folder = pattern;
+	const std::string root = makeFuzzFolder();
 	std::filesystem::create_directories(root + "SoldierName");
 	std::ofstream(root + fileName) << rules;
 	Options::dataFolder = root;

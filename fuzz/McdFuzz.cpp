@@ -14,16 +14,14 @@
 #include "Rules/MCDPatch.h"
 #include "Rules/MapDataSet.h"
 #include "fixtures/PckWriter.h"
+#include "FuzzFile.h"
 
 namespace
 {
 
 std::string prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
+	const std::string root = Orvane::makeFuzzFolder();
 	Orvane::Fixtures::writePck(root + "TERRAIN/BLANKS.PCK", root + "TERRAIN/BLANKS.TAB", 32, 40,
 		{std::vector<uint8_t>(32 * 40, 1)});
 	return root;

@@ -10,16 +10,14 @@
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
 #include "Rules/SoldierNamePool.h"
+#include "FuzzFile.h"
 
 namespace
 {
 
 std::string prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
+	const std::string root = Orvane::makeFuzzFolder();
 	std::filesystem::create_directories(root + "SoldierName");
 	return root;
 }

@@ -8,6 +8,7 @@
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
+#include "FuzzFile.h"
 
 using namespace Orvane;
 
@@ -19,13 +20,11 @@ const std::string &folder()
 {
 	static const std::string path = []
 	{
-		std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-		if (mkdtemp(pattern.data()) == nullptr)
-			std::abort();
-		Logger::logFilePath() = pattern + "/orvane.log";
+		const std::string folder = makeFuzzFolder();
+		Logger::logFilePath() = folder + "orvane.log";
 		Logger::logThreshold = LOG_ERROR;
 		Options::declareOptions();
-		return pattern + "/";
+		return folder;
 	}();
 	return path;
 }

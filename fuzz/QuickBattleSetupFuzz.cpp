@@ -13,6 +13,7 @@
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/QuickBattleSetup.h"
 #include "Rules/Ruleset.h"
+#include "FuzzFile.h"
 
 namespace
 {
@@ -32,10 +33,7 @@ const char *const RULES =
 
 std::string prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
+	const std::string root = Orvane::makeFuzzFolder();
 	std::filesystem::create_directories(root + "SoldierName");
 	std::filesystem::create_directories(root + "Ruleset");
 	std::ofstream(root + "Ruleset/Base.rul") << RULES;

@@ -18,16 +18,14 @@
 #include "Rules/RuleItem.h"
 #include "Rules/RuleUnit.h"
 #include "Rules/Ruleset.h"
+#include "FuzzFile.h"
 
 namespace
 {
 
 std::string prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
+	const std::string root = Orvane::makeFuzzFolder();
 	std::filesystem::create_directories(root + "SoldierName");
 	std::filesystem::create_directories(root + "Ruleset");
 	// An empty first file, so that the input is read with a mod offset.

@@ -9,6 +9,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Rules/Ruleset.h"
+#include "FuzzFile.h"
 
 namespace
 {
@@ -26,10 +27,7 @@ const char *const BASE =
 
 std::string prepare()
 {
-	std::string pattern = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		std::abort();
-	const std::string root = pattern + "/";
+	const std::string root = Orvane::makeFuzzFolder();
 	std::filesystem::create_directories(root + "SoldierName");
 	std::filesystem::create_directories(root + "Ruleset");
 	std::ofstream(root + "Ruleset/Base.rul") << BASE;

@@ -60,17 +60,7 @@ OptionsAdvancedState::OptionsAdvancedState(ScreenOrigin origin)
 	_lstOptions->setOverHandler(&OptionsAdvancedState::onSettingHover);
 	_lstOptions->setLeaveHandler(&OptionsAdvancedState::onListLeave);
 
-	for (const OptionDef &def : Options::optionDefs)
-	{
-		if (def.getType() == OPTION_KEY || def.getDescriptionKey().empty())
-			continue;
-		if (def.getCategoryKey() == "STR_GENERAL")
-			_general.push_back(def);
-		else if (def.getCategoryKey() == "STR_GEOSCAPE")
-			_geoscape.push_back(def);
-		else if (def.getCategoryKey() == "STR_BATTLESCAPE")
-			_battlescape.push_back(def);
-	}
+	sortOptions(false, _general, _geoscape, _battlescape);
 }
 
 OptionsAdvancedState::~OptionsAdvancedState() = default;

@@ -172,6 +172,22 @@ Slider *OptionsBaseState::addOptionSlider(int x, int y, int from, int to, int *o
 	return slider;
 }
 
+void OptionsBaseState::sortOptions(bool keys, std::vector<OptionDef> &general, std::vector<OptionDef> &geoscape,
+	std::vector<OptionDef> &battlescape)
+{
+	for (const OptionDef &def : Options::optionDefs)
+	{
+		if ((def.getType() == OPTION_KEY) != keys || def.getDescriptionKey().empty())
+			continue;
+		if (def.getCategoryKey() == "STR_GENERAL")
+			general.push_back(def);
+		else if (def.getCategoryKey() == "STR_GEOSCAPE")
+			geoscape.push_back(def);
+		else if (def.getCategoryKey() == "STR_BATTLESCAPE")
+			battlescape.push_back(def);
+	}
+}
+
 void OptionsBaseState::onSliderChange(InputEvent *)
 {
 	for (SliderOption &s : _sliders)

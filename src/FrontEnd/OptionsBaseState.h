@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "Engine/InteractiveSurface.h"
+#include "Engine/OptionDef.h"
 #include "Engine/State.h"
 #include "ScreenOrigin.h"
 
@@ -84,6 +85,9 @@ public:
 	TextButton *getActiveTab() const { return _group; }
 
 protected:
+	/// The options with a description, key options or the others, by their category.
+	static void sortOptions(bool keys, std::vector<OptionDef> &general, std::vector<OptionDef> &geoscape,
+		std::vector<OptionDef> &battlescape);
 	/// Puts a control's tooltip handlers in place together with its key.
 	void setTooltipFor(InteractiveSurface *control, const std::string &key);
 

@@ -42,17 +42,7 @@ OptionsControlsState::OptionsControlsState(ScreenOrigin origin) : OptionsBaseSta
 	_lstControls->setFocus(true);
 	setTooltipFor(_lstControls, "STR_CONTROLS_DESC");
 
-	for (const OptionDef &def : Options::optionDefs)
-	{
-		if (def.getType() != OPTION_KEY || def.getDescriptionKey().empty())
-			continue;
-		if (def.getCategoryKey() == "STR_GENERAL")
-			_general.push_back(def);
-		else if (def.getCategoryKey() == "STR_GEOSCAPE")
-			_geoscape.push_back(def);
-		else if (def.getCategoryKey() == "STR_BATTLESCAPE")
-			_battlescape.push_back(def);
-	}
+	sortOptions(true, _general, _geoscape, _battlescape);
 }
 
 OptionsControlsState::~OptionsControlsState() = default;
