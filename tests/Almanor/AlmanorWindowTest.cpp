@@ -194,6 +194,16 @@ bool black(const Picture &p, int x, int y)
 	return p.black(static_cast<unsigned>(x * 2), static_cast<unsigned>(y * 2));
 }
 
+bool showsGroup(const Picture &p, int x, int y, const Palette &palette, int first)
+{
+	for (int i = first; i < first + 16; ++i)
+	{
+		if (shows(p, x, y, palette, i))
+			return true;
+	}
+	return false;
+}
+
 TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorldMap)
 {
 	const std::vector<std::string> palid = requirementsOfPicture("ALM_PAL.SPK");
@@ -203,7 +213,8 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	writeSave(research);
 	ASSERT_TRUE(PlatformFiles::fileExists(user + "almanor.sav"));
 
-	Palette almanor, basescape;
+	Palette geoscape, almanor, basescape;
+	geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
 	almanor.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_ALMANOR_OFFSET);
 	basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
 	const Surface alien = picture("ALM_PAL.SPK", false);
@@ -218,17 +229,23 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
 	ASSERT_NE(window, 0u) << "no window";
 
-	// A pop-up of 256 columns from x 32 on the black screen: the main menu, the stand-in world
-	// map; the encyclopaedia's menu reaches up to row 10, where the others leave black.
-	auto isPopUp = [](bool reachesTop) {
-		return [reachesTop](const Picture &p, std::string &why) {
-			why = "not the expected pop-up";
-			return p.width == 640 && black(p, 10, 10) && black(p, 310, 195) && !black(p, 160, 100) &&
-				black(p, 160, 12) != reachesTop;
+	// A pop-up of 256 columns from x 32 on the black screen, from row 20 on: the main menu or
+	// the stand-in world map.
+	auto isPopUp = [](const Picture &p, std::string &why) {
+		why = "not the expected pop-up";
+		return p.width == 640 && black(p, 10, 10) && black(p, 310, 195) && !black(p, 160, 100) && black(p, 160, 12);
+	};
+	// The encyclopaedia's menu has its first section button where the list of a section has
+	// only its window's background.
+	auto isSections = [&](bool buttons) {
+		return [&geoscape, buttons](const Picture &p, std::string &why) {
+			why = buttons ? "not the section menu" : "not a section's list";
+			return p.width == 640 && black(p, 10, 10) && !black(p, 160, 12) &&
+				showsGroup(p, 60, 56, geoscape, 128) == buttons;
 		};
 	};
 	std::string why;
-	ASSERT_TRUE(shootUntil(window, program, isPopUp(false), "main-menu", why)) << why;
+	ASSERT_TRUE(shootUntil(window, program, isPopUp, "main-menu", why)) << why;
 
 	// Load, the first save of the list, and the stand-in world map it opens on.
 	click(window, {110, 128});
@@ -239,13 +256,14 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	ASSERT_TRUE(shootUntil(window, program, isLoadList, "load-list", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, {40, 45});
-	ASSERT_TRUE(shootUntil(window, program, isPopUp(false), "world-map", why)) << why;
+	ASSERT_TRUE(shootUntil(window, program, isPopUp, "world-map", why)) << why;
 
 	// The encyclopaedia, Alien Life Forms, the only row: the Palid's drawing at the right.
 	press(window, XK_u);
-	ASSERT_TRUE(shootUntil(window, program, isPopUp(true), "almanor-menu", why)) << why;
+	ASSERT_TRUE(shootUntil(window, program, isSections(true), "almanor-menu", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, {160, 121});
+	ASSERT_TRUE(shootUntil(window, program, isSections(false), "life-forms", why)) << why;
 	click(window, {160, 53});
 	auto isPalid = [&](const Picture &p, std::string &reason) {
 		for (int py = 24; py < 196; py += 6)
@@ -266,7 +284,9 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	// Back to the menu; Alien Artifacts, its only row: a text article over the plain backdrop.
 	press(window, XK_Escape);
 	press(window, XK_Escape);
+	ASSERT_TRUE(shootUntil(window, program, isSections(true), "almanor-menu-back", why)) << why;
 	click(window, {160, 95});
+	ASSERT_TRUE(shootUntil(window, program, isSections(false), "artifacts", why)) << why;
 	click(window, {160, 53});
 	auto isAlloys = [&](const Picture &p, std::string &reason) {
 		// Below the short body text.
@@ -289,7 +309,9 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	// its backdrop, the buttons at the bottom right.
 	press(window, XK_Escape);
 	press(window, XK_Escape);
+	ASSERT_TRUE(shootUntil(window, program, isSections(true), "almanor-menu-back-again", why)) << why;
 	click(window, {160, 82});
+	ASSERT_TRUE(shootUntil(window, program, isSections(false), "weapons", why)) << why;
 	click(window, {160, 53});
 	auto isBeam = [&](const Picture &p, std::string &reason) {
 		int drawn = 0, through = 0;
@@ -328,11 +350,11 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	press(window, XK_Escape);
 	press(window, XK_Escape);
 	press(window, XK_Escape);
-	EXPECT_TRUE(shootUntil(window, program, isPopUp(false), "world-map-again", why)) << why;
+	EXPECT_TRUE(shootUntil(window, program, isPopUp, "world-map-again", why)) << why;
 	press(window, XK_u);
-	EXPECT_TRUE(shootUntil(window, program, isPopUp(true), "almanor-menu-again", why)) << why;
+	EXPECT_TRUE(shootUntil(window, program, isSections(true), "almanor-menu-again", why)) << why;
 	press(window, XK_u);
-	EXPECT_TRUE(shootUntil(window, program, isPopUp(false), "almanor-menu-closed", why)) << why;
+	EXPECT_TRUE(shootUntil(window, program, isPopUp, "almanor-menu-closed", why)) << why;
 
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
