@@ -1,4 +1,5 @@
 #include "CampaignStartedState.h"
+#include "Almanor/Almanor.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "ListSaveState.h"
@@ -45,6 +46,7 @@ CampaignStartedState::CampaignStartedState() : State(true)
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onMenuKey), Options::keyGeoOptions);
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickSaveKey), Options::keyQuickSave);
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickLoadKey), Options::keyQuickLoad);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onAlmanorKey), Options::keyGeoAlmanor);
 }
 
 void CampaignStartedState::init()
@@ -76,6 +78,11 @@ void CampaignStartedState::onQuickLoadKey(InputEvent *)
 	const Campaign *campaign = game->getCampaign();
 	if (campaign != nullptr && !campaign->isIronman())
 		game->pushState(new LoadGameState(ScreenOrigin::WorldMap, _palette));
+}
+
+void CampaignStartedState::onAlmanorKey(InputEvent *)
+{
+	Almanor::open(game);
 }
 
 void CampaignStartedState::onOkClick(InputEvent *)

@@ -21,6 +21,7 @@ public:
 	void onMenuKey(InputEvent *action);
 	void onQuickSaveKey(InputEvent *action);
 	void onQuickLoadKey(InputEvent *action);
+	void onAlmanorKey(InputEvent *action);
 
 	Text *getMessage() const { return _txtMessage; }
 
