@@ -287,8 +287,8 @@ void StartState::animate()
 		}
 		else
 		{
-			addLine(L"SoundBlaster Sound Effects");
-			addLine(Options::preferredMusic == 7 ? L"General MIDI Music" : L"SoundBlaster Music");
+			addLine(L"Sound Card Sound Effects");
+			addLine(Options::preferredMusic == 7 ? L"General MIDI Music" : L"Sound Card Music");
 			addLine(L"Base Port 220  Irq 7  Dma 1");
 		}
 		addLine(L"");

@@ -95,11 +95,11 @@ TEST_F(StartStateTest, BootLinesAppearTickByTick)
 		Lines after;
 	};
 	const std::vector<Case> cases = {
-		{"sound blaster music", false, false, 0,
-			{L"", L"Orvane initialisation", L"", L"SoundBlaster Sound Effects", L"SoundBlaster Music",
+		{"sound card music", false, false, 0,
+			{L"", L"Orvane initialisation", L"", L"Sound Card Sound Effects", L"Sound Card Music",
 				L"Base Port 220  Irq 7  Dma 1", L"", loading}},
 		{"general midi", false, false, 7,
-			{L"", L"Orvane initialisation", L"", L"SoundBlaster Sound Effects", L"General MIDI Music",
+			{L"", L"Orvane initialisation", L"", L"Sound Card Sound Effects", L"General MIDI Music",
 				L"Base Port 220  Irq 7  Dma 1", L"", loading}},
 		{"no sound", false, true, 0, {L"", L"Orvane initialisation", L"", L"No Sound Detected", L"", loading}},
 	};
