@@ -470,12 +470,17 @@ bool deleteFile(const std::string &path)
 	return std::remove(path.c_str()) == 0;
 }
 
-void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+void writeFile(const std::string &path, const std::string &data)
 {
-	const std::string temp = path + tempSuffix;
-	int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	if (fd < 0)
-		throw Exception("Failed to write " + temp + ": " + std::strerror(errno));
+		throw Exception("Failed to write " + path + ": " + std::strerror(errno));
+	// A file cut short is worth nothing: it goes.
+	const auto fail = [&](int error) {
+		::close(fd);
+		::unlink(path.c_str());
+		throw Exception("Failed to write " + path + ": " + std::strerror(error));
+	};
 	size_t written = 0;
 	while (written < data.size())
 	{
@@ -484,26 +489,24 @@ void writeFileAtomic(const std::string &path, const std::string &data, const std
 		{
 			if (errno == EINTR)
 				continue;
-			int error = errno;
-			::close(fd);
-			::unlink(temp.c_str());
-			throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+			fail(errno);
 		}
 		written += static_cast<size_t>(n);
 	}
 	if (::fsync(fd) != 0 && errno != EINVAL)
-	{
-		int error = errno;
-		::close(fd);
-		::unlink(temp.c_str());
-		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
-	}
+		fail(errno);
 	if (::close(fd) != 0)
 	{
 		int error = errno;
-		::unlink(temp.c_str());
-		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+		::unlink(path.c_str());
+		throw Exception("Failed to write " + path + ": " + std::strerror(error));
 	}
+}
+
+void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+{
+	const std::string temp = path + tempSuffix;
+	writeFile(temp, data);
 	if (std::rename(temp.c_str(), path.c_str()) != 0)
 	{
 		int error = errno;
