@@ -18,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <dlfcn.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace Orvane
 {
@@ -179,6 +182,43 @@ std::string findInDataFolders(const std::string &name, bool folderOnly)
 	return name;
 }
 
+}
+
+/// Asks the window manager for the user's attention, through the X library that the display
+/// already uses; nothing where the window-system information cannot be read.
+void flashWindow()
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+		return;
+	void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+	if (x11 == nullptr)
+		return;
+	auto getHints = reinterpret_cast<XWMHints *(*)(Display *, ::Window)>(dlsym(x11, "XGetWMHints"));
+	auto allocHints = reinterpret_cast<XWMHints *(*)()>(dlsym(x11, "XAllocWMHints"));
+	auto setHints = reinterpret_cast<int (*)(Display *, ::Window, XWMHints *)>(dlsym(x11, "XSetWMHints"));
+	auto release = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFree"));
+	auto flush = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XFlush"));
+	if (getHints != nullptr && allocHints != nullptr && setHints != nullptr && release != nullptr && flush != nullptr)
+	{
+		if (info.info.x11.lock_func != nullptr)
+			info.info.x11.lock_func();
+		const ::Window window = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+		XWMHints *hints = getHints(info.info.x11.display, window);
+		if (hints == nullptr)
+			hints = allocHints();
+		if (hints != nullptr)
+		{
+			hints->flags |= XUrgencyHint;
+			setHints(info.info.x11.display, window, hints);
+			flush(info.info.x11.display);
+			release(hints);
+		}
+		if (info.info.x11.unlock_func != nullptr)
+			info.info.x11.unlock_func();
+	}
+	dlclose(x11);
 }
 
 void showError(const std::string &message)

@@ -13,6 +13,9 @@ namespace Orvane
 namespace PlatformFiles
 {
 	void showError(const std::string &message);
+	/// Asks the window manager for the user's attention (the urgency hint on X11); nothing
+	/// where the window-system information cannot be read.
+	void flashWindow();
 	std::vector<std::string> dataFolderCandidates();
 	std::vector<std::string> userFolderCandidates();
 	std::string defaultConfigFolder();
