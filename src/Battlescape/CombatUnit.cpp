@@ -3,6 +3,7 @@
 #include <cmath>
 #include "BattleAIState.h"
 #include "CombatItem.h"
+#include "Campaign/Campaign.h"
 #include "Campaign/Soldier.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
@@ -15,6 +16,7 @@
 #include "Rules/RuleItem.h"
 #include "Rules/RuleSoldier.h"
 #include "Rules/RuleUnit.h"
+#include "YamlKeep.h"
 
 namespace Orvane
 {
@@ -23,6 +25,7 @@ namespace
 {
 
 const int DAMAGE_INCENDIARY = 2, DAMAGE_STUN = 6, DAMAGE_SMOKE = 9;
+const int BT_MELEE = 3;
 const char *const RIGHT_HAND = "STR_RIGHT_HAND";
 const char *const LEFT_HAND = "STR_LEFT_HAND";
 
@@ -515,6 +518,527 @@ std::wstring CombatUnit::getName(const Language *language, bool appendId) const
 	if (appendId)
 		name += L" " + std::to_wstring(_id);
 	return name;
+}
+
+YAML::Node CombatUnit::save() const
+{
+	YAML::Node node;
+	node["id"] = _id;
+	node["faction"] = _faction;
+	node["soldierId"] = _id;
+	node["genUnitType"] = _type;
+	node["genUnitArmor"] = _armour != nullptr ? _armour->getType() : std::string();
+	node["name"] = Language::wideToUtf8(_name);
+	node["status"] = _status;
+	node["position"] = _position;
+	node["direction"] = _direction;
+	node["directionTurret"] = _directionTurret;
+	node["tu"] = _tu;
+	node["health"] = _health;
+	node["stunlevel"] = _stunlevel;
+	node["energy"] = _energy;
+	node["morale"] = _morale;
+	node["kneeled"] = _kneeled;
+	node["floating"] = _floating;
+	for (int armor : _armor)
+		node["armor"].push_back(armor);
+	for (int wounds : _fatalWounds)
+		node["fatalWounds"].push_back(wounds);
+	node["fire"] = _fire;
+	node["expBravery"] = _expBravery;
+	node["expReactions"] = _expReactions;
+	node["expFiring"] = _expFiring;
+	node["expThrowing"] = _expThrowing;
+	node["expPsiSkill"] = _expPsiSkill;
+	node["expPsiStrength"] = _expPsiStrength;
+	node["expMelee"] = _expMelee;
+	node["turretType"] = _turretType;
+	node["visible"] = _visible;
+	node["turnsSinceSpotted"] = _turnsSinceSpotted;
+	node["rankInt"] = _rankInt;
+	node["moraleRestored"] = _moraleRestored;
+	if (_aiState != nullptr)
+		node["AI"] = _aiState->save();
+	node["killedBy"] = _killedBy;
+	if (_originalFaction != _faction)
+		node["originalFaction"] = _originalFaction;
+	if (_kills != 0)
+		node["kills"] = _kills;
+	if (_faction == FACTION_PLAYER && _dontReselect)
+		node["dontReselect"] = _dontReselect;
+	node["specab"] = _specab;
+	if (!_spawnUnit.empty())
+		node["spawnUnit"] = _spawnUnit;
+	node["motionPoints"] = _motionPoints;
+	return node;
+}
+
+void CombatUnit::load(const YAML::Node &node)
+{
+	readOrKeep(node, "id", _id);
+	if (readOrKeep(node, "faction", _faction))
+		_originalFaction = _faction;
+	readOrKeep(node, "status", _status);
+	readOrKeep(node, "position", _position);
+	if (readOrKeep(node, "direction", _direction))
+		_targetDirection = _direction;
+	if (readOrKeep(node, "directionTurret", _directionTurret))
+		_targetDirectionTurret = _directionTurret;
+	readOrKeep(node, "tu", _tu);
+	readOrKeep(node, "health", _health);
+	readOrKeep(node, "stunlevel", _stunlevel);
+	readOrKeep(node, "energy", _energy);
+	readOrKeep(node, "morale", _morale);
+	readOrKeep(node, "kneeled", _kneeled);
+	readOrKeep(node, "floating", _floating);
+	const auto readList = [&node](const char *key, int *values, size_t count)
+	{
+		const YAML::Node list = node[key];
+		if (!list || !list.IsSequence())
+			return;
+		for (size_t i = 0; i < count && i < list.size(); ++i)
+			readOrKeep(list, i, values[i]);
+	};
+	readList("armor", _armor.data(), _armor.size());
+	readList("fatalWounds", _fatalWounds.data(), _fatalWounds.size());
+	readOrKeep(node, "fire", _fire);
+	readOrKeep(node, "expBravery", _expBravery);
+	readOrKeep(node, "expReactions", _expReactions);
+	readOrKeep(node, "expFiring", _expFiring);
+	readOrKeep(node, "expThrowing", _expThrowing);
+	readOrKeep(node, "expPsiSkill", _expPsiSkill);
+	readOrKeep(node, "expPsiStrength", _expPsiStrength);
+	readOrKeep(node, "expMelee", _expMelee);
+	readOrKeep(node, "turretType", _turretType);
+	readOrKeep(node, "visible", _visible);
+	readOrKeep(node, "turnsSinceSpotted", _turnsSinceSpotted);
+	readOrKeep(node, "killedBy", _killedBy);
+	readOrKeep(node, "moraleRestored", _moraleRestored);
+	readOrKeep(node, "rankInt", _rankInt);
+	readOrKeep(node, "originalFaction", _originalFaction);
+	readOrKeep(node, "kills", _kills);
+	readOrKeep(node, "dontReselect", _dontReselect);
+	readOrKeep(node, "specab", _specab);
+	readOrKeep(node, "spawnUnit", _spawnUnit);
+	_motionPoints = 0;
+	readOrKeep(node, "motionPoints", _motionPoints);
+	_chargeTarget = nullptr;
+}
+
+void CombatUnit::beginStep(int direction, const Position &destination, const MapTile *below, bool redraw)
+{
+	if (direction >= 8)
+	{
+		_verticalDirection = direction;
+		_status = STATUS_FLYING;
+	}
+	else
+	{
+		_direction = direction;
+		_status = STATUS_WALKING;
+	}
+	if (!hasSupport(below) || direction >= 8)
+	{
+		_status = STATUS_FLYING;
+		_floating = true;
+	}
+	else
+		_floating = false;
+	_walkPhase = 0;
+	_destination = destination;
+	_lastPosition = _position;
+	_cacheInvalid = redraw;
+	_kneeled = false;
+}
+
+void CombatUnit::advanceStep(const MapTile *below, bool redraw)
+{
+	int middle, end;
+	if (_verticalDirection != 0)
+	{
+		middle = 4;
+		end = 8;
+	}
+	else
+	{
+		const bool diagonal = _direction % 2 == 1;
+		end = diagonal ? 16 : 8;
+		middle = diagonal ? 8 : 4;
+		// A large unit changes cells where it is drawn in the right order.
+		if (getSize() > 1)
+		{
+			switch (_direction)
+			{
+			case 1: middle = 5; break;
+			case 2:
+			case 3:
+			case 4: middle = 1; break;
+			case 5: middle = 12; break;
+			default: middle = end; break;
+			}
+		}
+	}
+	if (!redraw)
+	{
+		_position = _destination;
+		end = 2;
+	}
+	if (++_walkPhase == middle)
+		_position = _destination;
+	if (_walkPhase >= end)
+	{
+		if (_floating && hasSupport(below))
+			_floating = false;
+		_status = STATUS_STANDING;
+		_walkPhase = 0;
+		_verticalDirection = 0;
+		if (_faceDirection >= 0)
+		{
+			_direction = _faceDirection;
+			_faceDirection = -1;
+		}
+		_motionPoints += getSize() > 1 ? 30 : _standHeight > 16 ? 4 : 3;
+	}
+	_cacheInvalid = redraw;
+}
+
+int CombatUnit::directionTo(const Position &point) const
+{
+	const double dx = point.x - _position.x;
+	// Negated as a real: the unit's own cell gives atan2(0, -0), a half turn.
+	const double north = -static_cast<double>(point.y - _position.y);
+	const double a = std::atan2(dx, north);
+	if (a > 2.748893571891069 || a < -2.748893571891069)
+		return 4;
+	if (a > 1.9634954084936207)
+		return 3;
+	if (a > 1.1780972450961724)
+		return 2;
+	if (a > 0.39269908169872414)
+		return 1;
+	if (a < -1.9634954084936207)
+		return 5;
+	if (a < -1.1780972450961724)
+		return 6;
+	if (a < -0.39269908169872414)
+		return 7;
+	return 0;
+}
+
+void CombatUnit::faceTowards(const Position &point, bool turret)
+{
+	const int direction = directionTo(point);
+	if (turret)
+	{
+		_targetDirectionTurret = direction;
+		if (direction != _directionTurret)
+			_status = STATUS_TURNING;
+	}
+	else
+	{
+		_targetDirection = direction;
+		if (direction != _direction && direction >= 0 && direction <= 7)
+			_status = STATUS_TURNING;
+	}
+}
+
+void CombatUnit::turnStep(bool turret)
+{
+	const int from = turret ? _directionTurret : _direction;
+	const int to = turret ? _targetDirectionTurret : _targetDirection;
+	if (from == to)
+	{
+		_status = STATUS_STANDING;
+		return;
+	}
+	const int delta = to - from;
+	// A half turn goes clockwise.
+	const int step = (delta > 0 && delta <= 4) || delta <= -4 ? 1 : -1;
+	if (turret)
+		_directionTurret += step;
+	else
+	{
+		_direction += step;
+		if (_turretType >= 0)
+			_directionTurret += step;
+	}
+	const auto wrap = [](int &direction)
+	{
+		if (direction < 0)
+			direction = 7;
+		else if (direction > 7)
+			direction = 0;
+	};
+	wrap(_direction);
+	wrap(_directionTurret);
+	if (_visible || _faction == FACTION_PLAYER)
+		_cacheInvalid = true;
+	if (turret)
+	{
+		if (_targetDirectionTurret == _directionTurret)
+			_status = STATUS_STANDING;
+	}
+	else if (_targetDirection == _direction || _status == STATUS_UNCONSCIOUS)
+		_status = STATUS_STANDING;
+}
+
+void CombatUnit::fallUnconscious(const SpawnConverter &convert)
+{
+	CombatUnit *unit = this;
+	std::vector<std::string> made;
+	while (unit->getSize() == 1 && !unit->_spawnUnit.empty())
+	{
+		// A chain of spawn units that comes back to a type it made stops there.
+		if (std::find(made.begin(), made.end(), unit->_spawnUnit) != made.end() || !convert)
+			break;
+		made.push_back(unit->_spawnUnit);
+		unit->_specab = 0;
+		CombatUnit *next = convert(unit, unit->_spawnUnit);
+		if (next == nullptr)
+			break;
+		unit = next;
+	}
+	if (unit->getSize() > 1)
+		unit->_health = 0;
+	else
+		unit->_stunlevel = unit->_health;
+}
+
+void CombatUnit::applyPainKiller()
+{
+	const int lost = _stats.health - _health;
+	if (lost > _moraleRestored)
+	{
+		_morale = std::min(100, _morale + lost - _moraleRestored);
+		_moraleRestored = lost;
+	}
+}
+
+bool CombatUnit::noteVisibleUnit(CombatUnit *unit)
+{
+	if (std::find(_unitsSpottedThisTurn.begin(), _unitsSpottedThisTurn.end(), unit) == _unitsSpottedThisTurn.end())
+		_unitsSpottedThisTurn.push_back(unit);
+	if (std::find(_visibleUnits.begin(), _visibleUnits.end(), unit) != _visibleUnits.end())
+		return false;
+	_visibleUnits.push_back(unit);
+	return true;
+}
+
+bool CombatUnit::noteVisibleTile(MapTile *tile)
+{
+	_visibleTiles.push_back(tile);
+	return true;
+}
+
+void CombatUnit::forgetVisibleTiles()
+{
+	for (MapTile *tile : _visibleTiles)
+		tile->addVisible(-1);
+	_visibleTiles.clear();
+}
+
+bool CombatUnit::inViewSector(int x, int y) const
+{
+	const int dx = x - _position.x, dn = _position.y - y;
+	switch (_direction)
+	{
+	case 0: return dn >= std::abs(dx);
+	case 1: return dx >= 0 && dn >= 0;
+	case 2: return dx >= std::abs(dn);
+	case 3: return dx >= 0 && dn <= 0;
+	case 4: return -dn >= std::abs(dx);
+	case 5: return dx <= 0 && dn <= 0;
+	case 6: return -dx >= std::abs(dn);
+	case 7: return dx <= 0 && dn >= 0;
+	default: return false;
+	}
+}
+
+bool CombatUnit::updateSoldierAfterMission(Campaign *campaign)
+{
+	Soldier *soldier = campaign != nullptr ? campaign->findSoldierById(_id) : nullptr;
+	if (soldier == nullptr)
+		return false;
+	soldier->setMissions(soldier->getMissions() + 1);
+	soldier->setKills(soldier->getKills() + _kills);
+	const UnitStats &caps = soldier->getRules()->getStatCaps();
+	UnitStats stats = soldier->getCurrentStats();
+	// Armour that adds health leaves the soldier no worse than he came.
+	const int lost = std::max(0, stats.health - _health);
+	const int recovery = int(RNG::generateReal(lost * 0.5, lost * 1.5));
+	soldier->setWoundRecovery(recovery);
+	if (recovery > 0)
+		soldier->setCraft(nullptr);
+
+	if (_expBravery != 0 && stats.bravery < caps.bravery && RNG::generate(0, 10) < _expBravery)
+		stats.bravery += 10;
+	const std::pair<int UnitStats::*, int> gains[] = {{&UnitStats::reactions, _expReactions},
+		{&UnitStats::firing, _expFiring}, {&UnitStats::melee, _expMelee}, {&UnitStats::throwing, _expThrowing},
+		{&UnitStats::psiSkill, _expPsiSkill}, {&UnitStats::psiStrength, _expPsiStrength}};
+	for (const auto &gain : gains)
+	{
+		if (gain.second != 0 && stats.*gain.first < caps.*gain.first)
+			stats.*gain.first += experienceGain(gain.second);
+	}
+	if (_expBravery == 0 && _expReactions == 0 && _expFiring == 0 && _expThrowing == 0 && _expPsiSkill == 0
+		&& _expPsiStrength == 0 && _expMelee == 0)
+	{
+		soldier->setCurrentStats(stats);
+		return false;
+	}
+	if (soldier->getRank() == 0)
+		soldier->setRank(1);
+	for (int UnitStats::*stat : {&UnitStats::tu, &UnitStats::health, &UnitStats::strength, &UnitStats::stamina})
+	{
+		const int room = caps.*stat - stats.*stat;
+		if (room > 0)
+			stats.*stat += RNG::generate(0, room / 10 + 2);
+	}
+	soldier->setCurrentStats(stats);
+	return true;
+}
+
+int CombatUnit::experienceGain(int count)
+{
+	const int k = count <= 2 ? 1 : count <= 5 ? 2 : count <= 10 ? 3 : 4;
+	return int(RNG::generate(0, k) + k * 0.5);
+}
+
+bool CombatUnit::spendTU(int tu)
+{
+	if (tu > _tu)
+		return false;
+	_tu -= tu;
+	return true;
+}
+
+int CombatUnit::woundAccuracyFactor(const CombatItem *item) const
+{
+	int wounds = _fatalWounds[BODY_HEAD];
+	if (item != nullptr)
+	{
+		if (item->getRules()->isTwoHanded())
+			wounds += _fatalWounds[BODY_RIGHT_ARM] + _fatalWounds[BODY_LEFT_ARM];
+		else if (getItem(RIGHT_HAND) == item)
+			wounds += _fatalWounds[BODY_RIGHT_ARM];
+		else
+			wounds += _fatalWounds[BODY_LEFT_ARM];
+	}
+	// A rule of no health has no share of health to count.
+	const int health = _stats.health != 0 ? _health * 25 / _stats.health : 0;
+	const int factor = health - wounds * 10 + 75;
+	return factor <= 10 ? 10 : factor;
+}
+
+int CombatUnit::getFiringAccuracy(int actionKind, const CombatItem *item) const
+{
+	const RuleItem *rule = item->getRules();
+	const int factor = woundAccuracyFactor(item);
+	if (actionKind == 8 || actionKind == 9)
+	{
+		const int melee = rule->getAccuracyMelee();
+		if (rule->isSkillApplied())
+			return factor * (melee * _stats.melee / 100) / 100;
+		return factor * melee / 100;
+	}
+	const int base = actionKind == 7 || actionKind == 11 ? rule->getAccuracyAimed()
+		: actionKind == 5 ? rule->getAccuracyAuto() : rule->getAccuracySnap();
+	int accuracy = base * _stats.firing / 100;
+	if (_kneeled)
+		accuracy = accuracy * 115 / 100;
+	if (rule->isTwoHanded() && getItem(RIGHT_HAND) != nullptr && getItem(LEFT_HAND) != nullptr)
+		accuracy = accuracy * 80 / 100;
+	return factor * accuracy / 100;
+}
+
+double CombatUnit::getThrowingAccuracy() const
+{
+	return _stats.throwing * woundAccuracyFactor(nullptr) / 100.0;
+}
+
+CombatItem *CombatUnit::getItemBySlot(const RuleInventory *slot, int column, int row) const
+{
+	const auto covers = [column, row](const CombatItem *item)
+	{
+		if (item->getSlot() != nullptr && item->getSlot()->getType() == RuleInventory::HAND)
+			return true;
+		const RuleItem *rule = item->getRules();
+		return column >= item->getSlotX() && column < item->getSlotX() + rule->getInventoryWidth()
+			&& row >= item->getSlotY() && row < item->getSlotY() + rule->getInventoryHeight();
+	};
+	if (slot->getType() == RuleInventory::GROUND)
+	{
+		if (_tile == nullptr)
+			return nullptr;
+		for (CombatItem *item : _tile->getItems())
+		{
+			if (covers(item))
+				return item;
+		}
+		return nullptr;
+	}
+	for (CombatItem *item : _inventory)
+	{
+		if (item->getSlot() == slot && covers(item))
+			return item;
+	}
+	return nullptr;
+}
+
+CombatItem *CombatUnit::findGrenade() const
+{
+	for (CombatItem *item : _inventory)
+	{
+		if (item->getRules()->getBattleType() == 4)
+			return item;
+	}
+	return nullptr;
+}
+
+std::string CombatUnit::getWeaponHand() const
+{
+	if (getItem(_activeHand) != nullptr)
+		return _activeHand;
+	if (getItem(LEFT_HAND) != nullptr)
+		return LEFT_HAND;
+	return RIGHT_HAND;
+}
+
+bool CombatUnit::reloadFromInventory()
+{
+	const auto reloadable = [this](CombatItem *weapon)
+	{
+		return weapon != nullptr && weapon->getAmmoItem() == nullptr && weapon->getRules()->getBattleType() != BT_MELEE
+			&& _tu >= 15;
+	};
+	CombatItem *weapon = getItem(RIGHT_HAND);
+	if (!reloadable(weapon))
+	{
+		weapon = getItem(LEFT_HAND);
+		if (!reloadable(weapon))
+			return false;
+	}
+	CombatItem *clip = nullptr;
+	for (CombatItem *item : _inventory)
+	{
+		for (const std::string &type : weapon->getRules()->getCompatibleAmmo())
+		{
+			if (item->getRules()->getType() == type)
+			{
+				clip = item;
+				break;
+			}
+		}
+		if (clip != nullptr)
+			break;
+	}
+	if (clip == nullptr)
+		return false;
+	if (_tu >= 15)
+		_tu -= 15;
+	weapon->setAmmoItem(clip);
+	clip->moveToOwner(nullptr);
+	return true;
 }
 
 }
