@@ -250,6 +250,11 @@ namespace Options
 	/// Writes configFolder + name + ".cfg" in one step; never throws.
 	void save(const std::string &name);
 	void loadOrCreate();
+	/// The output rates that the mixer is opened with: those the Adlib music driver has
+	/// timing for. Others crash the mixer's conversion or leave it unable to close.
+	extern const std::vector<int> audioSampleRates;
+	/// Logs a warning and takes 22050 when audioSampleRate is none of audioSampleRates.
+	void checkAudioSampleRate();
 	std::string getDataFolder();
 	std::string getUserFolder();
 	std::string getConfigFolder();
