@@ -372,7 +372,7 @@ void Campaign::save(const std::string &fileName) const
 
 void Campaign::load(const std::string &fileName, const Ruleset *rules)
 {
-	const std::string text = PlatformFiles::readFile(Options::getUserFolder() + fileName, MAX_SAVE_SIZE);
+	const std::string text = PlatformFiles::readRegularFile(Options::getUserFolder() + fileName, MAX_SAVE_SIZE);
 	// The generator takes the saved state only after everything else was read.
 	bool haveRng = false;
 	uint64_t rng = 0;
@@ -524,7 +524,7 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 	try
 	{
 		// The first document only: the lists never need the body.
-		const std::string text = PlatformFiles::readFile(path, MAX_SAVE_SIZE);
+		const std::string text = PlatformFiles::readRegularFile(path, MAX_SAVE_SIZE);
 		checkDocuments(text, fileName, 1);
 		const YAML::Node header = YAML::Load(text);
 		if (!header.IsMap())

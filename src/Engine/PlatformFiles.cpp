@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -563,7 +564,19 @@ void writeFileAtomic(const std::string &path, const std::string &data, const std
 		fail("Failed to replace " + path, errno);
 }
 
-std::string readFile(const std::string &path, uint64_t maxSize)
+std::string readFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		throw Exception(path + " not found");
+	std::ostringstream ss;
+	ss << in.rdbuf();
+	if (in.bad())
+		throw Exception("Failed to read " + path);
+	return ss.str();
+}
+
+std::string readRegularFile(const std::string &path, uint64_t maxSize)
 {
 	// Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
 	const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -57,10 +57,12 @@ namespace PlatformFiles
 	/// and syncs it, then renames it over path. Throws Exception naming the file on any
 	/// failure; the old file then stays as it was.
 	void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix = ".tmp");
-	/// Reads a whole regular file of at most maxSize bytes; throws Exception (path +
-	/// " not found") when it cannot be opened, and naming the path when it is no regular
-	/// file (a pipe or a device never ends) or is larger.
-	std::string readFile(const std::string &path, uint64_t maxSize = UINT64_MAX);
+	/// Reads a whole file; throws Exception (path + " not found") when it cannot be opened.
+	std::string readFile(const std::string &path);
+	/// As readFile, for files from outside that must not stall the reader: throws Exception
+	/// naming the path when it is no regular file (a pipe may never end, a device never
+	/// does) or is larger than maxSize bytes.
+	std::string readRegularFile(const std::string &path, uint64_t maxSize = UINT64_MAX);
 }
 
 }

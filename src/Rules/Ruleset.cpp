@@ -494,7 +494,7 @@ void Ruleset::loadFile(const std::string &path)
 	try
 	{
 		// Read as a regular file first: a pipe in its place would never end.
-		const YAML::Node document = YAML::Load(PlatformFiles::readFile(path));
+		const YAML::Node document = YAML::Load(PlatformFiles::readRegularFile(path));
 		beginChanges();
 		if (document.IsNull())
 			loadDocument(YAML::Node(YAML::NodeType::Map));

@@ -227,11 +227,11 @@ TEST(PlatformFiles, AtomicWriteNeitherFollowsNorReusesWhatStandsAtItsTemporaryNa
 	EXPECT_EQ(PlatformFiles::listFolder(dir.path(), ""), (std::vector<std::string>{"file", "file.bak", "file.part", "file.tmp"}));
 }
 
-TEST(PlatformFiles, ReadFileTakesOnlyRegularFilesUpToTheLimit)
+TEST(PlatformFiles, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit)
 {
 	TempDir dir;
 	const std::string file = dir.write("file", "12345");
-	EXPECT_EQ(PlatformFiles::readFile(file, 5), "12345");
+	EXPECT_EQ(PlatformFiles::readRegularFile(file, 5), "12345");
 	ASSERT_EQ(::mkfifo((dir.path() + "pipe").c_str(), 0644), 0);
 	ASSERT_EQ(::symlink("/dev/zero", (dir.path() + "zero").c_str()), 0);
 	ASSERT_EQ(::symlink(file.c_str(), (dir.path() + "link").c_str()), 0);
@@ -251,7 +251,7 @@ TEST(PlatformFiles, ReadFileTakesOnlyRegularFilesUpToTheLimit)
 	{
 		try
 		{
-			PlatformFiles::readFile(dir.path() + c.name, c.limit);
+			PlatformFiles::readRegularFile(dir.path() + c.name, c.limit);
 			ADD_FAILURE() << c.name << " was read";
 		}
 		catch (const Exception &e)
@@ -259,7 +259,7 @@ TEST(PlatformFiles, ReadFileTakesOnlyRegularFilesUpToTheLimit)
 			EXPECT_EQ(e.what(), dir.path() + c.message) << c.name;
 		}
 	}
-	EXPECT_EQ(PlatformFiles::readFile(dir.path() + "link"), "12345");
+	EXPECT_EQ(PlatformFiles::readRegularFile(dir.path() + "link"), "12345");
 	EXPECT_TRUE(PlatformFiles::isRegularFile(dir.path() + "link"));
 	for (const char *name : {"pipe", "zero", "", "none"})
 		EXPECT_FALSE(PlatformFiles::isRegularFile(dir.path() + name)) << name;
