@@ -420,10 +420,12 @@ TEST_F(SaveFile, SaveCutShortAnywhereBeforeItsLastPartIsRefused)
 	}
 }
 
-TEST_F(SaveFile, SavesThatAreNoRegularFileOrTooLargeAreRefusedAndNotListed)
+TEST_F(SaveFile, SavesThatCannotBeReadSafelyAreRefusedAndNotListed)
 {
 	Language language;
 	user.write("good.sav", plainSave({}));
+	// The lists read the header alone: an alias there is refused as well.
+	user.write("alias.sav", "name: &n [a, b]\nrulesets: *n\n---\n" + plainSave({}).substr(12));
 	ASSERT_EQ(::mkfifo((user.path() + "pipe.sav").c_str(), 0644), 0);
 	ASSERT_EQ(::symlink("/dev/zero", (user.path() + "zero.sav").c_str()), 0);
 	ASSERT_EQ(::mkdir((user.path() + "folder.sav").c_str(), 0755), 0);
@@ -436,6 +438,7 @@ TEST_F(SaveFile, SavesThatAreNoRegularFileOrTooLargeAreRefusedAndNotListed)
 	for (const char *name : {"pipe.sav", "zero.sav", "folder.sav"})
 		EXPECT_NE(loadError(name).find("is not a regular file"), std::string::npos) << name << loadError(name);
 	EXPECT_NE(loadError("big.sav").find("is larger than 67108864 bytes"), std::string::npos) << loadError("big.sav");
+	EXPECT_THROW(Campaign::getSaveInfo("alias.sav", &language), Exception);
 	const std::vector<SaveListEntry> saves = Campaign::getList(&language, true);
 	ASSERT_EQ(saves.size(), 1u);
 	EXPECT_EQ(saves[0].fileName, "good.sav");
