@@ -57,7 +57,8 @@ public:
 	/// undone completely and left out; the names and messages of those that failed are
 	/// returned, in the order they failed. Nothing is thrown for a failing rule set; the
 	/// files of the failing set that loaded keep their mod offsets, the failing file takes
-	/// none. Throws Exception when stopLoading is set, leaving the rule set unusable.
+	/// none. Throws Exception when stopLoading is set: the rule sets after the last
+	/// one that loaded are then not read.
 	std::vector<std::pair<std::string, std::string>> loadRulesets(const std::vector<std::string> &names);
 	/// Loads "Ruleset/" + name + ".rul", or every ".rul" file of the folder "Ruleset/" + name,
 	/// found in the data folder or a search folder. Throws Exception for a name that would
