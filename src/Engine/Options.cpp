@@ -594,11 +594,10 @@ void save(const std::string &name)
 	}
 }
 
-const std::vector<int> audioSampleRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
-
 void checkAudioSampleRate()
 {
-	if (std::find(audioSampleRates.begin(), audioSampleRates.end(), audioSampleRate) != audioSampleRates.end())
+	static const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+	if (std::find(std::begin(rates), std::end(rates), audioSampleRate) != std::end(rates))
 		return;
 	Log(LOG_WARNING) << "Audio sample rate " << audioSampleRate << " is not supported, using 22050 instead.";
 	audioSampleRate = 22050;

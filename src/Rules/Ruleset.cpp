@@ -316,17 +316,16 @@ void Ruleset::clear()
 	_undo.reset();
 }
 
-Ruleset::Snapshot::Snapshot(const Ruleset &rules)
+Ruleset::Snapshot::Snapshot(Ruleset &rules)
 	: extraSprites(rules._extraSprites.size()), extraSounds(rules._extraSounds.size()),
 	  statStrings(rules._statStrings.size()), costSoldier(rules._costSoldier), costEngineer(rules._costEngineer),
 	  costScientist(rules._costScientist), timePersonnel(rules._timePersonnel), initialFunding(rules._initialFunding),
 	  alienFuel(rules._alienFuel), startingBase(YAML::Clone(rules._startingBase)), startingTime(rules._startingTime),
 	  alienItemLevels(rules._alienItemLevels), psiRequirements(rules._psiRequirements)
 {
-	Ruleset &source = const_cast<Ruleset &>(rules);
-	for (const std::vector<std::string> *index : source.indexLists())
+	for (const std::vector<std::string> *index : rules.indexLists())
 		indexes.push_back(*index);
-	for (const int *counter : source.listOrderCounters())
+	for (const int *counter : rules.listOrderCounters())
 		listOrders.push_back(*counter);
 }
 

@@ -173,7 +173,7 @@ private:
 	/// What a rule set may change besides the rules, as it was before the rule set.
 	struct Snapshot
 	{
-		explicit Snapshot(const Ruleset &rules);
+		explicit Snapshot(Ruleset &rules);
 		std::vector<std::vector<std::string>> indexes;
 		size_t extraSprites, extraSounds, statStrings;
 		int costSoldier, costEngineer, costScientist, timePersonnel, initialFunding;
