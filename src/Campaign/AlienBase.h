@@ -12,8 +12,8 @@ public:
 	AlienBase();
 	~AlienBase() override;
 	void load(const YAML::Node &node);
-	YAML::Node save() const override;
-	YAML::Node saveId() const override;
+	void save(YAML::Emitter &out) const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
 
 	int getId() const { return _id; }

@@ -35,7 +35,7 @@ public:
 
 	/// Throws Exception when the alien base it names is not in the campaign.
 	void load(const YAML::Node &node, Campaign *campaign);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// Stores the region's mission region instead when its rule names one.
 	void setRegion(const Ruleset *rules, const std::string &region);

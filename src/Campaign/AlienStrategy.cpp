@@ -1,4 +1,5 @@
 #include "AlienStrategy.h"
+#include "YamlWrite.h"
 #include <memory>
 #include "Rules/RuleRegion.h"
 #include "Rules/Ruleset.h"
@@ -81,18 +82,24 @@ void AlienStrategy::load(const YAML::Node &node)
 	}
 }
 
-YAML::Node AlienStrategy::save() const
+void AlienStrategy::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["regions"] = _regionChances.save();
-	for (const auto &entry : _regionMissions)
+	out << YAML::BeginMap << YAML::Key << "regions" << YAML::Value;
+	_regionChances.save(out);
+	if (!_regionMissions.empty())
 	{
-		YAML::Node region;
-		region["region"] = entry.first;
-		region["missions"] = entry.second->save();
-		node["possibleMissions"].push_back(region);
+		out << YAML::Key << "possibleMissions" << YAML::Value << YAML::BeginSeq;
+		for (const auto &entry : _regionMissions)
+		{
+			out << YAML::BeginMap;
+			writeKey(out, "region", entry.first);
+			out << YAML::Key << "missions" << YAML::Value;
+			entry.second->save(out);
+			out << YAML::EndMap;
+		}
+		out << YAML::EndSeq;
 	}
-	return node;
+	out << YAML::EndMap;
 }
 
 }

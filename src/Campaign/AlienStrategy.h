@@ -31,7 +31,7 @@ public:
 	bool removeMission(const std::string &region, const std::string &mission);
 	/// Replaces everything with the saved tables.
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const WeightedChoice &getRegionChances() const { return _regionChances; }
 	/// Region name to the missions still to be run there; owned.

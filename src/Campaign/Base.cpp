@@ -24,6 +24,7 @@
 #include "Transfer.h"
 #include "Vehicle.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -194,36 +195,38 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	readKey(node, "retaliationTarget", _retaliationTarget);
 }
 
-YAML::Node Base::save() const
+void Base::save(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
-	node["name"] = Language::wideToUtf8(_name);
-	for (const BaseFacility *facility : _facilities)
-		node["facilities"].push_back(facility->save());
-	for (const Soldier *soldier : _soldiers)
-		node["soldiers"].push_back(soldier->save());
-	for (const Craft *craft : _crafts)
-		node["crafts"].push_back(craft->save());
-	node["items"] = _items->save();
-	node["scientists"] = _scientists;
-	node["engineers"] = _engineers;
-	node["inBattlescape"] = _inBattlescape;
-	for (const Transfer *transfer : _transfers)
-		node["transfers"].push_back(transfer->save());
-	for (const ResearchJob *research : _research)
-		node["research"].push_back(research->save());
-	for (const Production *production : _productions)
-		node["productions"].push_back(production->save());
-	node["retaliationTarget"] = _retaliationTarget;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	writeList(out, "facilities", _facilities, [&out](const BaseFacility &facility) { facility.save(out); });
+	writeList(out, "soldiers", _soldiers, [&out](const Soldier &soldier) { soldier.save(out); });
+	writeList(out, "crafts", _crafts, [&out](const Craft &craft) { craft.save(out); });
+	out << YAML::Key << "items" << YAML::Value;
+	_items->save(out);
+	writeKey(out, "scientists", _scientists);
+	writeKey(out, "engineers", _engineers);
+	writeKey(out, "inBattlescape", _inBattlescape);
+	writeList(out, "transfers", _transfers, [&out](const Transfer &transfer) { transfer.save(out); });
+	writeList(out, "research", _research, [&out](const ResearchJob &research) { research.save(out); });
+	writeList(out, "productions", _productions, [&out](const Production &production) { production.save(out); });
+	writeKey(out, "retaliationTarget", _retaliationTarget);
+	out << YAML::EndMap;
 }
 
-YAML::Node Base::saveId() const
+YAML::Node Base::save() const
 {
-	YAML::Node node = Target::saveId();
-	node["type"] = "STR_BASE";
-	node["id"] = 0;
-	return node;
+	return recordNode([this](YAML::Emitter &out) { save(out); });
+}
+
+void Base::saveId(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", "STR_BASE");
+	writeKey(out, "id", 0);
+	out << YAML::EndMap;
 }
 
 std::wstring Base::getName(const Language *) const

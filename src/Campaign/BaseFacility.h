@@ -17,7 +17,7 @@ public:
 
 	/// Reads `x`, `y` and `buildTime`; the base has already chosen the rule.
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// Whether dismantling it would leave a capacity of its base below its use.
 	bool inUse() const;

@@ -20,6 +20,7 @@
 #include "Ufo.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 #include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
@@ -49,91 +50,6 @@ const struct
 	{&Campaign::AUTOSAVE_GEOSCAPE, "STR_AUTO_SAVE_GEOSCAPE_SLOT"},
 	{&Campaign::AUTOSAVE_BATTLESCAPE, "STR_AUTO_SAVE_BATTLESCAPE_SLOT"},
 };
-
-/// The shortest of 15, 16 or 17 significant digits that reads back as the same value.
-std::string shortestDouble(double value)
-{
-	char text[40];
-	for (int digits = 15; digits <= 17; ++digits)
-	{
-		std::snprintf(text, sizeof(text), "%.*g", digits, value);
-		if (std::strtod(text, nullptr) == value)
-			break;
-	}
-	return text;
-}
-
-/// True for the form the YAML library gives a double: a decimal point or an exponent and
-/// all 17 significant digits.
-bool isFullPrecisionDouble(const std::string &text)
-{
-	size_t i = 0, digits = 0;
-	bool point = false, leading = true;
-	if (i < text.size() && text[i] == '-')
-		++i;
-	for (; i < text.size(); ++i)
-	{
-		const char c = text[i];
-		if (c >= '0' && c <= '9')
-		{
-			if (c != '0')
-				leading = false;
-			if (!leading)
-				++digits;
-		}
-		else if (c == '.' && !point)
-			point = true;
-		else
-			break;
-	}
-	if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-	{
-		point = true;
-		++i;
-		if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-			++i;
-		if (i == text.size())
-			return false;
-		for (; i < text.size(); ++i)
-			if (text[i] < '0' || text[i] > '9')
-				return false;
-	}
-	return i == text.size() && point && digits == 17;
-}
-
-/// The objects' records hold doubles as the YAML library wrote them (0.1 as
-/// 0.10000000000000001); the file gets the short form that reads back as the same value.
-void shortenDoubles(YAML::Node node)
-{
-	if (node.IsScalar())
-	{
-		const std::string &text = node.Scalar();
-		if (isFullPrecisionDouble(text))
-		{
-			const double value = std::strtod(text.c_str(), nullptr);
-			if (std::isfinite(value))
-				node = shortestDouble(value);
-		}
-	}
-	else if (node.IsSequence())
-	{
-		for (YAML::Node child : node)
-			shortenDoubles(child);
-	}
-	else if (node.IsMap())
-	{
-		for (YAML::iterator it = node.begin(); it != node.end(); ++it)
-			shortenDoubles(it->second);
-	}
-}
-
-/// Each entry's record, under key, when there is any.
-template <typename T, typename Save>
-void saveList(YAML::Node &node, const char *key, const std::vector<T *> &list, Save save)
-{
-	for (const T *object : list)
-		node[key].push_back(save(object));
-}
 
 /// Notes where each document starts and whether it holds an alias, and nothing else.
 class DocumentStarts : public YAML::EventHandler
@@ -299,64 +215,54 @@ void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<cons
 
 void Campaign::save(const std::string &fileName) const
 {
-	YAML::Node header;
-	header["name"] = Language::wideToUtf8(_name);
-	header["version"] = "1.0";
-	header["build"] = "";
-	header["time"] = _time->save();
-	// A battle in progress adds its mission type and turn here and its record under
-	// battleGame below, once the battle model exists.
-	header["rulesets"] = Options::rulesets;
+	// Each object writes itself straight into the one emitter: no tree is built.
+	YAML::Emitter out;
+	out.SetDoublePrecision(15);
+	out << YAML::BeginMap;
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	writeKey(out, "version", "1.0");
+	writeKey(out, "build", "");
+	out << YAML::Key << "time" << YAML::Value;
+	_time->save(out);
+	// A battle in progress adds its mission type and turn here.
+	writeKey(out, "rulesets", Options::rulesets);
 	if (_ironman)
-		header["ironman"] = true;
-
-	YAML::Node body;
-	body["difficulty"] = _difficulty;
-	body["monthsPassed"] = _monthsPassed;
-	body["graphRegionToggles"] = _graphRegionToggles;
-	body["graphCountryToggles"] = _graphCountryToggles;
-	body["graphFinanceToggles"] = _graphFinanceToggles;
-	body["rng"] = RNG::getSeed();
-	body["funds"] = _funds;
-	body["maintenance"] = _maintenance;
-	body["researchScores"] = _researchScores;
-	body["incomes"] = _incomes;
-	body["expenditures"] = _expenditures;
-	// The emitter writes an empty list as [] only when the node is a sequence already.
-	for (const char *key : {"funds", "maintenance", "researchScores", "incomes", "expenditures"})
-		if (!body[key].IsSequence())
-			body[key] = YAML::Node(YAML::NodeType::Sequence);
-	body["warned"] = _warned;
-	body["globeLon"] = _globeLon;
-	body["globeLat"] = _globeLat;
-	body["globeZoom"] = _globeZoom;
-	body["ids"] = YAML::Node(YAML::NodeType::Map);
-	for (const auto &id : _ids)
-		body["ids"][id.first] = id.second;
-	saveList(body, "countries", _countries, [](const Country *c) { return c->save(); });
-	saveList(body, "regions", _regions, [](const Region *r) { return r->save(); });
-	saveList(body, "bases", _bases, [](const Base *b) { return b->save(); });
-	saveList(body, "waypoints", _waypoints, [](const Waypoint *w) { return w->save(); });
-	saveList(body, "terrorSites", _terrorSites, [](const TerrorSite *t) { return t->save(); });
-	saveList(body, "alienBases", _alienBases, [](const AlienBase *a) { return a->save(); });
-	saveList(body, "alienMissions", _alienMissions, [](const AlienMission *m) { return m->save(); });
+		writeKey(out, "ironman", true);
+	out << YAML::EndMap << YAML::BeginDoc << YAML::BeginMap;
+	writeKey(out, "difficulty", _difficulty);
+	writeKey(out, "monthsPassed", _monthsPassed);
+	writeKey(out, "graphRegionToggles", _graphRegionToggles);
+	writeKey(out, "graphCountryToggles", _graphCountryToggles);
+	writeKey(out, "graphFinanceToggles", _graphFinanceToggles);
+	writeKey(out, "rng", RNG::getSeed());
+	writeKey(out, "funds", _funds);
+	writeKey(out, "maintenance", _maintenance);
+	writeKey(out, "researchScores", _researchScores);
+	writeKey(out, "incomes", _incomes);
+	writeKey(out, "expenditures", _expenditures);
+	writeKey(out, "warned", _warned);
+	writeKey(out, "globeLon", _globeLon);
+	writeKey(out, "globeLat", _globeLat);
+	writeKey(out, "globeZoom", _globeZoom);
+	writeKey(out, "ids", _ids);
+	writeList(out, "countries", _countries, [&out](const Country &country) { country.save(out); });
+	writeList(out, "regions", _regions, [&out](const Region &region) { region.save(out); });
+	writeList(out, "bases", _bases, [&out](const Base &base) { base.save(out); });
+	writeList(out, "waypoints", _waypoints, [&out](const Waypoint &waypoint) { waypoint.save(out); });
+	writeList(out, "terrorSites", _terrorSites, [&out](const TerrorSite &site) { site.save(out); });
+	writeList(out, "alienBases", _alienBases, [&out](const AlienBase &base) { base.save(out); });
+	writeList(out, "alienMissions", _alienMissions, [&out](const AlienMission &mission) { mission.save(out); });
 	// A throw-away campaign (one that never reached the world map) leaves out what only
 	// the world map needs of a UFO.
 	const bool newBattle = _monthsPassed == -1;
-	saveList(body, "ufos", _ufos, [newBattle](const Ufo *u) { return u->save(newBattle); });
-	for (const RuleResearch *research : _discovered)
-		body["discovered"].push_back(research->getName());
-	for (const RuleResearch *research : _poppedResearch)
-		body["poppedResearch"].push_back(research->getName());
-	body["alienStrategy"] = _alienStrategy->save();
-	saveList(body, "deadSoldiers", _deadSoldiers, [](const Soldier *s) { return s->save(); });
-	// battleGame: the battle's record, written last, once the battle model exists.
-
-	shortenDoubles(header);
-	shortenDoubles(body);
-	YAML::Emitter out;
-	out.SetDoublePrecision(15);
-	out << header << YAML::BeginDoc << body;
+	writeList(out, "ufos", _ufos, [&out, newBattle](const Ufo &ufo) { ufo.save(out, newBattle); });
+	writeList(out, "discovered", _discovered, [&out](const RuleResearch &research) { out << research.getName(); });
+	writeList(out, "poppedResearch", _poppedResearch, [&out](const RuleResearch &research) { out << research.getName(); });
+	out << YAML::Key << "alienStrategy" << YAML::Value;
+	_alienStrategy->save(out);
+	writeList(out, "deadSoldiers", _deadSoldiers, [&out](const Soldier &soldier) { soldier.save(out); });
+	// battleGame: the battle in progress, written here, last, as its own map.
+	out << YAML::EndMap;
 	if (!out.good())
 		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
 	const std::string data = std::string(out.c_str(), out.size()) + "\n";

@@ -14,7 +14,7 @@ public:
 	/// No pact, satisfaction 2, empty lists.
 	explicit Country(const RuleCountry *rule);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// Closes the month: decides the next month's funding from the world's activity totals
 	/// of the closing month and this country's own, and lets a new pact take effect.

@@ -20,6 +20,7 @@
 #include "Vehicle.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -162,51 +163,53 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 		setSpeed(0);
 }
 
-YAML::Node Craft::save() const
+void Craft::save(YAML::Emitter &out) const
 {
-	YAML::Node node = MovingTarget::save();
-	node["type"] = _rule->getType();
-	node["id"] = _id;
-	node["fuel"] = _fuel;
-	node["damage"] = _damage;
-	for (const CraftWeapon *weapon : _weapons)
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "id", _id);
+	writeKey(out, "fuel", _fuel);
+	writeKey(out, "damage", _damage);
+	if (!_weapons.empty())
 	{
-		if (weapon)
+		out << YAML::Key << "weapons" << YAML::Value << YAML::BeginSeq;
+		for (const CraftWeapon *weapon : _weapons)
 		{
-			node["weapons"].push_back(weapon->save());
+			// An empty slot keeps its place in the list.
+			if (weapon)
+				weapon->save(out);
+			else
+				out << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "0" << YAML::EndMap;
 		}
-		else
-		{
-			YAML::Node empty;
-			empty["type"] = "0";
-			node["weapons"].push_back(empty);
-		}
+		out << YAML::EndSeq;
 	}
-	node["items"] = _items->save();
-	for (const Vehicle *vehicle : _vehicles)
-		node["vehicles"].push_back(vehicle->save());
-	node["status"] = _status;
+	out << YAML::Key << "items" << YAML::Value;
+	_items->save(out);
+	writeList(out, "vehicles", _vehicles, [&out](const Vehicle &vehicle) { vehicle.save(out); });
+	writeKey(out, "status", _status);
 	if (_lowFuel)
-		node["lowFuel"] = _lowFuel;
+		writeKey(out, "lowFuel", _lowFuel);
 	if (_mission)
-		node["mission"] = _mission;
+		writeKey(out, "mission", _mission);
 	if (_inBattlescape)
-		node["inBattlescape"] = _inBattlescape;
+		writeKey(out, "inBattlescape", _inBattlescape);
 	if (_interceptionOrder != 0)
-		node["interceptionOrder"] = _interceptionOrder;
+		writeKey(out, "interceptionOrder", _interceptionOrder);
 	if (_takeoff != 0)
-		node["takeoff"] = _takeoff;
+		writeKey(out, "takeoff", _takeoff);
 	if (!_name.empty())
-		node["name"] = Language::wideToUtf8(_name);
-	return node;
+		writeKey(out, "name", Language::wideToUtf8(_name));
+	out << YAML::EndMap;
 }
 
-YAML::Node Craft::saveId() const
+void Craft::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = MovingTarget::saveId();
-	node["type"] = _rule->getType();
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	Target::saveKeys(out);
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring Craft::getName(const Language *language) const

@@ -14,7 +14,7 @@ class CraftWeapon
 public:
 	CraftWeapon(const RuleCraftWeapon *rule, int ammo);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const RuleCraftWeapon *getRules() const { return _rule; }
 	int getAmmo() const { return _ammo; }

@@ -1,4 +1,5 @@
 #include "DeathRecord.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -14,11 +15,11 @@ void DeathRecord::load(const YAML::Node &node)
 	_time.load(node["time"]);
 }
 
-YAML::Node DeathRecord::save() const
+void DeathRecord::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["time"] = _time.save();
-	return node;
+	out << YAML::BeginMap << YAML::Key << "time" << YAML::Value;
+	_time.save(out);
+	out << YAML::EndMap;
 }
 
 }

@@ -13,7 +13,7 @@ public:
 	virtual ~DeathRecord();
 
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const GameClock &getTime() const { return _time; }
 

@@ -1,4 +1,5 @@
 #include "ItemStock.h"
+#include "YamlWrite.h"
 #include <cstdint>
 #include "Engine/Exception.h"
 #include "Rules/RuleItem.h"
@@ -82,12 +83,12 @@ void ItemStock::load(const YAML::Node &node)
 	_qty.swap(loaded);
 }
 
-YAML::Node ItemStock::save() const
+void ItemStock::save(YAML::Emitter &out) const
 {
-	YAML::Node node(YAML::NodeType::Map);
+	out << YAML::BeginMap;
 	for (const auto &entry : _qty)
-		node[entry.first] = entry.second;
-	return node;
+		out << YAML::Key << entry.first << YAML::Value << entry.second;
+	out << YAML::EndMap;
 }
 
 }

@@ -25,7 +25,7 @@ public:
 
 	/// Replaces the whole content with the map in the node.
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const std::map<std::string, int> &getContents() const { return _qty; }
 

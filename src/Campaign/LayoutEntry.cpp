@@ -1,6 +1,7 @@
 #include "LayoutEntry.h"
 #include <climits>
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -37,20 +38,20 @@ void LayoutEntry::load(const YAML::Node &node)
 	readKeyInRange(node, "fuseTimer", _fuseTimer, NOT_PRIMED, INT_MAX);
 }
 
-YAML::Node LayoutEntry::save() const
+void LayoutEntry::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["itemType"] = _itemType;
-	node["slot"] = _slot;
+	out << YAML::BeginMap;
+	writeKey(out, "itemType", _itemType);
+	writeKey(out, "slot", _slot);
 	if (_slotX != 0)
-		node["slotX"] = _slotX;
+		writeKey(out, "slotX", _slotX);
 	if (_slotY != 0)
-		node["slotY"] = _slotY;
+		writeKey(out, "slotY", _slotY);
 	if (_ammoItem != NO_AMMO)
-		node["ammoItem"] = _ammoItem;
+		writeKey(out, "ammoItem", _ammoItem);
 	if (_fuseTimer >= 0)
-		node["fuseTimer"] = _fuseTimer;
-	return node;
+		writeKey(out, "fuseTimer", _fuseTimer);
+	out << YAML::EndMap;
 }
 
 }

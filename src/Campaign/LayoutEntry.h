@@ -14,7 +14,7 @@ public:
 	virtual ~LayoutEntry();
 
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const std::string &getItemType() const { return _itemType; }
 	const std::string &getSlot() const { return _slot; }

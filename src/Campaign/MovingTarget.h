@@ -12,7 +12,6 @@ public:
 	MovingTarget();
 	/// Leaves the destination's followers.
 	~MovingTarget() override;
-	YAML::Node save() const override;
 	/// Renews the speed vector toward the destination.
 	virtual void calculateSpeed();
 	/// Leaves the old destination's followers and joins the new one's (none: no destination).
@@ -37,6 +36,9 @@ public:
 	void forgetDestination(const Target *destination);
 
 protected:
+	/// Target's keys, then `dest` when there is one and the speed fields.
+	void saveKeys(YAML::Emitter &out) const;
+
 	Target *_destination;
 	double _speedLon, _speedLat, _speedRadian;
 	int _speed;

@@ -24,7 +24,7 @@ class Production
 public:
 	Production(const RuleManufacture *rule, int amount);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// One hour of the engineers' work: delivers what it finishes and pays for the next unit.
 	ProductionResult advanceHour(Campaign *campaign, const Ruleset *rules, Base *base);

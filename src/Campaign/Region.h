@@ -14,7 +14,7 @@ public:
 	/// Both activity lists start with one month of 0.
 	explicit Region(const RuleRegion *rule);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// Opens a new month of activity on both sides.
 	void beginMonth();

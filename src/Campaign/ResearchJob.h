@@ -13,7 +13,7 @@ class ResearchJob
 public:
 	explicit ResearchJob(const RuleResearch *rule);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const RuleResearch *getRules() const { return _rule; }
 	int getAssigned() const { return _assigned; }

@@ -8,6 +8,7 @@
 #include "GameClock.h"
 #include "LayoutEntry.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
@@ -36,6 +37,34 @@ const UnitStats NO_STATS;
 int draw(int lower, int upper)
 {
 	return RNG::generate(lower, upper);
+}
+
+/// The twelve statistics with their keys, in block order.
+const struct
+{
+	const char *key;
+	int UnitStats::*value;
+} STAT_KEYS[] = {
+	{"tu", &UnitStats::tu},
+	{"stamina", &UnitStats::stamina},
+	{"health", &UnitStats::health},
+	{"bravery", &UnitStats::bravery},
+	{"reactions", &UnitStats::reactions},
+	{"firing", &UnitStats::firing},
+	{"throwing", &UnitStats::throwing},
+	{"strength", &UnitStats::strength},
+	{"psiStrength", &UnitStats::psiStrength},
+	{"psiSkill", &UnitStats::psiSkill},
+	{"melee", &UnitStats::melee},
+	{"nightvision", &UnitStats::nightvision},
+};
+
+void saveStats(YAML::Emitter &out, const char *key, const UnitStats &stats)
+{
+	out << YAML::Key << key << YAML::Value << YAML::BeginMap;
+	for (const auto &stat : STAT_KEYS)
+		writeKey(out, stat.key, stats.*stat.value);
+	out << YAML::EndMap;
 }
 
 /// A required stat block, read over the values already there.
@@ -162,33 +191,38 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 	refreshStatString(rules->getStatStrings(), psiKnown);
 }
 
-YAML::Node Soldier::save() const
+void Soldier::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["name"] = Language::wideToUtf8(_name);
-	node["initialStats"] = _initialStats;
-	node["currentStats"] = _currentStats;
-	node["rank"] = _rank;
+	out << YAML::BeginMap;
+	writeKey(out, "id", _id);
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	saveStats(out, "initialStats", _initialStats);
+	saveStats(out, "currentStats", _currentStats);
+	writeKey(out, "rank", _rank);
 	if (_craft != nullptr)
-		node["craft"] = _craft->saveId();
-	node["gender"] = _gender;
-	node["look"] = _look;
-	node["missions"] = _missions;
-	node["kills"] = _kills;
+	{
+		out << YAML::Key << "craft" << YAML::Value;
+		_craft->saveId(out);
+	}
+	writeKey(out, "gender", _gender);
+	writeKey(out, "look", _look);
+	writeKey(out, "missions", _missions);
+	writeKey(out, "kills", _kills);
 	if (_recovery > 0)
-		node["recovery"] = _recovery;
+		writeKey(out, "recovery", _recovery);
 	if (_armor != nullptr)
-		node["armor"] = _armor->getType();
+		writeKey(out, "armor", _armor->getType());
 	if (_psiTraining)
-		node["psiTraining"] = true;
-	node["improvement"] = _improvement;
-	node["psiStrImprovement"] = _psiStrImprovement;
-	for (const LayoutEntry *entry : _equipmentLayout)
-		node["equipmentLayout"].push_back(entry->save());
+		writeKey(out, "psiTraining", true);
+	writeKey(out, "improvement", _improvement);
+	writeKey(out, "psiStrImprovement", _psiStrImprovement);
+	writeList(out, "equipmentLayout", _equipmentLayout, [&out](const LayoutEntry &entry) { entry.save(out); });
 	if (_death != nullptr)
-		node["death"] = _death->save();
-	return node;
+	{
+		out << YAML::Key << "death" << YAML::Value;
+		_death->save(out);
+	}
+	out << YAML::EndMap;
 }
 
 std::string Soldier::getRankWord() const

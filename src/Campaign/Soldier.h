@@ -32,7 +32,7 @@ public:
 
 	/// The craft link is read by the base that holds the soldier.
 	void load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// The language key of the rank; empty for a rank outside 0 to 5.
 	std::string getRankWord() const;

@@ -7,6 +7,7 @@
 #include "Rules/Ruleset.h"
 #include "Soldier.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -61,34 +62,36 @@ bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Ca
 	return true;
 }
 
-YAML::Node Transfer::save() const
+void Transfer::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["hours"] = _hours;
+	out << YAML::BeginMap;
+	writeKey(out, "hours", _hours);
 	if (_soldier)
 	{
-		node["soldier"] = _soldier->save();
+		out << YAML::Key << "soldier" << YAML::Value;
+		_soldier->save(out);
 	}
 	else if (_craft)
 	{
-		node["craft"] = _craft->save();
+		out << YAML::Key << "craft" << YAML::Value;
+		_craft->save(out);
 	}
 	else if (_itemQty != 0)
 	{
-		node["itemId"] = _itemId;
-		node["itemQty"] = _itemQty;
+		writeKey(out, "itemId", _itemId);
+		writeKey(out, "itemQty", _itemQty);
 	}
 	else if (_scientists != 0)
 	{
-		node["scientists"] = _scientists;
+		writeKey(out, "scientists", _scientists);
 	}
 	else if (_engineers != 0)
 	{
-		node["engineers"] = _engineers;
+		writeKey(out, "engineers", _engineers);
 	}
 	if (_delivered)
-		node["delivered"] = true;
-	return node;
+		writeKey(out, "delivered", true);
+	out << YAML::EndMap;
 }
 
 TransferKind Transfer::getType() const

@@ -33,7 +33,7 @@ public:
 	/// False when the rules lack the craft or item it carries; the caller then
 	/// deletes the transfer (and with it anything it read).
 	bool load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	TransferKind getType() const;
 	int getQuantity() const;

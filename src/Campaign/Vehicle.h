@@ -12,7 +12,7 @@ class Vehicle
 public:
 	Vehicle(const RuleItem *rule, int ammo, int size);
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	const RuleItem *getRules() const { return _rule; }
 	void setRules(const RuleItem *rule) { _rule = rule; }

@@ -1,4 +1,5 @@
 #include "WeightedChoice.h"
+#include "YamlWrite.h"
 #include <climits>
 #include "Engine/Exception.h"
 #include "Engine/RNG.h"
@@ -38,12 +39,12 @@ void WeightedChoice::load(const YAML::Node &node)
 		set(i->first.as<std::string>(), i->second.as<uint32_t>());
 }
 
-YAML::Node WeightedChoice::save() const
+void WeightedChoice::save(YAML::Emitter &out) const
 {
-	YAML::Node node(YAML::NodeType::Map);
+	out << YAML::BeginMap;
 	for (const auto &choice : _choices)
-		node[choice.first] = choice.second;
-	return node;
+		out << YAML::Key << choice.first << YAML::Value << choice.second;
+	out << YAML::EndMap;
 }
 
 std::string WeightedChoice::pickRandom() const

@@ -19,7 +19,7 @@ public:
 	/// Every pair of a map goes through set; a weight that is not an unsigned
 	/// number throws the YAML library's conversion error.
 	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void save(YAML::Emitter &out) const;
 
 	/// A name drawn by weight; empty when the total is 0.
 	std::string pickRandom() const;
