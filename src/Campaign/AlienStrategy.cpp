@@ -84,16 +84,18 @@ void AlienStrategy::load(const YAML::Node &node)
 
 void AlienStrategy::save(YAML::Emitter &out) const
 {
-	out << YAML::BeginMap << YAML::Key << "regions" << YAML::Value;
+	out << YAML::BeginMap;
+	beginKey(out, "regions");
 	_regionChances.save(out);
 	if (!_regionMissions.empty())
 	{
-		out << YAML::Key << "possibleMissions" << YAML::Value << YAML::BeginSeq;
+		beginKey(out, "possibleMissions");
+		out << YAML::BeginSeq;
 		for (const auto &entry : _regionMissions)
 		{
 			out << YAML::BeginMap;
 			writeKey(out, "region", entry.first);
-			out << YAML::Key << "missions" << YAML::Value;
+			beginKey(out, "missions");
 			entry.second->save(out);
 			out << YAML::EndMap;
 		}

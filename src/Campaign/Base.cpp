@@ -203,7 +203,7 @@ void Base::save(YAML::Emitter &out) const
 	writeList(out, "facilities", _facilities, [&out](const BaseFacility &facility) { facility.save(out); });
 	writeList(out, "soldiers", _soldiers, [&out](const Soldier &soldier) { soldier.save(out); });
 	writeList(out, "crafts", _crafts, [&out](const Craft &craft) { craft.save(out); });
-	out << YAML::Key << "items" << YAML::Value;
+	beginKey(out, "items");
 	_items->save(out);
 	writeKey(out, "scientists", _scientists);
 	writeKey(out, "engineers", _engineers);

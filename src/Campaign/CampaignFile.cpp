@@ -222,7 +222,7 @@ void Campaign::save(const std::string &fileName) const
 	writeKey(out, "name", Language::wideToUtf8(_name));
 	writeKey(out, "version", "1.0");
 	writeKey(out, "build", "");
-	out << YAML::Key << "time" << YAML::Value;
+	beginKey(out, "time");
 	_time->save(out);
 	// A battle in progress adds its mission type and turn here.
 	writeKey(out, "rulesets", Options::rulesets);
@@ -258,7 +258,7 @@ void Campaign::save(const std::string &fileName) const
 	writeList(out, "ufos", _ufos, [&out, newBattle](const Ufo &ufo) { ufo.save(out, newBattle); });
 	writeList(out, "discovered", _discovered, [&out](const RuleResearch &research) { out << research.getName(); });
 	writeList(out, "poppedResearch", _poppedResearch, [&out](const RuleResearch &research) { out << research.getName(); });
-	out << YAML::Key << "alienStrategy" << YAML::Value;
+	beginKey(out, "alienStrategy");
 	_alienStrategy->save(out);
 	writeList(out, "deadSoldiers", _deadSoldiers, [&out](const Soldier &soldier) { soldier.save(out); });
 	// battleGame: the battle in progress, written here, last, as its own map.

@@ -173,18 +173,23 @@ void Craft::save(YAML::Emitter &out) const
 	writeKey(out, "damage", _damage);
 	if (!_weapons.empty())
 	{
-		out << YAML::Key << "weapons" << YAML::Value << YAML::BeginSeq;
+		beginKey(out, "weapons");
+		out << YAML::BeginSeq;
 		for (const CraftWeapon *weapon : _weapons)
 		{
 			// An empty slot keeps its place in the list.
 			if (weapon)
 				weapon->save(out);
 			else
-				out << YAML::BeginMap << YAML::Key << "type" << YAML::Value << "0" << YAML::EndMap;
+			{
+				out << YAML::BeginMap;
+				writeKey(out, "type", "0");
+				out << YAML::EndMap;
+			}
 		}
 		out << YAML::EndSeq;
 	}
-	out << YAML::Key << "items" << YAML::Value;
+	beginKey(out, "items");
 	_items->save(out);
 	writeList(out, "vehicles", _vehicles, [&out](const Vehicle &vehicle) { vehicle.save(out); });
 	writeKey(out, "status", _status);

@@ -17,7 +17,8 @@ void DeathRecord::load(const YAML::Node &node)
 
 void DeathRecord::save(YAML::Emitter &out) const
 {
-	out << YAML::BeginMap << YAML::Key << "time" << YAML::Value;
+	out << YAML::BeginMap;
+	beginKey(out, "time");
 	_time.save(out);
 	out << YAML::EndMap;
 }

@@ -37,7 +37,7 @@ void MovingTarget::saveKeys(YAML::Emitter &out) const
 	Target::saveKeys(out);
 	if (_destination)
 	{
-		out << YAML::Key << "dest" << YAML::Value;
+		beginKey(out, "dest");
 		_destination->saveId(out);
 	}
 	writeKey(out, "speedLon", _speedLon);

@@ -201,7 +201,7 @@ void Soldier::save(YAML::Emitter &out) const
 	writeKey(out, "rank", _rank);
 	if (_craft != nullptr)
 	{
-		out << YAML::Key << "craft" << YAML::Value;
+		beginKey(out, "craft");
 		_craft->saveId(out);
 	}
 	writeKey(out, "gender", _gender);
@@ -219,7 +219,7 @@ void Soldier::save(YAML::Emitter &out) const
 	writeList(out, "equipmentLayout", _equipmentLayout, [&out](const LayoutEntry &entry) { entry.save(out); });
 	if (_death != nullptr)
 	{
-		out << YAML::Key << "death" << YAML::Value;
+		beginKey(out, "death");
 		_death->save(out);
 	}
 	out << YAML::EndMap;

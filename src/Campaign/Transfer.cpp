@@ -68,12 +68,12 @@ void Transfer::save(YAML::Emitter &out) const
 	writeKey(out, "hours", _hours);
 	if (_soldier)
 	{
-		out << YAML::Key << "soldier" << YAML::Value;
+		beginKey(out, "soldier");
 		_soldier->save(out);
 	}
 	else if (_craft)
 	{
-		out << YAML::Key << "craft" << YAML::Value;
+		beginKey(out, "craft");
 		_craft->save(out);
 	}
 	else if (_itemQty != 0)

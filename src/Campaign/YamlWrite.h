@@ -12,23 +12,36 @@ namespace Orvane
 /// 0.10000000000000001), else the plain form.
 std::string savedDouble(double value);
 
+/// Starts the value of key in the map being written. Keys are the program's own plain
+/// words: they go out as they stand, the way the emitter writes a number, without its
+/// test of each character for the need of quotes, which took most of the time of a save.
+inline void beginKey(YAML::Emitter &out, const char *key)
+{
+	out << YAML::Key;
+	out.WriteIntegralType(key);
+	out << YAML::Value;
+}
+
 /// One key and its value, into the map being written.
 template <typename T>
 void writeKey(YAML::Emitter &out, const char *key, const T &value)
 {
-	out << YAML::Key << key << YAML::Value << value;
+	beginKey(out, key);
+	out << value;
 }
 
 inline void writeKey(YAML::Emitter &out, const char *key, double value)
 {
-	out << YAML::Key << key << YAML::Value << savedDouble(value);
+	beginKey(out, key);
+	out << savedDouble(value);
 }
 
 /// A list of numbers or texts; an empty one is written as [].
 template <typename T>
 void writeKey(YAML::Emitter &out, const char *key, const std::vector<T> &values)
 {
-	out << YAML::Key << key << YAML::Value << YAML::BeginSeq;
+	beginKey(out, key);
+	out << YAML::BeginSeq;
 	for (const T &value : values)
 		out << value;
 	out << YAML::EndSeq;
@@ -38,7 +51,8 @@ void writeKey(YAML::Emitter &out, const char *key, const std::vector<T> &values)
 template <typename T>
 void writeKey(YAML::Emitter &out, const char *key, const std::map<std::string, T> &values)
 {
-	out << YAML::Key << key << YAML::Value << YAML::BeginMap;
+	beginKey(out, key);
+	out << YAML::BeginMap;
 	for (const auto &entry : values)
 		out << YAML::Key << entry.first << YAML::Value << entry.second;
 	out << YAML::EndMap;
@@ -50,7 +64,8 @@ void writeList(YAML::Emitter &out, const char *key, const List &list, Save save)
 {
 	if (list.empty())
 		return;
-	out << YAML::Key << key << YAML::Value << YAML::BeginSeq;
+	beginKey(out, key);
+	out << YAML::BeginSeq;
 	for (const auto &object : list)
 		save(*object);
 	out << YAML::EndSeq;
