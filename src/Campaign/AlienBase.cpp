@@ -14,7 +14,7 @@ AlienBase::~AlienBase()
 {
 }
 
-void AlienBase::load(const YAML::Node &node)
+void AlienBase::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);

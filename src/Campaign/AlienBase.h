@@ -11,7 +11,7 @@ class AlienBase : public Target
 public:
 	AlienBase();
 	~AlienBase() override;
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;

@@ -79,7 +79,7 @@ size_t AlienMission::waveCount() const
 	return _rule ? _rule->getWaveCount() : 0;
 }
 
-void AlienMission::load(const YAML::Node &node, Campaign *campaign)
+void AlienMission::load(const SaveNode &node, Campaign *campaign)
 {
 	readKey(node, "region", _region);
 	readKey(node, "race", _race);
@@ -88,7 +88,7 @@ void AlienMission::load(const YAML::Node &node, Campaign *campaign)
 	readKey(node, "spawnCountdown", _spawnCountdown);
 	readKey(node, "liveUfos", _liveUfos);
 	readKeyNotNegative(node, "uniqueID", _uniqueID);
-	if (const YAML::Node base = node["alienBase"])
+	if (const SaveNode &base = node["alienBase"])
 	{
 		const int id = base.as<int>();
 		_alienBase = nullptr;

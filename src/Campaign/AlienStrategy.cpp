@@ -68,11 +68,11 @@ bool AlienStrategy::removeMission(const std::string &region, const std::string &
 	return _regionMissions.empty();
 }
 
-void AlienStrategy::load(const YAML::Node &node)
+void AlienStrategy::load(const SaveNode &node)
 {
 	clear();
 	_regionChances.load(node["regions"]);
-	for (const YAML::Node &entry : node["possibleMissions"])
+	for (const SaveNode &entry : node["possibleMissions"])
 	{
 		auto missions = std::make_unique<WeightedChoice>();
 		missions->load(entry["missions"]);

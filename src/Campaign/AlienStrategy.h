@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 #include "WeightedChoice.h"
 
 namespace Orvane
@@ -30,7 +31,7 @@ public:
 	/// true when no region is left.
 	bool removeMission(const std::string &region, const std::string &mission);
 	/// Replaces everything with the saved tables.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 
 	const WeightedChoice &getRegionChances() const { return _regionChances; }

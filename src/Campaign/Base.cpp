@@ -81,17 +81,17 @@ Base::~Base()
 		delete vehicle;
 }
 
-void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool newBattleGame)
+void Base::load(const SaveNode &node, Campaign *campaign, bool newGame, bool newBattleGame)
 {
 	Target::load(node);
-	if (const YAML::Node name = node["name"])
+	if (const SaveNode &name = node["name"])
 		_name = Language::utf8ToWide(name.as<std::string>());
 
 	// The player places the starting facilities himself.
 	const bool placeByHand = newGame && Options::customInitialBase && !newBattleGame;
-	if (const YAML::Node facilities = node["facilities"]; facilities && !placeByHand)
+	if (const SaveNode &facilities = node["facilities"]; facilities && !placeByHand)
 	{
-		for (const YAML::Node &entry : facilities)
+		for (const SaveNode &entry : facilities)
 		{
 			const RuleBaseFacility *rule = _rules->getBaseFacility(entry["type"].as<std::string>());
 			if (!rule)
@@ -103,7 +103,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	}
 
 	// Crafts come before the soldiers, whose craft links name them.
-	for (const YAML::Node &entry : node["crafts"])
+	for (const SaveNode &entry : node["crafts"])
 	{
 		const RuleCraft *rule = _rules->getCraft(entry["type"].as<std::string>());
 		if (!rule)
@@ -113,12 +113,12 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		_crafts.push_back(craft.release());
 	}
 
-	for (const YAML::Node &entry : node["soldiers"])
+	for (const SaveNode &entry : node["soldiers"])
 	{
 		auto soldier = std::make_unique<Soldier>(_rules->getSoldier("KERU"), _rules->getArmor("STR_NONE_UC"), nullptr, 0);
 		soldier->load(entry, campaign, _rules);
 		soldier->setCraft(nullptr);
-		if (const YAML::Node link = entry["craft"]; link && link.IsMap())
+		if (const SaveNode &link = entry["craft"]; link && link.IsMap())
 		{
 			const std::string type = link["type"].as<std::string>();
 			const int id = link["id"].as<int>();
@@ -134,7 +134,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		_soldiers.push_back(soldier.release());
 	}
 
-	if (const YAML::Node items = node["items"])
+	if (const SaveNode &items = node["items"])
 	{
 		_items->load(items);
 		const std::vector<std::string> &known = _rules->getItemsList();
@@ -150,14 +150,14 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	readKeyNotNegative(node, "engineers", _engineers);
 	readKey(node, "inBattlescape", _inBattlescape);
 
-	for (const YAML::Node &entry : node["transfers"])
+	for (const SaveNode &entry : node["transfers"])
 	{
 		auto transfer = std::make_unique<Transfer>(entry["hours"].as<int>());
 		if (transfer->load(entry, this, _rules, campaign))
 			_transfers.push_back(transfer.release());
 	}
 
-	for (const YAML::Node &entry : node["research"])
+	for (const SaveNode &entry : node["research"])
 	{
 		const RuleResearch *rule = _rules->getResearch(entry["project"].as<std::string>());
 		if (rule)
@@ -175,7 +175,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 	}
 
-	for (const YAML::Node &entry : node["productions"])
+	for (const SaveNode &entry : node["productions"])
 	{
 		const RuleManufacture *rule = _rules->getManufacture(entry["item"].as<std::string>());
 		if (rule)

@@ -13,7 +13,7 @@ BaseFacility::BaseFacility(const RuleBaseFacility *rule, Base *base)
 {
 }
 
-void BaseFacility::load(const YAML::Node &node)
+void BaseFacility::load(const SaveNode &node)
 {
 	readKeyInRange(node, "x", _x, 0, Base::GRID_SIZE - 1);
 	readKeyInRange(node, "y", _y, 0, Base::GRID_SIZE - 1);

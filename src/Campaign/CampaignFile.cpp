@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 #include "AlienBase.h"
 #include "AlienMission.h"
@@ -15,6 +14,7 @@
 #include "Country.h"
 #include "GameClock.h"
 #include "Region.h"
+#include "SaveNode.h"
 #include "Soldier.h"
 #include "TerrorSite.h"
 #include "Ufo.h"
@@ -50,69 +50,6 @@ const struct
 	{&Campaign::AUTOSAVE_GEOSCAPE, "STR_AUTO_SAVE_GEOSCAPE_SLOT"},
 	{&Campaign::AUTOSAVE_BATTLESCAPE, "STR_AUTO_SAVE_BATTLESCAPE_SLOT"},
 };
-
-/// Notes where each document starts and whether it holds an alias, and nothing else.
-class DocumentStarts : public YAML::EventHandler
-{
-public:
-	bool stalled = false;
-	bool alias = false;
-	YAML::Mark mark, aliasMark;
-
-	void OnDocumentStart(const YAML::Mark &start) override
-	{
-		stalled = seen && start.pos == mark.pos;
-		seen = true;
-		mark = start;
-	}
-	void OnDocumentEnd() override {}
-	void OnNull(const YAML::Mark &, YAML::anchor_t) override {}
-	void OnAlias(const YAML::Mark &where, YAML::anchor_t) override
-	{
-		if (!alias)
-			aliasMark = where;
-		alias = true;
-	}
-	void OnScalar(const YAML::Mark &, const std::string &, YAML::anchor_t, const std::string &) override {}
-	void OnSequenceStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-	void OnSequenceEnd() override {}
-	void OnMapStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-	void OnMapEnd() override {}
-
-private:
-	bool seen = false;
-};
-
-std::string lineAndColumn(const YAML::Mark &mark)
-{
-	return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
-}
-
-/// Checks the first documents of the text before anything is built from them. The YAML
-/// library's parser stops moving on a ',' where a document's value should begin and hands
-/// out empty documents without end; a document that starts where the one before it
-/// started is that, and makes the file bad. Our writer never writes an alias, and a few
-/// of them nested can stand for more objects than memory holds: a file with one is bad.
-void checkDocuments(const std::string &text, const std::string &fileName, size_t documents)
-{
-	std::istringstream in(text);
-	YAML::Parser parser(in);
-	DocumentStarts starts;
-	for (size_t i = 0; i < documents && parser.HandleNextDocument(starts); ++i)
-	{
-		if (starts.stalled)
-			throw Exception(fileName + ": unexpected text at " + lineAndColumn(starts.mark));
-		if (starts.alias)
-			throw Exception(fileName + ": an alias at " + lineAndColumn(starts.aliasMark) + "; saves never hold one");
-	}
-}
-
-/// The documents of the text, checked first.
-std::vector<YAML::Node> loadDocuments(const std::string &text, const std::string &fileName)
-{
-	checkDocuments(text, fileName, SIZE_MAX);
-	return YAML::LoadAll(text);
-}
 
 /// Saves larger than this are refused unread: a campaign takes a small part of it.
 const uint64_t MAX_SAVE_SIZE = uint64_t(64) << 20;
@@ -180,7 +117,7 @@ const RecordKeys BODY_RECORD = {
 
 /// A save cut short, or a record that lost a key, is refused rather than read as part of
 /// a campaign. Throws Exception naming the first missing key by its place in the body.
-void checkRecord(const YAML::Node &node, const RecordKeys &record, const std::string &place)
+void checkRecord(const SaveNode &node, const RecordKeys &record, const std::string &place)
 {
 	const std::string prefix = place.empty() ? "" : place + ".";
 	if (!node.IsMap())
@@ -190,23 +127,23 @@ void checkRecord(const YAML::Node &node, const RecordKeys &record, const std::st
 			throw Exception("the key '" + prefix + key + "' is missing");
 	for (const auto &list : record.lists)
 	{
-		const YAML::Node entries = node[list.first];
+		const SaveNode &entries = node[list.first];
 		if (!entries)
 			continue;
 		if (!entries.IsSequence())
 			throw Exception(prefix + list.first + " is not a list");
 		for (size_t i = 0; i < entries.size(); ++i)
-			checkRecord(entries[i], *list.second, prefix + list.first + "[" + std::to_string(i) + "]");
+			checkRecord(entries.begin()[i], *list.second, prefix + list.first + "[" + std::to_string(i) + "]");
 	}
 	for (const auto &nested : record.records)
-		if (const YAML::Node entry = node[nested.first])
+		if (const SaveNode &entry = node[nested.first])
 			checkRecord(entry, *nested.second, prefix + nested.first);
 }
 
 /// The research rules of the names, in file order; names the rules lack are dropped.
-void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
+void loadResearch(const SaveNode &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
 {
-	for (const YAML::Node &entry : node)
+	for (const SaveNode &entry : node)
 		if (const RuleResearch *rule = rules->getResearch(entry.as<std::string>()))
 			research.push_back(rule);
 }
@@ -287,22 +224,23 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 	uint64_t rng = 0;
 	try
 	{
-		const std::vector<YAML::Node> docs = loadDocuments(text, fileName);
+		// Every document is read, for its errors, but only the header and the body are kept.
+		const std::vector<SaveNode> docs = parseDocuments(text, fileName, 2, SIZE_MAX);
 		if (docs.size() < 2 || !docs[0].IsMap() || !docs[1].IsMap())
 			throw Exception(fileName + " is not a vaild save file");
-		const YAML::Node &header = docs[0];
-		const YAML::Node &body = docs[1];
+		const SaveNode &header = docs[0];
+		const SaveNode &body = docs[1];
 		checkRecord(body, BODY_RECORD, "");
 
 		_time->load(header["time"]);
-		if (const YAML::Node name = header["name"])
+		if (const SaveNode &name = header["name"])
 			_name = Language::utf8ToWide(name.as<std::string>());
 		else
 			_name = Language::fileNameToWide(fileName);
 		readKey(header, "ironman", _ironman);
 
 		readKeyInRange(body, "difficulty", _difficulty, 0, 4);
-		if (const YAML::Node seed = body["rng"])
+		if (const SaveNode &seed = body["rng"])
 		{
 			if (_ironman || !Options::newSeedOnLoad)
 			{
@@ -333,7 +271,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			if (id.second < 0)
 				throw Exception("'ids' " + id.first + " " + std::to_string(id.second) + " is out of range (0 or more)");
 
-		for (const YAML::Node &entry : body["countries"])
+		for (const SaveNode &entry : body["countries"])
 		{
 			if (const RuleCountry *rule = rules->getCountry(entry["type"].as<std::string>()))
 			{
@@ -342,7 +280,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_countries.push_back(country.release());
 			}
 		}
-		for (const YAML::Node &entry : body["regions"])
+		for (const SaveNode &entry : body["regions"])
 		{
 			if (const RuleRegion *rule = rules->getRegion(entry["type"].as<std::string>()))
 			{
@@ -351,13 +289,13 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_regions.push_back(region.release());
 			}
 		}
-		for (const YAML::Node &entry : body["alienBases"])
+		for (const SaveNode &entry : body["alienBases"])
 		{
 			auto base = std::make_unique<AlienBase>();
 			base->load(entry);
 			_alienBases.push_back(base.release());
 		}
-		for (const YAML::Node &entry : body["alienMissions"])
+		for (const SaveNode &entry : body["alienMissions"])
 		{
 			std::string type;
 			readKey(entry, "type", type);
@@ -366,7 +304,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			_alienMissions.push_back(mission.release());
 		}
 		// A UFO names its mission, so the missions come first.
-		for (const YAML::Node &entry : body["ufos"])
+		for (const SaveNode &entry : body["ufos"])
 		{
 			if (const RuleUfo *rule = rules->getUfo(entry["type"].as<std::string>()))
 			{
@@ -375,20 +313,20 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_ufos.push_back(ufo.release());
 			}
 		}
-		for (const YAML::Node &entry : body["waypoints"])
+		for (const SaveNode &entry : body["waypoints"])
 		{
 			auto waypoint = std::make_unique<Waypoint>();
 			waypoint->load(entry);
 			_waypoints.push_back(waypoint.release());
 		}
-		for (const YAML::Node &entry : body["terrorSites"])
+		for (const SaveNode &entry : body["terrorSites"])
 		{
 			auto site = std::make_unique<TerrorSite>();
 			site->load(entry);
 			_terrorSites.push_back(site.release());
 		}
 		// The crafts of the bases name their destinations among the objects above.
-		for (const YAML::Node &entry : body["bases"])
+		for (const SaveNode &entry : body["bases"])
 		{
 			auto base = std::make_unique<Base>(rules);
 			base->load(entry, this, false, false);
@@ -396,9 +334,9 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		}
 		loadResearch(body["discovered"], rules, _discovered);
 		loadResearch(body["poppedResearch"], rules, _poppedResearch);
-		if (const YAML::Node strategy = body["alienStrategy"])
+		if (const SaveNode &strategy = body["alienStrategy"])
 			_alienStrategy->load(strategy);
-		for (const YAML::Node &entry : body["deadSoldiers"])
+		for (const SaveNode &entry : body["deadSoldiers"])
 		{
 			auto soldier = std::make_unique<Soldier>(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 			soldier->load(entry, this, rules);
@@ -434,10 +372,10 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 	{
 		// The first document only: the lists never need the body.
 		const std::string text = PlatformFiles::readRegularFile(path, MAX_SAVE_SIZE);
-		checkDocuments(text, fileName, 1);
-		const YAML::Node header = YAML::Load(text);
-		if (!header.IsMap())
+		const std::vector<SaveNode> docs = parseDocuments(text, fileName, 1, 1);
+		if (docs.empty() || !docs[0].IsMap())
 			throw Exception(fileName + " is not a vaild save file");
+		const SaveNode &header = docs[0];
 		entry.displayName.clear();
 		for (const auto &reserved : RESERVED)
 		{
@@ -449,7 +387,7 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 		}
 		if (!entry.reserved)
 		{
-			if (const YAML::Node name = header["name"])
+			if (const SaveNode &name = header["name"])
 				entry.displayName = Language::utf8ToWide(name.as<std::string>());
 			else
 				entry.displayName = Language::fileNameToWide(PlatformFiles::stripExtension(fileName));
@@ -460,7 +398,7 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 		entry.time = stamp.second;
 
 		std::wostringstream details;
-		if (const YAML::Node turn = header["turn"])
+		if (const SaveNode &turn = header["turn"])
 		{
 			details << language->lookup("STR_BATTLESCAPE").text() << L": "
 					<< language->lookup(header["mission"].as<std::string>()).text() << L", "

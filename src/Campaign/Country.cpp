@@ -37,7 +37,7 @@ Country::Country(const RuleCountry *rule) : _rule(rule), _pact(false), _newPact(
 {
 }
 
-void Country::load(const YAML::Node &node)
+void Country::load(const SaveNode &node)
 {
 	readKey(node, "funding", _funding);
 	readKey(node, "activityKeru", _activityKeru);

@@ -88,16 +88,16 @@ void Craft::changeRules(const RuleCraft *rule)
 	_weapons.assign(std::max(0, _rule->getWeapons()), nullptr);
 }
 
-void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
+void Craft::load(const SaveNode &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
 	readKeyNotNegative(node, "id", _id);
 	readKeyNotNegative(node, "fuel", _fuel);
 	readKeyNotNegative(node, "damage", _damage);
-	if (const YAML::Node weapons = node["weapons"])
+	if (const SaveNode &weapons = node["weapons"])
 	{
 		size_t slot = 0;
-		for (YAML::const_iterator i = weapons.begin(); i != weapons.end() && slot < _weapons.size(); ++i, ++slot)
+		for (const SaveNode *i = weapons.begin(); i != weapons.end() && slot < _weapons.size(); ++i, ++slot)
 		{
 			const std::string type = (*i)["type"].as<std::string>("0");
 			const RuleCraftWeapon *rule = type == "0" ? nullptr : rules->getCraftWeapon(type);
@@ -109,7 +109,7 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 			_weapons[slot] = weapon.release();
 		}
 	}
-	if (const YAML::Node items = node["items"])
+	if (const SaveNode &items = node["items"])
 	{
 		_items->load(items);
 		const std::vector<std::string> &known = rules->getItemsList();
@@ -120,9 +120,9 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 		for (const std::string &type : unknown)
 			_items->removeItem(type, _items->getItem(type));
 	}
-	if (const YAML::Node vehicles = node["vehicles"])
+	if (const SaveNode &vehicles = node["vehicles"])
 	{
-		for (YAML::const_iterator i = vehicles.begin(); i != vehicles.end(); ++i)
+		for (const SaveNode *i = vehicles.begin(); i != vehicles.end(); ++i)
 		{
 			const RuleItem *rule = rules->getItem((*i)["type"].as<std::string>(""));
 			if (!rule)
@@ -137,9 +137,9 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 	readKey(node, "lowFuel", _lowFuel);
 	readKey(node, "mission", _mission);
 	readKeyNotNegative(node, "interceptionOrder", _interceptionOrder);
-	if (const YAML::Node name = node["name"])
+	if (const SaveNode &name = node["name"])
 		_name = Language::utf8ToWide(name.as<std::string>());
-	if (const YAML::Node dest = node["dest"])
+	if (const SaveNode &dest = node["dest"])
 	{
 		const std::string type = dest["type"].as<std::string>("");
 		const int id = dest["id"].as<int>(0);

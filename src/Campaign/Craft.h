@@ -35,7 +35,7 @@ public:
 
 	/// Weapons, cargo and vehicles the rules lack are dropped, and so is a destination
 	/// the campaign does not hold.
-	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
+	void load(const SaveNode &node, const Ruleset *rules, Campaign *campaign);
 	void save(YAML::Emitter &out) const;
 	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;

@@ -16,7 +16,7 @@ CraftWeapon::CraftWeapon(const RuleCraftWeapon *rule, int ammo) : _rule(rule), _
 {
 }
 
-void CraftWeapon::load(const YAML::Node &node)
+void CraftWeapon::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "ammo", _ammo);
 	readKey(node, "rearming", _rearming);

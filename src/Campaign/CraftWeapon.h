@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -13,7 +14,7 @@ class CraftWeapon
 {
 public:
 	CraftWeapon(const RuleCraftWeapon *rule, int ammo);
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 
 	const RuleCraftWeapon *getRules() const { return _rule; }

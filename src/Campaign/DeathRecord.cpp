@@ -10,7 +10,7 @@ DeathRecord::DeathRecord(const GameClock &time) : _time(time)
 
 DeathRecord::~DeathRecord() = default;
 
-void DeathRecord::load(const YAML::Node &node)
+void DeathRecord::load(const SaveNode &node)
 {
 	_time.load(node["time"]);
 }

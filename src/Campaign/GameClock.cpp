@@ -11,7 +11,7 @@ GameClock::GameClock(int second, int minute, int hour, int weekday, int day, int
 {
 }
 
-void GameClock::load(const YAML::Node &node)
+void GameClock::load(const SaveNode &node)
 {
 	if (!node || !node.IsMap())
 		return;
@@ -20,7 +20,7 @@ void GameClock::load(const YAML::Node &node)
 	static const char *const keys[] = {"second", "minute", "hour", "weekday", "day", "month", "year"};
 	for (size_t i = 0; i < 7; ++i)
 	{
-		const YAML::Node value = node[keys[i]];
+		const SaveNode &value = node[keys[i]];
 		if (!value)
 			continue;
 		try

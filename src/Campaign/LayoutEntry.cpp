@@ -22,17 +22,17 @@ LayoutEntry::LayoutEntry(const std::string &itemType, const std::string &slot, i
 
 LayoutEntry::~LayoutEntry() = default;
 
-void LayoutEntry::load(const YAML::Node &node)
+void LayoutEntry::load(const SaveNode &node)
 {
-	if (const YAML::Node itemType = node["itemType"])
+	if (const SaveNode &itemType = node["itemType"])
 		_itemType = itemType.as<std::string>();
-	if (const YAML::Node slot = node["slot"])
+	if (const SaveNode &slot = node["slot"])
 		_slot = slot.as<std::string>();
 	_slotX = 0;
 	readKeyNotNegative(node, "slotX", _slotX);
 	_slotY = 0;
 	readKeyNotNegative(node, "slotY", _slotY);
-	const YAML::Node ammoItem = node["ammoItem"];
+	const SaveNode &ammoItem = node["ammoItem"];
 	_ammoItem = ammoItem && ammoItem.IsScalar() ? ammoItem.as<std::string>() : NO_AMMO;
 	_fuseTimer = NOT_PRIMED;
 	readKeyInRange(node, "fuseTimer", _fuseTimer, NOT_PRIMED, INT_MAX);

@@ -23,7 +23,7 @@ MovingTarget::~MovingTarget()
 	}
 }
 
-void MovingTarget::load(const YAML::Node &node)
+void MovingTarget::load(const SaveNode &node)
 {
 	Target::load(node);
 	readFiniteKey(node, "speedLon", _speedLon);

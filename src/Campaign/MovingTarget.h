@@ -18,7 +18,7 @@ public:
 	virtual void setDestination(Target *destination);
 
 	/// Target::load, then the speed fields; each owner resolves its own `dest`.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 
 	Target *getDestination() const { return _destination; }
 	/// Knots; also sets the distance per step and renews the speed vector.

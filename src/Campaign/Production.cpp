@@ -43,7 +43,7 @@ Production::Production(const RuleManufacture *rule, int amount)
 {
 }
 
-void Production::load(const YAML::Node &node)
+void Production::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "assigned", _engineers);
 	readKeyNotNegative(node, "spent", _timeSpent);

@@ -22,7 +22,7 @@ Region::Region(const RuleRegion *rule) : _rule(rule), _activityKeru(1, 0), _acti
 {
 }
 
-void Region::load(const YAML::Node &node)
+void Region::load(const SaveNode &node)
 {
 	readKey(node, "activityKeru", _activityKeru);
 	readKey(node, "activityAlien", _activityAlien);

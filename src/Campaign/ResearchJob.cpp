@@ -10,7 +10,7 @@ ResearchJob::ResearchJob(const RuleResearch *rule) : _rule(rule), _assigned(0), 
 {
 }
 
-void ResearchJob::load(const YAML::Node &node)
+void ResearchJob::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "assigned", _assigned);
 	readKeyNotNegative(node, "spent", _spent);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -12,7 +13,7 @@ class ResearchJob
 {
 public:
 	explicit ResearchJob(const RuleResearch *rule);
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 
 	const RuleResearch *getRules() const { return _rule; }

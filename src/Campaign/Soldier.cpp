@@ -61,18 +61,24 @@ const struct
 
 void saveStats(YAML::Emitter &out, const char *key, const UnitStats &stats)
 {
-	out << YAML::Key << key << YAML::Value << YAML::BeginMap;
+	beginKey(out, key);
+	out << YAML::BeginMap;
 	for (const auto &stat : STAT_KEYS)
 		writeKey(out, stat.key, stats.*stat.value);
 	out << YAML::EndMap;
 }
 
 /// A required stat block, read over the values already there.
-void readStats(const YAML::Node &node, const char *key, UnitStats &stats)
+void readStats(const SaveNode &node, const char *key, UnitStats &stats)
 {
-	const YAML::Node block = node[key];
-	if (!YAML::convert<UnitStats>::decode(block, stats))
+	const SaveNode &block = node[key];
+	if (!block)
+		throw YAML::InvalidNode(key);
+	if (!block.IsMap())
 		throw YAML::TypedBadConversion<UnitStats>(block.Mark());
+	// A value that is no number keeps the one already there.
+	for (const auto &stat : STAT_KEYS)
+		stats.*stat.value = block[stat.key].as<int>(stats.*stat.value);
 }
 
 }
@@ -142,7 +148,7 @@ const UnitStats &Soldier::statCaps() const
 	return _rule ? _rule->getStatCaps() : NO_STATS;
 }
 
-void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules)
+void Soldier::load(const SaveNode &node, Campaign *campaign, const Ruleset *rules)
 {
 	readKeyNotNegative(node, "id", _id);
 	_name = Language::utf8ToWide(node["name"].as<std::string>());
@@ -161,16 +167,18 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 	if (_armor == nullptr)
 		_armor = rules->getArmor("STR_NONE_UC");
 
-	if (const YAML::Node psiTraining = node["psiTraining"])
+	if (const SaveNode &psiTraining = node["psiTraining"])
 		_psiTraining = psiTraining.as<bool>();
-	if (const YAML::Node improvement = node["improvement"])
+	if (const SaveNode &improvement = node["improvement"])
 		_improvement = improvement.as<int>();
-	if (const YAML::Node improvement = node["psiStrImprovement"])
+	if (const SaveNode &improvement = node["psiStrImprovement"])
 		_psiStrImprovement = improvement.as<int>();
 
-	if (const YAML::Node layout = node["equipmentLayout"])
+	if (const SaveNode &layout = node["equipmentLayout"])
 	{
-		for (const YAML::Node &item : layout.as<std::vector<YAML::Node>>())
+		if (!layout.IsSequence())
+			throw YAML::TypedBadConversion<std::vector<YAML::Node>>(layout.Mark());
+		for (const SaveNode &item : layout)
 		{
 			auto entry = std::make_unique<LayoutEntry>("", "", 0, 0, "NONE", -1);
 			entry->load(item);
@@ -178,7 +186,7 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 				_equipmentLayout.push_back(entry.release());
 		}
 	}
-	if (const YAML::Node death = node["death"])
+	if (const SaveNode &death = node["death"])
 	{
 		auto record = std::make_unique<DeathRecord>(GameClock(0, 0, 0, 0, 0, 0, 0));
 		record->load(death);

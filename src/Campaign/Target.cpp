@@ -45,7 +45,7 @@ Target::~Target()
 			moving->forgetDestination(this);
 }
 
-void Target::load(const YAML::Node &node)
+void Target::load(const SaveNode &node)
 {
 	readFiniteKey(node, "lon", _lon);
 	readFiniteKey(node, "lat", _lat);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -26,7 +27,7 @@ public:
 	virtual std::wstring getName(const Language *language) const = 0;
 
 	/// Reads `lon` and `lat` as they stand; an absent key keeps its value.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 
 	double getLongitude() const { return _lon; }
 	/// Wraps into [0, 2pi).

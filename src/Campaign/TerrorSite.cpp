@@ -14,7 +14,7 @@ TerrorSite::~TerrorSite()
 {
 }
 
-void TerrorSite::load(const YAML::Node &node)
+void TerrorSite::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);

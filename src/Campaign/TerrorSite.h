@@ -12,7 +12,7 @@ class TerrorSite : public Target
 public:
 	TerrorSite();
 	~TerrorSite() override;
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;

@@ -27,29 +27,27 @@ Transfer::~Transfer()
 	}
 }
 
-bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign)
+bool Transfer::load(const SaveNode &node, Base *base, const Ruleset *rules, Campaign *campaign)
 {
 	readKeyNotNegative(node, "hours", _hours);
-	if (const YAML::Node soldier = node["soldier"])
+	if (const SaveNode &soldier = node["soldier"])
 	{
 		delete _soldier;
 		_soldier = new Soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 		_soldier->load(soldier, campaign, rules);
 	}
-	if (const YAML::Node craft = node["craft"])
+	if (const SaveNode &craft = node["craft"])
 	{
 		const RuleCraft *rule = rules->getCraft(craft["type"].as<std::string>(""));
 		if (!rule)
 			return false;
 		// A craft in transfer has no destination: one a save gives it is not resolved.
-		YAML::Node record = YAML::Clone(craft);
-		if (craft["dest"])
-			record.remove("dest");
+		const SaveNode record = craft.without("dest");
 		delete _craft;
 		_craft = new Craft(rule, base, 0);
 		_craft->load(record, rules, nullptr);
 	}
-	if (const YAML::Node item = node["itemId"])
+	if (const SaveNode &item = node["itemId"])
 	{
 		_itemId = item.as<std::string>();
 		if (!rules->getItem(_itemId))

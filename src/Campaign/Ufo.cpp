@@ -53,7 +53,7 @@ Ufo::~Ufo()
 	}
 }
 
-void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
+void Ufo::load(const SaveNode &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
 	readKeyNotNegative(node, "id", _id);
@@ -71,7 +71,7 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 	auto waypoint = std::make_unique<Waypoint>();
 	waypoint->setLongitude(_lon);
 	waypoint->setLatitude(_lat);
-	if (const YAML::Node dest = node["dest"])
+	if (const SaveNode &dest = node["dest"])
 	{
 		waypoint->setLongitude(dest["lon"].as<double>(waypoint->getLongitude()));
 		waypoint->setLatitude(dest["lat"].as<double>(waypoint->getLatitude()));
@@ -101,7 +101,7 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 		}
 		if (!_mission)
 			throw Exception("Unknown mission, save file is corrupt.");
-		if (const YAML::Node trajectory = node["trajectory"])
+		if (const SaveNode &trajectory = node["trajectory"])
 			_trajectory = rules->getUfoTrajectory(trajectory.as<std::string>());
 		readKey(node, "trajectoryPoint", _trajectoryPoint);
 	}

@@ -33,7 +33,7 @@ public:
 
 	/// Throws Exception when the mission it names is not in the campaign (unless the
 	/// campaign is a throw-away one, months passed -1).
-	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
+	void load(const SaveNode &node, const Ruleset *rules, Campaign *campaign);
 	/// The moving part alone; the campaign writes a UFO with the flag below.
 	/// Without the mission and trajectory keys for a throw-away campaign.
 	void save(YAML::Emitter &out, bool newBattle) const;

@@ -10,7 +10,7 @@ Vehicle::Vehicle(const RuleItem *rule, int ammo, int size) : _rule(rule), _ammo(
 {
 }
 
-void Vehicle::load(const YAML::Node &node)
+void Vehicle::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "ammo", _ammo);
 	readKeyNotNegative(node, "size", _size);

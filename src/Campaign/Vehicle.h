@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -11,7 +12,7 @@ class Vehicle
 {
 public:
 	Vehicle(const RuleItem *rule, int ammo, int size);
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 
 	const RuleItem *getRules() const { return _rule; }

@@ -14,7 +14,7 @@ Waypoint::~Waypoint()
 {
 }
 
-void Waypoint::load(const YAML::Node &node)
+void Waypoint::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);

@@ -10,7 +10,7 @@ class Waypoint : public Target
 public:
 	Waypoint();
 	~Waypoint() override;
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 	void save(YAML::Emitter &out) const;
 	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;

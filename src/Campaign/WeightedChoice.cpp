@@ -31,12 +31,12 @@ void WeightedChoice::set(const std::string &name, uint32_t weight)
 	}
 }
 
-void WeightedChoice::load(const YAML::Node &node)
+void WeightedChoice::load(const SaveNode &node)
 {
 	if (!node || !node.IsMap())
 		return;
-	for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
-		set(i->first.as<std::string>(), i->second.as<uint32_t>());
+	for (size_t i = 0; i < node.size(); ++i)
+		set(node.keyAt(i).as<std::string>(), node.valueAt(i).as<uint32_t>());
 }
 
 void WeightedChoice::save(YAML::Emitter &out) const
