@@ -1,4 +1,5 @@
 #include "SaveNode.h"
+#include "BlockReader.h"
 #include <limits>
 #include <map>
 #include <sstream>
@@ -134,6 +135,12 @@ const SaveNode *SaveNode::begin() const
 const SaveNode *SaveNode::end() const
 {
 	return _kind == SEQUENCE ? _children.data() + _children.size() : nullptr;
+}
+
+bool SaveNode::operator==(const SaveNode &other) const
+{
+	return _kind == other._kind && _scalar == other._scalar && _mark.pos == other._mark.pos
+		&& _mark.line == other._mark.line && _mark.column == other._mark.column && _children == other._children;
 }
 
 SaveNode SaveNode::without(const char *key) const
@@ -273,6 +280,19 @@ private:
 }
 
 std::vector<SaveNode> parseDocuments(const std::string &text, const std::string &fileName, size_t keep, size_t documents)
+{
+	std::vector<SaveNode> trees;
+	if (BlockReader::read(text, documents < 2 ? documents : 2, trees))
+	{
+		if (trees.size() > keep)
+			trees.resize(keep);
+		return trees;
+	}
+	return parseDocumentsWithLibrary(text, fileName, keep, documents);
+}
+
+std::vector<SaveNode> parseDocumentsWithLibrary(
+	const std::string &text, const std::string &fileName, size_t keep, size_t documents)
 {
 	std::istringstream in(text);
 	YAML::Parser parser(in);

@@ -73,6 +73,10 @@ public:
 		return _kind != UNDEFINED && decode(value) ? value : fallback;
 	}
 
+	/// The same kind, text and place in the file, with the same entries.
+	bool operator==(const SaveNode &other) const;
+	bool operator!=(const SaveNode &other) const { return !(*this == other); }
+
 	/// The undefined node a lookup of the key gives.
 	static SaveNode undefined(const char *key);
 	/// A copy of this map without the first entry of that key.
@@ -126,6 +130,10 @@ private:
 /// before it started (the parser stalls so on a ',' where a document's value should
 /// begin, handing out empty documents without end). At most `keep` documents are kept;
 /// the others are read for their errors only.
+/// The block layout of our own writer is read without the library, a few times faster.
 std::vector<SaveNode> parseDocuments(const std::string &text, const std::string &fileName, size_t keep, size_t documents);
+/// The same, always through the library.
+std::vector<SaveNode> parseDocumentsWithLibrary(
+	const std::string &text, const std::string &fileName, size_t keep, size_t documents);
 
 }

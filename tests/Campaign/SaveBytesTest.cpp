@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/SaveNode.h"
 #include "Campaign/Ufo.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
@@ -175,6 +177,14 @@ struct SaveBytes : CampaignRules
 	}
 };
 
+/// The writer's file is read by the block reader, as the library reads it.
+void expectBlockRead(const std::string &saved, const char *name)
+{
+	std::vector<SaveNode> fast;
+	ASSERT_TRUE(BlockReader::read(saved, 2, fast)) << name;
+	EXPECT_TRUE(fast == parseDocumentsWithLibrary(saved, name, 2, SIZE_MAX)) << name;
+}
+
 /// FNV-1a, 64 bits: a file's bytes in one number.
 uint64_t fingerprint(const std::string &bytes)
 {
@@ -203,6 +213,7 @@ TEST_F(SaveBytes, SavesKeepTheirBytes)
 		const std::string saved = resaved(c.text);
 		EXPECT_EQ(saved.size(), c.size) << c.name << ":\n" << saved;
 		EXPECT_EQ(fingerprint(saved), c.hash) << c.name << ":\n" << saved;
+		expectBlockRead(saved, c.name);
 	}
 	Campaign empty;
 	empty.getFundsList().clear();
@@ -210,6 +221,7 @@ TEST_F(SaveBytes, SavesKeepTheirBytes)
 	const std::string emptyText = user.read("empty.sav");
 	EXPECT_EQ(emptyText.size(), 441u) << emptyText;
 	EXPECT_EQ(fingerprint(emptyText), 0xc17e751d208d6984u) << emptyText;
+	expectBlockRead(emptyText, "empty");
 }
 
 TEST_F(SaveBytes, LargeCampaignKeepsItsBytes)
@@ -226,6 +238,7 @@ TEST_F(SaveBytes, LargeCampaignKeepsItsBytes)
 	const std::string saved = user.read("out.sav");
 	EXPECT_EQ(saved.size(), 241072u);
 	EXPECT_EQ(fingerprint(saved), 0xba0a3c438d9336a6u);
+	expectBlockRead(saved, "large");
 }
 
 }
