@@ -68,6 +68,7 @@ void BM_SaveLargeCampaign(benchmark::State &state)
 }
 BENCHMARK(BM_SaveLargeCampaign)->Unit(benchmark::kMillisecond);
 
+/// The file the game wrote itself, in its own block layout.
 void BM_LoadLargeCampaign(benchmark::State &state)
 {
 	{
@@ -83,5 +84,17 @@ void BM_LoadLargeCampaign(benchmark::State &state)
 	}
 }
 BENCHMARK(BM_LoadLargeCampaign)->Unit(benchmark::kMillisecond);
+
+/// The same campaign written by hand, in flow style: the YAML library's parser reads it.
+void BM_LoadLargeHandWrittenCampaign(benchmark::State &state)
+{
+	for (auto _ : state)
+	{
+		Campaign campaign;
+		campaign.load("large.sav", setup().rules.get());
+		benchmark::DoNotOptimize(campaign.getBases());
+	}
+}
+BENCHMARK(BM_LoadLargeHandWrittenCampaign)->Unit(benchmark::kMillisecond);
 
 }

@@ -9,6 +9,9 @@ namespace
 
 /// Scalars this long or longer go to the library (it limits keys to 1024 characters).
 const size_t MAX_SCALAR = 1000;
+/// Collections nested deeper go to the library, which has its own limit: the reader's
+/// recursion stays small whatever the text.
+const int MAX_DEPTH = 64;
 
 bool isWordStart(unsigned char c)
 {
@@ -105,6 +108,16 @@ private:
 	size_t _lineStart = 0, _lineEnd = 0;
 	/// The indent of the line at _pos, when it is at the line's first character.
 	size_t _indent = 0;
+	/// The lists and maps open around _pos.
+	int _depth = 0;
+
+	/// Counts a collection open while it is read.
+	struct Nested
+	{
+		int &depth;
+		explicit Nested(int &counter) : depth(++counter) {}
+		~Nested() { --depth; }
+	};
 
 	YAML::Mark mark() const
 	{
@@ -174,6 +187,9 @@ private:
 	/// text or on a line with less indent (which the caller checks).
 	bool map(SaveNode &node, size_t column)
 	{
+		const Nested nested(_depth);
+		if (_depth > MAX_DEPTH)
+			return false;
 		node = SaveNode(SaveNode::MAP, mark());
 		for (;;)
 		{
@@ -210,6 +226,9 @@ private:
 	/// The entries of a list at column `column`, the first at _pos.
 	bool list(SaveNode &node, size_t column)
 	{
+		const Nested nested(_depth);
+		if (_depth > MAX_DEPTH)
+			return false;
 		node = SaveNode(SaveNode::SEQUENCE, mark());
 		for (;;)
 		{

@@ -91,6 +91,11 @@ TEST(BlockReader, LeavesEverythingElseToTheLibrary)
 	}
 	std::vector<SaveNode> fast;
 	EXPECT_FALSE(BlockReader::read(std::string("name: ") + std::string(1000, 'x') + "\n---\na: 1\n", 2, fast));
+	// Lists nested without end on one line: refused before they run the stack out.
+	std::string deep = "name: x\n---\na:\n  ";
+	for (int i = 0; i < 100000; ++i)
+		deep += "- ";
+	EXPECT_FALSE(BlockReader::read(deep + "1\n", 2, fast));
 }
 
 }

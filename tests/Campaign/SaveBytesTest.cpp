@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "Campaign/Base.h"
 #include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
@@ -239,6 +240,27 @@ TEST_F(SaveBytes, LargeCampaignKeepsItsBytes)
 	EXPECT_EQ(saved.size(), 241072u);
 	EXPECT_EQ(fingerprint(saved), 0xba0a3c438d9336a6u);
 	expectBlockRead(saved, "large");
+}
+
+}
+
+namespace
+{
+
+// The tree writer once gave every text of 17 digits the short form of a number.
+TEST_F(SaveBytes, TextsThatLookLikeNumbersKeepTheirDigits)
+{
+	Campaign campaign;
+	campaign.setName(L"0.10000000000000001");
+	auto *base = new Base(rules.get());
+	base->setName(L"-1.2345678901234567e+100");
+	campaign.getBases()->push_back(base);
+	campaign.save("digits.sav");
+	Campaign copy;
+	copy.load("digits.sav", rules.get());
+	EXPECT_EQ(copy.getName(), L"0.10000000000000001");
+	ASSERT_EQ(copy.getBases()->size(), 1u);
+	EXPECT_EQ(copy.getBases()->front()->getName(), L"-1.2345678901234567e+100");
 }
 
 }
