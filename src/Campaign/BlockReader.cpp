@@ -1,5 +1,6 @@
 #include "BlockReader.h"
 #include <cstring>
+#include <utility>
 
 namespace Orvane
 {
@@ -330,7 +331,7 @@ private:
 			_pos = size_t(p - _begin);
 			if (text.size() >= MAX_SCALAR)
 				return false;
-			node = SaveNode(text, start);
+			node = SaveNode(std::move(text), start);
 			return true;
 		}
 		// A word starts with a letter (UTF-8 included), a digit or '_', or is a number
@@ -370,7 +371,7 @@ private:
 		if (text == "~" || text == "null" || text == "Null" || text == "NULL")
 			node = SaveNode(SaveNode::NUL, start);
 		else
-			node = SaveNode(text, start);
+			node = SaveNode(std::move(text), start);
 		return true;
 	}
 };

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include <yaml-cpp/yaml.h>
 
@@ -29,7 +30,7 @@ public:
 	/// A copy of a YAML library node, for the callers that hold one (rule sets, tests).
 	SaveNode(const YAML::Node &node);
 	SaveNode(Kind kind, const YAML::Mark &mark) : _kind(kind), _mark(mark) {}
-	SaveNode(const std::string &scalar, const YAML::Mark &mark) : _kind(SCALAR), _scalar(scalar), _mark(mark) {}
+	SaveNode(std::string scalar, const YAML::Mark &mark) : _kind(SCALAR), _scalar(std::move(scalar)), _mark(mark) {}
 
 	explicit operator bool() const { return _kind != UNDEFINED; }
 	Kind kind() const { return _kind; }
@@ -43,7 +44,8 @@ public:
 	/// The entries of a list or a map.
 	size_t size() const { return _kind == MAP ? _children.size() / 2 : _kind == SEQUENCE ? _children.size() : 0; }
 	/// The value of the first entry of a map with that key; undefined when there is none,
-	/// or when this is no map. A scalar has no entries: asking it for one throws.
+	/// or when this is a list or a null. A scalar, or a node that is not there, has no
+	/// entries at all: asking it for one throws, as the library does.
 	const SaveNode &operator[](const char *key) const;
 	const SaveNode &operator[](const std::string &key) const { return (*this)[key.c_str()]; }
 	/// The entries of a list, in order; nothing for a scalar, a null or an undefined node.
@@ -85,7 +87,6 @@ public:
 	/// Building a tree.
 	void append(SaveNode &&child) { _children.push_back(std::move(child)); }
 	SaveNode &back() { return _children.back(); }
-	void reserve(size_t count) { _children.reserve(count); }
 
 private:
 	bool decode(std::string &value) const;
