@@ -424,11 +424,11 @@ void BattleMapGenerator::assembleBlocks()
 	if (ufoBlock != nullptr)
 	{
 		const int width = cellsOf(ufoBlock->getWidth()), length = cellsOf(ufoBlock->getLength());
-		ufoColumn = RNG::generate(0, W - width);
-		ufoRow = RNG::generate(0, L - length);
-		if (!grid.fits(ufoColumn, ufoRow, width, length))
+		if (width > W || length > L)
 			throw Exception("UFO block " + ufoBlock->getName() + " of " + sizeText(ufoBlock->getWidth(),
 				ufoBlock->getLength()) + " tiles does not fit " + mapSize);
+		ufoColumn = RNG::generate(0, W - width);
+		ufoRow = RNG::generate(0, L - length);
 		placeLanding(ufoColumn, ufoRow, width, length);
 	}
 
@@ -444,9 +444,9 @@ void BattleMapGenerator::assembleBlocks()
 		craftLength = cellsOf(craftBlock->getLength());
 		const std::string what = "Craft block " + craftBlock->getName() + " of "
 			+ sizeText(craftBlock->getWidth(), craftBlock->getLength()) + " tiles";
-		int c = RNG::generate(0, W - craftWidth), r = RNG::generate(0, L - craftLength);
-		if (!grid.fits(c, r, craftWidth, craftLength))
+		if (craftWidth > W || craftLength > L)
 			throw Exception(what + " does not fit " + mapSize);
+		int c = RNG::generate(0, W - craftWidth), r = RNG::generate(0, L - craftLength);
 		for (int draws = 1; grid.anyLanding(c, r, craftWidth, craftLength); ++draws)
 		{
 			if (draws >= drawLimit)
@@ -575,11 +575,15 @@ void BattleMapGenerator::assembleBlocks()
 	else if (alienBase)
 	{
 		const bool final = mission == "STR_MARS_THE_FINAL_ASSAULT";
+		const int centreType = final ? BLOCK_FINAL_CENTRE : BLOCK_ALIEN_BASE_CENTRE;
+		if (W < 2 || L < 2)
+		{
+			const MapBlock *centre = _terrain->getRandomMapBlock(20, centreType, false);
+			throw Exception("The base centre block " + (centre != nullptr ? centre->getName() + " " : std::string())
+				+ "of 20 x 20 tiles does not fit " + mapSize);
+		}
 		int c = RNG::generate(0, W - 2), r = RNG::generate(0, L - 2);
-		MapBlock *centre = _terrain->getRandomMapBlock(20, final ? BLOCK_FINAL_CENTRE : BLOCK_ALIEN_BASE_CENTRE, false);
-		const std::string name = centre != nullptr ? "block " + centre->getName() : "block";
-		if (!grid.fits(c, r, 2, 2))
-			throw Exception("The base centre " + name + " of 20 x 20 tiles does not fit " + mapSize);
+		MapBlock *centre = _terrain->getRandomMapBlock(20, centreType, false);
 		grid.put(c, r, centre);
 		for (int k = 1; k < 4; ++k)
 		{
@@ -849,10 +853,14 @@ void BattleMapGenerator::assembleBlocks()
 				// An exit never leads back into its own block.
 				if (link != EXIT_CODES[d] || neighbours[d] == -1 || neighbours[d] == own)
 					continue;
+				// The nodes of the neighbouring cell: a large block has exits in each of
+				// its cells.
+				const int nc = c + (d == 0 ? 1 : d == 2 ? -1 : 0), nr = r + (d == 1 ? 1 : d == 3 ? -1 : 0);
 				int joined = link;
 				for (RouteNode *other : nodes)
 				{
-					if (other->getSegment() != neighbours[d])
+					if (other->getSegment() != neighbours[d] || other->getPosition().x / CELL != nc
+						|| other->getPosition().y / CELL != nr)
 						continue;
 					for (int &back : other->getLinks())
 					{
