@@ -45,7 +45,8 @@ ArticleStateBaseFacility::ArticleStateBaseFacility(ArticleDefinitionBaseFacility
 	_txtTitle = new Text(200, 17, 10, 24);
 	_image = new Surface(PICTURE, PICTURE, 232, 16);
 	_txtInfo = new Text(300, 90, 10, 104);
-	_lstInfo = new TextList(200, 42, 10, 42);
+	// Tall enough for the five rows of a defence in the game's small font, 10 pixels a row.
+	_lstInfo = new TextList(200, 50, 10, 42);
 
 	setPalette("PAL_BASESCAPE");
 	initLayout();

@@ -19,7 +19,8 @@ ArticleStateVehicle::ArticleStateVehicle(ArticleDefinitionVehicle *article) : Ar
 	const RuleUnit *unit = rules->getUnit(article->getId());
 
 	_txtTitle = new Text(310, 17, 5, 23);
-	_txtInfo = new Text(300, 150, 10, 122);
+	// The body starts below the rows the list shows in the game's small font, 10 pixels a row.
+	_txtInfo = new Text(300, 150, 10, 140);
 	_lstStats = new TextList(300, 89, 10, 48);
 
 	setPalette("PAL_ALMANOR");

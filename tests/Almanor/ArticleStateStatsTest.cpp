@@ -247,7 +247,7 @@ TEST_F(ArticleStateStatsTest, TheVehicleShowsItsUnitArmourWeaponAndAmmunition)
 	auto *vehicle = show<ArticleStateVehicle>("ROVER");
 	expectBox(vehicle->getTitle(), 5, 23, 310, 17);
 	EXPECT_EQ(vehicle->getTitle()->getColor(), 244);
-	expectBox(vehicle->getBody(), 10, 122, 300, 150);
+	expectBox(vehicle->getBody(), 10, 140, 300, 150);
 	EXPECT_EQ(vehicle->getBody()->getColor(), 239);
 	expectBox(vehicle->getStats(), 10, 48, 300, 89);
 	EXPECT_EQ(vehicle->getStats()->getCell(0, 0)->getWidth(), 175);
@@ -301,7 +301,7 @@ TEST_F(ArticleStateStatsTest, TheFacilityShowsItsFramesOnTheGridAndItsCosts)
 										 {L"STR_CONSTRUCTION_COST", Text::formatFunding(750000)},
 										 {L"STR_MAINTENANCE_COST", Text::formatFunding(30000)}}));
 	expectColors(lab->getStats(), 218, 208);
-	expectBox(lab->getStats(), 10, 42, 200, 42);
+	expectBox(lab->getStats(), 10, 42, 200, 50);
 	expectBox(lab->getTitle(), 10, 24, 200, 17);
 	EXPECT_EQ(lab->getTitle()->getColor(), 218);
 	expectBox(lab->getBody(), 10, 104, 300, 90);
