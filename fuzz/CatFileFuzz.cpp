@@ -2,6 +2,7 @@
 #include <string>
 #include <unistd.h>
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 #include "Resources/Audio/CatFile.h"
 
 using namespace Orvane;
@@ -24,6 +25,12 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+	// A damaged archive is reported as warnings; writing them only slows the search.
+	static const bool quiet = [] {
+		Logger::logThreshold = LOG_FATAL;
+		return true;
+	}();
+	(void)quiet;
 	if (FILE *file = std::fopen(scratchPath().c_str(), "wb"))
 	{
 		std::fwrite(data, 1, size, file);

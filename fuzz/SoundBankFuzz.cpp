@@ -2,6 +2,7 @@
 #include <string>
 #include <unistd.h>
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 #include "Resources/Audio/SoundBank.h"
 
 using namespace Orvane;
@@ -26,6 +27,12 @@ namespace
 // the decoding of the WAV data is the mixer's.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+	// A damaged archive is reported as warnings; writing them only slows the search.
+	static const bool quiet = [] {
+		Logger::logThreshold = LOG_FATAL;
+		return true;
+	}();
+	(void)quiet;
 	const std::vector<uint8_t> entry(data, data + size);
 	SoundBank::convertEntry(entry, true);
 	SoundBank::convertEntry(entry, false);

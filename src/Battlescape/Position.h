@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <yaml-cpp/yaml.h>
 
 namespace Orvane
@@ -14,7 +15,27 @@ struct Position
 
 	bool operator==(const Position &other) const { return x == other.x && y == other.y && z == other.z; }
 	bool operator!=(const Position &other) const { return !(*this == other); }
+	Position operator+(const Position &other) const { return Position(x + other.x, y + other.y, z + other.z); }
+	Position operator-(const Position &other) const { return Position(x - other.x, y - other.y, z - other.z); }
+	Position &operator+=(const Position &other)
+	{
+		x += other.x;
+		y += other.y;
+		z += other.z;
+		return *this;
+	}
 };
+
+/// "(x,y,z)", as log lines and the battle's debug read-out show a cell.
+inline std::ostream &operator<<(std::ostream &out, const Position &p)
+{
+	return out << '(' << p.x << ',' << p.y << ',' << p.z << ')';
+}
+
+inline std::wostream &operator<<(std::wostream &out, const Position &p)
+{
+	return out << L'(' << p.x << L',' << p.y << L',' << p.z << L')';
+}
 
 }
 

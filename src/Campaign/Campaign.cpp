@@ -5,6 +5,7 @@
 #include "AlienMission.h"
 #include "AlienStrategy.h"
 #include "Base.h"
+#include "Battlescape/Battlefield.h"
 #include "Country.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
@@ -31,6 +32,8 @@ Campaign::Campaign()
 
 Campaign::~Campaign()
 {
+	// The battle's units refer to the soldiers of the bases.
+	delete _battle;
 	delete _time;
 	for (Country *country : _countries)
 		delete country;
@@ -51,6 +54,13 @@ Campaign::~Campaign()
 		delete mission;
 	for (Soldier *soldier : _deadSoldiers)
 		delete soldier;
+}
+
+void Campaign::setBattle(Battlefield *battle)
+{
+	if (battle != _battle)
+		delete _battle;
+	_battle = battle;
 }
 
 std::string Campaign::ironmanFileName() const

@@ -23,6 +23,7 @@ class RuleResearch;
 class RuleManufacture;
 class Ruleset;
 class Language;
+class Battlefield;
 
 /// The whole state of one game: calendar, money history, every object on the globe,
 /// the research state, the fallen soldiers and the aliens' plans.
@@ -140,6 +141,10 @@ public:
 	std::vector<Soldier *> *getDeadSoldiers() { return &_deadSoldiers; }
 	size_t getSelectedBase() const { return _selectedBase; }
 	void setSelectedBase(size_t base) { _selectedBase = base; }
+	/// The battle in progress, or none; the campaign owns it.
+	Battlefield *getBattle() const { return _battle; }
+	/// Takes the battle over (or none); the battle held before is deleted.
+	void setBattle(Battlefield *battle);
 
 	// What research has given and what a base may start. The lists hold rules of the rule
 	// set; results are appended, so repeated calls add up.
@@ -192,6 +197,7 @@ private:
 	std::vector<const RuleResearch *> _poppedResearch;
 	std::vector<Soldier *> _deadSoldiers;
 	size_t _selectedBase;
+	Battlefield *_battle = nullptr;
 };
 
 }

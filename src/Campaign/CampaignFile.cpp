@@ -250,13 +250,16 @@ void Campaign::save(const std::string &fileName) const
 	if (!out.good())
 		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
 	const std::string data = std::string(out.c_str(), out.size()) + "\n";
+	// Exactly the file named: the saving screen writes a copy and replaces the save with it.
 	try
 	{
-		PlatformFiles::writeFileAtomic(Options::getUserFolder() + fileName, data, ".bak");
+		PlatformFiles::writeFile(Options::getUserFolder() + fileName, data);
 	}
 	catch (const Exception &e)
 	{
-		throw Exception("Failed to save " + fileName + ": " + e.what());
+		// The player is shown the save's name; the folder and the reason go to the log.
+		Log(LOG_ERROR) << e.what();
+		throw Exception("Failed to save " + fileName);
 	}
 }
 

@@ -1,4 +1,5 @@
 #include "GameClock.h"
+#include "Engine/Exception.h"
 #include "Engine/Language.h"
 
 namespace Orvane
@@ -13,13 +14,30 @@ void GameClock::load(const YAML::Node &node)
 {
 	if (!node || !node.IsMap())
 		return;
-	_second = node["second"].as<int>(_second);
-	_minute = node["minute"].as<int>(_minute);
-	_hour = node["hour"].as<int>(_hour);
-	_weekday = node["weekday"].as<int>(_weekday);
-	_day = node["day"].as<int>(_day);
-	_month = node["month"].as<int>(_month);
-	_year = node["year"].as<int>(_year);
+	// Read into a copy: a bad value leaves the clock as it was.
+	int values[] = {_second, _minute, _hour, _weekday, _day, _month, _year};
+	static const char *const keys[] = {"second", "minute", "hour", "weekday", "day", "month", "year"};
+	for (size_t i = 0; i < 7; ++i)
+	{
+		const YAML::Node value = node[keys[i]];
+		if (!value)
+			continue;
+		try
+		{
+			values[i] = value.as<int>();
+		}
+		catch (const YAML::Exception &)
+		{
+			throw Exception(std::string("time: ") + keys[i] + " is not a whole number");
+		}
+	}
+	_second = values[0];
+	_minute = values[1];
+	_hour = values[2];
+	_weekday = values[3];
+	_day = values[4];
+	_month = values[5];
+	_year = values[6];
 }
 
 YAML::Node GameClock::save() const

@@ -24,7 +24,8 @@ class GameClock
 public:
 	GameClock(int second, int minute, int hour, int weekday, int day, int month, int year);
 
-	/// Reads the seven keys; an absent or unreadable key keeps its value.
+	/// Reads the seven keys; an absent key keeps its value. A value that is not a whole
+	/// number throws Exception naming the key, and the clock stays as it was.
 	void load(const YAML::Node &node);
 	YAML::Node save() const;
 	/// One 5-second step; reports the largest period it crossed.

@@ -27,7 +27,13 @@ Game::CampaignHooks Game::defaultCampaignHooks()
 	return {
 		[](Campaign *campaign) { delete campaign; },
 		[](const Campaign &campaign) { return campaign.ironmanFileName(); },
-		[](Campaign &campaign, const std::string &fileName) { campaign.save(fileName); },
+		[](Campaign &campaign, const std::string &fileName) {
+			// Through a copy, as the saving screen does: a failed write keeps the last good save.
+			const std::string folder = Options::getUserFolder(), backup = fileName + ".bak";
+			campaign.save(backup);
+			if (!PlatformFiles::moveReplace(folder + backup, folder + fileName))
+				throw Exception("Save backed up in " + backup);
+		},
 	};
 }
 

@@ -18,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <dlfcn.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace Orvane
 {
@@ -179,6 +182,43 @@ std::string findInDataFolders(const std::string &name, bool folderOnly)
 	return name;
 }
 
+}
+
+/// Asks the window manager for the user's attention, through the X library that the display
+/// already uses; nothing where the window-system information cannot be read.
+void flashWindow()
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+		return;
+	void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+	if (x11 == nullptr)
+		return;
+	auto getHints = reinterpret_cast<XWMHints *(*)(Display *, ::Window)>(dlsym(x11, "XGetWMHints"));
+	auto allocHints = reinterpret_cast<XWMHints *(*)()>(dlsym(x11, "XAllocWMHints"));
+	auto setHints = reinterpret_cast<int (*)(Display *, ::Window, XWMHints *)>(dlsym(x11, "XSetWMHints"));
+	auto release = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFree"));
+	auto flush = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XFlush"));
+	if (getHints != nullptr && allocHints != nullptr && setHints != nullptr && release != nullptr && flush != nullptr)
+	{
+		if (info.info.x11.lock_func != nullptr)
+			info.info.x11.lock_func();
+		const ::Window window = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+		XWMHints *hints = getHints(info.info.x11.display, window);
+		if (hints == nullptr)
+			hints = allocHints();
+		if (hints != nullptr)
+		{
+			hints->flags |= XUrgencyHint;
+			setHints(info.info.x11.display, window, hints);
+			flush(info.info.x11.display);
+			release(hints);
+		}
+		if (info.info.x11.unlock_func != nullptr)
+			info.info.x11.unlock_func();
+	}
+	dlclose(x11);
 }
 
 void showError(const std::string &message)
@@ -470,12 +510,17 @@ bool deleteFile(const std::string &path)
 	return std::remove(path.c_str()) == 0;
 }
 
-void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+void writeFile(const std::string &path, const std::string &data)
 {
-	const std::string temp = path + tempSuffix;
-	int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	if (fd < 0)
-		throw Exception("Failed to write " + temp + ": " + std::strerror(errno));
+		throw Exception("Failed to write " + path + ": " + std::strerror(errno));
+	// A file cut short is worth nothing: it goes.
+	const auto fail = [&](int error) {
+		::close(fd);
+		::unlink(path.c_str());
+		throw Exception("Failed to write " + path + ": " + std::strerror(error));
+	};
 	size_t written = 0;
 	while (written < data.size())
 	{
@@ -484,26 +529,24 @@ void writeFileAtomic(const std::string &path, const std::string &data, const std
 		{
 			if (errno == EINTR)
 				continue;
-			int error = errno;
-			::close(fd);
-			::unlink(temp.c_str());
-			throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+			fail(errno);
 		}
 		written += static_cast<size_t>(n);
 	}
 	if (::fsync(fd) != 0 && errno != EINVAL)
-	{
-		int error = errno;
-		::close(fd);
-		::unlink(temp.c_str());
-		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
-	}
+		fail(errno);
 	if (::close(fd) != 0)
 	{
 		int error = errno;
-		::unlink(temp.c_str());
-		throw Exception("Failed to write " + temp + ": " + std::strerror(error));
+		::unlink(path.c_str());
+		throw Exception("Failed to write " + path + ": " + std::strerror(error));
 	}
+}
+
+void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+{
+	const std::string temp = path + tempSuffix;
+	writeFile(temp, data);
 	if (std::rename(temp.c_str(), path.c_str()) != 0)
 	{
 		int error = errno;

@@ -13,6 +13,9 @@ namespace Orvane
 namespace PlatformFiles
 {
 	void showError(const std::string &message);
+	/// Asks the window manager for the user's attention (the urgency hint on X11); nothing
+	/// where the window-system information cannot be read.
+	void flashWindow();
 	std::vector<std::string> dataFolderCandidates();
 	std::vector<std::string> userFolderCandidates();
 	std::string defaultConfigFolder();
@@ -47,6 +50,9 @@ namespace PlatformFiles
 	bool deleteFile(const std::string &path);
 	/// base + extension, with "_" appended to base while a file of that name exists in folder.
 	std::string freeFileName(const std::string &folder, std::string base, const std::string &extension);
+	/// Writes data to path and syncs it. Throws Exception naming the file on any failure,
+	/// after removing what was written.
+	void writeFile(const std::string &path, const std::string &data);
 	/// Writes data to path + tempSuffix, flushes and syncs it, then renames it over path.
 	/// Throws Exception naming the file on any failure; the old file then stays as it was.
 	void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix = ".tmp");

@@ -1,12 +1,9 @@
 #include "ListSaveState.h"
 #include "Campaign/Campaign.h"
-#include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
-#include "Engine/Logger.h"
 #include "Engine/Options.h"
-#include "OriginStyle.h"
 #include "SaveGameState.h"
 #include "SaveList.h"
 #include "Widgets/Text.h"
@@ -135,22 +132,10 @@ void ListSaveState::saveGame()
 	const std::string folder = Options::getUserFolder();
 	const std::string base = SaveList::baseFileName(name);
 	std::string fileName;
-	try
-	{
-		if (_selectedRow > 0 && !_pickedFile.empty())
-			fileName = SaveList::renamePicked(folder, _pickedFile, base);
-		else
-			fileName = SaveList::freeFileName(folder, base);
-	}
-	catch (const Exception &e)
-	{
-		// The old save could not take the new name: it stays as it was and nothing is
-		// written, so the player can choose again.
-		Log(LOG_ERROR) << e.what();
-		OriginStyle::pushError(_origin,
-			SaveList::failureMessage(game->getLanguage()->lookup("STR_SAVE_UNSUCCESSFUL"), e.what()), _palette);
-		return;
-	}
+	if (_selectedRow > 0 && !_pickedFile.empty())
+		fileName = SaveList::renamePicked(folder, _pickedFile, base);
+	else
+		fileName = SaveList::freeFileName(folder, base);
 	campaign->setName(name);
 	game->pushState(new SaveGameState(_origin, fileName, _palette));
 }

@@ -44,6 +44,8 @@ void LoadGameState::tick()
 		return;
 	game->popState();
 	load();
+	// Loading may take a while: the player may have turned to another window meanwhile.
+	PlatformFiles::flashWindow();
 }
 
 void LoadGameState::load()

@@ -1,7 +1,7 @@
 #include "SaveList.h"
 #include <cwctype>
-#include "Engine/Exception.h"
 #include "Engine/Language.h"
+#include "Engine/Logger.h"
 #include "Engine/PlatformFiles.h"
 
 namespace Orvane
@@ -75,8 +75,12 @@ std::string renamePicked(const std::string &folder, const std::string &oldFile, 
 	if (oldFile == base + ".sav")
 		return oldFile;
 	std::string target = freeFileName(folder, base);
+	// A save that cannot move (gone meanwhile, or a read-only folder entry) stays as it
+	// was; the campaign is then saved under the new name all the same.
 	if (!PlatformFiles::moveReplace(folder + oldFile, folder + target))
-		throw Exception("Failed to rename " + folder + oldFile + " to " + target);
+	{
+		Log(LOG_WARNING) << "Failed to rename " << folder << oldFile << " to " << target;
+	}
 	return target;
 }
 

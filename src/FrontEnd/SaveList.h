@@ -23,8 +23,8 @@ namespace SaveList
 
 	/// The file to write when the player picked the existing save oldFile and typed a name
 	/// whose base file name is base. A changed name moves the old save to a free name first,
-	/// so that the save is then written over the moved file. Throws Exception naming both
-	/// files when the move fails; the old save then stays as it was.
+	/// so that the save is then written over the moved file. A failed move is logged as a
+	/// warning and the free name is returned all the same; the old save stays as it was.
 	std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base);
 
 	/// The pop-up text of a failed save or load: the translated heading, a small line break

@@ -23,9 +23,6 @@
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
 #include "Widgets/Text.h"
-#include <dlfcn.h>
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
 
 namespace Orvane
 {
@@ -37,43 +34,6 @@ namespace
 {
 
 const wchar_t *const VERSION = L"1.0";
-
-/// Asks the window manager for the user's attention, through the X library that the display
-/// already uses; nothing where the window-system information cannot be read.
-void flashWindow()
-{
-	SDL_SysWMinfo info;
-	SDL_VERSION(&info.version);
-	if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
-		return;
-	void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-	if (x11 == nullptr)
-		return;
-	auto getHints = reinterpret_cast<XWMHints *(*)(Display *, ::Window)>(dlsym(x11, "XGetWMHints"));
-	auto allocHints = reinterpret_cast<XWMHints *(*)()>(dlsym(x11, "XAllocWMHints"));
-	auto setHints = reinterpret_cast<int (*)(Display *, ::Window, XWMHints *)>(dlsym(x11, "XSetWMHints"));
-	auto release = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFree"));
-	auto flush = reinterpret_cast<int (*)(Display *)>(dlsym(x11, "XFlush"));
-	if (getHints != nullptr && allocHints != nullptr && setHints != nullptr && release != nullptr && flush != nullptr)
-	{
-		if (info.info.x11.lock_func != nullptr)
-			info.info.x11.lock_func();
-		const ::Window window = info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
-		XWMHints *hints = getHints(info.info.x11.display, window);
-		if (hints == nullptr)
-			hints = allocHints();
-		if (hints != nullptr)
-		{
-			hints->flags |= XUrgencyHint;
-			setHints(info.info.x11.display, window, hints);
-			flush(info.info.x11.display);
-			release(hints);
-		}
-		if (info.info.x11.unlock_func != nullptr)
-			info.info.x11.unlock_func();
-	}
-	dlclose(x11);
-}
 
 }
 
@@ -204,7 +164,7 @@ void StartState::showFailure()
 	// Everything the thread wrote is ours to read from here on.
 	if (_thread.joinable())
 		_thread.join();
-	flashWindow();
+	PlatformFiles::flashWindow();
 	addLine(L"");
 	addLine(L"ERROR: " + Language::utf8ToWide(loadingError));
 	addLine(L"Make sure you installed Orvane correctly.");
@@ -218,7 +178,7 @@ void StartState::openNextScreen()
 {
 	if (_thread.joinable())
 		_thread.join();
-	flashWindow();
+	PlatformFiles::flashWindow();
 	Log(LOG_INFO) << "Orvane started successfully!";
 
 	if (!Options::reloadRequested && Options::playIntro)
@@ -287,8 +247,8 @@ void StartState::animate()
 		}
 		else
 		{
-			addLine(L"SoundBlaster Sound Effects");
-			addLine(Options::preferredMusic == 7 ? L"General MIDI Music" : L"SoundBlaster Music");
+			addLine(L"Sound Card Sound Effects");
+			addLine(Options::preferredMusic == 7 ? L"General MIDI Music" : L"Sound Card Music");
 			addLine(L"Base Port 220  Irq 7  Dma 1");
 		}
 		addLine(L"");

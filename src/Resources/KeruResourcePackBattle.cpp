@@ -60,12 +60,12 @@ void KeruResourcePack::loadBattlescapeResources()
 	}
 
 	// The first release of the data lacks frames that the battle needs.
-	if (SpriteSet *chrys = getSpriteSet("CHRYS.PCK"))
+	if (SpriteSet *gnash = getSpriteSet("GNASH.PCK"))
 	{
-		if (chrys->getFrame(225) == nullptr)
+		if (gnash->getFrame(225) == nullptr)
 		{
 			Log(LOG_FATAL) << "Version 1.0 data detected";
-			throw Exception("Invalid CHRYS.PCK, please patch your KERU data to the latest version");
+			throw Exception("Invalid GNASH.PCK, please patch your KERU data to the latest version");
 		}
 	}
 

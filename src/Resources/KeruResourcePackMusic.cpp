@@ -73,7 +73,9 @@ std::unique_ptr<Music> KeruResourcePack::loadMusic(int format, const std::string
 	{
 		if (format == AdlibFormat)
 		{
-			if (adlibCat == nullptr || Options::audioBitDepth != 16)
+			// An archive with no entries (empty, or too short for its table) gives the next
+			// format its turn instead of a silent track.
+			if (adlibCat == nullptr || adlibCat->getAmount() == 0 || Options::audioBitDepth != 16)
 				return nullptr;
 			auto track = std::make_unique<AdlibMusic>(factor);
 			// The songs past the main archive's last are the film's, in the second archive.

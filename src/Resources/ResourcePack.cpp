@@ -9,6 +9,7 @@
 #include "Engine/Surface.h"
 #include "Geoscape/GlobePolyline.h"
 #include "Geoscape/LandPolygon.h"
+#include "Rules/MapDataSet.h"
 
 namespace Orvane
 {
@@ -38,6 +39,8 @@ ResourcePack::ResourcePack() : _muteMusic(std::make_unique<Music>()), _muteSound
 
 ResourcePack::~ResourcePack()
 {
+	// The terrain sets no longer have these voxel shapes to check against.
+	MapDataSet::forgetVoxelShapes(_voxelData);
 	_muteMusic.reset();
 	_muteSound.reset();
 	_fonts.clear();

@@ -91,12 +91,13 @@ void MCDPatch::modifyData(MapDataSet *dataSet) const
 			fail("record " + std::to_string(value.first) + " deathTile " + std::to_string(value.second)
 				+ " is beyond the " + std::to_string(records) + " records");
 	}
+	// Without the shapes yet, loadLOFTEMPS checks the patched records when it reads them.
 	const size_t shapes = MapDataSet::getVoxelShapeCount();
 	for (const auto &value : _lofts)
 	{
 		for (int shape : value.second)
 		{
-			if (size_t(shape) >= shapes)
+			if (MapDataSet::haveVoxelShapes() && size_t(shape) >= shapes)
 				fail("record " + std::to_string(value.first) + " voxel shape " + std::to_string(shape)
 					+ " is beyond the " + std::to_string(shapes) + " shapes");
 		}

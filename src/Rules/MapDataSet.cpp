@@ -1,7 +1,9 @@
 #include "MapDataSet.h"
+#include <algorithm>
 #include <fstream>
 #include "Engine/ByteReader.h"
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/SpriteSet.h"
 #include "MapData.h"
@@ -11,6 +13,13 @@ namespace Orvane
 
 MapData *MapDataSet::destroyedFloorRecord = nullptr;
 size_t MapDataSet::_voxelShapes = 0;
+const std::vector<uint16_t> *MapDataSet::_voxelOwner = nullptr;
+
+std::vector<MapDataSet *> &MapDataSet::loadedSets()
+{
+	static auto *sets = new std::vector<MapDataSet *>();
+	return *sets;
+}
 
 namespace
 {
@@ -22,6 +31,23 @@ bool readAll(std::ifstream &in, std::string &data)
 	while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
 		data.append(buffer, size_t(in.gcount()));
 	return !in.bad();
+}
+
+/// What is wrong with the first record that names a voxel shape at or beyond the count;
+/// empty when none does.
+std::string shapeBeyond(const std::vector<std::unique_ptr<MapData>> &records, size_t shapes)
+{
+	for (size_t n = 0; n < records.size(); ++n)
+	{
+		for (int i = 0; i < MapData::LOFT_LAYERS; ++i)
+		{
+			const int shape = records[n]->getLoftIndex(i);
+			if (shape < 0 || size_t(shape) >= shapes)
+				return "record " + std::to_string(n) + " voxel shape " + std::to_string(shape) + " of layer "
+					+ std::to_string(i) + " is beyond the " + std::to_string(shapes) + " shapes";
+		}
+	}
+	return "";
 }
 
 }
@@ -91,16 +117,17 @@ void MapDataSet::loadData()
 		records.push_back(std::move(record));
 	}
 
-	// The battle engine indexes its tables with these: check them once here.
+	// The battle engine indexes its tables with these: check them once here. The voxel
+	// shapes may come later (a battle run without picture data); loadLOFTEMPS checks then.
+	if (haveVoxelShapes())
+	{
+		const std::string beyond = shapeBeyond(records, _voxelShapes);
+		if (!beyond.empty())
+			reader.fail("Invalid MCD file: " + beyond);
+	}
 	for (size_t n = 0; n < records.size(); ++n)
 	{
 		const MapData &r = *records[n];
-		for (int i = 0; i < MapData::LOFT_LAYERS; ++i)
-		{
-			if (size_t(r._loftIndices[i]) >= _voxelShapes)
-				invalid(n, "voxel shape " + std::to_string(r._loftIndices[i]) + " of layer " + std::to_string(i)
-					+ " is beyond the " + std::to_string(_voxelShapes) + " shapes");
-		}
 		if (size_t(r._deathTile) >= records.size())
 			invalid(n, "deathTile " + std::to_string(r._deathTile) + " is beyond the "
 				+ std::to_string(records.size()) + " records");
@@ -130,6 +157,7 @@ void MapDataSet::loadData()
 	_records = std::move(records);
 	_sprites = std::move(sprites);
 	_loaded = true;
+	loadedSets().push_back(this);
 	if (_name == "BLANKS" && _records.size() > 1)
 		destroyedFloorRecord = _records[1].get();
 }
@@ -143,6 +171,8 @@ void MapDataSet::unloadData()
 	_records.clear();
 	_sprites.reset();
 	_loaded = false;
+	std::vector<MapDataSet *> &sets = loadedSets();
+	sets.erase(std::remove(sets.begin(), sets.end(), this), sets.end());
 }
 
 void MapDataSet::loadLOFTEMPS(const std::string &path, std::vector<uint16_t> &voxelData)
@@ -154,9 +184,31 @@ void MapDataSet::loadLOFTEMPS(const std::string &path, std::vector<uint16_t> &vo
 	if (!readAll(in, data))
 		throw Exception(path + ": Invalid LOFTEMPS");
 	ByteReader reader(data, path);
+	std::vector<uint16_t> words = voxelData;
 	while (reader.remaining() >= 2)
-		voxelData.push_back(reader.u16());
+		words.push_back(reader.u16());
+	voxelData.swap(words);
 	_voxelShapes = voxelData.size() / SHAPE_WORDS;
+	_voxelOwner = &voxelData;
+
+	// Sets read before the shapes were known are checked now.
+	const std::vector<MapDataSet *> loaded = loadedSets();
+	for (MapDataSet *set : loaded)
+	{
+		const std::string beyond = shapeBeyond(set->_records, _voxelShapes);
+		if (beyond.empty())
+			continue;
+		Log(LOG_ERROR) << "TERRAIN/" << set->_name << ".MCD: Invalid MCD file: " << beyond << " of " << path;
+		set->unloadData();
+	}
+}
+
+void MapDataSet::forgetVoxelShapes(const std::vector<uint16_t> &voxelData)
+{
+	if (_voxelOwner != &voxelData)
+		return;
+	_voxelOwner = nullptr;
+	_voxelShapes = 0;
 }
 
 }

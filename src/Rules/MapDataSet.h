@@ -33,10 +33,10 @@ public:
 	const std::string &getName() const { return _name; }
 	/// Reads the records and the sprites of the ".PCK" and ".TAB" files beside the MCD;
 	/// nothing when already loaded. Every record index (voxel shapes, deathTile, altTile,
-	/// the tile part) is checked against its table, so the shapes must have been read with
-	/// loadLOFTEMPS first. Throws Exception: "TERRAIN/" + name + ".MCD not found", naming
-	/// the file "Invalid MCD file", or the sprite set's error; the set then stays unloaded
-	/// and empty.
+	/// the tile part) is checked against its table; the voxel shapes once loadLOFTEMPS has
+	/// read them, here or when it does. Throws Exception: "TERRAIN/" + name + ".MCD not
+	/// found", naming the file "Invalid MCD file", or the sprite set's error; the set then
+	/// stays unloaded and empty.
 	void loadData();
 	/// Frees the records and sprites; nothing when not loaded.
 	void unloadData();
@@ -50,11 +50,18 @@ public:
 
 	/// Appends the 16-bit words of a voxel shape file to the list; a trailing odd byte is
 	/// ignored. Throws Exception with the path + " not found", or "Invalid LOFTEMPS"
-	/// naming the file when it cannot be read to its end.
+	/// naming the file when it cannot be read to its end; the list then stays as it was.
+	/// Sets loaded before it whose records name a shape beyond the list are unloaded, with
+	/// an error in the log: their next load refuses them.
 	static void loadLOFTEMPS(const std::string &path, std::vector<uint16_t> &voxelData);
 	/// Whole shapes in the list that loadLOFTEMPS filled last; record shape indices must
-	/// stay below it.
+	/// stay below it. 0 while no list has been read.
 	static size_t getVoxelShapeCount() { return _voxelShapes; }
+	/// Whether loadLOFTEMPS has filled a list that still exists.
+	static bool haveVoxelShapes() { return _voxelOwner != nullptr; }
+	/// The list that loadLOFTEMPS filled goes away with its owner: until the next list is
+	/// read, sets load without the shape check. Nothing for any other list.
+	static void forgetVoxelShapes(const std::vector<uint16_t> &voxelData);
 
 private:
 	std::string _name;
@@ -62,6 +69,10 @@ private:
 	std::unique_ptr<SpriteSet> _sprites;
 	bool _loaded;
 	static size_t _voxelShapes;
+	static const std::vector<uint16_t> *_voxelOwner;
+	/// The loaded sets, for the shape check of a list read after them. Never destroyed, so
+	/// that a set that outlives the static objects may still unload.
+	static std::vector<MapDataSet *> &loadedSets();
 };
 
 }

@@ -25,7 +25,7 @@ struct Missions : GlobeRules
 	{
 		auto *mission = new AlienMission(rules->getAlienMission(type));
 		mission->setRegion(rules.get(), region);
-		mission->setRace("STR_SECTOID");
+		mission->setRace("STR_PALID");
 		mission->setId(campaign->takeNextId("ALIEN_MISSIONS"));
 		campaign->getAlienMissions().push_back(mission);
 		return mission;
@@ -252,7 +252,7 @@ TEST_F(Missions, InfiltrationWinsACountryAndBuildsABaseThenStartsAgain)
 	ASSERT_EQ(campaign->getAlienBases()->size(), 1u);
 	const AlienBase *base = campaign->getAlienBases()->at(0);
 	EXPECT_TRUE(inZone(*base, "NORTH", 4));
-	EXPECT_EQ(base->getRace(), "STR_SECTOID");
+	EXPECT_EQ(base->getRace(), "STR_PALID");
 	EXPECT_EQ(base->getId(), 1);
 	EXPECT_EQ(countryActivity("EAST"), 5 + 0);
 	EXPECT_EQ(mission->getNextWave(), 0u);
@@ -304,7 +304,7 @@ TEST_F(Missions, ATerrorShipLandingInACityMakesATerrorSite)
 	EXPECT_EQ(site->getLongitude(), ship->getLongitude());
 	EXPECT_EQ(site->getLatitude(), ship->getLatitude());
 	EXPECT_EQ(site->getId(), 1);
-	EXPECT_EQ(site->getRace(), "STR_SECTOID");
+	EXPECT_EQ(site->getRace(), "STR_PALID");
 	EXPECT_EQ(site->getSecondsRemaining() % 3600, 0u);
 	EXPECT_GE(site->getSecondsRemaining(), 14400u);
 	EXPECT_LE(site->getSecondsRemaining(), 36000u);
@@ -412,7 +412,7 @@ TEST_F(Missions, SaveAndLoad)
 	AlienMission copy(rules->getAlienMission("STR_ALIEN_SUPPLY"));
 	copy.load(YAML::Load(YAML::Dump(node)), campaign.get());
 	EXPECT_EQ(copy.getRegion(), "NORTH");
-	EXPECT_EQ(copy.getRace(), "STR_SECTOID");
+	EXPECT_EQ(copy.getRace(), "STR_PALID");
 	EXPECT_EQ(copy.getSpawnCountdown(), 90u);
 	EXPECT_EQ(copy.getId(), mission->getId());
 	EXPECT_EQ(copy.getAlienBase(), base);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/GameClock.h"
+#include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Support/TempDir.h"
 
@@ -48,7 +49,7 @@ TEST(GameClock, AdvanceReportsTheLargestPeriodCrossed)
 TEST(GameClock, LoadKeepsAbsentKeysAndSaveWritesAll)
 {
 	GameClock clock(0, 0, 12, 6, 1, 1, 1999);
-	clock.load(YAML::Load("{hour: 7, day: bad}"));
+	clock.load(YAML::Load("{hour: 7}"));
 	EXPECT_EQ(show(clock), "1999-1-1 7:0:0 w6");
 	clock.load(YAML::Load("[1, 2]"));
 	clock.load(YAML::Node());
@@ -62,6 +63,33 @@ TEST(GameClock, LoadKeepsAbsentKeysAndSaveWritesAll)
 	for (YAML::const_iterator i = saved.begin(); i != saved.end(); ++i)
 		keys.push_back(i->first.as<std::string>());
 	EXPECT_EQ(keys, (std::vector<std::string>{"second", "minute", "hour", "weekday", "day", "month", "year"}));
+}
+
+TEST(GameClock, AValueOfTheWrongTypeNamesItsKeyAndChangesNothing)
+{
+	const struct
+	{
+		const char *yaml, *message;
+	} cases[] = {
+		{"{hour: abc}", "time: hour is not a whole number"},
+		{"{minute: 5, day: 2.5}", "time: day is not a whole number"},
+		{"{year: [1999]}", "time: year is not a whole number"},
+		{"{second: {a: 1}}", "time: second is not a whole number"},
+	};
+	for (const auto &c : cases)
+	{
+		GameClock clock(0, 0, 12, 6, 1, 1, 1999);
+		try
+		{
+			clock.load(YAML::Load(c.yaml));
+			ADD_FAILURE() << c.yaml << ": no exception";
+		}
+		catch (const Exception &e)
+		{
+			EXPECT_STREQ(e.what(), c.message) << c.yaml;
+		}
+		EXPECT_EQ(show(clock), "1999-1-1 12:0:0 w6") << c.yaml;
+	}
 }
 
 TEST(GameClock, WeekdayAndMonthKeys)

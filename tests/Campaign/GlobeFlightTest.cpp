@@ -109,7 +109,7 @@ TEST_F(GlobeFlight, AUfoFollowsItsTrajectoryLandsAndLeaves)
 {
 	auto *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RESEARCH"));
 	mission->setRegion(rules.get(), "NORTH");
-	mission->setRace("STR_SECTOID");
+	mission->setRace("STR_PALID");
 	mission->setId(campaign->takeNextId("ALIEN_MISSIONS"));
 	campaign->getAlienMissions().push_back(mission);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -262,6 +264,7 @@ TEST_F(SaveFile, BadSavesGiveAnExceptionNamingTheFileAndKeepTheGenerator)
 		{"wrong.sav", "name: x\n---\nrng: 5\nfunds: many\n", "wrong.sav: "},
 		{"entry.sav", "name: x\n---\nrng: 5\nufos: [7]\n", "entry.sav: "},
 		{"battle.sav", "name: x\n---\nrng: 5\nbattleGame: {}\n", "battle.sav: "},
+		{"clock.sav", "name: x\ntime: {hour: abc}\n---\nrng: 5\n", "clock.sav: time: hour is not a whole number"},
 		{"mission.sav", "name: x\n---\nrng: 5\nmonthsPassed: 1\nufos: [{type: STR_SCOUT, id: 1, mission: 9}]\n",
 			"mission.sav: Unknown mission, save file is corrupt."},
 		// A stray ',' where a document's value begins once made the loader take documents
@@ -296,27 +299,35 @@ TEST_F(SaveFile, NameFallsBackToTheFileName)
 	EXPECT_EQ(load("nameless.sav")->getName(), L"nameless.sav");
 }
 
-TEST_F(SaveFile, FailedSaveKeepsTheOldFileAndRemovesTheCopy)
+TEST_F(SaveFile, SaveWritesExactlyTheNamedFileAndAFailureNamesOnlyTheSave)
 {
 	Campaign campaign;
-	campaign.save("keep.sav");
-	const std::string old = user.read("keep.sav");
-	campaign.setDifficulty(4);
-	// A folder in the place of the copy makes the write fail.
+	// The writer makes no copy of its own: a folder where one would go is no hindrance.
 	ASSERT_EQ(::mkdir((user.path() + "keep.sav.bak").c_str(), 0755), 0);
-	try
-	{
-		campaign.save("keep.sav");
-		FAIL() << "no exception";
-	}
-	catch (const Exception &e)
-	{
-		EXPECT_EQ(std::string(e.what()).rfind("Failed to save keep.sav", 0), 0u) << e.what();
-	}
-	EXPECT_EQ(user.read("keep.sav"), old);
+	campaign.save("keep.sav");
+	std::vector<std::string> written;
+	for (const auto &entry : std::filesystem::directory_iterator(user.path()))
+		written.push_back(entry.path().filename().string());
+	std::sort(written.begin(), written.end());
+	EXPECT_EQ(written, (std::vector<std::string>{"keep.sav", "keep.sav.bak"}));
+	EXPECT_EQ(load("keep.sav")->getDifficulty(), campaign.getDifficulty());
 
+	const auto failure = [&](const std::string &file) {
+		try
+		{
+			campaign.save(file);
+		}
+		catch (const Exception &e)
+		{
+			return std::string(e.what());
+		}
+		return std::string("no exception");
+	};
+	// A folder in the file's place, and a user folder that does not exist.
+	EXPECT_EQ(failure("keep.sav.bak"), "Failed to save keep.sav.bak");
+	EXPECT_TRUE(std::filesystem::is_directory(user.path() + "keep.sav.bak"));
 	Options::userFolder = user.path() + "no/such/folder/";
-	EXPECT_THROW(campaign.save("x.sav"), Exception);
+	EXPECT_EQ(failure("x.sav"), "Failed to save x.sav");
 }
 
 TEST_F(SaveFile, SaveListReadsHeadersAndReservedSlotsOnlyWhenAsked)

@@ -84,7 +84,7 @@ const char *const RECORD_RULES = R"(
 armors: [{type: STR_NONE_UC}, {type: STR_PLATE}]
 invs: [{id: STR_BELT}, {id: STR_RIGHT_HAND}]
 soldiers: [{type: KERU, statCaps: {psiSkill: 100, psiStrength: 100}}]
-crafts: [{type: STR_SKYRANGER, soldiers: 14}]
+crafts: [{type: STR_KESTREL, soldiers: 14}]
 statStrings:
   - {string: p, psiStrength: [50, 100]}
   - {string: Vet, tu: [0, 255]}
@@ -324,13 +324,13 @@ TEST_F(SoldierRules, RecordReadsBackAndWritesItsKeysInOrder)
 	// Psi strength is not known without the option and a campaign: the piece for it is left out.
 	EXPECT_EQ(soldier.getStatString(), L"Vet");
 
-	Craft craft(rules->getCraft("STR_SKYRANGER"), nullptr, 2);
+	Craft craft(rules->getCraft("STR_KESTREL"), nullptr, 2);
 	soldier.setCraft(&craft);
 	const YAML::Node saved = soldier.save();
 	EXPECT_EQ(keysOf(saved), (std::vector<std::string>{"id", "name", "initialStats", "currentStats", "rank", "craft",
 		"gender", "look", "missions", "kills", "recovery", "armor", "psiTraining", "improvement", "psiStrImprovement",
 		"equipmentLayout", "death"}));
-	EXPECT_EQ(saved["craft"]["type"].as<std::string>(), "STR_SKYRANGER");
+	EXPECT_EQ(saved["craft"]["type"].as<std::string>(), "STR_KESTREL");
 	EXPECT_EQ(saved["craft"]["id"].as<int>(), 2);
 	EXPECT_EQ(saved["initialStats"].size(), 12u);
 
@@ -394,7 +394,7 @@ TEST_F(SoldierRules, AssignmentTextPutsWoundsBeforeTheCraft)
 	Language language;
 	Soldier soldier(rules->getSoldier("KERU"), nullptr, nullptr, 0);
 	EXPECT_EQ(soldier.getAssignmentText(&language), L"STR_NONE_UC");
-	Craft craft(rules->getCraft("STR_SKYRANGER"), nullptr, 2);
+	Craft craft(rules->getCraft("STR_KESTREL"), nullptr, 2);
 	soldier.setCraft(&craft);
 	EXPECT_EQ(soldier.getAssignmentText(&language), craft.getName(&language));
 	soldier.setWoundRecovery(1);
@@ -406,7 +406,7 @@ TEST_F(SoldierRules, DeathClearsWhatOnlyTheLivingNeedAndIsSaved)
 	loadRules(RECORD_RULES);
 	Soldier soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 	soldier.load(YAML::Load(RECORD), nullptr, rules.get());
-	Craft craft(rules->getCraft("STR_SKYRANGER"), nullptr, 2);
+	Craft craft(rules->getCraft("STR_KESTREL"), nullptr, 2);
 	soldier.setCraft(&craft);
 	soldier.setRecentlyPromoted(true);
 	ASSERT_FALSE(soldier.getEquipmentLayout()->empty());

@@ -84,7 +84,7 @@ TEST(Target, PlainTargetsSaveTheirKeysInOrder)
 {
 	TerrorSite quiet;
 	quiet.setId(3);
-	quiet.setRace("STR_FLOATER");
+	quiet.setRace("STR_VORRIN");
 	EXPECT_EQ(keysOf(quiet.save()), (std::vector<std::string>{"lon", "lat", "id", "race"}));
 
 	TerrorSite busy;
@@ -94,7 +94,7 @@ TEST(Target, PlainTargetsSaveTheirKeysInOrder)
 
 	AlienBase base;
 	base.setId(2);
-	base.setRace("STR_SECTOID");
+	base.setRace("STR_PALID");
 	EXPECT_EQ(keysOf(base.save()), (std::vector<std::string>{"lon", "lat", "id", "race"}));
 	base.setDiscovered(true);
 	base.setInBattlescape(true);
@@ -103,7 +103,7 @@ TEST(Target, PlainTargetsSaveTheirKeysInOrder)
 	AlienBase copy;
 	copy.load(YAML::Load(YAML::Dump(base.save())));
 	EXPECT_EQ(copy.getId(), 2);
-	EXPECT_EQ(copy.getRace(), "STR_SECTOID");
+	EXPECT_EQ(copy.getRace(), "STR_PALID");
 	EXPECT_TRUE(copy.isDiscovered());
 	EXPECT_TRUE(copy.isInBattlescape());
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <regex>
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
@@ -58,10 +59,21 @@ TEST_F(LogFixture, DebugThresholdCopiesToStderr)
 
 TEST_F(LogFixture, UnwritableFileDoesNotFail)
 {
-	Logger::logThreshold = LOG_INFO;
+	const std::string good = Logger::logFilePath();
+	Logger::logThreshold = LOG_DEBUG;
 	Logger::logFilePath() = dir.path() + "missing/folder/orvane.log";
-	Log(LOG_ERROR) << "lost";
-	SUCCEED();
+	testing::internal::CaptureStderr();
+	Log(LOG_ERROR) << "lost " << 7;
+	// The line is still whole where it can go; no folder is made for the file.
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ERROR]\tlost 7\n");
+	EXPECT_FALSE(std::filesystem::exists(dir.path() + "missing"));
+	// Once the file can be written again, the next line reaches it.
+	Logger::logThreshold = LOG_INFO;
+	Logger::logFilePath() = good;
+	Log(LOG_ERROR) << "found";
+	const std::string text = dir.read("orvane.log");
+	EXPECT_NE(text.find("[ERROR]\tfound\n"), std::string::npos) << text;
+	EXPECT_EQ(text.find("lost"), std::string::npos) << text;
 }
 
 TEST(Logger, LevelNames)

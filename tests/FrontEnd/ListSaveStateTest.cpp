@@ -169,18 +169,26 @@ TEST_F(ListSaveStateTest, DeletingWhileEditingKeepsToTheSavePicked)
 	EXPECT_TRUE(exists("Beta.sav"));
 }
 
-TEST_F(ListSaveStateTest, AFailedMoveIsShownAndNothingIsSaved)
+TEST_F(ListSaveStateTest, AFailedMoveIsLoggedAndTheSaveIsWrittenUnderTheNewName)
 {
 	writeSave("Old.sav", L"Old");
+	writeSave("Kept.sav", L"Kept");
 	auto *list = openList();
-	clickRow(*list, list->getList(), 1);
+	clickRow(*list, list->getList(), 2);
+	ASSERT_EQ(list->getNameEdit()->getText(), L"Old");
 	// The save goes away behind the list's back.
 	PlatformFiles::deleteFile(user.path() + "Old.sav");
 	list->getNameEdit()->setText(L"New");
 	key(*list, SDLK_RETURN);
-	EXPECT_EQ(topAs<SaveGameState>(), nullptr);
-	EXPECT_EQ(errorShown().rfind(L"The game could not be saved.\x02", 0), 0u) << errorShown().size();
-	EXPECT_TRUE(files().empty());
+	auto *saving = topAs<SaveGameState>();
+	ASSERT_NE(saving, nullptr);
+	EXPECT_EQ(saving->getFileName(), "New.sav");
+	work();
+	EXPECT_EQ(errorShown(), L"");
+	EXPECT_EQ(files(), (std::vector<std::string>{"Kept.sav", "New.sav"}));
+	EXPECT_EQ(Campaign::getSaveInfo("New.sav", game->getLanguage()).displayName, L"New");
+	const std::string log = user.read("orvane.log");
+	EXPECT_NE(log.find("[WARN]\tFailed to rename " + user.path() + "Old.sav to New.sav"), std::string::npos) << log;
 }
 
 }

@@ -35,7 +35,7 @@ items:
   - type: STR_RIFLE
     battleType: 1
 ufos:
-  - type: STR_SMALL_SCOUT
+  - type: STR_SKIFF
 startingBase:
   name: Home
 )";
@@ -161,7 +161,7 @@ TEST_F(NewBattleStateTest, CancelKeepsTheChoicesAndDropsTheCampaign)
 	EXPECT_EQ(again->getDarknessSlider()->getValue(), 7);
 	EXPECT_EQ(again->getCraftBox()->getSelected(), 1u);
 	ASSERT_NE(again->getCraft(), nullptr);
-	EXPECT_EQ(again->getCraft()->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(again->getCraft()->getRules()->getType(), "STR_KESTREL");
 }
 
 TEST_F(NewBattleStateTest, CraftChangeSendsTheLastSoldiersHome)
@@ -170,7 +170,7 @@ TEST_F(NewBattleStateTest, CraftChangeSendsTheLastSoldiersHome)
 	Craft *craft = screen->getCraft();
 	screen->getCraftBox()->setSelected(1);
 	screen->onCraftChange(nullptr);
-	EXPECT_EQ(craft->getRules()->getType(), "STR_LIGHTNING");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SHUTTLE");
 	EXPECT_EQ(craft->getNumSoldiers(), 4);
 	for (size_t i = 0; i < base().getSoldiers()->size(); ++i)
 		EXPECT_EQ(base().getSoldiers()->at(i)->getCraft(), i < 4 ? craft : nullptr) << i;
@@ -208,7 +208,7 @@ TEST_F(NewBattleStateTest, OkHandsTheBattleToTheGenerator)
 	EXPECT_EQ(launch.worldShade, 15);
 	EXPECT_EQ(launch.worldTexture, 3);
 	EXPECT_EQ(launch.alienItemLevel, 2);
-	EXPECT_EQ(launch.alienRace, "STR_SECTOID");
+	EXPECT_EQ(launch.alienRace, "STR_PALID");
 	EXPECT_EQ(game->getCampaign()->getDifficulty(), 3);
 	EXPECT_EQ(game->getCampaign()->getUfos()->size(), 1u);
 	EXPECT_EQ(screen->getCraft(), nullptr);

@@ -37,28 +37,28 @@ items:
   - type: STR_RIFLE
     battleType: 1
   - type: STR_CLIP
-  - type: STR_TANK_CANNON
+  - type: STR_ROVER_CANNON
     battleType: 1
     fixedWeapon: true
   - type: STR_CORPSE
     battleType: 11
-  - type: STR_ELERIUM
+  - type: STR_AETHERIUM
     battleType: 2
     recover: false
   - type: STR_UNSEEN
     battleType: 2
     bigSprite: -1
 ufos:
-  - type: STR_SMALL_SCOUT
+  - type: STR_SKIFF
 research:
-  - name: STR_LASER
-  - name: STR_PLASMA
+  - name: STR_BEAM_RIFLE
+  - name: STR_ION_RIFLE
 startingBase:
   name: Home
   lon: 1.0
   lat: 0.5
   crafts:
-    - type: STR_LIGHTNING
+    - type: STR_SHUTTLE
       id: 4
   items:
     STR_RIFLE: 5
@@ -83,14 +83,14 @@ startingBase:
 	}
 };
 
-const Contents stores = {{"STR_CLIP", 1}, {"STR_RIFLE", 1}, {"STR_TANK_CANNON", 1}, {"STR_UNSEEN", 1}};
+const Contents stores = {{"STR_CLIP", 1}, {"STR_RIFLE", 1}, {"STR_ROVER_CANNON", 1}, {"STR_UNSEEN", 1}};
 
 }
 
 TEST_F(QuickBattleCampaignTest, FreshCampaignHasItsCrewEquipmentAndResearch)
 {
 	RNG::setSeed(2024);
-	Campaign &campaign = fresh("STR_SKYRANGER");
+	Campaign &campaign = fresh("STR_KESTREL");
 	ASSERT_EQ(campaign.getBases()->size(), 1u);
 	Base &home = base(campaign);
 	EXPECT_EQ(home.getName(), L"Home");
@@ -98,7 +98,7 @@ TEST_F(QuickBattleCampaignTest, FreshCampaignHasItsCrewEquipmentAndResearch)
 	ASSERT_EQ(home.getCrafts()->size(), 1u);
 	ASSERT_NE(craft, nullptr);
 	EXPECT_EQ(home.getCrafts()->front(), craft);
-	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_KESTREL");
 	EXPECT_EQ(craft->getId(), 1);
 	EXPECT_EQ(home.getItems()->getContents(), stores);
 	// Only weapons and equipment with a picture ride along.
@@ -142,7 +142,7 @@ TEST_F(QuickBattleCampaignTest, FreshCampaignHasItsCrewEquipmentAndResearch)
 
 TEST_F(QuickBattleCampaignTest, CrewFollowsTheCraftsCapacity)
 {
-	Campaign &small = fresh("STR_LIGHTNING");
+	Campaign &small = fresh("STR_SHUTTLE");
 	EXPECT_EQ(crew(small, craft), 4u);
 	// Without a craft rule there is no craft, and the soldiers stay at home.
 	kept.push_back(QuickBattleCampaign::makeFresh(*rules, nullptr, craft));
@@ -154,19 +154,19 @@ TEST_F(QuickBattleCampaignTest, CrewFollowsTheCraftsCapacity)
 
 TEST_F(QuickBattleCampaignTest, CampaignFromTheKeptBase)
 {
-	Campaign &first = fresh("STR_SKYRANGER");
+	Campaign &first = fresh("STR_KESTREL");
 	Craft *firstCraft = craft;
 	firstCraft->getItems()->addItem("STR_GONE_WITH_A_MOD", 2);
 	base(first).getItems()->addItem("STR_RIFLE", 9);
 	const YAML::Node node = YAML::Load(YAML::Dump(base(first).save()));
 
-	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, node, rules->getCraft("STR_LIGHTNING"), craft));
+	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, node, rules->getCraft("STR_SHUTTLE"), craft));
 	Campaign &back = *kept.back();
 	Base &home = base(back);
 	ASSERT_EQ(home.getCrafts()->size(), 1u);
 	EXPECT_EQ(craft, home.getCrafts()->front());
 	// The kept craft, not a new one of the chosen type.
-	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_KESTREL");
 	EXPECT_EQ(craft->getItems()->getContents(), (Contents{{"STR_RIFLE", 1}}));
 	EXPECT_EQ(home.getSoldiers()->size(), 30u);
 	EXPECT_EQ(crew(back, craft), 14u);
@@ -176,9 +176,9 @@ TEST_F(QuickBattleCampaignTest, CampaignFromTheKeptBase)
 	// A base without a craft gets one of the chosen type.
 	YAML::Node craftless = YAML::Clone(node);
 	craftless.remove("crafts");
-	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, craftless, rules->getCraft("STR_LIGHTNING"), craft));
+	kept.push_back(QuickBattleCampaign::makeFromBase(*rules, craftless, rules->getCraft("STR_SHUTTLE"), craft));
 	ASSERT_NE(craft, nullptr);
-	EXPECT_EQ(craft->getRules()->getType(), "STR_LIGHTNING");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_SHUTTLE");
 	EXPECT_EQ(craft->getId(), 1);
 	EXPECT_EQ(base(*kept.back()).getCrafts()->size(), 1u);
 	EXPECT_TRUE(craft->getItems()->getContents().empty());
@@ -192,7 +192,7 @@ TEST_F(QuickBattleCampaignTest, SetUpFileRoundTripsWithItsBase)
 	EXPECT_EQ(setup.getMission(), 0u);
 	EXPECT_EQ(setup.getDarkness(), 0);
 	ASSERT_NE(craft, nullptr);
-	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_KESTREL");
 	Base &first = base(*kept.back());
 
 	setup.setMission(1);
@@ -213,7 +213,7 @@ TEST_F(QuickBattleCampaignTest, SetUpFileRoundTripsWithItsBase)
 		EXPECT_EQ(back.getSoldiers()->at(i)->getRank(), first.getSoldiers()->at(i)->getRank());
 	}
 	// The kept craft stays, whatever type the box now shows.
-	EXPECT_EQ(craft->getRules()->getType(), "STR_SKYRANGER");
+	EXPECT_EQ(craft->getRules()->getType(), "STR_KESTREL");
 	EXPECT_EQ(crew(*kept.back(), craft), 14u);
 	EXPECT_EQ(log().find("WARN"), std::string::npos) << log();
 }
@@ -274,13 +274,13 @@ TEST_F(QuickBattleLaunchTest, EachMissionGetsItsTarget)
 		const char *mission;
 		bool craft, base, ufo, site, alienBase;
 	};
-	const Case cases[] = {{"STR_SMALL_SCOUT", true, false, true, false, false},
+	const Case cases[] = {{"STR_SKIFF", true, false, true, false, false},
 		{"STR_TERROR_MISSION", true, false, false, true, false}, {"STR_BASE_DEFENSE", false, true, false, false, false},
 		{"STR_ALIEN_BASE_ASSAULT", true, false, false, false, true},
 		{"STR_MARS_CYDONIA_LANDING", true, false, false, false, false}};
 	for (const Case &c : cases)
 	{
-		Campaign &campaign = fresh("STR_SKYRANGER");
+		Campaign &campaign = fresh("STR_KESTREL");
 		QuickBattleSetup setup(*rules);
 		choose(setup, c.mission);
 		setup.setDifficulty(2);
@@ -335,9 +335,9 @@ TEST_F(QuickBattleLaunchTest, UfoBattleTypeAndForestLatitude)
 		RNG::setSeed(seed);
 		for (const int terrain : {0, 1})
 		{
-			Campaign &campaign = fresh("STR_SKYRANGER");
+			Campaign &campaign = fresh("STR_KESTREL");
 			QuickBattleSetup setup(*rules);
-			choose(setup, "STR_SMALL_SCOUT", terrain);
+			choose(setup, "STR_SKIFF", terrain);
 			QuickBattleCampaign::Launch launch;
 			ASSERT_TRUE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
 			types.insert(launch.missionType);
@@ -349,19 +349,19 @@ TEST_F(QuickBattleLaunchTest, UfoBattleTypeAndForestLatitude)
 
 TEST_F(QuickBattleLaunchTest, NothingHappensWithoutCrewOrUfo)
 {
-	Campaign &campaign = fresh("STR_SKYRANGER");
+	Campaign &campaign = fresh("STR_KESTREL");
 	for (Soldier *soldier : *base(campaign).getSoldiers())
 		soldier->setCraft(nullptr);
 	QuickBattleSetup setup(*rules);
 	QuickBattleCampaign::Launch launch;
-	choose(setup, "STR_SMALL_SCOUT");
+	choose(setup, "STR_SKIFF");
 	EXPECT_FALSE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
 	EXPECT_TRUE(campaign.getUfos()->empty());
 	// A base defence needs no crew on the craft.
 	choose(setup, "STR_BASE_DEFENSE");
 	EXPECT_TRUE(QuickBattleCampaign::prepareLaunch(*rules, campaign, craft, setup, launch));
 
-	Campaign &crewed = fresh("STR_SKYRANGER");
+	Campaign &crewed = fresh("STR_KESTREL");
 	choose(setup, "STR_NO_SUCH_UFO");
 	EXPECT_FALSE(QuickBattleCampaign::prepareLaunch(*rules, crewed, craft, setup, launch));
 	EXPECT_TRUE(crewed.getUfos()->empty());

@@ -17,12 +17,12 @@ inline const char *quickBattleRules()
 {
 	return R"(
 crafts:
-  - type: STR_SKYRANGER
+  - type: STR_KESTREL
     soldiers: 14
     vehicles: 3
-  - type: STR_INTERCEPTOR
+  - type: STR_TALON
     soldiers: 0
-  - type: STR_LIGHTNING
+  - type: STR_SHUTTLE
     soldiers: 4
 terrains:
   - name: FOREST
@@ -37,10 +37,10 @@ terrains:
     minDepth: 2
     maxDepth: 2
 alienRaces:
-  - id: STR_SECTOID
-  - id: STR_FLOATER
+  - id: STR_PALID
+  - id: STR_VORRIN
 alienDeployments:
-  - type: STR_SMALL_SCOUT
+  - type: STR_SKIFF
   - type: STR_TERROR_MISSION
     shade: 5
   - type: STR_MARS_CYDONIA_LANDING

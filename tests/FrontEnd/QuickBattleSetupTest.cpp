@@ -18,12 +18,12 @@ using QuickBattleSetupTest = QuickBattleRulesTest;
 TEST_F(QuickBattleSetupTest, ListsFollowTheRulesInRuleOrder)
 {
 	QuickBattleSetup setup(*rules);
-	EXPECT_EQ(setup.getMissionTypes(), (Names{"STR_SMALL_SCOUT", "STR_TERROR_MISSION", "STR_MARS_CYDONIA_LANDING"}));
+	EXPECT_EQ(setup.getMissionTypes(), (Names{"STR_SKIFF", "STR_TERROR_MISSION", "STR_MARS_CYDONIA_LANDING"}));
 	// Only crafts with a crew, only terrains with a globe texture.
-	EXPECT_EQ(setup.getCraftTypes(), (Names{"STR_SKYRANGER", "STR_LIGHTNING"}));
+	EXPECT_EQ(setup.getCraftTypes(), (Names{"STR_KESTREL", "STR_SHUTTLE"}));
 	EXPECT_EQ(setup.getTerrainTypes(), (Names{"FOREST", "CULTA", "MARS"}));
 	EXPECT_EQ(setup.getTerrainTextures(), (std::vector<int>{3, -1, 7}));
-	EXPECT_EQ(setup.getAlienRaces(), (Names{"STR_SECTOID", "STR_FLOATER"}));
+	EXPECT_EQ(setup.getAlienRaces(), (Names{"STR_PALID", "STR_VORRIN"}));
 	EXPECT_EQ(setup.getMaxAlienTech(), 2);
 	// A negative texture reaches the generator as 0.
 	setup.setTerrain(1);

@@ -6,6 +6,8 @@
 #include "Engine/Language.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/Screen.h"
+#include "FrontEnd/ErrorMessageState.h"
+#include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/StartState.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
@@ -95,11 +97,11 @@ TEST_F(StartStateTest, BootLinesAppearTickByTick)
 		Lines after;
 	};
 	const std::vector<Case> cases = {
-		{"sound blaster music", false, false, 0,
-			{L"", L"Orvane initialisation", L"", L"SoundBlaster Sound Effects", L"SoundBlaster Music",
+		{"sound card music", false, false, 0,
+			{L"", L"Orvane initialisation", L"", L"Sound Card Sound Effects", L"Sound Card Music",
 				L"Base Port 220  Irq 7  Dma 1", L"", loading}},
 		{"general midi", false, false, 7,
-			{L"", L"Orvane initialisation", L"", L"SoundBlaster Sound Effects", L"General MIDI Music",
+			{L"", L"Orvane initialisation", L"", L"Sound Card Sound Effects", L"General MIDI Music",
 				L"Base Port 220  Irq 7  Dma 1", L"", loading}},
 		{"no sound", false, true, 0, {L"", L"Orvane initialisation", L"", L"No Sound Detected", L"", loading}},
 	};
@@ -231,6 +233,14 @@ TEST_F(StartStateTest, SuccessfulLoadingOpensTheMenuAndReportsFailedRulesets)
 	EXPECT_FALSE(game->isTopState(start));
 	EXPECT_NE(game->getResourcePack(), nullptr);
 	EXPECT_NE(game->getRuleset(), nullptr);
+	// The failed rule set is named in the pop-up over the main menu.
+	ASSERT_EQ(game->getStates().size(), 2u);
+	EXPECT_NE(dynamic_cast<MainMenuState *>(game->getStates()[0]), nullptr);
+	auto *popup = dynamic_cast<ErrorMessageState *>(game->getStates()[1]);
+	ASSERT_NE(popup, nullptr);
+	const std::wstring shown = popup->getMessage()->getText();
+	EXPECT_EQ(shown.rfind(L"These mods could not be loaded:\x02" L"Broken\n", 0), 0u) << Language::wideToUtf8(shown);
+	EXPECT_NE(shown.find(L"Broken.rul: "), std::wstring::npos) << Language::wideToUtf8(shown);
 	EXPECT_TRUE(Game::failedRulesets.empty());
 	EXPECT_EQ(Options::rulesets, (std::vector<std::string>{"Keru1Ruleset"}));
 	EXPECT_FALSE(Options::reloadRequested);

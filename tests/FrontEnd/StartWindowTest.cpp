@@ -207,6 +207,10 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 
 	x.close(window);
 	expectCleanExit(program);
+	// The sample data is complete: nothing on the way from the boot to the campaign warns.
+	const std::string log = dir.read("user/orvane.log");
+	EXPECT_EQ(log.find("[WARN]"), std::string::npos) << log;
+	EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 }
 
 TEST_F(StartWindowTest, RuleSetThatFailsToLoadShowsTheErrorAndAKeyQuits)

@@ -360,18 +360,37 @@ TEST_F(AdlibPlayerTest, HostileSongsNeitherHangNorReadOutside)
 	AdlibSongWriter selfCall(FAST);
 	selfCall.subPattern({0x00, 0xFE, 0x00}); // calls itself with no delay
 	selfCall.track({0x00, 0xFE, 0x00, 0x00, 0xFF});
-	const std::vector<std::string> songs = {
-		selfCall.str(),
-		song({0x00, 0xFE, 0x09, 0x00, 0x90, 40, 100, 0x01, 0xFF}), // no sub-pattern 9
-		song({0x00, 0xC0, 126}),                                   // restart on every step, no delay
-		song({0x00, 0x90, 40}),                                    // events run off the end
-		song({0x00, 0x90, 0, 100, 0x00, 0xE0, 0, 0x00, 0xFD, 0x81, 0x81, 0x81, 0x81, 0x01, 0xFF}),
-	};
-	for (const std::string &s : songs)
+	const struct
 	{
-		AdlibPlayer::checkSong(reinterpret_cast<const uint8_t *>(s.data()), s.size(), "hostile");
-		play(s);
+		const char *what;
+		std::string song;
+		bool playing, keyed;
+	} cases[] = {
+		// The runaway track is stopped; the song never reaches its end.
+		{"self call", selfCall.str(), true, false},
+		// The call is skipped: the note plays and the song ends.
+		{"no sub-pattern 9", song({0x00, 0xFE, 0x09, 0x00, 0x90, 40, 100, 0x01, 0xFF}), false, true},
+		{"restart on every step, no delay", song({0x00, 0xC0, 126}), true, false},
+		// The note has no velocity before the end: nothing starts.
+		{"events run off the end", song({0x00, 0x90, 40}), true, false},
+		// Note 0 sounds on no voice; the return without a call is skipped and the longest
+		// delay holds the song.
+		{"note 0, bend 0, stray return, long delay",
+			song({0x00, 0x90, 0, 100, 0x00, 0xE0, 0, 0x00, 0xFD, 0x81, 0x81, 0x81, 0x81, 0x01, 0xFF}), true, false},
+	};
+	for (const auto &c : cases)
+	{
+		EXPECT_NO_THROW(AdlibPlayer::checkSong(reinterpret_cast<const uint8_t *>(c.song.data()), c.song.size(), "hostile"))
+			<< c.what;
+		play(c.song);
 		hook(65536);
+		EXPECT_EQ(AdlibPlayer::isPlaying(), c.playing) << c.what;
+		EXPECT_EQ(keyed(0), c.keyed) << c.what;
+		// The driver is left fit for the next song.
+		play(song({0x00, 0x90, 25, 100, 0x10, 0xFF}));
+		AdlibPlayer::tick();
+		EXPECT_EQ(frequency(0), std::make_pair(363, 1)) << c.what;
+		EXPECT_TRUE(keyed(0)) << c.what;
 	}
 }
 

@@ -1,6 +1,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 #include "Resources/Audio/CatFile.h"
 #include "Support/TempDir.h"
 #include "fixtures/ByteWriter.h"
@@ -84,26 +85,58 @@ TEST(CatFile, MissingFileFailsTheStream)
 	EXPECT_FALSE(cat.load(0).has_value());
 }
 
-TEST(CatFile, HeaderPastTheEndIsRefused)
+TEST(CatFile, ATableLongerThanTheFileGivesNoEntriesAndAWarning)
 {
 	TempDir dir;
-	struct Case
+	const std::string oldLog = Logger::logFilePath();
+	Logger::logFilePath() = dir.path() + "cat.log";
+	const struct
 	{
 		const char *what;
 		std::string file;
-		const char *message;
-	};
-	const std::vector<Case> cases = {
-		{"too short", std::string("\x08\x00", 2), "too short"},
+		const char *warning;
+	} cases[] = {
+		{"empty", "", "too short for an archive table (0 bytes)"},
+		{"too short", std::string("\x08\x00", 2), "too short for an archive table (2 bytes)"},
 		{"table longer than the file", ByteWriter().u32(0x7FFFFFF8).u32(0).str(), "table of 268435455 entries"},
-		{"entry past the end", ByteWriter().u32(8).u32(5).fill(4, 'z').str(), "entry 0 (offset 8, size 5)"},
-		{"offset and size overflow 32 bits", ByteWriter().u32(16).u32(1).u32(0xFFFFFFFF).u32(2).u8('z').str(), "entry 1"},
 	};
-	for (const Case &c : cases)
+	for (const auto &c : cases)
 	{
 		const std::string path = dir.write("BAD.CAT", c.file);
-		const std::string message = expectThrow([&] { CatFile cat(path); });
-		EXPECT_NE(message.find(path), std::string::npos) << c.what;
+		CatFile cat(path);
+		EXPECT_FALSE(cat.fail()) << c.what;
+		EXPECT_EQ(cat.getAmount(), 0u) << c.what;
+		EXPECT_FALSE(cat.load(0).has_value()) << c.what;
+		EXPECT_NE(dir.read("cat.log").find("[WARN]\t" + path + ": " + c.warning), std::string::npos)
+			<< c.what << ": " << dir.read("cat.log");
+	}
+	Logger::logFilePath() = oldLog;
+}
+
+TEST(CatFile, AnEntryPastTheEndFailsOnlyWhenLoaded)
+{
+	TempDir dir;
+	const struct
+	{
+		const char *what;
+		std::string file;
+		uint32_t bad;
+		const char *message;
+	} cases[] = {
+		{"entry past the end", ByteWriter().u32(16).u32(1).u32(17).u32(5).u8('a').fill(4, 'z').str(), 1,
+			"entry 1 (offset 17, size 5) runs past the end of the file (21 bytes)"},
+		{"offset and size overflow 32 bits", ByteWriter().u32(16).u32(1).u32(0xFFFFFFFF).u32(2).u8('a').str(), 1,
+			"entry 1 (offset 4294967295, size 2)"},
+		{"empty entry past the end", ByteWriter().u32(16).u32(1).u32(40).u32(0).u8('a').str(), 1, "entry 1 (offset 40, size 0)"},
+	};
+	for (const auto &c : cases)
+	{
+		const std::string path = dir.write("BAD.CAT", c.file);
+		CatFile cat(path);
+		ASSERT_EQ(cat.getAmount(), 2u) << c.what;
+		EXPECT_EQ(*cat.load(0), bytesOf("a")) << c.what;
+		const std::string message = expectThrow([&] { cat.load(c.bad); });
+		EXPECT_EQ(message.find(path + ": "), 0u) << c.what << ": " << message;
 		EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
 	}
 }

@@ -137,8 +137,8 @@ TEST_F(BattleDataTest, OldDataIsRefused)
 	for (int count : {225, 226})
 	{
 		std::vector<std::vector<uint8_t>> frames(count, std::vector<uint8_t>(32 * 40, 9));
-		writePck(data.path() + "UNITS/CHRYS.PCK", data.path() + "UNITS/CHRYS.TAB", 32, 40, frames);
-		EXPECT_EQ(loadError(), count == 225 ? "Invalid CHRYS.PCK, please patch your KERU data to the latest version" : "");
+		writePck(data.path() + "UNITS/GNASH.PCK", data.path() + "UNITS/GNASH.TAB", 32, 40, frames);
+		EXPECT_EQ(loadError(), count == 225 ? "Invalid GNASH.PCK, please patch your KERU data to the latest version" : "");
 	}
 	EXPECT_NE(log().find("[FATAL]\tVersion 1.0 data detected"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include "Resources/Audio/CatFile.h"
 #include "Resources/Audio/GMCatFile.h"
 #include "Resources/Audio/Music.h"
+#include "Resources/Audio/Sound.h"
 #include "Resources/KeruResourcePack.h"
 #include "fixtures/SoundWriter.h"
 
@@ -128,6 +129,33 @@ TEST_F(MusicTableTest, AdlibSongsNeedSixteenBitOutput)
 		EXPECT_NE(pack.getMusic("GMGEO1"), nullptr);
 	}
 	Options::audioBitDepth = oldDepth;
+}
+
+TEST_F(MusicTableTest, DamagedArchivesDoNotStopTheLoading)
+{
+	const int oldDepth = Options::audioBitDepth;
+	Options::audioBitDepth = 16;
+	Options::preferredMusic = 6;
+	// An empty Adlib archive: the music comes from the next format, the GM archive.
+	data.write("SOUND/ADLIB.CAT", "");
+	// The world-map sounds cut short by 10 bytes: the last one is lost, the rest load.
+	const std::string samples = data.read("SOUND/SAMPLE.CAT");
+	data.write("SOUND/SAMPLE.CAT", samples.substr(0, samples.size() - 10));
+	std::unique_ptr<KeruResourcePack> pack;
+	ASSERT_NO_THROW(pack = std::make_unique<KeruResourcePack>(KeruResourcePack::ExtraSpritesList{}, KeruResourcePack::ExtraSoundsList{}));
+	Options::audioBitDepth = oldDepth;
+	for (const char *track : tracks)
+	{
+		EXPECT_NE(pack->getMusic(track), nullptr) << track;
+		EXPECT_EQ(dynamic_cast<AdlibMusic *>(pack->getMusic(track)), nullptr) << track;
+	}
+	CatFile cut(data.path() + "SOUND/SAMPLE.CAT");
+	const int last = static_cast<int>(cut.getAmount()) - 1;
+	ASSERT_GT(last, 0);
+	EXPECT_FALSE(pack->getSound("GEO.CAT", 0)->empty());
+	EXPECT_TRUE(pack->getSound("GEO.CAT", last)->empty());
+	EXPECT_NE(log().find("SAMPLE.CAT: sound " + std::to_string(last) + " left empty"), std::string::npos) << log();
+	EXPECT_NE(log().find("ADLIB.CAT: too short for an archive table"), std::string::npos) << log();
 }
 
 }

@@ -169,7 +169,7 @@ TEST_F(SoundMixerTest, BankHoldsOneSoundPerEntry)
 	EXPECT_TRUE(raw.getSound(0)->empty());
 }
 
-TEST_F(SoundMixerTest, BankErrorsNameTheFile)
+TEST_F(SoundMixerTest, AMissingBankNamesTheFileAndABadOneLoadsWhatItCan)
 {
 	TempDir dir;
 	SoundBank bank;
@@ -182,16 +182,30 @@ TEST_F(SoundMixerTest, BankErrorsNameTheFile)
 	{
 		EXPECT_EQ(std::string(e.what()), dir.path() + "SAMPLE.CAT not found");
 	}
+
+	const std::string oldLog = Logger::logFilePath();
+	Logger::logFilePath() = dir.path() + "bank.log";
+	// A table longer than the file: no sounds, and no error.
 	const std::string bad = dir.write("BAD.CAT", ByteWriter().u32(800).u32(0).str());
-	try
-	{
-		bank.loadCat(bad, false);
-		FAIL() << "no Exception";
-	}
-	catch (const Exception &e)
-	{
-		EXPECT_EQ(std::string(e.what()).find(bad), 0u);
-	}
+	bank.loadCat(bad, false);
+	EXPECT_EQ(bank.getSound(0), nullptr);
+
+	// An archive cut short by 10 bytes: its last sound is empty, the others load.
+	const std::string whole = writeCat({{writeWav(11025, ramp(50)), ""}, {"", ""}, {writeWav(11025, ramp(60)), ""}});
+	const std::string cut = dir.write("CUT.CAT", whole.substr(0, whole.size() - 10));
+	SoundBank short10;
+	short10.loadCat(cut, true);
+	ASSERT_NE(short10.getSound(0), nullptr);
+	EXPECT_FALSE(short10.getSound(0)->empty());
+	ASSERT_NE(short10.getSound(1), nullptr);
+	EXPECT_TRUE(short10.getSound(1)->empty());
+	ASSERT_NE(short10.getSound(2), nullptr);
+	EXPECT_TRUE(short10.getSound(2)->empty());
+	const std::string log = dir.read("bank.log");
+	Logger::logFilePath() = oldLog;
+	for (const std::string &line : {bad + ": table of 100 entries runs past the end", cut + ": sound 1 is empty",
+			 cut + ": sound 2 left empty: " + cut + ": entry 2"})
+		EXPECT_NE(log.find("[WARN]\t" + line), std::string::npos) << line << "\n" << log;
 }
 
 TEST_F(SoundMixerTest, SoundLoadAndPlay)

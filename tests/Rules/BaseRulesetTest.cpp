@@ -168,7 +168,7 @@ TEST_F(BaseRuleset, NamesTheGameLooksUpExist)
 		need(item(name), "item " + name);
 	for (const char *section : {"STR_GROUND", "STR_RIGHT_HAND", "STR_LEFT_HAND", "STR_BELT", "STR_BACK_PACK"})
 		need(rules->getInventory(section) != nullptr, std::string("inventory ") + section);
-	for (const char *race : {"STR_SECTOID", "STR_MIXED"})
+	for (const char *race : {"STR_PALID", "STR_MIXED"})
 		need(rules->getAlienRace(race) != nullptr, std::string("race ") + race);
 	for (const char *topic : {"STR_THE_MARTIAN_SOLUTION", "STR_CYDONIA_OR_BUST", "STR_LEADER_PLUS", "STR_COMMANDER_PLUS"})
 		need(research(topic), std::string("research ") + topic);

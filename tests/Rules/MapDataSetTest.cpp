@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 #include "Engine/SpriteSet.h"
 #include "fixtures/LoftempsWriter.h"
 #include "fixtures/McdWriter.h"
@@ -246,6 +247,38 @@ TEST_F(TileSetFiles, IndicesBeyondTheirTablesAreInvalid)
 	MapDataSet noSprites("NOSPRITES");
 	EXPECT_TRUE(contains(error(noSprites), "not found"));
 	EXPECT_FALSE(noSprites.isLoaded());
+}
+
+TEST_F(TileSetFiles, SetsLoadedBeforeTheVoxelShapesAreCheckedWhenTheyAreRead)
+{
+	const std::string oldLog = Logger::logFilePath();
+	Logger::logFilePath() = data.path() + "sets.log";
+	// As in a battle run without picture data: the shapes are not there yet.
+	MapDataSet::forgetVoxelShapes(voxels);
+	ASSERT_FALSE(MapDataSet::haveVoxelShapes());
+	McdRecord fits, beyond;
+	fits.loftIndices[0] = 3;
+	beyond.loftIndices[5] = 4;
+	tileSet("EARLY", writeMcd({fits}));
+	tileSet("WRONG", writeMcd({fits, beyond}));
+	MapDataSet early("EARLY"), wrong("WRONG");
+	early.loadData();
+	wrong.loadData();
+	EXPECT_TRUE(early.isLoaded());
+	EXPECT_TRUE(wrong.isLoaded());
+
+	std::vector<uint16_t> shapes;
+	MapDataSet::loadLOFTEMPS(data.path() + "GEODATA/LOFTEMPS.DAT", shapes);
+	EXPECT_EQ(MapDataSet::getVoxelShapeCount(), 4u);
+	EXPECT_TRUE(early.isLoaded());
+	EXPECT_FALSE(wrong.isLoaded());
+	const std::string log = data.read("sets.log");
+	Logger::logFilePath() = oldLog;
+	EXPECT_TRUE(contains(log, "[ERROR]\tTERRAIN/WRONG.MCD: Invalid MCD file: record 1 voxel shape 4 of layer 5 is beyond the 4 shapes"))
+		<< log;
+	// Its next load refuses it, as it would have with the shapes read first.
+	EXPECT_TRUE(contains(error(wrong), "record 1 voxel shape 4 of layer 5")) << error(wrong);
+	MapDataSet::forgetVoxelShapes(shapes);
 }
 
 TEST_F(TileSetFiles, BlanksGivesTheDestroyedFloorWhileLoaded)

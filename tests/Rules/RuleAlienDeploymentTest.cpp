@@ -24,8 +24,8 @@ std::set<int> quantities(const DeploymentData &data, int difficulty)
 
 TEST(RuleAlienDeployment, DefaultsAndKeys)
 {
-	RuleAlienDeployment d("STR_SMALL_SCOUT");
-	d.load(YAML::Load("{type: STR_SMALL_SCOUT}"));
+	RuleAlienDeployment d("STR_SKIFF");
+	d.load(YAML::Load("{type: STR_SKIFF}"));
 	EXPECT_EQ(d.getShade(), -1);
 	EXPECT_TRUE(d.getDeploymentData().empty());
 	EXPECT_TRUE(d.getTerrains().empty());

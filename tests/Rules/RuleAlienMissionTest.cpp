@@ -50,23 +50,23 @@ TEST(RuleAlienMissionTest, ReadsPointsAndReplacesWaves)
 TEST(RuleAlienMissionTest, RaceWeightsByMonthMergeAndDropEmptyMonths)
 {
 	RuleAlienMission m("M");
-	m.load(YAML::Load("{raceWeights: {0: {SECTOID: 10}, 6: {FLOATER: 5, SNAKEMAN: 5}}}"));
+	m.load(YAML::Load("{raceWeights: {0: {PALID: 10}, 6: {VORRIN: 5, OSSUAN: 5}}}"));
 	RNG::setSeed(7);
 	for (uint32_t month : {0u, 5u})
-		EXPECT_EQ(racesOf(m, month), (std::set<std::string>{"SECTOID"})) << month;
+		EXPECT_EQ(racesOf(m, month), (std::set<std::string>{"PALID"})) << month;
 	for (uint32_t month : {6u, 40u})
-		EXPECT_EQ(racesOf(m, month), (std::set<std::string>{"FLOATER", "SNAKEMAN"})) << month;
+		EXPECT_EQ(racesOf(m, month), (std::set<std::string>{"VORRIN", "OSSUAN"})) << month;
 
 	// A later file takes one race out of month 6 only.
-	m.load(YAML::Load("{raceWeights: {6: {FLOATER: 0}}}"));
-	EXPECT_EQ(racesOf(m, 6), (std::set<std::string>{"SNAKEMAN"}));
+	m.load(YAML::Load("{raceWeights: {6: {VORRIN: 0}}}"));
+	EXPECT_EQ(racesOf(m, 6), (std::set<std::string>{"OSSUAN"}));
 	EXPECT_EQ(m.getRaceWeights().at(0).getChoices().size(), 1u);
 	// Month 6 left empty is gone, so month 0 applies from then on.
-	m.load(YAML::Load("{raceWeights: {6: {SNAKEMAN: 0}}}"));
+	m.load(YAML::Load("{raceWeights: {6: {OSSUAN: 0}}}"));
 	EXPECT_EQ(m.getRaceWeights().size(), 1u);
-	EXPECT_EQ(racesOf(m, 9), (std::set<std::string>{"SECTOID"}));
+	EXPECT_EQ(racesOf(m, 9), (std::set<std::string>{"PALID"}));
 
-	EXPECT_THROW(m.load(YAML::Load("{raceWeights: {soon: {SECTOID: 1}}}")), YAML::BadConversion);
+	EXPECT_THROW(m.load(YAML::Load("{raceWeights: {soon: {PALID: 1}}}")), YAML::BadConversion);
 }
 
 TEST(RuleAlienMissionTest, TopRaceIsTheHeaviestOfTheFirstMonth)

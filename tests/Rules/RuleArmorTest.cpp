@@ -75,12 +75,12 @@ TEST(RuleArmor, CorpseItems)
 
 TEST_F(RulesetFiles, EmptyCorpseListFailsItsFileNamingTheArmour)
 {
-	rules("Bad.rul", "armors: [{type: STR_TANK_ARMOR, corpseBattle: []}]\n");
+	rules("Bad.rul", "armors: [{type: STR_ROVER_ARMOR, corpseBattle: []}]\n");
 	Ruleset r;
 	auto failed = r.loadRulesets({"Bad"});
 	ASSERT_EQ(failed.size(), 1u);
 	EXPECT_NE(failed[0].second.find("Bad.rul"), std::string::npos) << failed[0].second;
-	EXPECT_NE(failed[0].second.find("STR_TANK_ARMOR"), std::string::npos) << failed[0].second;
+	EXPECT_NE(failed[0].second.find("STR_ROVER_ARMOR"), std::string::npos) << failed[0].second;
 }
 
 TEST(RuleArmor, DamageModifiersOverwriteOnlyTheGivenEntries)

@@ -60,12 +60,12 @@ TEST(RuleBaseFacility, ModOffsetOnlyBeyondBuiltInsAndOnlyWhenGiven)
 
 TEST(RuleResearch, KeysAndListOrderGivenAsZero)
 {
-	RuleResearch r("STR_LASER");
+	RuleResearch r("STR_BEAM_RIFLE");
 	r.load(YAML::Load(
-		"{lookup: STR_LASER_WEAPONS, cost: 300, points: 20, dependencies: [A], unlocks: [B, C],"
+		"{lookup: STR_BEAM_WEAPONS, cost: 300, points: 20, dependencies: [A], unlocks: [B, C],"
 		" getOneFree: [D], requires: [E], needItem: true, listOrder: 0}"), 700);
-	EXPECT_EQ(r.getName(), "STR_LASER");
-	EXPECT_EQ(r.getLookup(), "STR_LASER_WEAPONS");
+	EXPECT_EQ(r.getName(), "STR_BEAM_RIFLE");
+	EXPECT_EQ(r.getLookup(), "STR_BEAM_WEAPONS");
 	EXPECT_EQ(r.getCost(), 300);
 	EXPECT_EQ(r.getPoints(), 20);
 	EXPECT_EQ(r.getDependencies(), (Names{"A"}));
@@ -100,9 +100,9 @@ TEST(RuleManufacture, ProducesItselfUntilToldOtherwise)
 	EXPECT_EQ(renamed.getProducedItems(), (Counts{{"NEW", 3}}));
 
 	// A given map is exactly what is made, and a later map replaces an earlier whole.
-	m.load(YAML::Load("{producedItems: {A: 1, B: 2}, requiredItems: {STR_ELERIUM: 1}}"), 300);
+	m.load(YAML::Load("{producedItems: {A: 1, B: 2}, requiredItems: {STR_AETHERIUM: 1}}"), 300);
 	EXPECT_EQ(m.getProducedItems(), (Counts{{"A", 1}, {"B", 2}}));
-	EXPECT_EQ(m.getRequiredItems(), (Counts{{"STR_ELERIUM", 1}}));
+	EXPECT_EQ(m.getRequiredItems(), (Counts{{"STR_AETHERIUM", 1}}));
 	m.load(YAML::Load("{name: OTHER}"), 400);
 	EXPECT_EQ(m.getProducedItems(), (Counts{{"A", 1}, {"B", 2}}));
 }

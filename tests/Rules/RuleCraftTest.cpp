@@ -164,7 +164,7 @@ TEST(RuleCraftTest, ValuesLaterCodeDividesByOrIndexesWithAreRefused)
 TEST_F(RulesetFiles, CraftAndUfoTerrainsComeFromTheirRules)
 {
 	rules("Base.rul",
-		"crafts:\n  - type: C\n    battlescapeTerrainData:\n      name: SKYRANGER\n      mapDataSets: [BLANKS, PLANE]\n"
+		"crafts:\n  - type: C\n    battlescapeTerrainData:\n      name: KESTREL\n      mapDataSets: [BLANKS, PLANE]\n"
 		"      mapBlocks: [{name: PLANE, width: 10, length: 20}]\n    deployment: [[1, 2, 0, 2], [3, 4, 0, 7]]\n"
 		"ufos:\n  - type: U\n    battlescapeTerrainData: {name: UFO1, mapDataSets: [BLANKS, U_BITS]}\n");
 	rules("Mod.rul", "crafts: [{type: C, deployment: [[0, 0, 0, 0]]}]\n");
@@ -178,12 +178,12 @@ TEST_F(RulesetFiles, CraftAndUfoTerrainsComeFromTheirRules)
 
 	const RuleTerrain *plane = r.getCraft("C")->getBattlescapeTerrainData();
 	ASSERT_NE(plane, nullptr);
-	EXPECT_EQ(plane->getName(), "SKYRANGER");
+	EXPECT_EQ(plane->getName(), "KESTREL");
 	EXPECT_EQ(plane->getMapBlocks()[0]->getLength(), 20);
 	// Read only together with a terrain.
 	EXPECT_EQ(r.getCraft("C")->getDeployment(), (std::vector<std::vector<int>>{{1, 2, 0, 2}, {3, 4, 0, 7}}));
 	const RuleTerrain *ufo = r.getUfo("U")->getBattlescapeTerrainData();
 	ASSERT_NE(ufo, nullptr);
 	EXPECT_EQ(ufo->getMapDataSets()[0], plane->getMapDataSets()[0]);
-	EXPECT_EQ(r.getTerrain("SKYRANGER"), nullptr);
+	EXPECT_EQ(r.getTerrain("KESTREL"), nullptr);
 }

@@ -46,7 +46,7 @@ TEST(UnitStats, MergeTakesOnlyNonZeroValues)
 
 TEST(RuleUnit, DefaultsKeysAndMergedStats)
 {
-	RuleUnit unit("STR_SECTOID_SOLDIER");
+	RuleUnit unit("STR_PALID_SOLDIER");
 	unit.load(YAML::Load("{stats: {tu: 50, health: 30}}"), 0);
 	EXPECT_EQ(unit.getAggroSound(), -1);
 	EXPECT_EQ(unit.getMoveSound(), -1);
@@ -55,18 +55,18 @@ TEST(RuleUnit, DefaultsKeysAndMergedStats)
 	EXPECT_FALSE(unit.isLivingWeapon());
 
 	unit.load(YAML::Load(
-		"{race: STR_SECTOID, rank: STR_LIVE_SOLDIER, stats: {tu: 60}, armor: SECTOID_ARMOR, standHeight: 16,"
+		"{race: STR_PALID, rank: STR_LIVE_SOLDIER, stats: {tu: 60}, armor: PALID_ARMOR, standHeight: 16,"
 		" kneelHeight: 12, floatHeight: 2, value: 10, intelligence: 3, aggression: 2, energyRecovery: 40,"
-		" specab: 1, spawnUnit: STR_ZOMBIE, livingWeapon: true}"), 0);
+		" specab: 1, spawnUnit: STR_HUSK, livingWeapon: true}"), 0);
 	EXPECT_EQ(unit.getStats().tu, 60);
 	EXPECT_EQ(unit.getStats().health, 30);
 	unit.load(YAML::Load("{stats: {tu: 0}}"), 0);
 	EXPECT_EQ(unit.getStats().tu, 60);
 	unit.load(YAML::Load("{stats: 5}"), 0);
 	EXPECT_EQ(unit.getStats().tu, 60);
-	EXPECT_EQ(unit.getRace(), "STR_SECTOID");
+	EXPECT_EQ(unit.getRace(), "STR_PALID");
 	EXPECT_EQ(unit.getRank(), "STR_LIVE_SOLDIER");
-	EXPECT_EQ(unit.getArmor(), "SECTOID_ARMOR");
+	EXPECT_EQ(unit.getArmor(), "PALID_ARMOR");
 	EXPECT_EQ(unit.getStandHeight(), 16);
 	EXPECT_EQ(unit.getKneelHeight(), 12);
 	EXPECT_EQ(unit.getFloatHeight(), 2);
@@ -75,7 +75,7 @@ TEST(RuleUnit, DefaultsKeysAndMergedStats)
 	EXPECT_EQ(unit.getAggression(), 2);
 	EXPECT_EQ(unit.getEnergyRecovery(), 40);
 	EXPECT_EQ(unit.getSpecialAbility(), 1);
-	EXPECT_EQ(unit.getSpawnUnit(), "STR_ZOMBIE");
+	EXPECT_EQ(unit.getSpawnUnit(), "STR_HUSK");
 	EXPECT_TRUE(unit.isLivingWeapon());
 }
 
@@ -96,8 +96,8 @@ TEST(RuleUnit, LivingWeaponDropsTheFirstFourCharactersOfTheRace)
 	{
 		const char *race, *weapon;
 	} cases[] = {
-		{"STR_CELATID", "CELATID_WEAPON"},
-		{"ABCDSILACOID", "SILACOID_WEAPON"},
+		{"STR_GNASHER", "GNASHER_WEAPON"},
+		{"ABCDBROODER", "BROODER_WEAPON"},
 		{"STR_", "_WEAPON"},
 		{"AB", "_WEAPON"},
 	};
@@ -140,7 +140,7 @@ TEST(RuleSoldier, StatBlocksMergeAndKeysAreRead)
 
 TEST(RuleAlienRace, MembersAndRetaliation)
 {
-	RuleAlienRace race("STR_SECTOID");
+	RuleAlienRace race("STR_PALID");
 	race.load(YAML::Load("{members: [COMMANDER, LEADER, ENGINEER]}"));
 	EXPECT_TRUE(race.canRetaliate());
 	EXPECT_EQ(race.getMember(0), "COMMANDER");

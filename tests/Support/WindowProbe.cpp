@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace Orvane
 {
@@ -24,6 +25,7 @@ struct XClient::Library
 	Atom (*internAtom)(Display *, const char *, Bool) = nullptr;
 	KeyCode (*keycode)(Display *, KeySym) = nullptr;
 	int (*flush)(Display *) = nullptr;
+	XWMHints *(*getHints)(Display *, Window) = nullptr;
 
 	static int ignoreError(Display *, XErrorEvent *) { return 0; }
 
@@ -80,6 +82,7 @@ XClient::XClient() : _x(std::make_unique<Library>())
 		setErrorHandler(reinterpret_cast<void *>(&Library::ignoreError));
 	x.load(x.keycode, "XKeysymToKeycode");
 	x.load(x.flush, "XFlush");
+	x.load(x.getHints, "XGetWMHints");
 	if (x.open != nullptr)
 		x.display = x.open(nullptr);
 }
@@ -172,6 +175,19 @@ void XClient::close(WindowId window)
 	event.xclient.data.l[1] = CurrentTime;
 	x.sendEvent(x.display, window, False, NoEventMask, &event);
 	x.flush(x.display);
+}
+
+bool XClient::urgent(WindowId window)
+{
+	Library &x = *_x;
+	if (x.getHints == nullptr)
+		return false;
+	XWMHints *hints = x.getHints(x.display, window);
+	if (hints == nullptr)
+		return false;
+	const bool set = (hints->flags & XUrgencyHint) != 0;
+	x.free(hints);
+	return set;
 }
 
 std::string programPath()

@@ -39,6 +39,8 @@ public:
 	void click(WindowId window, int x, int y);
 	/// What a window manager sends when the close button is pressed.
 	void close(WindowId window);
+	/// Whether the window asks for the user's attention (its urgency hint).
+	bool urgent(WindowId window);
 
 private:
 	struct Library;

@@ -1,6 +1,7 @@
 #include "CatFile.h"
 #include "Engine/ByteReader.h"
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 
 namespace Orvane
 {
@@ -19,10 +20,18 @@ CatFile::CatFile(const std::string &path) : std::ifstream(path, std::ios::in | s
 	const std::streamoff end = tellg();
 	seekg(0, std::ios::beg);
 	if (end < 0)
-		throw Exception(path + ": cannot be read");
+	{
+		Log(LOG_WARNING) << path << ": cannot be read";
+		return;
+	}
 	_fileSize = static_cast<uint64_t>(end);
+	// An archive too short for its own table holds nothing; a caller that needs an entry
+	// finds none, and the game goes on without it.
 	if (_fileSize < 4)
-		throw Exception(path + ": too short for an archive table (" + std::to_string(_fileSize) + " bytes)");
+	{
+		Log(LOG_WARNING) << path << ": too short for an archive table (" << _fileSize << " bytes), no entries";
+		return;
+	}
 
 	std::string head(4, '\0');
 	read(&head[0], 4);
@@ -30,25 +39,29 @@ CatFile::CatFile(const std::string &path) : std::ifstream(path, std::ios::in | s
 	// The table ends where the first entry begins, so its length gives the count.
 	const uint32_t amount = firstOffset >> 3;
 	if (static_cast<uint64_t>(amount) * 8 > _fileSize)
-		throw Exception(path + ": table of " + std::to_string(amount) + " entries runs past the end of the file ("
-			+ std::to_string(_fileSize) + " bytes)");
+	{
+		Log(LOG_WARNING) << path << ": table of " << amount << " entries runs past the end of the file (" << _fileSize
+						 << " bytes), no entries";
+		return;
+	}
 
 	std::string table(static_cast<size_t>(amount) * 8, '\0');
 	seekg(0, std::ios::beg);
 	read(&table[0], static_cast<std::streamsize>(table.size()));
 	if (static_cast<size_t>(gcount()) != table.size())
-		throw Exception(path + ": cannot read the archive table");
+	{
+		Log(LOG_WARNING) << path << ": cannot read the archive table, no entries";
+		clear();
+		return;
+	}
 	ByteReader reader(table, path);
 	_offsets.resize(amount);
 	_sizes.resize(amount);
+	// Entries that lie past the end stay in the table: only they fail to load.
 	for (uint32_t i = 0; i < amount; ++i)
 	{
 		_offsets[i] = reader.u32();
 		_sizes[i] = reader.u32();
-		if (static_cast<uint64_t>(_offsets[i]) + _sizes[i] > _fileSize)
-			throw Exception(path + ": entry " + std::to_string(i) + " (offset " + std::to_string(_offsets[i])
-				+ ", size " + std::to_string(_sizes[i]) + ") runs past the end of the file ("
-				+ std::to_string(_fileSize) + " bytes)");
 	}
 	_amount = amount;
 }
@@ -66,8 +79,11 @@ std::optional<std::vector<uint8_t>> CatFile::load(uint32_t index, bool keepName)
 		return std::nullopt;
 	const uint64_t offset = _offsets[index];
 	const uint64_t size = _sizes[index];
+	if (offset + size > _fileSize)
+		throw Exception(_path + ": entry " + std::to_string(index) + " (offset " + std::to_string(offset) + ", size "
+			+ std::to_string(size) + ") runs past the end of the file (" + std::to_string(_fileSize) + " bytes)");
 	// An empty entry at the very end has no first byte to test.
-	if (offset >= _fileSize)
+	if (offset == _fileSize)
 		return std::vector<uint8_t>();
 
 	clear();

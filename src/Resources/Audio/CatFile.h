@@ -14,7 +14,8 @@ namespace Orvane
 class CatFile : public std::ifstream
 {
 public:
-	/// Throws Exception naming the file when the table or an entry lies past its end.
+	/// Throws nothing: a file too short for its table has no entries (with a warning in the
+	/// log), and an entry that lies past the end fails only when it is loaded.
 	explicit CatFile(const std::string &path);
 	~CatFile() override;
 
@@ -22,7 +23,7 @@ public:
 	/// The table size of an entry (its data, without a name); 0 past the last entry.
 	uint32_t getObjectSize(uint32_t index) const;
 	/// The entry's bytes, with or without its name; none past the last entry.
-	/// Throws Exception naming the file when the entry's name runs past the end of the file.
+	/// Throws Exception naming the file when the entry, or its name, runs past the end of the file.
 	std::optional<std::vector<uint8_t>> load(uint32_t index, bool keepName = false);
 	const std::string &getPath() const { return _path; }
 

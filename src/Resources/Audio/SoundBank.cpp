@@ -2,6 +2,7 @@
 #include "CatFile.h"
 #include "Sound.h"
 #include "Engine/Exception.h"
+#include "Engine/Logger.h"
 
 namespace Orvane
 {
@@ -107,15 +108,20 @@ void SoundBank::loadCat(const std::string &path, bool wav)
 	for (uint32_t i = 0; i < cat.getAmount(); ++i)
 	{
 		Sound *sound = addSound(static_cast<int>(i));
-		// A bad entry leaves an empty sound under its number; the others still load.
+		// A bad or empty entry leaves an empty sound under its number; the others still load.
 		try
 		{
 			std::vector<uint8_t> data = convertEntry(*cat.load(i), wav);
-			if (!data.empty())
-				sound->loadMemory(data.data(), data.size());
+			if (data.empty())
+			{
+				Log(LOG_WARNING) << path << ": sound " << i << " is empty";
+				continue;
+			}
+			sound->loadMemory(data.data(), data.size());
 		}
-		catch (const Exception &)
+		catch (const Exception &e)
 		{
+			Log(LOG_WARNING) << path << ": sound " << i << " left empty: " << e.what();
 		}
 	}
 }

@@ -1,0 +1,278 @@
+#include "MapTile.h"
+#include <algorithm>
+#include "Battlefield.h"
+#include "CombatItem.h"
+#include "CombatUnit.h"
+#include "Engine/RNG.h"
+#include "Engine/SpriteSet.h"
+#include "Rules/MapData.h"
+#include "Rules/MapDataSet.h"
+#include "Rules/RuleArmor.h"
+#include "Rules/RuleItem.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+const int DAMAGE_INCENDIARY = 2, DAMAGE_SMOKE = 9;
+/// The special type of an objective part and of a craft's entry ramp.
+const int SPECIAL_OBJECTIVE = 14, SPECIAL_RAMP = 1;
+/// A unit fighting only for the hostile side takes no harm from smoke.
+const int FACTION_HOSTILE = 1;
+
+int terrainLevel(const MapData *data)
+{
+	return data != nullptr ? data->getTerrainLevel() : 0;
+}
+
+}
+
+MapTile::MapTile(const Position &position)
+	: _parts{}, _smoke(0), _fire(0), _explosive(0), _position(position), _unit(nullptr), _animationOffset(0),
+	  _markerColor(0), _preview(-1), _tuMarker(-1), _visible(0), _overlaps(0), _danger(false)
+{
+	_ids.fill(-1);
+	_setIndexes.fill(-1);
+	_frames.fill(0);
+	_discovered.fill(false);
+	_light.fill(0);
+}
+
+void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
+{
+	_parts[part] = data;
+	_ids[part] = dataId;
+	_setIndexes[part] = dataSetIndex;
+}
+
+int MapTile::bigWallOf(const MapData *data)
+{
+	if (data == nullptr || data->getTerrainLevel() < 0)
+		return 0;
+	return data->getBigWall();
+}
+
+int MapTile::partTUCost(int part, int movementType) const
+{
+	const MapData *data = partData(part);
+	if (data == nullptr)
+		return 0;
+	if (data->isUfoDoor() && _frames[part] == UFO_DOOR_OPEN_FRAME)
+		return 0;
+	if (bigWallOf(data) >= 4)
+		return 0;
+	return data->getTUCost(movementType);
+}
+
+bool MapTile::hasNoFloor(const MapTile *below) const
+{
+	if (below != nullptr && below->surfaceLevel() == -24)
+		return false;
+	if (_parts[FLOOR] != nullptr)
+		return _parts[FLOOR]->isNoFloor();
+	return true;
+}
+
+int MapTile::surfaceLevel() const
+{
+	return terrainLevel(_parts[FLOOR]) + terrainLevel(_parts[OBJECT]);
+}
+
+int MapTile::footstepSound(const MapTile *below) const
+{
+	int sound = _parts[FLOOR] != nullptr ? _parts[FLOOR]->getFootstepSound() : 0;
+	if (_parts[OBJECT] != nullptr && bigWallOf(_parts[OBJECT]) == 0)
+		sound = _parts[OBJECT]->getFootstepSound();
+	if (_parts[FLOOR] == nullptr && _parts[OBJECT] == nullptr && below != nullptr
+		&& below->_parts[OBJECT] != nullptr && below->surfaceLevel() == -24)
+		sound = below->_parts[OBJECT]->getFootstepSound();
+	return sound;
+}
+
+bool MapTile::ufoDoorOpen(int part) const
+{
+	const MapData *data = partData(part);
+	return data != nullptr && data->isUfoDoor() && _frames[part] != 0;
+}
+
+int MapTile::tryOpenDoor(int part, CombatUnit *unit, int reservedKind)
+{
+	MapData *data = partData(part);
+	if (data == nullptr)
+		return DOOR_NONE;
+	const auto cannotAfford = [&]()
+	{
+		if (unit == nullptr)
+			return false;
+		const int cost = data->getTUCost(unit->getMovementType())
+			+ unit->getActionTUs(reservedKind, unit->pickHandWeapon(false));
+		return unit->getTU() < cost;
+	};
+	if (data->isDoor())
+	{
+		if (cannotAfford())
+			return DOOR_NO_TU;
+		// A large unit whose top-left cell lies elsewhere holds the door.
+		if (_unit != nullptr && _unit != unit && _unit->getPosition() != _position)
+			return DOOR_NONE;
+		MapDataSet *set = data->getDataset();
+		const int open = data->getAltTile();
+		MapData *openForm = set->getRecord(size_t(open));
+		const int setIndex = _setIndexes[part];
+		setPart(openForm, open, setIndex, openForm->getObjectType());
+		setPart(nullptr, -1, -1, part);
+		return DOOR_OPENED;
+	}
+	if (data->isUfoDoor())
+	{
+		if (_frames[part] == 0)
+		{
+			if (cannotAfford())
+				return DOOR_NO_TU;
+			_frames[part] = 1;
+			return UFO_DOOR_OPENING;
+		}
+		if (_frames[part] != UFO_DOOR_OPEN_FRAME)
+			return UFO_DOOR_STILL_OPENING;
+	}
+	return DOOR_NONE;
+}
+
+int MapTile::getShade() const
+{
+	const int brightest = std::max({0, _light[0], _light[1], _light[2]});
+	return std::max(0, 15 - brightest);
+}
+
+bool MapTile::destroyPart(int part, Battlefield &battle)
+{
+	bool objective = false;
+	if (MapData *data = partData(part))
+	{
+		if (data->isLift())
+			return false;
+		objective = data->getSpecialType() == SPECIAL_OBJECTIVE;
+		const int setIndex = _setIndexes[part];
+		setPart(nullptr, -1, -1, part);
+		if (data->getDeathTile() != 0)
+		{
+			MapData *dead = data->getDataset()->getRecord(size_t(data->getDeathTile()));
+			setPart(dead, data->getDeathTile(), setIndex, dead->getObjectType());
+		}
+		if (data->getExplosive() != 0 && data->getExplosive() > _explosive)
+			_explosive = data->getExplosive();
+	}
+	// Scorched earth, from the battle's own entry of its set.
+	if (part == FLOOR && _position.z == 0 && _parts[FLOOR] == nullptr && MapDataSet::destroyedFloorRecord != nullptr)
+	{
+		MapData *scorched = MapDataSet::destroyedFloorRecord;
+		setPart(scorched, 1, battle.dataSetIndex(scorched->getDataset()), FLOOR);
+	}
+	return objective;
+}
+
+void MapTile::catchFire(int power)
+{
+	const MapData *burning = _parts[OBJECT] != nullptr ? _parts[OBJECT] : _parts[FLOOR];
+	if (burning == nullptr)
+		return;
+	const int flammability = burning->getFlammability();
+	if (flammability == 255)
+		return;
+	const int chance = std::max(0, power + 15 - flammability / 10);
+	if (RNG::generate(0, 99) >= chance)
+		return;
+	if (burning->getFuel() == 0 || _fire != 0)
+		return;
+	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
+	_overlaps = 1;
+	_fire = burning->getFuel() + 1;
+	_animationOffset = RNG::generate(0, 3);
+}
+
+void MapTile::applyNewTurnEffects()
+{
+	if (_overlaps != 0 && _smoke != 0 && _fire == 0)
+		_smoke = std::clamp(_smoke / _overlaps - 1, 0, 15);
+	if (_smoke != 0 && _unit != nullptr && !_unit->isOutOfPlay())
+	{
+		const RuleArmor *armor = _unit->getArmorRule();
+		if (_fire != 0)
+		{
+			if (_unit->getSize() == 1 || !_unit->getHitByFire())
+			{
+				_unit->setHitByFire(!_unit->getHitByFire());
+				_unit->takeDamage(Position(0, 0, 0), _smoke, DAMAGE_INCENDIARY, true);
+				const float modifier = armor->getDamageModifier(DAMAGE_INCENDIARY);
+				if (RNG::generate(0, 99) < int(modifier * 40))
+				{
+					const int burn = RNG::generate(0, int(modifier * 5));
+					if (_unit->getFire() < burn && _unit->getSpecab() != 2)
+						_unit->setFire(burn);
+				}
+			}
+		}
+		else if (_unit->getOriginalFaction() != FACTION_HOSTILE && armor->getDamageModifier(DAMAGE_SMOKE) > 0
+			&& _unit->getSize() == 1)
+			_unit->takeDamage(Position(0, 0, 0), _smoke / 4 + 1, DAMAGE_SMOKE, true);
+	}
+	_overlaps = 0;
+	_danger = false;
+}
+
+void MapTile::animate()
+{
+	for (int part = 0; part < PARTS; ++part)
+	{
+		const MapData *data = _parts[part];
+		if (data == nullptr)
+			continue;
+		int &frame = _frames[part];
+		if (data->isUfoDoor() && (frame == 0 || frame == UFO_DOOR_OPEN_FRAME))
+			continue;
+		if (data->isUfoDoor() && data->getSpecialType() == SPECIAL_RAMP && frame == 3)
+			frame = UFO_DOOR_OPEN_FRAME;
+		else
+			++frame;
+		if (frame >= MapData::FRAMES)
+			frame = 0;
+	}
+}
+
+Surface *MapTile::getSprite(int part) const
+{
+	const MapData *data = partData(part);
+	if (data == nullptr || data->getDataset() == nullptr || data->getDataset()->getSprites() == nullptr)
+		return nullptr;
+	return data->getDataset()->getSprites()->getFrame(data->getFrame(_frames[part]));
+}
+
+void MapTile::addItem(CombatItem *item, RuleInventory *ground)
+{
+	item->setSlot(ground);
+	_items.push_back(item);
+	item->setTile(this);
+}
+
+void MapTile::removeItem(CombatItem *item)
+{
+	auto i = std::find(_items.begin(), _items.end(), item);
+	if (i != _items.end())
+		_items.erase(i);
+	item->setTile(nullptr);
+}
+
+int MapTile::getTopItemSprite() const
+{
+	const CombatItem *top = nullptr;
+	for (const CombatItem *item : _items)
+	{
+		if (top == nullptr || item->getRules()->getWeight() > top->getRules()->getWeight())
+			top = item;
+	}
+	return top != nullptr ? top->getRules()->getFloorSprite() : -1;
+}
+
+}

@@ -1,0 +1,140 @@
+#pragma once
+#include <array>
+#include <vector>
+#include "Position.h"
+
+namespace Orvane
+{
+
+class Battlefield;
+class CombatItem;
+class CombatUnit;
+class MapData;
+class RuleInventory;
+class Surface;
+
+/// One cell of the battle map: its four terrain parts and their animation, what the player
+/// has seen of it, its light, fire and smoke, the unit standing in it, the items lying on
+/// it and the marks of the path preview.
+class MapTile
+{
+public:
+	/// Part slots.
+	static constexpr int FLOOR = 0, WEST_WALL = 1, NORTH_WALL = 2, OBJECT = 3, PARTS = 4;
+	/// Light layers: the sun, terrain lights and fire, units.
+	static constexpr int LIGHT_SUN = 0, LIGHT_TERRAIN = 1, LIGHT_UNITS = 2, LIGHT_LAYERS = 3;
+	/// Results of tryOpenDoor.
+	static constexpr int DOOR_NONE = -1, DOOR_OPENED = 0, UFO_DOOR_OPENING = 1, UFO_DOOR_STILL_OPENING = 3,
+		DOOR_NO_TU = 4;
+	/// The frame of a fully open UFO door.
+	static constexpr int UFO_DOOR_OPEN_FRAME = 7;
+
+	explicit MapTile(const Position &position);
+
+	/// The record in a slot 0-3; none for an empty slot or any other number.
+	MapData *partData(int part) const { return unsigned(part) < PARTS ? _parts[part] : nullptr; }
+	/// Record number within its set and place of the set in the battle's list; -1 when empty.
+	int getDataId(int part) const { return _ids[part]; }
+	int getDataSetIndex(int part) const { return _setIndexes[part]; }
+	/// Puts a record into a slot, with its number in its set and its set's place in the
+	/// battle's list (-1, -1 with none). A loaded map sets the numbers with no record until
+	/// the battle links the parts.
+	void setPart(MapData *data, int dataId, int dataSetIndex, int part);
+
+	int getFrame(int part) const { return _frames[part]; }
+	void setFrame(int part, int frame) { _frames[part] = frame; }
+	/// 0 the west wall, 1 the north wall, 2 the cell itself and its contents.
+	bool isDiscovered(int index) const { return _discovered[index]; }
+	void setDiscovered(int index, bool discovered) { _discovered[index] = discovered; }
+	int getLight(int layer) const { return _light[layer]; }
+	void setLight(int layer, int light) { _light[layer] = light; }
+	int getSmoke() const { return _smoke; }
+	void setSmoke(int smoke) { _smoke = smoke; }
+	/// Turns left to burn; 0 when the cell does not burn.
+	int getFire() const { return _fire; }
+	void setFire(int fire) { _fire = fire; }
+	/// The strongest explosive value of the parts destroyed here, waiting to go off.
+	int getExplosive() const { return _explosive; }
+	void setExplosive(int explosive) { _explosive = explosive; }
+	const Position &getPosition() const { return _position; }
+	CombatUnit *getUnit() const { return _unit; }
+	void setUnit(CombatUnit *unit) { _unit = unit; }
+	/// The items lying here, in arrival order; the battle owns them.
+	std::vector<CombatItem *> &getItems() { return _items; }
+	const std::vector<CombatItem *> &getItems() const { return _items; }
+	int getAnimationOffset() const { return _animationOffset; }
+	void setAnimationOffset(int offset) { _animationOffset = offset; }
+	int getMarkerColor() const { return _markerColor; }
+	void setMarkerColor(int color) { _markerColor = color; }
+	/// -1 when none.
+	int getPreview() const { return _preview; }
+	void setPreview(int direction) { _preview = direction; }
+	int getTUMarker() const { return _tuMarker; }
+	void setTUMarker(int tu) { _tuMarker = tu; }
+	/// How many seeing units count this cell as seen.
+	int getVisible() const { return _visible; }
+	void addVisible(int change) { _visible += change; }
+	/// Smoke contributions received in the current new-turn step.
+	int getOverlaps() const { return _overlaps; }
+	void addOverlap() { ++_overlaps; }
+	bool getDanger() const { return _danger; }
+	void setDanger(bool danger) { _danger = danger; }
+
+	/// No part, no smoke and no item; fire does not count.
+	bool isEmpty() const
+	{
+		return _parts[0] == nullptr && _parts[1] == nullptr && _parts[2] == nullptr && _parts[3] == nullptr
+			&& _smoke == 0 && _items.empty();
+	}
+	/// Time units a part costs for movement type 0 walk, 1 fly or 2 slide; 0 for an empty
+	/// slot, a fully open UFO door and a wall along an edge.
+	int partTUCost(int part, int movementType) const;
+	/// Whether a unit here lacks a floor, given the cell below (or none).
+	bool hasNoFloor(const MapTile *below) const;
+	/// Terrain level of the floor plus that of the object, in voxels (0 or negative).
+	int surfaceLevel() const;
+	int footstepSound(const MapTile *below) const;
+	/// The part is a UFO door that is opening or open.
+	bool ufoDoorOpen(int part) const;
+	/// Opens a door or starts a UFO door; a unit given must afford the cost of the move and
+	/// of the reserved action (nothing is spent here). Returns one of the DOOR_ results.
+	int tryOpenDoor(int part, CombatUnit *unit, int reservedKind);
+	/// 15 in the dark down to 0 in full light.
+	int getShade() const;
+	/// Replaces a part by its destroyed form; a destroyed ground-level floor leaves the
+	/// battle's scorched earth. True when the part was an objective. Grav lifts stand.
+	bool destroyPart(int part, Battlefield &battle);
+	/// Tries to set the cell alight with a fire of that power.
+	void catchFire(int power);
+	/// Smoke thins, and the smoke or the fire hurts the unit standing here.
+	void applyNewTurnEffects();
+	/// Advances the animation frames of the parts.
+	void animate();
+	/// The sprite of a part at its current frame; none when the slot or the sprite is missing.
+	Surface *getSprite(int part) const;
+	/// Lays an item here in the ground section.
+	void addItem(CombatItem *item, RuleInventory *ground);
+	/// Takes the first occurrence of the item off the cell; its cell becomes none.
+	void removeItem(CombatItem *item);
+	/// The floor sprite of the heaviest item lying here; -1 without items.
+	int getTopItemSprite() const;
+
+	/// The big-wall kind of a record, read as 0 for a record with a negative terrain level.
+	static int bigWallOf(const MapData *data);
+
+private:
+	std::array<MapData *, PARTS> _parts;
+	std::array<int, PARTS> _ids, _setIndexes, _frames;
+	std::array<bool, 3> _discovered;
+	std::array<int, LIGHT_LAYERS> _light;
+	int _smoke, _fire, _explosive;
+	Position _position;
+	CombatUnit *_unit;
+	std::vector<CombatItem *> _items;
+	int _animationOffset;
+	int _markerColor, _preview, _tuMarker;
+	int _visible, _overlaps;
+	bool _danger;
+};
+
+}

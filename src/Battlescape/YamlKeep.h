@@ -1,0 +1,30 @@
+#pragma once
+#include <yaml-cpp/yaml.h>
+
+namespace Orvane
+{
+
+/// Reads node[key] into value and answers true; an absent key, or a value that does not
+/// convert to the field's type, keeps what the field held and answers false. Battle records
+/// are read this forgivingly.
+template <typename Key, typename T>
+bool readOrKeep(const YAML::Node &node, const Key &key, T &value)
+{
+	const YAML::Node entry = node[key];
+	if (!entry)
+		return false;
+	try
+	{
+		T read;
+		if (!YAML::convert<T>::decode(entry, read))
+			return false;
+		value = read;
+		return true;
+	}
+	catch (const YAML::Exception &)
+	{
+		return false;
+	}
+}
+
+}

@@ -1,0 +1,509 @@
+#include "FrontEndFixture.h"
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include "Engine/Language.h"
+#include "Engine/Screen.h"
+#include "FrontEnd/AbandonGameState.h"
+#include "FrontEnd/CampaignStartedState.h"
+#include "FrontEnd/ConfirmLoadState.h"
+#include "FrontEnd/DeleteGameState.h"
+#include "FrontEnd/ErrorMessageState.h"
+#include "FrontEnd/ListLoadState.h"
+#include "FrontEnd/ListSaveState.h"
+#include "FrontEnd/LoadGameState.h"
+#include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/NewBattleState.h"
+#include "FrontEnd/NewGameState.h"
+#include "FrontEnd/OptionsAdvancedState.h"
+#include "FrontEnd/OptionsAudioState.h"
+#include "FrontEnd/OptionsBattlescapeState.h"
+#include "FrontEnd/OptionsConfirmState.h"
+#include "FrontEnd/OptionsControlsState.h"
+#include "FrontEnd/OptionsDefaultsState.h"
+#include "FrontEnd/OptionsGeoscapeState.h"
+#include "FrontEnd/OptionsModsState.h"
+#include "FrontEnd/OptionsVideoState.h"
+#include "FrontEnd/PauseState.h"
+#include "FrontEnd/SaveGameState.h"
+#include "FrontEnd/StartState.h"
+#include "FrontEnd/TestState.h"
+#include "Resources/KeruResourcePack.h"
+#include "Rules/Ruleset.h"
+#include "Widgets/ComboBox.h"
+#include "Widgets/Slider.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/TextEdit.h"
+#include "Widgets/TextList.h"
+#include "fixtures/SampleData.h"
+
+// Every built screen on the sample data, as a player without the original data sees it: each
+// text stands out from what it is drawn on, and each fits its box.
+
+using namespace Orvane;
+using namespace Orvane::Testing;
+
+namespace
+{
+
+/// The sample data with two mods beside the base rule set, one of them broken, written once
+/// for the executable.
+const std::string &sampleData()
+{
+	static TempDir folder;
+	static bool written = false;
+	if (!written)
+	{
+		Fixtures::writeSampleData(folder.path());
+		folder.write("Ruleset/Night_Raids.rul", "items: []\n");
+		folder.write("Ruleset/Broken_Raids.rul", "items: [\n");
+		written = true;
+	}
+	return folder.path();
+}
+
+struct Area
+{
+	int x, y, w, h;
+
+	bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+	Area cut(const Area &o) const
+	{
+		const int left = std::max(x, o.x), top = std::max(y, o.y);
+		const int right = std::min(x + w, o.x + o.w), bottom = std::min(y + h, o.y + o.h);
+		return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+	}
+};
+
+Area areaOf(const Surface *s)
+{
+	return {s->getX(), s->getY(), s->getWidth(), s->getHeight()};
+}
+
+bool shown(const Surface *s)
+{
+	return s->getVisible() && !s->getHidden();
+}
+
+/// One text as it lies on the display: the surface that holds its glyphs (colour 0 between
+/// them) and where that surface is drawn, the box it is read in, and its layout when known.
+struct ShownText
+{
+	std::wstring label;
+	const Surface *ink;
+	int inkX, inkY;
+	Area box;
+	const Text *layout;
+	/// A caption is centred on its own surface, which a combo box puts 6 pixels left of its
+	/// button; the caption must fit the button.
+	bool centredCaption;
+};
+
+void collect(Surface *surface, std::vector<ShownText> &out)
+{
+	if (!shown(surface))
+		return;
+	if (auto *box = dynamic_cast<ComboBox *>(surface))
+	{
+		collect(box->getButton(), out);
+		collect(box->getList(), out);
+	}
+	else if (auto *slider = dynamic_cast<Slider *>(surface))
+	{
+		collect(slider->getMinusLabel(), out);
+		collect(slider->getPlusLabel(), out);
+	}
+	else if (auto *list = dynamic_cast<TextList *>(surface))
+	{
+		const Area whole = areaOf(list);
+		for (unsigned r = 0; r < list->getRows(); ++r)
+		{
+			for (unsigned c = 0; list->getCell(r, c) != nullptr; ++c)
+			{
+				const Text *cell = list->getCell(r, c);
+				const Area at{list->getX() + cell->getX(), list->getY() + list->getRowY(r), cell->getWidth(),
+					cell->getHeight()};
+				// Rows scrolled away, and a wrapped row whose first line is above the list.
+				if (at.cut(whole).h == 0 || at.y < whole.y)
+					continue;
+				out.push_back({cell->getText(), cell, at.x, at.y, at.cut(whole), cell, false});
+			}
+		}
+	}
+	else if (auto *button = dynamic_cast<TextButton *>(surface))
+	{
+		const Text *caption = button->getTextWidget();
+		out.push_back({caption->getText(), caption, button->getX() + caption->getX(),
+			button->getY() + caption->getY(), areaOf(button), caption, true});
+	}
+	else if (auto *edit = dynamic_cast<TextEdit *>(surface))
+	{
+		// The edit refuses characters that would not fit, so only its colours need a look.
+		out.push_back({edit->getText(), edit, edit->getX(), edit->getY(), areaOf(edit), nullptr, false});
+	}
+	else if (auto *text = dynamic_cast<Text *>(surface))
+	{
+		out.push_back({text->getText(), text, text->getX(), text->getY(), areaOf(text), text, false});
+	}
+}
+
+/// WCAG 2 relative luminance.
+double luminance(const SDL_Color &c)
+{
+	auto channel = [](Uint8 v) {
+		const double s = v / 255.0;
+		return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+	};
+	return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double contrast(const SDL_Color &a, const SDL_Color &b)
+{
+	const double la = luminance(a), lb = luminance(b);
+	return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Uint8 mostCommon(const std::map<Uint8, int> &counts)
+{
+	Uint8 best = 0;
+	int most = -1;
+	for (const auto &c : counts)
+	{
+		if (c.second > most)
+		{
+			best = c.first;
+			most = c.second;
+		}
+	}
+	return best;
+}
+
+std::string narrow(const std::wstring &text)
+{
+	std::string out;
+	for (wchar_t c : text)
+		out += c == L'\n' || c == L'\x02' ? '|' : c < 32 ? ' ' : c < 127 ? static_cast<char>(c) : '?';
+	return out;
+}
+
+/// What is wrong with the text as the display shows it; empty when nothing is.
+std::string problems(const ShownText &t, const Surface &display, const SDL_Color *palette, bool coverAllowed)
+{
+	const Area screen = areaOf(&display);
+	const Area box = t.box.cut(screen);
+	std::map<Uint8, int> inkColours;
+	std::vector<bool> isInk(static_cast<size_t>(box.w * box.h), false);
+	int inkPixels = 0, covered = 0;
+	for (int y = 0; y < t.ink->getHeight(); ++y)
+	{
+		for (int x = 0; x < t.ink->getWidth(); ++x)
+		{
+			const Uint8 p = t.ink->getPixel(x, y);
+			const int dx = t.inkX + x, dy = t.inkY + y;
+			if (p == 0 || !box.contains(dx, dy))
+				continue;
+			++inkPixels;
+			isInk[static_cast<size_t>((dy - box.y) * box.w + (dx - box.x))] = true;
+			if (display.getPixel(dx, dy) == p)
+				++inkColours[p];
+			else
+				++covered;
+		}
+	}
+	std::ostringstream why;
+	if (inkPixels == 0)
+	{
+		if (t.layout != nullptr && t.layout->getText().find_first_not_of(L" \x01\x02\n") != std::wstring::npos)
+			why << " shows none of its text;";
+		return why.str();
+	}
+	if (covered > 0 && !coverAllowed)
+		why << " lies partly under other widgets (" << covered << " of " << inkPixels << " pixels);";
+
+	if (!inkColours.empty())
+	{
+		std::map<Uint8, int> boxColours;
+		for (int y = 0; y < box.h; ++y)
+			for (int x = 0; x < box.w; ++x)
+				if (!isInk[static_cast<size_t>(y * box.w + x)])
+					++boxColours[display.getPixel(box.x + x, box.y + y)];
+		const Uint8 ink = mostCommon(inkColours), back = mostCommon(boxColours);
+		const double ratio = contrast(palette[ink], palette[back]);
+		if (ratio < 4.5)
+			why << " contrast " << std::round(ratio * 100) / 100 << " (colour " << int(ink) << " on " << int(back) << ");";
+	}
+
+	if (t.layout != nullptr && t.layout->getFont() != nullptr)
+	{
+		const int spacing = t.layout->getFont()->getSpacing();
+		// Line widths and heights count the spacing after the last glyph, which draws nothing.
+		const int inkWidth = t.layout->getTextWidth() - spacing;
+		const int inkHeight = t.layout->getTextHeight() - spacing;
+		int left = 0, right = inkWidth, room = t.layout->getWidth();
+		if (t.centredCaption)
+		{
+			const int w = t.layout->getWidth();
+			left = t.inkX - t.box.x + (spacing + w - t.layout->getTextWidth() + 1) / 2;
+			right = left + inkWidth;
+			room = t.box.w;
+		}
+		if (left < 0 || right > room)
+			why << " is " << inkWidth << " wide in a box of " << room << ";";
+		if (inkHeight > t.layout->getHeight())
+			why << " is " << inkHeight << " high in a box of " << t.layout->getHeight() << ";";
+	}
+	return why.str();
+}
+
+struct ReadableScreens;
+
+/// A screen of the table: its name and how the fixture opens it on top of the game's stack.
+struct ScreenCase
+{
+	const char *name;
+	std::function<void(ReadableScreens &)> open;
+	/// Texts under an open drop-down, or under what the screen draws over its widgets, are
+	/// not to be read.
+	bool coverAllowed = false;
+};
+
+std::ostream &operator<<(std::ostream &out, const ScreenCase &c)
+{
+	return out << c.name;
+}
+
+/// A game on the sample data at 320 x 200, with the English texts.
+struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
+{
+	void SetUp() override
+	{
+		FrontEndTest::SetUp();
+		Options::dataFolder = sampleData();
+		Options::audioMuted = true;
+		game->buildRuleset();
+		Ruleset *rules = game->getRuleset();
+		game->setResourcePack(new KeruResourcePack(rules->getExtraSprites(), rules->getExtraSounds()));
+		game->switchLanguage("en-US");
+		OptionsBaseState::openers.mainMenu = [] { return new BlankState(); };
+		OptionsBaseState::openers.geoscape = [] { return new BlankState(); };
+	}
+	void TearDown() override
+	{
+		loadingPhase = LoadingPhase::Loading;
+		OptionsBaseState::openers = OptionsBaseState::Openers();
+		FrontEndTest::TearDown();
+	}
+
+	/// Pushes the screen and lets it settle as the main loop would: init, then the window opening.
+	template <class T>
+	T *show(T *state, bool tick = true)
+	{
+		game->pushState(state);
+		state->init();
+		if (tick)
+			open(*state);
+		return state;
+	}
+	State *top() const { return game->getStates().back(); }
+
+	/// A campaign of the rule set with a name, made the game's, and the world map over it.
+	void onWorldMap(bool ironman = false)
+	{
+		Campaign *campaign = game->getRuleset()->newSave();
+		campaign->setName(L"Northern Watch");
+		campaign->setIronman(ironman);
+		game->setCampaign(campaign);
+		show(new CampaignStartedState());
+	}
+	/// Three saves in the user folder: the quick save and two of the player's own.
+	void writeSaves()
+	{
+		for (const auto &save : {std::make_pair("_quick_.asav", L"Quick save"),
+				 std::make_pair("Northern_Watch.sav", L"Northern Watch"),
+				 std::make_pair("Second_try.sav", L"Second try, harder")})
+		{
+			Campaign campaign;
+			campaign.setName(save.second);
+			campaign.save(save.first);
+		}
+	}
+	void onMainMenu() { show(new MainMenuState()); }
+
+	/// The whole stack drawn as the main loop draws it, from the topmost full-screen screen.
+	Surface &draw()
+	{
+		// As at every init of the top screen: the display takes its palette.
+		game->getScreen()->setPalette(top()->getPalette());
+		Surface *display = game->getScreen()->getSurface();
+		SDL_FillRect(display->getSurface(), nullptr, 0);
+		const std::vector<State *> &states = game->getStates();
+		size_t first = states.size() - 1;
+		while (first > 0 && !states[first]->isFullScreen())
+			--first;
+		for (size_t i = first; i < states.size(); ++i)
+			states[i]->blit();
+		return *display;
+	}
+};
+
+const ScreenCase screens[] = {
+	{"StartUp", [](ReadableScreens &f) {
+		 auto *start = new StartState();
+		 // Not its init, which would start the loading.
+		 f.game->pushState(start);
+		 for (int i = 0; i < 12; ++i)
+			 start->animate();
+	 }},
+	{"MainMenu", [](ReadableScreens &f) { f.onMainMenu(); }},
+	{"NewGame", [](ReadableScreens &f) { f.show(new NewGameState()); }},
+	{"NewBattle", [](ReadableScreens &f) { f.show(new NewBattleState()); }},
+	{"NewBattleMissionList", [](ReadableScreens &f) { f.show(new NewBattleState())->getMissionBox()->toggle(); }, true},
+	{"OptionsVideo", [](ReadableScreens &f) { f.show(new OptionsVideoState(ScreenOrigin::MainMenu)); }},
+	{"OptionsAudio", [](ReadableScreens &f) { f.show(new OptionsAudioState(ScreenOrigin::MainMenu)); }},
+	{"OptionsNoAudio", [](ReadableScreens &f) { f.show(new OptionsNoAudioState(ScreenOrigin::MainMenu)); }},
+	{"OptionsControls", [](ReadableScreens &f) { f.show(new OptionsControlsState(ScreenOrigin::MainMenu)); }},
+	{"OptionsWorldMap", [](ReadableScreens &f) { f.show(new OptionsGeoscapeState(ScreenOrigin::MainMenu)); }},
+	{"OptionsBattle", [](ReadableScreens &f) { f.show(new OptionsBattlescapeState(ScreenOrigin::MainMenu)); }},
+	{"OptionsAdvanced", [](ReadableScreens &f) { f.show(new OptionsAdvancedState(ScreenOrigin::MainMenu)); }},
+	{"OptionsMods", [](ReadableScreens &f) { f.show(new OptionsModsState(ScreenOrigin::MainMenu)); }},
+	{"OptionsKeepDisplay", [](ReadableScreens &f) {
+		 f.show(new OptionsVideoState(ScreenOrigin::MainMenu));
+		 f.show(new OptionsConfirmState(ScreenOrigin::MainMenu));
+	 }},
+	{"OptionsDefaults", [](ReadableScreens &f) {
+		 auto *video = f.show(new OptionsVideoState(ScreenOrigin::MainMenu));
+		 f.show(new OptionsDefaultsState(ScreenOrigin::MainMenu, video));
+	 }},
+	{"LoadList", [](ReadableScreens &f) {
+		 f.writeSaves();
+		 f.onMainMenu();
+		 f.show(new ListLoadState(ScreenOrigin::MainMenu));
+	 }},
+	{"SaveList", [](ReadableScreens &f) {
+		 f.writeSaves();
+		 f.onWorldMap();
+		 f.show(new ListSaveState(ScreenOrigin::WorldMap));
+	 }},
+	{"SaveListNaming", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *list = f.show(new ListSaveState(ScreenOrigin::WorldMap));
+		 TextList *rows = list->getList();
+		 f.click(*list, rows->getX() + 20, rows->getY() + rows->getRowY(0) + 2);
+		 ASSERT_TRUE(list->getNameEdit()->getVisible());
+		 list->getNameEdit()->setText(L"Northern Watch");
+	 }},
+	{"Loading", [](ReadableScreens &f) {
+		 f.writeSaves();
+		 f.onMainMenu();
+		 auto *list = f.show(new ListLoadState(ScreenOrigin::MainMenu));
+		 f.show(new LoadGameState(ScreenOrigin::MainMenu, "Northern_Watch.sav", list->getPalette()), false);
+	 }},
+	{"Saving", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new SaveGameState(ScreenOrigin::WorldMap, SaveKind::Quick, f.top()->getPalette()), false);
+	 }},
+	{"ConfirmLoad", [](ReadableScreens &f) {
+		 f.writeSaves();
+		 f.onMainMenu();
+		 f.show(new ListLoadState(ScreenOrigin::MainMenu));
+		 f.show(new ConfirmLoadState(ScreenOrigin::MainMenu, "Northern_Watch.sav"));
+	 }},
+	{"DeleteSave", [](ReadableScreens &f) {
+		 f.writeSaves();
+		 f.onMainMenu();
+		 f.show(new ListLoadState(ScreenOrigin::MainMenu));
+		 f.show(new DeleteGameState(ScreenOrigin::MainMenu, "Northern_Watch.sav"));
+	 }},
+	{"LoadFailed", [](ReadableScreens &f) {
+		 f.user.write("Broken.sav", "name: [\n");
+		 f.onMainMenu();
+		 auto *list = f.show(new ListLoadState(ScreenOrigin::MainMenu));
+		 f.show(new LoadGameState(ScreenOrigin::MainMenu, "Broken.sav", list->getPalette()), false);
+		 for (int i = 0; i < 11; ++i)
+			 f.top()->tick();
+		 ASSERT_NE(dynamic_cast<ErrorMessageState *>(f.top()), nullptr);
+		 f.open(*f.top());
+	 }},
+	{"ModsFailed", [](ReadableScreens &f) {
+		 // The start-up's own road: the loading ends with a mod that failed.
+		 Options::playIntro = false;
+		 Options::language = "en-US";
+		 Options::rulesets.push_back("Broken_Raids");
+		 auto *start = new StartState();
+		 f.game->setState(start);
+		 StartState::load(f.game.get());
+		 start->tick();
+		 ASSERT_NE(dynamic_cast<ErrorMessageState *>(f.top()), nullptr);
+		 f.open(*f.top());
+	 }},
+	{"CampaignStarted", [](ReadableScreens &f) { f.onWorldMap(); }},
+	{"PauseMenu", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new PauseState(ScreenOrigin::WorldMap));
+	 }},
+	{"PauseMenuIronman", [](ReadableScreens &f) {
+		 f.onWorldMap(true);
+		 f.show(new PauseState(ScreenOrigin::WorldMap));
+	 }},
+	{"AbandonGame", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new PauseState(ScreenOrigin::WorldMap));
+		 f.show(new AbandonGameState(ScreenOrigin::WorldMap));
+	 }},
+	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
+	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
+};
+
+/// The tooltips an options screen shows in its tooltip line while the mouse is over a control
+/// or, on the advanced tab, over a setting.
+std::vector<std::string> tooltipKeys(State &state)
+{
+	std::vector<std::string> keys;
+	for (Surface *surface : state.getSurfaces())
+		if (!surface->getTooltip().empty() && shown(surface))
+			keys.push_back(surface->getTooltip());
+	if (auto *advanced = dynamic_cast<OptionsAdvancedState *>(&state))
+	{
+		for (unsigned row = 0; row < advanced->getList()->getRows(); ++row)
+			if (const OptionDef *setting = advanced->settingAtRow(row))
+				keys.push_back(setting->getDescriptionKey() + "_DESC");
+	}
+	return keys;
+}
+
+TEST_P(ReadableScreens, EveryTextStandsOutAndFitsItsBox)
+{
+	GetParam().open(*this);
+	Surface &display = draw();
+	State *state = top();
+	std::vector<ShownText> texts;
+	for (Surface *surface : state->getSurfaces())
+		collect(surface, texts);
+	EXPECT_FALSE(texts.empty());
+	for (const ShownText &t : texts)
+	{
+		const std::string why = problems(t, display, state->getPalette(), GetParam().coverAllowed);
+		EXPECT_TRUE(why.empty()) << "\"" << narrow(t.label) << "\" at " << t.box.x << "," << t.box.y << ":" << why;
+	}
+
+	if (auto *options = dynamic_cast<OptionsBaseState *>(state))
+	{
+		Text *line = options->getTooltipText();
+		for (const std::string &key : tooltipKeys(*state))
+		{
+			line->setText(game->getLanguage()->lookup(key));
+			std::vector<ShownText> tooltip;
+			collect(line, tooltip);
+			const std::string why = problems(tooltip.at(0), draw(), state->getPalette(), GetParam().coverAllowed);
+			EXPECT_TRUE(why.empty()) << "tooltip " << key << " \"" << narrow(line->getText()) << "\":" << why;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltScreens, ReadableScreens, ::testing::ValuesIn(screens),
+	[](const ::testing::TestParamInfo<ScreenCase> &info) { return std::string(info.param.name); });
+
+}
