@@ -47,7 +47,7 @@ void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
 	_parts[part] = data;
 	_ids[part] = dataId;
 	_setIndexes[part] = dataSetIndex;
-	++_terrainRevision;
+	terrainChanged();
 }
 
 int MapTile::bigWallOf(const MapData *data)
@@ -242,7 +242,7 @@ void MapTile::animate()
 		if (frame >= MapData::FRAMES)
 			frame = 0;
 		if (data->isUfoDoor())
-			++_terrainRevision;
+			terrainChanged();
 	}
 }
 

@@ -45,7 +45,7 @@ public:
 	void setFrame(int part, int frame)
 	{
 		_frames[part] = frame;
-		++_terrainRevision;
+		terrainChanged();
 	}
 	/// 0 the west wall, 1 the north wall, 2 the cell itself and its contents.
 	bool isDiscovered(int index) const { return _discovered[index]; }
@@ -128,6 +128,12 @@ public:
 	/// Changes with every change of a part or of a UFO door's frame on any cell, so that what
 	/// is kept of the terrain elsewhere (the tile engine's blockage) is known to be stale.
 	static unsigned terrainRevision() { return _terrainRevision; }
+	/// A new revision; 0 is never one, so that nothing kept at 0 passes for current.
+	static void terrainChanged()
+	{
+		if (++_terrainRevision == 0)
+			_terrainRevision = 1;
+	}
 
 private:
 	// What the voxel probe reads comes first, in one cache line.

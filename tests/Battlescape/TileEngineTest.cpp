@@ -681,3 +681,26 @@ TEST_F(EngineTest, TheSharedMaps)
 	bad.levels = {{"..?"}};
 	EXPECT_THROW(fixture->fromAscii(bad), std::invalid_argument);
 }
+
+TEST_F(EngineTest, KeptSightBlockageFollowsDoorsAndDestroyedWalls)
+{
+	Fixtures::BattleFixture::AsciiMap map;
+	map.levels = {{"......", "..D...", "..U...", "..[..."}};
+	Battlefield &b = fixture->fromAscii(map);
+	const auto line = [&](int y) { return engine().traceLine(Position(0, y, 0), Position(5, y, 0), false, nullptr, nullptr, false); };
+	EXPECT_EQ(line(1), 255);
+	EXPECT_EQ(line(2), 255);
+	EXPECT_EQ(line(3), 255);
+	// The door opens, the UFO door slides open, the wall is blown away: the same lines pass.
+	ASSERT_EQ(b.tileAt(Position(2, 1, 0))->tryOpenDoor(MapTile::WEST_WALL, nullptr, 0), MapTile::DOOR_OPENED);
+	EXPECT_EQ(line(1), -1);
+	b.tileAt(Position(2, 2, 0))->tryOpenDoor(MapTile::WEST_WALL, nullptr, 0);
+	EXPECT_EQ(line(2), -1);
+	for (int i = 0; i < 8; ++i)
+		b.tileAt(Position(2, 2, 0))->animate();
+	EXPECT_EQ(line(2), -1);
+	b.tileAt(Position(2, 2, 0))->setFrame(MapTile::WEST_WALL, 0);
+	EXPECT_EQ(line(2), 255);
+	b.tileAt(Position(2, 3, 0))->destroyPart(MapTile::WEST_WALL, b);
+	EXPECT_EQ(line(3), -1);
+}
