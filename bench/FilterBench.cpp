@@ -1,6 +1,9 @@
 // Display filters on UI-like frames: ms per frame and output pixels per second, beside a
-// memset of the output size (the memory-write limit) and plain pixel repetition.
+// memset of the output size (the memory-write limit) and plain pixel repetition. Each
+// filter row also gives its time over that memset's ("x_memset").
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -92,6 +95,37 @@ void report(benchmark::State &state, const Frame &f, int factor, int bytesPerPix
 	state.SetBytesProcessed(int64_t(state.iterations() * outPixels * bytesPerPixel));
 }
 
+/// The fastest of a few memsets of an output of that size, in seconds.
+double memsetSeconds(size_t bytes)
+{
+	std::vector<uint8_t> out(bytes);
+	double best = 1e30;
+	for (int i = 0; i < 50; ++i)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		std::memset(out.data(), i, out.size());
+		benchmark::ClobberMemory();
+		best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+	}
+	return best;
+}
+
+/// Runs one filter call per iteration and reports its mean time over the memset's.
+template <typename Call>
+void timed(benchmark::State &state, size_t outBytes, Call call)
+{
+	std::chrono::steady_clock::duration spent{};
+	for (auto _ : state)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		call();
+		benchmark::ClobberMemory();
+		spent += std::chrono::steady_clock::now() - start;
+	}
+	const double mean = std::chrono::duration<double>(spent).count() / static_cast<double>(state.iterations());
+	state.counters["x_memset"] = mean / memsetSeconds(outBytes);
+}
+
 // Arguments: source width (320 or 640), factor, bytes per pixel.
 
 void Memset(benchmark::State &state)
@@ -146,12 +180,10 @@ void Scale(benchmark::State &state)
 	std::vector<uint8_t> out(size_t(f.width) * f.height * k * k * bpp);
 	const void *src = bpp == 1 ? static_cast<const void *>(f.indexes.data()) : f.colours.data();
 	auto filter = k == 2 ? ScaleFilter::scale2x : k == 3 ? ScaleFilter::scale3x : ScaleFilter::scale4x;
-	for (auto _ : state)
-	{
+	timed(state, out.size(), [&] {
 		filter(out.data(), unsigned(f.width * k * bpp), src, unsigned(f.width * bpp), unsigned(bpp), unsigned(f.width),
 			unsigned(f.height));
-		benchmark::ClobberMemory();
-	}
+	});
 	report(state, f, k, bpp);
 }
 
@@ -162,11 +194,8 @@ void Hq(benchmark::State &state)
 	const int k = int(state.range(1));
 	std::vector<uint32_t> out(size_t(f.width) * f.height * k * k);
 	auto filter = k == 2 ? HqxFilter::hq2x : k == 3 ? HqxFilter::hq3x : HqxFilter::hq4x;
-	for (auto _ : state)
-	{
-		filter(f.colours.data(), f.width * 4, out.data(), f.width * k * 4, f.width, f.height);
-		benchmark::ClobberMemory();
-	}
+	timed(state, out.size() * sizeof(uint32_t),
+		[&] { filter(f.colours.data(), f.width * 4, out.data(), f.width * k * 4, f.width, f.height); });
 	report(state, f, k, 4);
 }
 

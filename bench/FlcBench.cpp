@@ -1,7 +1,14 @@
+// Decoding speed of whole films: a synthetic FLC whose every pixel changes each frame
+// (word delta), and the sample data's introduction (an FLI, byte delta).
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include "Resources/Video/FlcDecoder.h"
 #include "fixtures/FlcWriter.h"
+#include "fixtures/IntroWriter.h"
 
 using namespace Orvane;
 using namespace Orvane::Fixtures;
@@ -39,26 +46,52 @@ std::string makeVideo()
 	return writer.str();
 }
 
-void BM_FlcDecode320x200(benchmark::State &state)
+/// The sample introduction's bytes, written to a scratch folder and read back.
+std::string sampleIntro()
 {
-	const std::string video = makeVideo();
-	FlcDecoder decoder(video, "bench.flc");
+	namespace fs = std::filesystem;
+	const fs::path folder = fs::temp_directory_path() / ("orvane-flcbench-" + std::to_string(getpid()));
+	writeIntroFilm(folder.string());
+	std::ifstream in(folder / "UFOINTRO" / "UFOINT.FLI", std::ios::binary);
+	std::ostringstream bytes;
+	bytes << in.rdbuf();
+	fs::remove_all(folder);
+	return bytes.str();
+}
+
+/// Decodes every frame of the film per iteration; reports microseconds per frame.
+void decodeAll(benchmark::State &state, const std::string &video, const std::string &name)
+{
+	FlcDecoder decoder(video, name);
+	const int frames = decoder.getFrames();
 	std::chrono::steady_clock::duration spent{};
 	for (auto _ : state)
 	{
 		const auto start = std::chrono::steady_clock::now();
 		decoder.rewind();
-		for (int f = 0; f < Frames; ++f)
+		for (int f = 0; f < frames; ++f)
 			decoder.readFrame();
 		benchmark::DoNotOptimize(decoder.getPixels().data());
 		spent += std::chrono::steady_clock::now() - start;
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(video.size()));
 	state.counters["us_per_frame"] =
-		std::chrono::duration<double, std::micro>(spent).count() / (static_cast<double>(state.iterations()) * Frames);
+		std::chrono::duration<double, std::micro>(spent).count() / (static_cast<double>(state.iterations()) * frames);
 	state.counters["file_bytes"] = static_cast<double>(video.size());
+	state.counters["frames"] = frames;
+}
+
+void BM_FlcDecode320x200(benchmark::State &state)
+{
+	decodeAll(state, makeVideo(), "bench.flc");
+}
+
+void BM_FlcDecodeSampleIntro(benchmark::State &state)
+{
+	decodeAll(state, sampleIntro(), "UFOINT.FLI");
 }
 
 }
 
 BENCHMARK(BM_FlcDecode320x200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlcDecodeSampleIntro)->Unit(benchmark::kMillisecond);

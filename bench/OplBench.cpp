@@ -1,5 +1,5 @@
-// Ten seconds of music through the OPL2 model, against the emulators of the AdPlug library
-// when it is installed (they serve only as yardsticks here).
+// Ten seconds of music through the OPL2 model, chip for chip against the emulators of the
+// AdPlug library when it is installed (they serve only as yardsticks here).
 #include <benchmark/benchmark.h>
 #include "Resources/Audio/OplEmulator.h"
 #include <algorithm>
@@ -148,54 +148,54 @@ BENCHMARK(oursStereo)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(oursOneChip)->Arg(9)->Arg(3)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANE_BENCH_ADPLUG
-/// One of the library's emulators (one OPL2 chip), rendering stereo (the chip's output on
-/// both sides) or mono. The register stream is the same as ours.
-void theirs(benchmark::State &state, const std::string &name, const std::function<Copl *(bool)> &make, bool stereo)
+/// One chip of one of the library's emulators, fed the same register stream as ours.
+void theirs(benchmark::State &state, const std::string &name, const std::function<Copl *()> &make)
 {
 	const int voices = static_cast<int>(state.range(0));
-	measure(state, name + (stereo ? " stereo" : " mono"), [&]() {
-		std::unique_ptr<Copl> opl(make(stereo));
+	measure(state, name, [&]() {
+		std::unique_ptr<Copl> opl(make());
 		opl->init();
 		play([&](int r, int v) { opl->write(r, v); },
 			[&](int16_t *buffer, int frames) { opl->update(buffer, frames); }, voices);
 	});
 }
 
+// Chip for chip: each renders mono where it can, and CEmuopl is told it is a single OPL2
+// (otherwise it renders a second, silent chip beside the first).
 const struct Comparator
 {
 	const char *name;
-	std::function<Copl *(bool)> make;
+	std::function<Copl *()> make;
 } COMPARATORS[] = {
-	{"CEmuopl", [](bool stereo) -> Copl * { return new CEmuopl(RATE, true, stereo); }},
-	{"CKemuopl", [](bool stereo) -> Copl * { return new CKemuopl(RATE, true, stereo); }},
-	{"CTemuopl", [](bool stereo) -> Copl * { return new CTemuopl(RATE, true, stereo); }},
-	{"CWemuopl", [](bool stereo) -> Copl * { return new CWemuopl(RATE, true, stereo); }},
-	// Always stereo.
-	{"CNemuopl", [](bool) -> Copl * { return new CNemuopl(RATE); }},
+	{"CEmuopl", []() -> Copl * {
+		 CEmuopl *opl = new CEmuopl(RATE, true, false);
+		 opl->settype(Copl::TYPE_OPL2);
+		 return opl;
+	 }},
+	{"CKemuopl", []() -> Copl * { return new CKemuopl(RATE, true, false); }},
+	{"CTemuopl", []() -> Copl * { return new CTemuopl(RATE, true, false); }},
+	{"CWemuopl", []() -> Copl * { return new CWemuopl(RATE, true, false); }},
+	// Always renders stereo, from one chip.
+	{"CNemuopl", []() -> Copl * { return new CNemuopl(RATE); }},
 };
 
 const bool registered = [] {
 	for (const Comparator &c : COMPARATORS)
 	{
-		for (bool stereo : {true, false})
-		{
-			if (!stereo && std::string(c.name) == "CNemuopl")
-				continue;
-			const std::string name = c.name;
-			auto make = c.make;
-			benchmark::RegisterBenchmark((name + (stereo ? "_stereo" : "_mono")).c_str(),
-				[name, make, stereo](benchmark::State &state) { theirs(state, name, make, stereo); })
-				->Arg(9)
-				->Arg(3)
-				->Unit(benchmark::kMillisecond);
-		}
+		const std::string name = c.name;
+		auto make = c.make;
+		benchmark::RegisterBenchmark(name.c_str(), [name, make](benchmark::State &state) { theirs(state, name, make); })
+			->Arg(9)
+			->Arg(3)
+			->Unit(benchmark::kMillisecond);
 	}
 	return true;
 }();
 #endif
 
-/// Prints the comparison once every benchmark has run: our two chips against their stereo
-/// output of one chip, and one chip of ours against one of theirs in mono.
+/// Prints the comparison once every benchmark has run: one chip of ours against one chip
+/// of each library emulator, as our time over theirs (below 1: ours is faster). The two
+/// chips of the driver's stereo output are shown alone.
 struct Summary
 {
 	Summary()
@@ -206,7 +206,7 @@ struct Summary
 	{
 		if (results().empty())
 			return;
-		std::printf("\nns per sample (10 s at %d Hz); ratio = their time / ours\n", RATE);
+		std::printf("\nns per sample, one chip (10 s at %d Hz); ratio = our time / theirs\n", RATE);
 		for (const char *voices : {"9", "3"})
 		{
 			const std::string suffix = std::string("/") + voices;
@@ -214,9 +214,9 @@ struct Summary
 				auto i = results().find(name + suffix);
 				return i == results().end() ? 0.0 : i->second;
 			};
-			const double stereo = find("ours stereo");
-			const double mono = find("ours one chip");
-			std::printf("  %s voices: ours %.2f stereo (two chips), %.2f one chip\n", voices, stereo, mono);
+			const double ours = find("ours one chip");
+			std::printf("  %s voices: ours %.2f (the driver's two chips for stereo: %.2f)\n", voices, ours,
+				find("ours stereo"));
 			for (const auto &r : results())
 			{
 				if (r.first.size() <= suffix.size() || r.first.compare(r.first.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -224,10 +224,7 @@ struct Summary
 				const std::string name = r.first.substr(0, r.first.size() - suffix.size());
 				if (name.compare(0, 4, "ours") == 0)
 					continue;
-				const bool isStereo = name.find("stereo") != std::string::npos;
-				const double ours = isStereo ? stereo : mono;
-				std::printf("    %-18s %8.2f   ratio %.2f against ours %s\n", name.c_str(), r.second,
-					ours > 0 ? r.second / ours : 0.0, isStereo ? "stereo" : "one chip");
+				std::printf("    %-10s %8.2f   ratio %.2f\n", name.c_str(), r.second, r.second > 0 ? ours / r.second : 0.0);
 			}
 		}
 	}

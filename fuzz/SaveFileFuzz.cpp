@@ -1,7 +1,8 @@
-// Loads the input as a saved game of the user folder against a small rule set, then writes
-// what was read and reads that back.
+// Reads the input's header as the save lists do, loads it as a saved game of the user
+// folder against a small rule set, then writes what was read and reads that back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <yaml-cpp/yaml.h>
 #include "Campaign/Campaign.h"
 #include "Engine/Exception.h"
+#include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Rules/Ruleset.h"
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	Orvane::Logger::logThreshold = -1;
 	static Orvane::Ruleset *rules = prepare();
+	static const Orvane::Language language;
 	const std::string file = "fuzz-" + std::to_string(getpid()) + ".sav";
 	{
 		std::ofstream out(Orvane::Options::getUserFolder() + file, std::ios::binary | std::ios::trunc);
@@ -59,18 +62,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	try
 	{
-		auto campaign = std::make_unique<Orvane::Campaign>();
-		campaign->load(file, rules);
-		campaign->getTotalMaintenance();
-		campaign->save(file);
-		auto copy = std::make_unique<Orvane::Campaign>();
-		copy->load(file, rules);
+		Orvane::Campaign::getSaveInfo(file, &language);
 	}
 	catch (const Orvane::Exception &)
 	{
 	}
 	catch (const YAML::Exception &)
 	{
+	}
+	std::unique_ptr<Orvane::Campaign> campaign;
+	try
+	{
+		campaign = std::make_unique<Orvane::Campaign>();
+		campaign->load(file, rules);
+		campaign->getTotalMaintenance();
+		campaign->save(file);
+	}
+	catch (const Orvane::Exception &)
+	{
+		campaign.reset();
+	}
+	catch (const YAML::Exception &)
+	{
+		campaign.reset();
+	}
+	// What the game read and wrote, it reads again.
+	if (campaign)
+	{
+		try
+		{
+			auto copy = std::make_unique<Orvane::Campaign>();
+			copy->load(file, rules);
+		}
+		catch (const std::exception &e)
+		{
+			std::fprintf(stderr, "A saved campaign does not load again: %s\n", e.what());
+			std::abort();
+		}
 	}
 	std::error_code ignored;
 	std::filesystem::remove(Orvane::Options::getUserFolder() + file, ignored);

@@ -16,7 +16,7 @@ AlienBase::~AlienBase()
 void AlienBase::load(const YAML::Node &node)
 {
 	Target::load(node);
-	readKey(node, "id", _id);
+	readKeyNotNegative(node, "id", _id);
 	readKey(node, "race", _race);
 	readKey(node, "inBattlescape", _inBattlescape);
 	readKey(node, "discovered", _discovered);

@@ -86,7 +86,7 @@ void AlienMission::load(const YAML::Node &node, Campaign *campaign)
 	readKey(node, "nextUfoCounter", _nextUfoCounter);
 	readKey(node, "spawnCountdown", _spawnCountdown);
 	readKey(node, "liveUfos", _liveUfos);
-	readKey(node, "uniqueID", _uniqueID);
+	readKeyNotNegative(node, "uniqueID", _uniqueID);
 	if (const YAML::Node base = node["alienBase"])
 	{
 		const int id = base.as<int>();

@@ -1,5 +1,6 @@
 #include "Base.h"
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include "BaseFacility.h"
@@ -144,8 +145,8 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 			_items->removeItem(type, _items->getItem(type));
 	}
 
-	readKey(node, "scientists", _scientists);
-	readKey(node, "engineers", _engineers);
+	readKeyNotNegative(node, "scientists", _scientists);
+	readKeyNotNegative(node, "engineers", _engineers);
 	readKey(node, "inBattlescape", _inBattlescape);
 
 	for (const YAML::Node &entry : node["transfers"])
@@ -166,7 +167,10 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 		else
 		{
-			_scientists = int(int64_t(_scientists) + entry["assigned"].as<int>(0));
+			// The staff of a project the rules lack goes back to the base.
+			int assigned = 0;
+			readKeyNotNegative(entry, "assigned", assigned);
+			_scientists = int(std::min<int64_t>(INT_MAX, int64_t(_scientists) + assigned));
 		}
 	}
 
@@ -181,7 +185,9 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 		else
 		{
-			_engineers = int(int64_t(_engineers) + entry["assigned"].as<int>(0));
+			int assigned = 0;
+			readKeyNotNegative(entry, "assigned", assigned);
+			_engineers = int(std::min<int64_t>(INT_MAX, int64_t(_engineers) + assigned));
 		}
 	}
 

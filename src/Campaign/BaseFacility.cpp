@@ -14,9 +14,9 @@ BaseFacility::BaseFacility(const RuleBaseFacility *rule, Base *base)
 
 void BaseFacility::load(const YAML::Node &node)
 {
-	readKey(node, "x", _x);
-	readKey(node, "y", _y);
-	readKey(node, "buildTime", _buildTime);
+	readKeyInRange(node, "x", _x, 0, Base::GRID_SIZE - 1);
+	readKeyInRange(node, "y", _y, 0, Base::GRID_SIZE - 1);
+	readKeyNotNegative(node, "buildTime", _buildTime);
 }
 
 YAML::Node BaseFacility::save() const

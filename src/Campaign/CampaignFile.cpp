@@ -1,4 +1,5 @@
 #include "Campaign.h"
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -134,12 +135,13 @@ void saveList(YAML::Node &node, const char *key, const std::vector<T *> &list, S
 		node[key].push_back(save(object));
 }
 
-/// Notes where each document starts and nothing else.
+/// Notes where each document starts and whether it holds an alias, and nothing else.
 class DocumentStarts : public YAML::EventHandler
 {
 public:
 	bool stalled = false;
-	YAML::Mark mark;
+	bool alias = false;
+	YAML::Mark mark, aliasMark;
 
 	void OnDocumentStart(const YAML::Mark &start) override
 	{
@@ -149,7 +151,12 @@ public:
 	}
 	void OnDocumentEnd() override {}
 	void OnNull(const YAML::Mark &, YAML::anchor_t) override {}
-	void OnAlias(const YAML::Mark &, YAML::anchor_t) override {}
+	void OnAlias(const YAML::Mark &where, YAML::anchor_t) override
+	{
+		if (!alias)
+			aliasMark = where;
+		alias = true;
+	}
 	void OnScalar(const YAML::Mark &, const std::string &, YAML::anchor_t, const std::string &) override {}
 	void OnSequenceStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
 	void OnSequenceEnd() override {}
@@ -160,21 +167,124 @@ private:
 	bool seen = false;
 };
 
-/// The documents of the text. The YAML library's parser stops moving on a ',' where a
-/// document's value should begin and hands out empty documents without end; a document
-/// that starts where the one before it started is that, and makes the file bad.
-std::vector<YAML::Node> loadDocuments(const std::string &text, const std::string &fileName)
+std::string lineAndColumn(const YAML::Mark &mark)
+{
+	return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
+}
+
+/// Checks the first documents of the text before anything is built from them. The YAML
+/// library's parser stops moving on a ',' where a document's value should begin and hands
+/// out empty documents without end; a document that starts where the one before it
+/// started is that, and makes the file bad. Our writer never writes an alias, and a few
+/// of them nested can stand for more objects than memory holds: a file with one is bad.
+void checkDocuments(const std::string &text, const std::string &fileName, size_t documents)
 {
 	std::istringstream in(text);
 	YAML::Parser parser(in);
 	DocumentStarts starts;
-	while (parser.HandleNextDocument(starts))
+	for (size_t i = 0; i < documents && parser.HandleNextDocument(starts); ++i)
 	{
 		if (starts.stalled)
-			throw Exception(fileName + ": unexpected text at line " + std::to_string(starts.mark.line + 1) + ", column "
-				+ std::to_string(starts.mark.column + 1));
+			throw Exception(fileName + ": unexpected text at " + lineAndColumn(starts.mark));
+		if (starts.alias)
+			throw Exception(fileName + ": an alias at " + lineAndColumn(starts.aliasMark) + "; saves never hold one");
 	}
+}
+
+/// The documents of the text, checked first.
+std::vector<YAML::Node> loadDocuments(const std::string &text, const std::string &fileName)
+{
+	checkDocuments(text, fileName, SIZE_MAX);
 	return YAML::LoadAll(text);
+}
+
+/// Saves larger than this are refused unread: a campaign takes a small part of it.
+const uint64_t MAX_SAVE_SIZE = uint64_t(64) << 20;
+
+/// The keys a record of the save always has, and the records nested in it.
+struct RecordKeys
+{
+	std::vector<const char *> keys;
+	/// Keys holding a list of records of that kind.
+	std::vector<std::pair<const char *, const RecordKeys *>> lists;
+	/// Keys holding one record of that kind, when present.
+	std::vector<std::pair<const char *, const RecordKeys *>> records;
+};
+
+std::vector<const char *> join(std::vector<const char *> a, const std::vector<const char *> &b)
+{
+	a.insert(a.end(), b.begin(), b.end());
+	return a;
+}
+
+// The keys the writer always writes, record by record; the others it leaves out when
+// they hold a default.
+const std::vector<const char *> TARGET_KEYS = {"lon", "lat"};
+const std::vector<const char *> MOVING_KEYS = join(TARGET_KEYS, {"speedLon", "speedLat", "speedRadian", "speed"});
+const RecordKeys CLOCK_RECORD = {{"second", "minute", "hour", "weekday", "day", "month", "year"}, {}, {}};
+const RecordKeys STATS_RECORD = {{"tu", "stamina", "health", "bravery", "reactions", "firing", "throwing", "strength",
+									 "psiStrength", "psiSkill", "melee", "nightvision"},
+	{}, {}};
+const RecordKeys LAYOUT_RECORD = {{"itemType", "slot"}, {}, {}};
+const RecordKeys DEATH_RECORD = {{"time"}, {}, {{"time", &CLOCK_RECORD}}};
+const RecordKeys SOLDIER_RECORD = {{"id", "name", "initialStats", "currentStats", "rank", "gender", "look", "missions",
+									   "kills", "improvement", "psiStrImprovement"},
+	{{"equipmentLayout", &LAYOUT_RECORD}},
+	{{"initialStats", &STATS_RECORD}, {"currentStats", &STATS_RECORD}, {"death", &DEATH_RECORD}}};
+const RecordKeys FACILITY_RECORD = {{"type", "x", "y"}, {}, {}};
+const RecordKeys CRAFT_WEAPON_RECORD = {{"type"}, {}, {}};
+const RecordKeys VEHICLE_RECORD = {{"type", "ammo", "size"}, {}, {}};
+const RecordKeys CRAFT_RECORD = {join(MOVING_KEYS, {"type", "id", "fuel", "damage", "items", "status"}),
+	{{"weapons", &CRAFT_WEAPON_RECORD}, {"vehicles", &VEHICLE_RECORD}}, {}};
+const RecordKeys TRANSFER_RECORD = {{"hours"}, {}, {{"soldier", &SOLDIER_RECORD}, {"craft", &CRAFT_RECORD}}};
+const RecordKeys RESEARCH_RECORD = {{"project", "assigned", "spent", "cost"}, {}, {}};
+const RecordKeys PRODUCTION_RECORD = {{"item", "assigned", "spent", "amount", "infinite"}, {}, {}};
+const RecordKeys BASE_RECORD = {
+	join(TARGET_KEYS, {"name", "items", "scientists", "engineers", "inBattlescape", "retaliationTarget"}),
+	{{"facilities", &FACILITY_RECORD}, {"soldiers", &SOLDIER_RECORD}, {"crafts", &CRAFT_RECORD},
+		{"transfers", &TRANSFER_RECORD}, {"research", &RESEARCH_RECORD}, {"productions", &PRODUCTION_RECORD}},
+	{}};
+const RecordKeys COUNTRY_RECORD = {{"type", "funding", "activityKeru", "activityAlien"}, {}, {}};
+const RecordKeys REGION_RECORD = {{"type", "activityKeru", "activityAlien"}, {}, {}};
+const RecordKeys WAYPOINT_RECORD = {join(TARGET_KEYS, {"id"}), {}, {}};
+const RecordKeys SITE_RECORD = {join(TARGET_KEYS, {"id", "race"}), {}, {}};
+const RecordKeys MISSION_RECORD = {
+	{"type", "region", "race", "nextWave", "nextUfoCounter", "spawnCountdown", "liveUfos", "uniqueID"}, {}, {}};
+const RecordKeys UFO_RECORD = {join(MOVING_KEYS, {"type", "id", "damage", "altitude", "direction", "status"}), {}, {}};
+const RecordKeys REGION_MISSIONS_RECORD = {{"region", "missions"}, {}, {}};
+const RecordKeys STRATEGY_RECORD = {{"regions"}, {{"possibleMissions", &REGION_MISSIONS_RECORD}}, {}};
+const RecordKeys BODY_RECORD = {
+	{"difficulty", "monthsPassed", "graphRegionToggles", "graphCountryToggles", "graphFinanceToggles", "rng", "funds",
+		"maintenance", "researchScores", "incomes", "expenditures", "warned", "globeLon", "globeLat", "globeZoom", "ids",
+		"alienStrategy"},
+	{{"countries", &COUNTRY_RECORD}, {"regions", &REGION_RECORD}, {"bases", &BASE_RECORD},
+		{"waypoints", &WAYPOINT_RECORD}, {"terrorSites", &SITE_RECORD}, {"alienBases", &SITE_RECORD},
+		{"alienMissions", &MISSION_RECORD}, {"ufos", &UFO_RECORD}, {"deadSoldiers", &SOLDIER_RECORD}},
+	{{"alienStrategy", &STRATEGY_RECORD}}};
+
+/// A save cut short, or a record that lost a key, is refused rather than read as part of
+/// a campaign. Throws Exception naming the first missing key by its place in the body.
+void checkRecord(const YAML::Node &node, const RecordKeys &record, const std::string &place)
+{
+	const std::string prefix = place.empty() ? "" : place + ".";
+	if (!node.IsMap())
+		throw Exception(place + " is not a map");
+	for (const char *key : record.keys)
+		if (!node[key])
+			throw Exception("the key '" + prefix + key + "' is missing");
+	for (const auto &list : record.lists)
+	{
+		const YAML::Node entries = node[list.first];
+		if (!entries)
+			continue;
+		if (!entries.IsSequence())
+			throw Exception(prefix + list.first + " is not a list");
+		for (size_t i = 0; i < entries.size(); ++i)
+			checkRecord(entries[i], *list.second, prefix + list.first + "[" + std::to_string(i) + "]");
+	}
+	for (const auto &nested : record.records)
+		if (const YAML::Node entry = node[nested.first])
+			checkRecord(entry, *nested.second, prefix + nested.first);
 }
 
 /// The research rules of the names, in file order; names the rules lack are dropped.
@@ -253,7 +363,7 @@ void Campaign::save(const std::string &fileName) const
 	// Exactly the file named: the saving screen writes a copy and replaces the save with it.
 	try
 	{
-		PlatformFiles::writeFile(Options::getUserFolder() + fileName, data);
+		PlatformFiles::writeFileAtomic(Options::getUserFolder() + fileName, data);
 	}
 	catch (const Exception &e)
 	{
@@ -265,7 +375,7 @@ void Campaign::save(const std::string &fileName) const
 
 void Campaign::load(const std::string &fileName, const Ruleset *rules)
 {
-	const std::string text = PlatformFiles::readFile(Options::getUserFolder() + fileName);
+	const std::string text = PlatformFiles::readRegularFile(Options::getUserFolder() + fileName, MAX_SAVE_SIZE);
 	// The generator takes the saved state only after everything else was read.
 	bool haveRng = false;
 	uint64_t rng = 0;
@@ -276,6 +386,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			throw Exception(fileName + " is not a vaild save file");
 		const YAML::Node &header = docs[0];
 		const YAML::Node &body = docs[1];
+		checkRecord(body, BODY_RECORD, "");
 
 		_time->load(header["time"]);
 		if (const YAML::Node name = header["name"])
@@ -284,7 +395,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			_name = Language::fileNameToWide(fileName);
 		readKey(header, "ironman", _ironman);
 
-		readKey(body, "difficulty", _difficulty);
+		readKeyInRange(body, "difficulty", _difficulty, 0, 4);
 		if (const YAML::Node seed = body["rng"])
 		{
 			if (_ironman || !Options::newSeedOnLoad)
@@ -293,7 +404,8 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				haveRng = true;
 			}
 		}
-		readKey(body, "monthsPassed", _monthsPassed);
+		// -1 marks a campaign made for a single battle.
+		readKeyInRange(body, "monthsPassed", _monthsPassed, -1, INT_MAX);
 		readKey(body, "graphRegionToggles", _graphRegionToggles);
 		readKey(body, "graphCountryToggles", _graphCountryToggles);
 		readKey(body, "graphFinanceToggles", _graphFinanceToggles);
@@ -311,6 +423,9 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		readKey(body, "globeLat", _globeLat);
 		readKey(body, "globeZoom", _globeZoom);
 		readKey(body, "ids", _ids);
+		for (const auto &id : _ids)
+			if (id.second < 0)
+				throw Exception("'ids' " + id.first + " " + std::to_string(id.second) + " is out of range (0 or more)");
 
 		for (const YAML::Node &entry : body["countries"])
 		{
@@ -412,7 +527,9 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 	try
 	{
 		// The first document only: the lists never need the body.
-		const YAML::Node header = YAML::Load(PlatformFiles::readFile(path));
+		const std::string text = PlatformFiles::readRegularFile(path, MAX_SAVE_SIZE);
+		checkDocuments(text, fileName, 1);
+		const YAML::Node header = YAML::Load(text);
 		if (!header.IsMap())
 			throw Exception(fileName + " is not a vaild save file");
 		entry.displayName.clear();
@@ -480,6 +597,9 @@ std::vector<SaveListEntry> Campaign::getList(const Language *language, bool rese
 	{
 		for (const std::string &file : PlatformFiles::listFolder(folder, extension))
 		{
+			// A folder, pipe or device of that name is no save (a pipe would never end).
+			if (!PlatformFiles::isRegularFile(folder + file))
+				continue;
 			try
 			{
 				list.push_back(getSaveInfo(file, language));

@@ -90,9 +90,9 @@ void Craft::changeRules(const RuleCraft *rule)
 void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
-	readKey(node, "id", _id);
-	readKey(node, "fuel", _fuel);
-	readKey(node, "damage", _damage);
+	readKeyNotNegative(node, "id", _id);
+	readKeyNotNegative(node, "fuel", _fuel);
+	readKeyNotNegative(node, "damage", _damage);
 	if (const YAML::Node weapons = node["weapons"])
 	{
 		size_t slot = 0;
@@ -131,10 +131,11 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 			_vehicles.push_back(vehicle.release());
 		}
 	}
-	readKey(node, "status", _status);
+	static const char *const STATUSES[] = {READY, OUT, REPAIRS, REARMING, REFUELLING};
+	readKeyOneOf(node, "status", _status, STATUSES);
 	readKey(node, "lowFuel", _lowFuel);
 	readKey(node, "mission", _mission);
-	readKey(node, "interceptionOrder", _interceptionOrder);
+	readKeyNotNegative(node, "interceptionOrder", _interceptionOrder);
 	if (const YAML::Node name = node["name"])
 		_name = Language::utf8ToWide(name.as<std::string>());
 	if (const YAML::Node dest = node["dest"])
@@ -155,7 +156,7 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 		if (target)
 			setDestination(target);
 	}
-	readKey(node, "takeoff", _takeoff);
+	readKeyNotNegative(node, "takeoff", _takeoff);
 	readKey(node, "inBattlescape", _inBattlescape);
 	if (_inBattlescape)
 		setSpeed(0);

@@ -17,7 +17,7 @@ CraftWeapon::CraftWeapon(const RuleCraftWeapon *rule, int ammo) : _rule(rule), _
 
 void CraftWeapon::load(const YAML::Node &node)
 {
-	readKey(node, "ammo", _ammo);
+	readKeyNotNegative(node, "ammo", _ammo);
 	readKey(node, "rearming", _rearming);
 }
 

@@ -72,7 +72,9 @@ void ItemStock::load(const YAML::Node &node)
 		{
 			const std::string type = i->first.as<std::string>();
 			const int quantity = i->second.as<int>();
-			// Only positive quantities are ever stored; a save holding others is mended here.
+			if (quantity < 0)
+				throw Exception("item " + type + ": quantity " + std::to_string(quantity) + " is out of range (0 or more)");
+			// Only positive quantities are ever stored; an item without any is none.
 			if (!type.empty() && quantity > 0)
 				loaded[type] = quantity;
 		}

@@ -1,4 +1,6 @@
 #include "LayoutEntry.h"
+#include <climits>
+#include "YamlRead.h"
 
 namespace Orvane
 {
@@ -25,14 +27,14 @@ void LayoutEntry::load(const YAML::Node &node)
 		_itemType = itemType.as<std::string>();
 	if (const YAML::Node slot = node["slot"])
 		_slot = slot.as<std::string>();
-	const YAML::Node slotX = node["slotX"];
-	_slotX = slotX ? slotX.as<int>() : 0;
-	const YAML::Node slotY = node["slotY"];
-	_slotY = slotY ? slotY.as<int>() : 0;
+	_slotX = 0;
+	readKeyNotNegative(node, "slotX", _slotX);
+	_slotY = 0;
+	readKeyNotNegative(node, "slotY", _slotY);
 	const YAML::Node ammoItem = node["ammoItem"];
 	_ammoItem = ammoItem && ammoItem.IsScalar() ? ammoItem.as<std::string>() : NO_AMMO;
-	const YAML::Node fuseTimer = node["fuseTimer"];
-	_fuseTimer = fuseTimer ? fuseTimer.as<int>() : NOT_PRIMED;
+	_fuseTimer = NOT_PRIMED;
+	readKeyInRange(node, "fuseTimer", _fuseTimer, NOT_PRIMED, INT_MAX);
 }
 
 YAML::Node LayoutEntry::save() const

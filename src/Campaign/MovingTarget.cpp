@@ -25,10 +25,10 @@ MovingTarget::~MovingTarget()
 void MovingTarget::load(const YAML::Node &node)
 {
 	Target::load(node);
-	readKey(node, "speedLon", _speedLon);
-	readKey(node, "speedLat", _speedLat);
-	readKey(node, "speedRadian", _speedRadian);
-	readKey(node, "speed", _speed);
+	readFiniteKey(node, "speedLon", _speedLon);
+	readFiniteKey(node, "speedLat", _speedLat);
+	readFiniteKey(node, "speedRadian", _speedRadian);
+	readKeyNotNegative(node, "speed", _speed);
 }
 
 YAML::Node MovingTarget::save() const

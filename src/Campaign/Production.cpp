@@ -44,9 +44,9 @@ Production::Production(const RuleManufacture *rule, int amount)
 
 void Production::load(const YAML::Node &node)
 {
-	readKey(node, "assigned", _engineers);
-	readKey(node, "spent", _timeSpent);
-	readKey(node, "amount", _amount);
+	readKeyNotNegative(node, "assigned", _engineers);
+	readKeyNotNegative(node, "spent", _timeSpent);
+	readKeyNotNegative(node, "amount", _amount);
 	readKey(node, "infinite", _infinite);
 	readKey(node, "sell", _sell);
 	// Endless runs were once stored as the largest amount.

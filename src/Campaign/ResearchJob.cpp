@@ -11,9 +11,9 @@ ResearchJob::ResearchJob(const RuleResearch *rule) : _rule(rule), _assigned(0), 
 
 void ResearchJob::load(const YAML::Node &node)
 {
-	readKey(node, "assigned", _assigned);
-	readKey(node, "spent", _spent);
-	readKey(node, "cost", _cost);
+	readKeyNotNegative(node, "assigned", _assigned);
+	readKeyNotNegative(node, "spent", _spent);
+	readKeyNotNegative(node, "cost", _cost);
 }
 
 YAML::Node ResearchJob::save() const

@@ -7,6 +7,7 @@
 #include "DeathRecord.h"
 #include "GameClock.h"
 #include "LayoutEntry.h"
+#include "YamlRead.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
@@ -114,20 +115,17 @@ const UnitStats &Soldier::statCaps() const
 
 void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules)
 {
-	if (const YAML::Node id = node["id"])
-		_id = id.as<int>();
+	readKeyNotNegative(node, "id", _id);
 	_name = Language::utf8ToWide(node["name"].as<std::string>());
 	readStats(node, "initialStats", _initialStats);
 	readStats(node, "currentStats", _currentStats);
-	_rank = node["rank"].as<int>();
-	_gender = node["gender"].as<int>();
-	_look = node["look"].as<int>();
-	if (const YAML::Node missions = node["missions"])
-		_missions = missions.as<int>();
-	if (const YAML::Node kills = node["kills"])
-		_kills = kills.as<int>();
-	if (const YAML::Node recovery = node["recovery"])
-		_recovery = recovery.as<int>();
+	// The rank names its title and insignia; gender and look pick the soldier's pictures.
+	_rank = valueInRange(node["rank"], "rank", 0, int(std::size(RANK_WORDS)) - 1);
+	_gender = valueInRange(node["gender"], "gender", 0, 1);
+	_look = valueInRange(node["look"], "look", 0, 3);
+	readKeyNotNegative(node, "missions", _missions);
+	readKeyNotNegative(node, "kills", _kills);
+	readKeyNotNegative(node, "recovery", _recovery);
 
 	const std::string armor = node["armor"].as<std::string>();
 	_armor = rules->getArmor(armor);

@@ -46,8 +46,8 @@ Target::~Target()
 
 void Target::load(const YAML::Node &node)
 {
-	readKey(node, "lon", _lon);
-	readKey(node, "lat", _lat);
+	readFiniteKey(node, "lon", _lon);
+	readFiniteKey(node, "lat", _lat);
 }
 
 YAML::Node Target::save() const

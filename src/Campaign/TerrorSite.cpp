@@ -16,7 +16,7 @@ TerrorSite::~TerrorSite()
 void TerrorSite::load(const YAML::Node &node)
 {
 	Target::load(node);
-	readKey(node, "id", _id);
+	readKeyNotNegative(node, "id", _id);
 	readKey(node, "secondsRemaining", _secondsRemaining);
 	readKey(node, "race", _race);
 	readKey(node, "inBattlescape", _inBattlescape);

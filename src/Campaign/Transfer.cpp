@@ -28,7 +28,7 @@ Transfer::~Transfer()
 
 bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign)
 {
-	readKey(node, "hours", _hours);
+	readKeyNotNegative(node, "hours", _hours);
 	if (const YAML::Node soldier = node["soldier"])
 	{
 		delete _soldier;
@@ -54,9 +54,9 @@ bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Ca
 		if (!rules->getItem(_itemId))
 			return false;
 	}
-	readKey(node, "itemQty", _itemQty);
-	readKey(node, "scientists", _scientists);
-	readKey(node, "engineers", _engineers);
+	readKeyNotNegative(node, "itemQty", _itemQty);
+	readKeyNotNegative(node, "scientists", _scientists);
+	readKeyNotNegative(node, "engineers", _engineers);
 	readKey(node, "delivered", _delivered);
 	return true;
 }

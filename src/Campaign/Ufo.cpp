@@ -55,11 +55,12 @@ Ufo::~Ufo()
 void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
-	readKey(node, "id", _id);
-	readKey(node, "crashId", _crashId);
-	readKey(node, "landId", _landId);
-	readKey(node, "damage", _damage);
-	readKey(node, "altitude", _altitude);
+	readKeyNotNegative(node, "id", _id);
+	readKeyNotNegative(node, "crashId", _crashId);
+	readKeyNotNegative(node, "landId", _landId);
+	readKeyNotNegative(node, "damage", _damage);
+	static const char *const ALTITUDES[] = {GROUND, "STR_VERY_LOW", "STR_LOW_UC", "STR_HIGH_UC", "STR_VERY_HIGH"};
+	readKeyOneOf(node, "altitude", _altitude, ALTITUDES);
 	readKey(node, "direction", _direction);
 	readKey(node, "detected", _detected);
 	readKey(node, "hyperDetected", _hyperDetected);
@@ -76,8 +77,8 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 	}
 	setDestination(waypoint.release());
 
-	if (const YAML::Node status = node["status"])
-		_status = status.as<int>();
+	if (node["status"])
+		readKeyInRange(node, "status", _status, int(FLYING), int(DESTROYED));
 	else if (_damage >= _rule->getDamageMax())
 		_status = DESTROYED;
 	else if (_damage >= _rule->getDamageMax() / 2)

@@ -11,8 +11,8 @@ Vehicle::Vehicle(const RuleItem *rule, int ammo, int size) : _rule(rule), _ammo(
 
 void Vehicle::load(const YAML::Node &node)
 {
-	readKey(node, "ammo", _ammo);
-	readKey(node, "size", _size);
+	readKeyNotNegative(node, "ammo", _ammo);
+	readKeyNotNegative(node, "size", _size);
 }
 
 YAML::Node Vehicle::save() const

@@ -16,7 +16,7 @@ Waypoint::~Waypoint()
 void Waypoint::load(const YAML::Node &node)
 {
 	Target::load(node);
-	readKey(node, "id", _id);
+	readKeyNotNegative(node, "id", _id);
 }
 
 YAML::Node Waypoint::save() const

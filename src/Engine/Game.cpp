@@ -154,6 +154,7 @@ Game::~Game()
 
 void Game::openAudio()
 {
+	Options::checkAudioSampleRate();
 	const Uint16 format = Options::audioBitDepth == 8 ? AUDIO_S8 : AUDIO_S16LSB;
 	if (Mix_OpenAudio(Options::audioSampleRate, format, 2, 1024) != 0)
 	{

@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "Logger.h"
 #include "PlatformFiles.h"
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -593,6 +594,15 @@ void save(const std::string &name)
 	}
 }
 
+void checkAudioSampleRate()
+{
+	static const int rates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+	if (std::find(std::begin(rates), std::end(rates), audioSampleRate) != std::end(rates))
+		return;
+	Log(LOG_WARNING) << "Audio sample rate " << audioSampleRate << " is not supported, using 22050 instead.";
+	audioSampleRate = 22050;
+}
+
 void loadOrCreate()
 {
 	if (folderPresent(configFolder))
@@ -726,6 +736,8 @@ bool init(int argc, char *argv[])
 		Log(LOG_INFO) << "- " << folder;
 	Log(LOG_INFO) << "User folder is: " << userFolder;
 	Log(LOG_INFO) << "Config folder is: " << configFolder;
+	// Checked only now, so that a warning reaches the log file in the user folder.
+	checkAudioSampleRate();
 	Log(LOG_INFO) << "Options loaded successfully.";
 	return true;
 }

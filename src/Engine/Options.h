@@ -250,6 +250,10 @@ namespace Options
 	/// Writes configFolder + name + ".cfg" in one step; never throws.
 	void save(const std::string &name);
 	void loadOrCreate();
+	/// Logs a warning and takes 22050 when audioSampleRate is not a rate the Adlib music
+	/// driver has timing for (8000 to 48000): others crash the mixer's conversion or leave
+	/// it unable to close.
+	void checkAudioSampleRate();
 	std::string getDataFolder();
 	std::string getUserFolder();
 	std::string getConfigFolder();

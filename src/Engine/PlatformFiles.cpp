@@ -3,6 +3,8 @@
 #include "Logger.h"
 #include "Options.h"
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -163,23 +165,35 @@ std::string findAnyCase(const std::string &name, const std::string &folder, bool
 	return findComponentsAnyCase(name, folder, folderOnly);
 }
 
-std::string findInDataFolders(const std::string &name, bool folderOnly)
+/// The path of name in the data folder or, adopting the folder, in a search folder; empty
+/// when none has it. An empty data folder is tried as the current folder only when
+/// currentToo is set.
+std::string searchDataFolders(const std::string &name, bool folderOnly, bool currentToo)
 {
 	std::string copy = name;
 	std::replace(copy.begin(), copy.end(), '\\', '/');
-	std::string found = findAnyCase(copy, Options::dataFolder, folderOnly);
-	if (!found.empty())
-		return found;
+	if (currentToo || !Options::dataFolder.empty())
+	{
+		const std::string found = findAnyCase(copy, Options::dataFolder, folderOnly);
+		if (!found.empty())
+			return found;
+	}
 	for (const std::string &folder : Options::searchFolders)
 	{
-		found = findAnyCase(copy, folder, folderOnly);
+		const std::string found = findAnyCase(copy, folder, folderOnly);
 		if (!found.empty())
 		{
 			Options::dataFolder = folder;
 			return found;
 		}
 	}
-	return name;
+	return "";
+}
+
+std::string findInDataFolders(const std::string &name, bool folderOnly)
+{
+	const std::string found = searchDataFolders(name, folderOnly, true);
+	return found.empty() ? name : found;
 }
 
 }
@@ -279,6 +293,16 @@ std::string findDataFile(const std::string &name)
 std::string findDataFolder(const std::string &name)
 {
 	return findInDataFolders(name, true);
+}
+
+std::string locateDataFile(const std::string &name)
+{
+	return searchDataFolders(name, false, false);
+}
+
+std::string locateDataFolder(const std::string &name)
+{
+	return searchDataFolders(name, true, false);
 }
 
 std::string withTrailingSeparator(const std::string &path)
@@ -480,6 +504,12 @@ bool folderExists(const std::string &path)
 	return pathExists(path, true);
 }
 
+bool isRegularFile(const std::string &path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool createFolder(const std::string &path)
 {
 	if (path.empty())
@@ -510,16 +540,42 @@ bool deleteFile(const std::string &path)
 	return std::remove(path.c_str()) == 0;
 }
 
-void writeFile(const std::string &path, const std::string &data)
+namespace
 {
-	int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+/// Creates a file of a new name beginning with prefix, for writing. O_EXCL never opens a
+/// file or a link that is already there, whatever someone placed at a name we might use.
+int createUniqueFile(const std::string &prefix, std::string &name)
+{
+	static std::atomic<unsigned> counter{0};
+	const char *const letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+	for (int attempt = 0; attempt < 100; ++attempt)
+	{
+		uint64_t seed = (uint64_t(::getpid()) << 32) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())
+			^ (uint64_t(counter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
+		name = prefix + ".";
+		for (int i = 0; i < 6; ++i, seed /= 36)
+			name += letters[seed % 36];
+		const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+		if (fd >= 0 || errno != EEXIST)
+			return fd;
+	}
+	errno = EEXIST;
+	return -1;
+}
+
+}
+
+void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
+{
+	std::string temp;
+	const int fd = createUniqueFile(path + tempSuffix, temp);
 	if (fd < 0)
-		throw Exception("Failed to write " + path + ": " + std::strerror(errno));
-	// A file cut short is worth nothing: it goes.
-	const auto fail = [&](int error) {
-		::close(fd);
-		::unlink(path.c_str());
-		throw Exception("Failed to write " + path + ": " + std::strerror(error));
+		throw Exception("Failed to write " + path + tempSuffix + ": " + std::strerror(errno));
+	const auto fail = [&](const std::string &what, int error)
+	{
+		::unlink(temp.c_str());
+		throw Exception(what + ": " + std::strerror(error));
 	};
 	size_t written = 0;
 	while (written < data.size())
@@ -529,30 +585,23 @@ void writeFile(const std::string &path, const std::string &data)
 		{
 			if (errno == EINTR)
 				continue;
-			fail(errno);
+			const int error = errno;
+			::close(fd);
+			fail("Failed to write " + temp, error);
 		}
 		written += static_cast<size_t>(n);
 	}
 	if (::fsync(fd) != 0 && errno != EINVAL)
-		fail(errno);
+	{
+		const int error = errno;
+		::close(fd);
+		fail("Failed to write " + temp, error);
+	}
 	if (::close(fd) != 0)
-	{
-		int error = errno;
-		::unlink(path.c_str());
-		throw Exception("Failed to write " + path + ": " + std::strerror(error));
-	}
-}
-
-void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix)
-{
-	const std::string temp = path + tempSuffix;
-	writeFile(temp, data);
+		fail("Failed to write " + temp, errno);
+	// rename replaces a link at path itself and never writes through it.
 	if (std::rename(temp.c_str(), path.c_str()) != 0)
-	{
-		int error = errno;
-		::unlink(temp.c_str());
-		throw Exception("Failed to replace " + path + ": " + std::strerror(error));
-	}
+		fail("Failed to replace " + path, errno);
 }
 
 std::string readFile(const std::string &path)
@@ -565,6 +614,48 @@ std::string readFile(const std::string &path)
 	if (in.bad())
 		throw Exception("Failed to read " + path);
 	return ss.str();
+}
+
+std::string readRegularFile(const std::string &path, uint64_t maxSize)
+{
+	// Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+	const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		throw Exception(path + " not found");
+	const auto fail = [fd](const std::string &message)
+	{
+		::close(fd);
+		throw Exception(message);
+	};
+	struct stat info;
+	if (::fstat(fd, &info) != 0)
+		fail("Failed to read " + path + ": " + std::strerror(errno));
+	if (!S_ISREG(info.st_mode))
+		fail(path + " is not a regular file");
+	const auto tooLarge = [&]() { fail(path + " is larger than " + std::to_string(maxSize) + " bytes"); };
+	if (static_cast<uint64_t>(info.st_size) > maxSize)
+		tooLarge();
+	std::string data;
+	data.reserve(static_cast<size_t>(info.st_size));
+	char buffer[65536];
+	for (;;)
+	{
+		const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+		if (n < 0)
+		{
+			if (errno == EINTR)
+				continue;
+			fail("Failed to read " + path + ": " + std::strerror(errno));
+		}
+		if (n == 0)
+			break;
+		// The file may grow while it is read.
+		if (data.size() + static_cast<size_t>(n) > maxSize)
+			tooLarge();
+		data.append(buffer, static_cast<size_t>(n));
+	}
+	::close(fd);
+	return data;
 }
 
 }

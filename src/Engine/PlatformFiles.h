@@ -24,6 +24,10 @@ namespace PlatformFiles
 	std::string findFolderAnyCase(const std::string &name, const std::string &folder);
 	std::string findDataFile(const std::string &name);
 	std::string findDataFolder(const std::string &name);
+	/// As findDataFile and findDataFolder, but only ever inside the data folder or a search
+	/// folder: empty when none holds the name (never a path relative to the current folder).
+	std::string locateDataFile(const std::string &name);
+	std::string locateDataFolder(const std::string &name);
 	std::string withTrailingSeparator(const std::string &path);
 
 	std::vector<std::string> listFolder(const std::string &path, const std::string &extension);
@@ -43,6 +47,8 @@ namespace PlatformFiles
 	std::string executableFolder();
 	bool fileExists(const std::string &path);
 	bool folderExists(const std::string &path);
+	/// True for a regular file, or a link to one (not a folder, pipe or device).
+	bool isRegularFile(const std::string &path);
 	/// Creates a folder and its missing parents; true when it exists afterwards.
 	bool createFolder(const std::string &path);
 	/// Replaces target by source in one step; false (and source kept) on failure.
@@ -50,14 +56,16 @@ namespace PlatformFiles
 	bool deleteFile(const std::string &path);
 	/// base + extension, with "_" appended to base while a file of that name exists in folder.
 	std::string freeFileName(const std::string &folder, std::string base, const std::string &extension);
-	/// Writes data to path and syncs it. Throws Exception naming the file on any failure,
-	/// after removing what was written.
-	void writeFile(const std::string &path, const std::string &data);
-	/// Writes data to path + tempSuffix, flushes and syncs it, then renames it over path.
-	/// Throws Exception naming the file on any failure; the old file then stays as it was.
+	/// Writes data to a new file of a unique name beginning with path + tempSuffix, flushes
+	/// and syncs it, then renames it over path. Throws Exception naming the file on any
+	/// failure; the old file then stays as it was.
 	void writeFileAtomic(const std::string &path, const std::string &data, const std::string &tempSuffix = ".tmp");
 	/// Reads a whole file; throws Exception (path + " not found") when it cannot be opened.
 	std::string readFile(const std::string &path);
+	/// As readFile, for files from outside that must not stall the reader: throws Exception
+	/// naming the path when it is no regular file (a pipe may never end, a device never
+	/// does) or is larger than maxSize bytes.
+	std::string readRegularFile(const std::string &path, uint64_t maxSize = UINT64_MAX);
 }
 
 }

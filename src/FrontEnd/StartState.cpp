@@ -92,9 +92,7 @@ StartState::StartState() : State(true)
 
 StartState::~StartState()
 {
-	// Never cut the thread off: it may be half-way through writing the game object.
-	if (_thread.joinable())
-		_thread.join();
+	stopLoading();
 	delete _font;
 	delete _timer;
 	delete _language;
@@ -123,6 +121,7 @@ void StartState::init()
 		Mix_CloseAudio();
 		game->openAudio();
 	}
+	Ruleset::stopLoading = false;
 	try
 	{
 		_thread = std::thread(load, static_cast<void *>(game));
@@ -141,8 +140,25 @@ void StartState::handle(InputEvent *action)
 		game->quit();
 }
 
+void StartState::stopLoading()
+{
+	// Never cut the thread off: it may be half-way through writing the game object. It
+	// stops at the next rule file instead.
+	if (!_thread.joinable())
+		return;
+	Ruleset::stopLoading = true;
+	_thread.join();
+	Ruleset::stopLoading = false;
+}
+
 void StartState::tick()
 {
+	// A quit (the window closed, a signal) need not wait for every rule set to load.
+	if (game != nullptr && game->isQuitRequested())
+	{
+		stopLoading();
+		return;
+	}
 	State::tick();
 	_timer->tick(this, nullptr);
 

@@ -68,6 +68,8 @@ private:
 	int _tickCount = 0;
 	std::wostringstream _output;
 
+	/// Ends a loading thread that still runs at its next rule file, and waits for it.
+	void stopLoading();
 	/// Reports the failure in six lines and waits for a key.
 	void showFailure();
 	/// Opens the introduction, or the main menu with the rule sets that failed listed over it.

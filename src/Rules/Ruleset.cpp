@@ -178,6 +178,100 @@ Ruleset::~Ruleset()
 	clear();
 }
 
+template <typename T>
+std::unique_ptr<T> Ruleset::createRule(const std::string &name, const LoadHistory &)
+{
+	return std::make_unique<T>(name);
+}
+
+template <>
+std::unique_ptr<ArticleDefinition> Ruleset::createRule(const std::string &name, const LoadHistory &loads)
+{
+	// The first load made the article, and its type_id chose the kind.
+	std::unique_ptr<ArticleDefinition> article;
+	if (!loads.empty())
+		article = createArticle(loads.front().entry["type_id"].as<int>(0));
+	if (!article)
+		throw Exception("article " + name + " cannot be built again");
+	return article;
+}
+
+template <>
+std::unique_ptr<MCDPatch> Ruleset::createRule(const std::string &, const LoadHistory &)
+{
+	return std::make_unique<MCDPatch>();
+}
+
+template <>
+std::unique_ptr<ExtraStrings> Ruleset::createRule(const std::string &, const LoadHistory &)
+{
+	return std::make_unique<ExtraStrings>();
+}
+
+template <> void Ruleset::applyLoad(RuleCountry *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleRegion *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleBaseFacility *r, const RuleLoad &l) { r->load(l.entry, l.modOffset, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleCraft *r, const RuleLoad &l) { r->load(l.entry, this, l.modOffset, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleCraftWeapon *r, const RuleLoad &l) { r->load(l.entry, l.modOffset); }
+template <> void Ruleset::applyLoad(RuleItem *r, const RuleLoad &l) { r->load(l.entry, l.modOffset, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleUfo *r, const RuleLoad &l) { r->load(l.entry, this); }
+template <> void Ruleset::applyLoad(RuleInventory *r, const RuleLoad &l) { r->load(l.entry, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleTerrain *r, const RuleLoad &l) { r->load(l.entry, this); }
+template <> void Ruleset::applyLoad(RuleArmor *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleSoldier *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleUnit *r, const RuleLoad &l) { r->load(l.entry, l.modOffset); }
+template <> void Ruleset::applyLoad(RuleAlienRace *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleAlienDeployment *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleResearch *r, const RuleLoad &l) { r->load(l.entry, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleManufacture *r, const RuleLoad &l) { r->load(l.entry, l.listOrder); }
+template <> void Ruleset::applyLoad(RuleUfoTrajectory *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(RuleAlienMission *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(ArticleDefinition *r, const RuleLoad &l) { r->load(l.entry, l.listOrder); }
+template <> void Ruleset::applyLoad(MCDPatch *r, const RuleLoad &l) { r->load(l.entry); }
+template <> void Ruleset::applyLoad(ExtraStrings *r, const RuleLoad &l) { r->load(l.entry); }
+
+std::atomic<bool> Ruleset::stopLoading{false};
+
+std::vector<std::vector<std::string> *> Ruleset::indexLists()
+{
+	return {&_countriesIndex, &_regionsIndex, &_facilitiesIndex, &_craftsIndex, &_craftWeaponsIndex, &_itemsIndex,
+		&_invsIndex, &_ufosIndex, &_alienRacesIndex, &_alienDeploymentsIndex, &_armorsIndex, &_articlesIndex,
+		&_researchIndex, &_manufactureIndex, &_MCDPatchesIndex, &_alienMissionsIndex, &_terrainsIndex,
+		&_extraSpritesIndex, &_extraSoundsIndex, &_extraStringsIndex};
+}
+
+std::vector<int *> Ruleset::listOrderCounters()
+{
+	return {&_facilityListOrder, &_craftListOrder, &_itemListOrder, &_researchListOrder, &_manufactureListOrder,
+		&_articleListOrder, &_invListOrder};
+}
+
+template <typename F>
+void Ruleset::forEachKind(F f)
+{
+	f(_countries);
+	f(_regions);
+	f(_facilities);
+	f(_crafts);
+	f(_craftWeapons);
+	f(_items);
+	f(_ufos);
+	f(_terrains);
+	f(_soldiers);
+	f(_units);
+	f(_alienRaces);
+	f(_alienDeployments);
+	f(_armors);
+	f(_articles);
+	f(_invs);
+	f(_research);
+	f(_manufacture);
+	f(_ufoTrajectories);
+	f(_alienMissions);
+	f(_MCDPatches);
+	f(_extraStrings);
+}
+
 void Ruleset::clear()
 {
 	// Rules go in the order of their maps; terrains before the data sets they name.
@@ -211,60 +305,138 @@ void Ruleset::clear()
 	_alienFuel.clear();
 	_startingBase.reset();
 	_startingTime = GameClock(0, 0, 12, 6, 1, 1, 1999);
-	for (std::vector<std::string> *index : {&_countriesIndex, &_regionsIndex, &_facilitiesIndex, &_craftsIndex,
-		&_craftWeaponsIndex, &_itemsIndex, &_invsIndex, &_ufosIndex, &_alienRacesIndex, &_alienDeploymentsIndex,
-		&_armorsIndex, &_articlesIndex, &_researchIndex, &_manufactureIndex, &_MCDPatchesIndex,
-		&_alienMissionsIndex, &_terrainsIndex, &_extraSpritesIndex, &_extraSoundsIndex, &_extraStringsIndex})
-	{
+	for (std::vector<std::string> *index : indexLists())
 		index->clear();
-	}
 	_alienItemLevels.clear();
 	_modOffset = 0;
-	_facilityListOrder = _craftListOrder = _itemListOrder = _researchListOrder = 0;
-	_manufactureListOrder = _articleListOrder = _invListOrder = 0;
+	for (int *counter : listOrderCounters())
+		*counter = 0;
 	_psiRequirements.clear();
+	_histories.clear();
+	_undo.reset();
+}
+
+Ruleset::Snapshot::Snapshot(Ruleset &rules)
+	: extraSprites(rules._extraSprites.size()), extraSounds(rules._extraSounds.size()),
+	  statStrings(rules._statStrings.size()), costSoldier(rules._costSoldier), costEngineer(rules._costEngineer),
+	  costScientist(rules._costScientist), timePersonnel(rules._timePersonnel), initialFunding(rules._initialFunding),
+	  alienFuel(rules._alienFuel), startingBase(YAML::Clone(rules._startingBase)), startingTime(rules._startingTime),
+	  alienItemLevels(rules._alienItemLevels), psiRequirements(rules._psiRequirements)
+{
+	for (const std::vector<std::string> *index : rules.indexLists())
+		indexes.push_back(*index);
+	for (const int *counter : rules.listOrderCounters())
+		listOrders.push_back(*counter);
+}
+
+void Ruleset::beginChanges()
+{
+	if (_recording && !_undo)
+		_undo = std::make_unique<Snapshot>(*this);
+}
+
+void Ruleset::commitChanges()
+{
+	_undo.reset();
+	for (auto &history : _histories)
+		history.second.before.clear();
+}
+
+template <typename T>
+void Ruleset::touch(RuleMap<T> &map, const std::string &name)
+{
+	if (!_undo)
+		return;
+	KindHistory &history = historyOf(&map);
+	if (history.before.count(name) != 0)
+		return;
+	if (map.count(name) == 0)
+	{
+		history.before.emplace(name, std::nullopt);
+		return;
+	}
+	const auto loads = history.loads.find(name);
+	history.before.emplace(name, loads == history.loads.end() ? LoadHistory() : loads->second);
+}
+
+template <typename T>
+void Ruleset::undoKind(RuleMap<T> &map)
+{
+	KindHistory &history = historyOf(&map);
+	for (auto &touched : history.before)
+	{
+		map.erase(touched.first);
+		if (!touched.second)
+		{
+			history.loads.erase(touched.first);
+			continue;
+		}
+		std::unique_ptr<T> rule = createRule<T>(touched.first, *touched.second);
+		for (const RuleLoad &load : *touched.second)
+			applyLoad(rule.get(), load);
+		map.emplace(touched.first, std::move(rule));
+		history.loads[touched.first] = std::move(*touched.second);
+	}
+	history.before.clear();
+}
+
+void Ruleset::rollBack()
+{
+	// No longer recording: the rules built again below add nothing to undo.
+	const std::unique_ptr<Snapshot> undo = std::move(_undo);
+	if (!undo)
+	{
+		commitChanges();
+		return;
+	}
+	forEachKind([this](auto &map) { undoKind(map); });
+	for (const std::string &name : undo->newMapDataSets)
+		_mapDataSets.erase(name);
+	const std::vector<std::vector<std::string> *> indexes = indexLists();
+	for (size_t i = 0; i < indexes.size(); ++i)
+		*indexes[i] = undo->indexes[i];
+	_extraSprites.resize(undo->extraSprites);
+	_extraSounds.resize(undo->extraSounds);
+	_statStrings.resize(undo->statStrings);
+	_costSoldier = undo->costSoldier;
+	_costEngineer = undo->costEngineer;
+	_costScientist = undo->costScientist;
+	_timePersonnel = undo->timePersonnel;
+	_initialFunding = undo->initialFunding;
+	_alienFuel = undo->alienFuel;
+	_startingBase.reset(undo->startingBase);
+	_startingTime = undo->startingTime;
+	_alienItemLevels = undo->alienItemLevels;
+	_psiRequirements = undo->psiRequirements;
+	const std::vector<int *> counters = listOrderCounters();
+	for (size_t i = 0; i < counters.size(); ++i)
+		*counters[i] = undo->listOrders[i];
 }
 
 std::vector<std::pair<std::string, std::string>> Ruleset::loadRulesets(const std::vector<std::string> &names)
 {
 	std::vector<std::pair<std::string, std::string>> failed;
-	// The rule sets that loaded, each with the mod offset of its first file.
-	std::vector<std::pair<std::string, int>> loaded;
 	for (const std::string &name : names)
 	{
-		const int start = _modOffset;
+		if (stopLoading)
+			throw Exception("Loading stopped");
+		_recording = true;
 		std::string error;
-		if (tryLoad(name, error))
+		const bool loaded = tryLoad(name, error);
+		_recording = false;
+		if (loaded)
 		{
-			loaded.emplace_back(name, start);
+			commitChanges();
 			continue;
 		}
+		// Only the rules the failed rule set touched are built again, from their own loads.
+		// The mod offset stays: the files of the set that loaded keep theirs, the failing
+		// file raised none, so the next rule set's numbers are the same as without it.
+		rollBack();
+		if (stopLoading)
+			throw Exception("Loading stopped");
 		Log(LOG_WARNING) << error;
 		failed.emplace_back(name, error);
-		// Rules change in place, so a failed rule set is undone by loading the good ones
-		// again into an empty rule set. The failing file's offset stays spent, so the
-		// next rule set's sprite and sound numbers never meet the failed one's.
-		const int next = _modOffset + MOD_OFFSET_STEP;
-		bool replay = true;
-		while (replay)
-		{
-			replay = false;
-			clear();
-			for (auto i = loaded.begin(); i != loaded.end(); ++i)
-			{
-				_modOffset = i->second;
-				if (!tryLoad(i->first, error))
-				{
-					// Only if its files changed meanwhile; it is then dropped as well.
-					Log(LOG_WARNING) << error;
-					failed.emplace_back(i->first, error);
-					loaded.erase(i);
-					replay = true;
-					break;
-				}
-			}
-		}
-		_modOffset = next;
 	}
 	return failed;
 }
@@ -290,18 +462,28 @@ bool Ruleset::tryLoad(const std::string &name, std::string &error)
 void Ruleset::load(const std::string &name)
 {
 	checkRulesetName(name);
-	const std::string folder = PlatformFiles::findDataFolder("Ruleset/" + name + "/");
-	if (PlatformFiles::folderExists(folder))
+	// Only the data folders: a name found nowhere is not looked for in the current folder.
+	const std::string folder = PlatformFiles::locateDataFolder("Ruleset/" + name + "/");
+	if (!folder.empty())
+	{
 		loadFiles(folder);
-	else
-		loadFile(PlatformFiles::findDataFile("Ruleset/" + name + ".rul"));
+		return;
+	}
+	const std::string file = PlatformFiles::locateDataFile("Ruleset/" + name + ".rul");
+	if (file.empty())
+		throw Exception("Ruleset/" + name + ".rul not found");
+	loadFile(file);
 }
 
 void Ruleset::loadFiles(const std::string &folder)
 {
 	const std::string path = PlatformFiles::withTrailingSeparator(folder);
 	for (const std::string &file : PlatformFiles::listFolder(path, "rul"))
+	{
+		if (stopLoading)
+			throw Exception("Loading stopped");
 		loadFile(path + file);
+	}
 }
 
 void Ruleset::loadFile(const std::string &path)
@@ -310,13 +492,22 @@ void Ruleset::loadFile(const std::string &path)
 		throw Exception(path + " not found");
 	try
 	{
-		const YAML::Node document = YAML::LoadFile(path);
+		// Read as a regular file first: a pipe in its place would never end.
+		const YAML::Node document = YAML::Load(PlatformFiles::readRegularFile(path));
+		beginChanges();
 		if (document.IsNull())
 			loadDocument(YAML::Node(YAML::NodeType::Map));
 		else if (document.IsMap())
 			loadDocument(document);
 		else
 			throw Exception("the top level is not a map");
+	}
+	catch (const Exception &e)
+	{
+		const std::string message = e.what();
+		if (message.compare(0, path.size(), path) == 0)
+			throw;
+		throw Exception(path + ": " + message);
 	}
 	catch (const std::exception &e)
 	{
@@ -325,94 +516,80 @@ void Ruleset::loadFile(const std::string &path)
 }
 
 template <typename T>
-T *Ruleset::loadRule(const YAML::Node &node, RuleMap<T> &map, std::vector<std::string> *index, const std::string &key)
+void Ruleset::loadInto(T *rule, RuleMap<T> &map, const std::string &name, const RuleLoad &load)
+{
+	// Remembered first: a load that fails half-way is undone with its rule set.
+	historyOf(&map).loads[name].push_back(load);
+	applyLoad(rule, load);
+}
+
+template <typename T>
+T *Ruleset::loadRule(const YAML::Node &node, RuleMap<T> &map, std::vector<std::string> *index, const std::string &key,
+	std::string &name)
 {
 	if (const YAML::Node nameNode = node[key])
 	{
-		const std::string name = nameNode.as<std::string>();
+		name = nameNode.as<std::string>();
+		touch(map, name);
 		auto found = map.find(name);
 		if (found != map.end())
 			return found->second.get();
 		T *rule = map.emplace(name, std::make_unique<T>(name)).first->second.get();
+		historyOf(&map).loads[name].clear();
 		if (index != nullptr)
 			index->push_back(name);
 		return rule;
 	}
 	if (const YAML::Node deleted = node["delete"])
-		deleteRule(deleted.as<std::string>(), map, index);
+	{
+		const std::string gone = deleted.as<std::string>();
+		if (map.count(gone) != 0)
+			touch(map, gone);
+		deleteRule(gone, map, index);
+		historyOf(&map).loads.erase(gone);
+	}
 	return nullptr;
 }
 
-template <typename T, typename Load>
+template <typename T>
 void Ruleset::loadKind(const YAML::Node &top, const char *key, RuleMap<T> &map, std::vector<std::string> *index,
-	const char *nameKey, Load load)
+	const char *nameKey, int *counter, int step)
 {
 	for (const YAML::Node &entry : entries(top, key))
 	{
 		requireMap(entry, key);
-		if (T *rule = loadRule(entry, map, index, nameKey))
-			load(rule, entry);
+		std::string name;
+		if (T *rule = loadRule(entry, map, index, nameKey, name))
+		{
+			int listOrder = 0;
+			if (counter != nullptr)
+			{
+				*counter += step;
+				listOrder = *counter;
+			}
+			loadInto(rule, map, name, RuleLoad{entry, _modOffset, listOrder});
+		}
 	}
 }
 
 void Ruleset::loadDocument(const YAML::Node &top)
 {
-	loadKind(top, "countries", _countries, &_countriesIndex, "type",
-		[](RuleCountry *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "regions", _regions, &_regionsIndex, "type",
-		[](RuleRegion *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "facilities", _facilities, &_facilitiesIndex, "type",
-		[this](RuleBaseFacility *r, const YAML::Node &n)
-		{
-			_facilityListOrder += LIST_ORDER_STEP;
-			r->load(n, _modOffset, _facilityListOrder);
-		});
-	loadKind(top, "crafts", _crafts, &_craftsIndex, "type",
-		[this](RuleCraft *r, const YAML::Node &n)
-		{
-			_craftListOrder += LIST_ORDER_STEP;
-			r->load(n, this, _modOffset, _craftListOrder);
-		});
-	loadKind(top, "craftWeapons", _craftWeapons, &_craftWeaponsIndex, "type",
-		[this](RuleCraftWeapon *r, const YAML::Node &n) { r->load(n, _modOffset); });
-	loadKind(top, "items", _items, &_itemsIndex, "type",
-		[this](RuleItem *r, const YAML::Node &n)
-		{
-			_itemListOrder += LIST_ORDER_STEP;
-			r->load(n, _modOffset, _itemListOrder);
-		});
-	loadKind(top, "ufos", _ufos, &_ufosIndex, "type",
-		[this](RuleUfo *r, const YAML::Node &n) { r->load(n, this); });
-	loadKind(top, "invs", _invs, &_invsIndex, "id",
-		[this](RuleInventory *r, const YAML::Node &n)
-		{
-			_invListOrder += INVENTORY_LIST_ORDER_STEP;
-			r->load(n, _invListOrder);
-		});
-	loadKind(top, "terrains", _terrains, &_terrainsIndex, "name",
-		[this](RuleTerrain *r, const YAML::Node &n) { r->load(n, this); });
-	loadKind(top, "armors", _armors, &_armorsIndex, "type",
-		[](RuleArmor *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "soldiers", _soldiers, nullptr, "type",
-		[](RuleSoldier *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "units", _units, nullptr, "type",
-		[this](RuleUnit *r, const YAML::Node &n) { r->load(n, _modOffset); });
-	loadKind(top, "alienRaces", _alienRaces, &_alienRacesIndex, "id",
-		[](RuleAlienRace *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "alienDeployments", _alienDeployments, &_alienDeploymentsIndex, "type",
-		[](RuleAlienDeployment *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "research", _research, &_researchIndex, "name",
-		[this](RuleResearch *r, const YAML::Node &n)
-		{
-			_researchListOrder += LIST_ORDER_STEP;
-			r->load(n, _researchListOrder);
-		});
-	loadKind(top, "manufacture", _manufacture, &_manufactureIndex, "name",
-		[this](RuleManufacture *r, const YAML::Node &n)
-		{
-			_manufactureListOrder += LIST_ORDER_STEP;
-			r->load(n, _manufactureListOrder);
-		});
+	loadKind(top, "countries", _countries, &_countriesIndex, "type");
+	loadKind(top, "regions", _regions, &_regionsIndex, "type");
+	loadKind(top, "facilities", _facilities, &_facilitiesIndex, "type", &_facilityListOrder, LIST_ORDER_STEP);
+	loadKind(top, "crafts", _crafts, &_craftsIndex, "type", &_craftListOrder, LIST_ORDER_STEP);
+	loadKind(top, "craftWeapons", _craftWeapons, &_craftWeaponsIndex, "type");
+	loadKind(top, "items", _items, &_itemsIndex, "type", &_itemListOrder, LIST_ORDER_STEP);
+	loadKind(top, "ufos", _ufos, &_ufosIndex, "type");
+	loadKind(top, "invs", _invs, &_invsIndex, "id", &_invListOrder, INVENTORY_LIST_ORDER_STEP);
+	loadKind(top, "terrains", _terrains, &_terrainsIndex, "name");
+	loadKind(top, "armors", _armors, &_armorsIndex, "type");
+	loadKind(top, "soldiers", _soldiers, nullptr, "type");
+	loadKind(top, "units", _units, nullptr, "type");
+	loadKind(top, "alienRaces", _alienRaces, &_alienRacesIndex, "id");
+	loadKind(top, "alienDeployments", _alienDeployments, &_alienDeploymentsIndex, "type");
+	loadKind(top, "research", _research, &_researchIndex, "name", &_researchListOrder, LIST_ORDER_STEP);
+	loadKind(top, "manufacture", _manufacture, &_manufactureIndex, "name", &_manufactureListOrder, LIST_ORDER_STEP);
 
 	loadArticles(top);
 
@@ -431,10 +608,8 @@ void Ruleset::loadDocument(const YAML::Node &top)
 	_initialFunding = top["initialFunding"].as<int>(_initialFunding);
 	_alienFuel = top["alienFuel"].as<std::string>(_alienFuel);
 
-	loadKind(top, "ufoTrajectories", _ufoTrajectories, nullptr, "id",
-		[](RuleUfoTrajectory *r, const YAML::Node &n) { r->load(n); });
-	loadKind(top, "alienMissions", _alienMissions, &_alienMissionsIndex, "type",
-		[](RuleAlienMission *r, const YAML::Node &n) { r->load(n); });
+	loadKind(top, "ufoTrajectories", _ufoTrajectories, nullptr, "id");
+	loadKind(top, "alienMissions", _alienMissions, &_alienMissionsIndex, "type");
 
 	if (const YAML::Node levels = top["alienItemLevels"])
 	{
@@ -470,6 +645,7 @@ void Ruleset::loadArticles(const YAML::Node &top)
 		if (const YAML::Node idNode = entry["id"])
 		{
 			const std::string id = idNode.as<std::string>();
+			touch(_articles, id);
 			ArticleDefinition *article = find(_articles, id);
 			if (article == nullptr)
 			{
@@ -482,14 +658,19 @@ void Ruleset::loadArticles(const YAML::Node &top)
 					throw Exception("article " + id + " at " + where(entry) + " has the unknown type_id " + std::to_string(typeId));
 				article = created.get();
 				_articles.emplace(id, std::move(created));
+				historyOf(&_articles).loads[id].clear();
 				_articlesIndex.push_back(id);
 			}
 			_articleListOrder += LIST_ORDER_STEP;
-			article->load(entry, _articleListOrder);
+			loadInto(article, _articles, id, RuleLoad{entry, _modOffset, _articleListOrder});
 		}
 		else if (const YAML::Node deleted = entry["delete"])
 		{
-			deleteRule(deleted.as<std::string>(), _articles, &_articlesIndex);
+			const std::string gone = deleted.as<std::string>();
+			if (_articles.count(gone) != 0)
+				touch(_articles, gone);
+			deleteRule(gone, _articles, &_articlesIndex);
+			historyOf(&_articles).loads.erase(gone);
 		}
 	}
 }
@@ -501,15 +682,19 @@ void Ruleset::loadExtras(const YAML::Node &top)
 	{
 		requireMap(entry, "MCDPatches");
 		const std::string type = requireText(entry, "type", "MCDPatches");
+		const RuleLoad load{entry, _modOffset, 0};
 		if (MCDPatch *patch = find(_MCDPatches, type))
 		{
-			patch->load(entry);
+			touch(_MCDPatches, type);
+			loadInto(patch, _MCDPatches, type, load);
 		}
 		else
 		{
 			auto created = std::make_unique<MCDPatch>();
-			created->load(entry);
+			applyLoad(created.get(), load);
+			touch(_MCDPatches, type);
 			_MCDPatches.emplace(type, std::move(created));
+			historyOf(&_MCDPatches).loads[type] = {load};
 			_MCDPatchesIndex.push_back(type);
 		}
 	}
@@ -535,15 +720,19 @@ void Ruleset::loadExtras(const YAML::Node &top)
 	{
 		requireMap(entry, "extraStrings");
 		const std::string type = requireText(entry, "type", "extraStrings");
+		const RuleLoad load{entry, _modOffset, 0};
 		if (ExtraStrings *strings = find(_extraStrings, type))
 		{
-			strings->load(entry);
+			touch(_extraStrings, type);
+			loadInto(strings, _extraStrings, type, load);
 		}
 		else
 		{
 			auto created = std::make_unique<ExtraStrings>();
-			created->load(entry);
+			applyLoad(created.get(), load);
+			touch(_extraStrings, type);
 			_extraStrings.emplace(type, std::move(created));
+			historyOf(&_extraStrings).loads[type] = {load};
 			_extraStringsIndex.push_back(type);
 		}
 	}
@@ -558,6 +747,8 @@ void Ruleset::loadExtras(const YAML::Node &top)
 
 void Ruleset::sortLists()
 {
+	// Loading is over: the loads kept for undoing a failed rule set are no longer needed.
+	_histories.clear();
 	const auto listOrderOf = [](const auto &map)
 	{
 		return [&map](const std::string &name) { return map.at(name)->getListOrder(); };
@@ -612,7 +803,11 @@ MapDataSet *Ruleset::getMapDataSet(const std::string &name)
 {
 	auto found = _mapDataSets.find(name);
 	if (found == _mapDataSets.end())
+	{
 		found = _mapDataSets.emplace(name, std::make_unique<MapDataSet>(name)).first;
+		if (_undo)
+			_undo->newMapDataSets.push_back(name);
+	}
 	return found->second.get();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,16 +55,24 @@ public:
 
 	/// Loads the rule sets in order. A rule set that fails to load for any reason is
 	/// undone completely and left out; the names and messages of those that failed are
-	/// returned, in the order they failed. Nothing is thrown for a failing rule set.
+	/// returned, in the order they failed. Nothing is thrown for a failing rule set; the
+	/// files of the failing set that loaded keep their mod offsets, the failing file takes
+	/// none. Throws Exception when stopLoading is set: the rule sets after the last
+	/// one that loaded are then not read.
 	std::vector<std::pair<std::string, std::string>> loadRulesets(const std::vector<std::string> &names);
-	/// Loads "Ruleset/" + name + ".rul", or every ".rul" file of the folder "Ruleset/" + name.
-	/// Throws Exception for a name that would leave "Ruleset/" and for bad rule files;
-	/// what the failing rule set already changed stays (loadRulesets undoes it).
+	/// Loads "Ruleset/" + name + ".rul", or every ".rul" file of the folder "Ruleset/" + name,
+	/// found in the data folder or a search folder. Throws Exception for a name that would
+	/// leave "Ruleset/", one found in no data folder and for bad rule files; what the
+	/// failing rule set already changed stays (loadRulesets undoes it).
 	void load(const std::string &name);
 	void loadFiles(const std::string &folder);
 	void loadFile(const std::string &path);
 	/// Puts the index lists that have a sort order into it; once, after the last rule set.
+	/// Ends the loading: a later failing rule set could not be undone.
 	void sortLists();
+	/// Set from another thread (a quit during start-up) to end loadRulesets at the next
+	/// rule file; cleared by whoever starts a loading.
+	static std::atomic<bool> stopLoading;
 
 	RuleCountry *getCountry(const std::string &name) const;
 	RuleRegion *getRegion(const std::string &name) const;
@@ -143,17 +153,80 @@ private:
 	template <typename T>
 	using RuleMap = std::map<std::string, std::unique_ptr<T>>;
 
-	/// Finds or creates the rule an entry names, or deletes the rule its "delete" names.
+	/// One load of a rule from an entry, with the numbers it was given.
+	struct RuleLoad
+	{
+		YAML::Node entry;
+		int modOffset;
+		int listOrder;
+	};
+	using LoadHistory = std::vector<RuleLoad>;
+	/// The loads of each rule of one kind since its creation: a rule that a failing rule
+	/// set changed is built again from them, and nothing else is loaded again.
+	struct KindHistory
+	{
+		std::map<std::string, LoadHistory> loads;
+		/// The rules the rule set being loaded touched, with their loads before it; none
+		/// for a rule that did not exist.
+		std::map<std::string, std::optional<LoadHistory>> before;
+	};
+	/// What a rule set may change besides the rules, as it was before the rule set.
+	struct Snapshot
+	{
+		explicit Snapshot(Ruleset &rules);
+		std::vector<std::vector<std::string>> indexes;
+		size_t extraSprites, extraSounds, statStrings;
+		int costSoldier, costEngineer, costScientist, timePersonnel, initialFunding;
+		std::string alienFuel;
+		YAML::Node startingBase;
+		GameClock startingTime;
+		std::vector<std::vector<int>> alienItemLevels;
+		std::vector<std::string> psiRequirements;
+		std::vector<int> listOrders;
+		std::vector<std::string> newMapDataSets;
+	};
+
+	/// Finds or creates the rule an entry names (its name in name), or deletes the rule its
+	/// "delete" names.
 	template <typename T>
-	T *loadRule(const YAML::Node &node, RuleMap<T> &map, std::vector<std::string> *index, const std::string &key);
-	template <typename T, typename Load>
+	T *loadRule(const YAML::Node &node, RuleMap<T> &map, std::vector<std::string> *index, const std::string &key,
+		std::string &name);
+	/// Loads each entry of top[key] into the rule it names; a counted kind raises counter
+	/// by step first and hands the value on as the list order.
+	template <typename T>
 	void loadKind(const YAML::Node &top, const char *key, RuleMap<T> &map, std::vector<std::string> *index,
-		const char *nameKey, Load load);
+		const char *nameKey, int *counter = nullptr, int step = 0);
+	/// Loads one entry into a rule and remembers it in the rule's history.
+	template <typename T>
+	void loadInto(T *rule, RuleMap<T> &map, const std::string &name, const RuleLoad &load);
+	/// The rule's own load, given what its kind takes.
+	template <typename T>
+	void applyLoad(T *rule, const RuleLoad &load);
+	/// A new rule of the kind, as its first load makes it.
+	template <typename T>
+	std::unique_ptr<T> createRule(const std::string &name, const LoadHistory &loads);
+	KindHistory &historyOf(const void *map) { return _histories[map]; }
+	/// Notes what a rule was before the rule set being loaded first changes it.
+	template <typename T>
+	void touch(RuleMap<T> &map, const std::string &name);
+	/// Calls f on each rule map that has a history.
+	template <typename F>
+	void forEachKind(F f);
+	template <typename T>
+	void undoKind(RuleMap<T> &map);
+	std::vector<std::vector<std::string> *> indexLists();
+	std::vector<int *> listOrderCounters();
 	void loadDocument(const YAML::Node &top);
 	void loadArticles(const YAML::Node &top);
 	void loadExtras(const YAML::Node &top);
 	/// Loads one rule set; false (with the message) when anything fails.
 	bool tryLoad(const std::string &name, std::string &error);
+	/// Takes the snapshot when a rule set that loadRulesets loads starts changing things.
+	void beginChanges();
+	/// Keeps what the rule set changed.
+	void commitChanges();
+	/// Puts back what the rule set changed.
+	void rollBack();
 	/// Back to the empty rule set; the name pools stay.
 	void clear();
 
@@ -202,6 +275,12 @@ private:
 	int _facilityListOrder, _craftListOrder, _itemListOrder, _researchListOrder,
 		_manufactureListOrder, _articleListOrder, _invListOrder;
 	std::vector<std::string> _psiRequirements;
+
+	/// By the address of the rule map.
+	std::map<const void *, KindHistory> _histories;
+	/// Set while loadRulesets loads a rule set.
+	bool _recording = false;
+	std::unique_ptr<Snapshot> _undo;
 };
 
 }

@@ -11,6 +11,7 @@
 #include "Engine/State.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include <SDL_mixer.h>
 
 using namespace Orvane;
 
@@ -223,4 +224,24 @@ TEST_F(GameServices, ModStringsOfTheLanguageElseEnglishElseTheFirst)
 	game->buildRuleset();
 	game->switchLanguage("pt-BR");
 	EXPECT_EQ(text("STR_MOD"), L"mod fr-FR");
+}
+
+TEST_F(GameServices, MixerOpensOnlyAtARateItCanUse)
+{
+	for (int rate : {1, -22050, 2147483647})
+	{
+		Mix_CloseAudio();
+		Options::audioSampleRate = rate;
+		game->openAudio();
+		EXPECT_EQ(Options::audioSampleRate, 22050);
+		int frequency = 0, channels = 0;
+		Uint16 format = 0;
+		if (!Options::audioMuted)
+		{
+			ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+			EXPECT_EQ(frequency, 22050);
+		}
+	}
+	EXPECT_NE(user.read("orvane.log").find("[WARN]\tAudio sample rate -22050 is not supported, using 22050 instead."),
+		std::string::npos);
 }

@@ -172,6 +172,35 @@ TEST_F(CommandLine, OptionValueWinsOverTheFile)
 	}
 }
 
+TEST_F(CommandLine, OnlySampleRatesTheMixerCanUseAreKept)
+{
+	const struct
+	{
+		const char *file;
+		std::vector<std::string> args;
+		int rate;
+	} cases[] = {
+		{"", {"-audioSampleRate", "1"}, 22050},
+		{"", {"-audioSampleRate", "2147483647"}, 22050},
+		{"", {"-audioSampleRate", "-22050"}, 22050},
+		{"  audioSampleRate: 0\n", {}, 22050},
+		{"  audioSampleRate: 7999\n", {}, 22050},
+		{"  audioSampleRate: 1\n", {"-audioSampleRate", "44100"}, 44100},
+		{"  audioSampleRate: 8000\n", {}, 8000},
+		{"", {"-audioSampleRate", "48000"}, 48000},
+	};
+	for (const auto &c : cases)
+	{
+		clearFolders();
+		home.write(".config/orvane/options.cfg", std::string("options:\n") + c.file);
+		ASSERT_TRUE(init(c.args));
+		EXPECT_EQ(Options::audioSampleRate, c.rate) << c.file;
+		// The warning goes to the log of the user folder, where the player looks.
+		const std::string log = home.read(".local/share/orvane/orvane.log");
+		EXPECT_EQ(log.find("[WARN]\tAudio sample rate ") != std::string::npos, c.rate == 22050) << log;
+	}
+}
+
 TEST_F(CommandLine, ValuesAreAlsoReadAsNames)
 {
 	ASSERT_TRUE(init({"-windowedModePositionX", "-1", "-fullscreen", "true"}));

@@ -7,6 +7,7 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TempDir.h"
 
 using namespace Orvane;
@@ -443,10 +444,12 @@ TEST_F(OptionsFile, FailedSaveKeepsTheOldFile)
 {
 	const std::string old = "options:\n  displayWidth: 800\n";
 	writeFile(old);
-	// The temporary file cannot be created where a folder of its name stands.
-	PlatformFiles::createFolder(Options::configFolder + "options.cfg.tmp/");
 	Options::displayWidth = 1024;
-	Options::save("options");
+	{
+		// Room for the log's lines, not for the options.
+		FileSizeLimit full(1024);
+		Options::save("options");
+	}
 	EXPECT_EQ(file(), old);
 	EXPECT_NE(log().find("Failed to save options.cfg"), std::string::npos);
 

@@ -3,7 +3,10 @@
 #include "Engine/Exception.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TempDir.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Orvane;
 
@@ -46,6 +49,25 @@ TEST_F(DataFolders, MissingNameComesBackUnchanged)
 	EXPECT_EQ(PlatformFiles::findDataFile("SOUND/none.cat"), "SOUND/none.cat");
 	EXPECT_EQ(PlatformFiles::findDataFolder("Nowhere/"), "Nowhere/");
 	EXPECT_EQ(Options::dataFolder, "");
+}
+
+TEST_F(DataFolders, LocateLooksInTheDataFoldersOnly)
+{
+	TempDir current;
+	current.write("Ruleset/Here.rul", "");
+	current.write("Ruleset/Here/a.rul", "");
+	second.write("Ruleset/There.rul", "");
+	char old[4096];
+	ASSERT_NE(::getcwd(old, sizeof(old)), nullptr);
+	ASSERT_EQ(::chdir(current.path().c_str()), 0);
+	// With no data folder chosen yet, the current folder is not one.
+	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/Here.rul"), "");
+	EXPECT_EQ(PlatformFiles::locateDataFolder("Ruleset/Here/"), "");
+	EXPECT_EQ(PlatformFiles::findDataFile("Ruleset/Here.rul"), "Ruleset/Here.rul");
+	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/There.rul"), second.path() + "Ruleset/There.rul");
+	EXPECT_EQ(Options::dataFolder, second.path());
+	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/Here.rul"), "");
+	ASSERT_EQ(::chdir(old), 0);
 }
 
 TEST_F(DataFolders, AnyCaseLookup)
@@ -176,12 +198,71 @@ TEST(PlatformFiles, AtomicWriteKeepsOldFileOnFailure)
 	const std::string path = dir.write("options.cfg", "old");
 	PlatformFiles::writeFileAtomic(path, "new");
 	EXPECT_EQ(dir.read("options.cfg"), "new");
-	EXPECT_FALSE(PlatformFiles::fileExists(path + ".tmp"));
-	// A folder in the way of the temporary file makes the write fail.
-	PlatformFiles::createFolder(path + ".tmp/");
-	EXPECT_THROW(PlatformFiles::writeFileAtomic(path, "lost"), Exception);
+	{
+		FileSizeLimit full(2);
+		EXPECT_THROW(PlatformFiles::writeFileAtomic(path, "lost"), Exception);
+	}
 	EXPECT_EQ(dir.read("options.cfg"), "new");
+	// Neither the good write nor the failed one leaves its temporary file behind.
+	EXPECT_EQ(PlatformFiles::listFolder(dir.path(), ""), (std::vector<std::string>{"options.cfg"}));
 	EXPECT_THROW(PlatformFiles::readFile(dir.path() + "none"), Exception);
+}
+
+TEST(PlatformFiles, AtomicWriteNeitherFollowsNorReusesWhatStandsAtItsTemporaryName)
+{
+	TempDir dir, elsewhere;
+	const std::string victim = elsewhere.write("victim", "precious");
+	const std::string path = dir.path() + "file";
+	// A link, a file and a folder where a temporary file of a fixed name would go.
+	ASSERT_EQ(::symlink(victim.c_str(), (path + ".tmp").c_str()), 0);
+	dir.write("file.bak", "kept");
+	PlatformFiles::createFolder(path + ".part/");
+	for (const char *suffix : {".tmp", ".bak", ".part"})
+	{
+		PlatformFiles::writeFileAtomic(path, suffix, suffix);
+		EXPECT_EQ(dir.read("file"), suffix);
+	}
+	EXPECT_EQ(elsewhere.read("victim"), "precious");
+	EXPECT_EQ(dir.read("file.bak"), "kept");
+	EXPECT_EQ(PlatformFiles::listFolder(dir.path(), ""), (std::vector<std::string>{"file", "file.bak", "file.part", "file.tmp"}));
+}
+
+TEST(PlatformFiles, ReadRegularFileTakesOnlyRegularFilesUpToTheLimit)
+{
+	TempDir dir;
+	const std::string file = dir.write("file", "12345");
+	EXPECT_EQ(PlatformFiles::readRegularFile(file, 5), "12345");
+	ASSERT_EQ(::mkfifo((dir.path() + "pipe").c_str(), 0644), 0);
+	ASSERT_EQ(::symlink("/dev/zero", (dir.path() + "zero").c_str()), 0);
+	ASSERT_EQ(::symlink(file.c_str(), (dir.path() + "link").c_str()), 0);
+	const struct
+	{
+		const char *name;
+		uint64_t limit;
+		const char *message;
+	} cases[] = {
+		{"pipe", UINT64_MAX, "pipe is not a regular file"},
+		{"zero", UINT64_MAX, "zero is not a regular file"},
+		{"", UINT64_MAX, " is not a regular file"},
+		{"file", 4, "file is larger than 4 bytes"},
+		{"none", UINT64_MAX, "none not found"},
+	};
+	for (const auto &c : cases)
+	{
+		try
+		{
+			PlatformFiles::readRegularFile(dir.path() + c.name, c.limit);
+			ADD_FAILURE() << c.name << " was read";
+		}
+		catch (const Exception &e)
+		{
+			EXPECT_EQ(e.what(), dir.path() + c.message) << c.name;
+		}
+	}
+	EXPECT_EQ(PlatformFiles::readRegularFile(dir.path() + "link"), "12345");
+	EXPECT_TRUE(PlatformFiles::isRegularFile(dir.path() + "link"));
+	for (const char *name : {"pipe", "zero", "", "none"})
+		EXPECT_FALSE(PlatformFiles::isRegularFile(dir.path() + name)) << name;
 }
 
 TEST(PlatformFiles, FileTimes)

@@ -238,3 +238,101 @@ TEST(ScaleFilter, PaddingBeyondRowsIsUntouched)
 					ASSERT_EQ(dst.bytes[y * dst.pitch + i], 0xAB) << "bpp " << bpp << " factor " << f.factor;
 		}
 }
+
+namespace
+{
+
+// Scale3x written the plain way, one output row at a time with the row above and below
+// swapped for the last row of each triple: the oracle for the filter's single pass.
+template <typename T>
+void plainBorderRow(T *out, const T *above, const T *row, const T *below, unsigned count)
+{
+	for (unsigned x = 0; x < count; ++x)
+	{
+		const unsigned l = x > 0 ? x - 1 : x, r = x + 1 < count ? x + 1 : x;
+		const T a = above[l], b = above[x], c = above[r], d = row[l], e = row[x], f = row[r], h = below[x];
+		T *o = out + 3 * x;
+		if (b == h || d == f)
+		{
+			o[0] = o[1] = o[2] = e;
+			continue;
+		}
+		o[0] = d == b ? d : e;
+		o[1] = ((d == b && e != c) || (b == f && e != a)) ? b : e;
+		o[2] = b == f ? f : e;
+	}
+}
+
+template <typename T>
+void plainCenterRow(T *out, const T *above, const T *row, const T *below, unsigned count)
+{
+	for (unsigned x = 0; x < count; ++x)
+	{
+		const unsigned l = x > 0 ? x - 1 : x, r = x + 1 < count ? x + 1 : x;
+		const T a = above[l], b = above[x], c = above[r], d = row[l], e = row[x], f = row[r];
+		const T g = below[l], h = below[x], i = below[r];
+		T *o = out + 3 * x;
+		if (b == h || d == f)
+		{
+			o[0] = o[1] = o[2] = e;
+			continue;
+		}
+		o[0] = ((d == b && e != g) || (d == h && e != a)) ? d : e;
+		o[1] = e;
+		o[2] = ((b == f && e != i) || (h == f && e != c)) ? f : e;
+	}
+}
+
+template <typename T>
+void plainScale3x(Picture &dst, const Picture &src)
+{
+	for (unsigned y = 0; y < src.height; ++y)
+	{
+		auto line = [&](unsigned row) {
+			return reinterpret_cast<const T *>(&src.bytes[size_t(row) * src.pitch]);
+		};
+		const T *above = line(y > 0 ? y - 1 : 0), *row = line(y), *below = line(y + 1 < src.height ? y + 1 : y);
+		auto out = [&](unsigned k) { return reinterpret_cast<T *>(&dst.bytes[size_t(3 * y + k) * dst.pitch]); };
+		plainBorderRow(out(0), above, row, below, src.width);
+		plainCenterRow(out(1), above, row, below, src.width);
+		plainBorderRow(out(2), below, row, above, src.width);
+	}
+}
+
+}
+
+TEST(ScaleFilter, Scale3xMatchesThePlainRowByRowRules)
+{
+	// Widths around the vector block sizes, random pictures of two, three and many
+	// colours, padded rows: every path of the single pass against the plain rules.
+	const unsigned widths[] = {2, 3, 4, 5, 15, 16, 17, 18, 19, 20, 31, 33, 34, 35, 47, 64, 67, 100, 320};
+	uint32_t state = 12345;
+	auto next = [&]() {
+		state ^= state << 13;
+		state ^= state >> 17;
+		state ^= state << 5;
+		return state;
+	};
+	for (unsigned bpp : pixelSizes)
+		for (unsigned width : widths)
+			for (unsigned colours : {2u, 3u, 0u})
+			{
+				const unsigned height = 2 + next() % 9;
+				Picture src(width, height, bpp, next() % 3);
+				for (unsigned y = 0; y < height; ++y)
+					for (unsigned x = 0; x < width; ++x)
+					{
+						const uint32_t v = next();
+						src.set(x, y, colours ? (v % colours) * 0x01010101u + (v % colours == 2 ? 0x80402000u : 0) : v);
+					}
+				Picture expected(width * 3, height * 3, bpp, 2);
+				if (bpp == 1)
+					plainScale3x<uint8_t>(expected, src);
+				else if (bpp == 2)
+					plainScale3x<uint16_t>(expected, src);
+				else
+					plainScale3x<uint32_t>(expected, src);
+				Picture out = run(ScaleFilter::scale3x, 3, src, 2);
+				ASSERT_EQ(out.bytes, expected.bytes) << "bpp " << bpp << " width " << width << " colours " << colours;
+			}
+}

@@ -292,3 +292,25 @@ TEST_F(StartStateTest, ClosingDuringTheLoadingWaitsForTheThread)
 }
 
 }
+
+TEST_F(StartStateTest, QuitDuringTheLoadingEndsItAtTheNextRuleSet)
+{
+	Options::dataFolder = startableData();
+	// Enough names that are nowhere to keep the loading busy for many seconds.
+	std::vector<std::string> names = {"Keru1Ruleset"};
+	for (int i = 0; i < 200000; ++i)
+		names.push_back("Missing" + std::to_string(i));
+	Options::rulesets = names;
+	const int threshold = Logger::logThreshold;
+	Logger::logThreshold = LOG_ERROR;
+	StartState *start = new StartState();
+	game->setState(start);
+	start->init();
+	game->quit();
+	start->tick();
+	Logger::logThreshold = threshold;
+	EXPECT_EQ(loadingPhase, LoadingPhase::Failed);
+	EXPECT_EQ(loadingError, "Loading stopped");
+	// Nothing is dropped from the list by a loading that did not end.
+	EXPECT_EQ(Options::rulesets.size(), names.size());
+}

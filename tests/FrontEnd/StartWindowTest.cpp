@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,33 @@ bool isConsole(const Picture &p, std::string &why)
 	}
 	why = "no prompt";
 	return !p.lineHasText(0) && p.lineHasText(1);
+}
+
+/// The menu in the 320 x 200 layout, twice as large: its window from (64, 40) to (576, 360).
+bool isMainMenu(const Picture &p, const Palette &geoscape, const Palette &backs, std::string &reason)
+{
+	if (p.width != 640 || p.height != 400)
+	{
+		reason = "size";
+		return false;
+	}
+	auto inRange = [&](unsigned px, unsigned py, const Palette &palette, int first, int count) {
+		for (int i = first; i < first + count; ++i)
+			if (p.is(px, py, palette.getColors()[i]))
+				return true;
+		return false;
+	};
+	if (!p.black(20, 20) || !p.black(620, 380))
+		reason = "the display outside the menu's window is not black";
+	// The outer ring of the frame is a shade of the window's colour group (128 to 143).
+	else if (!inRange(64, 200, geoscape, 128, 16) || !inRange(320, 40, geoscape, 128, 16))
+		reason = "no window frame";
+	// Inside, the background picture in the colours of background block 0.
+	else if (!inRange(100, 75, backs, 0, 16))
+		reason = "no background picture";
+	else
+		return true;
+	return false;
 }
 
 /// A test that runs the program in a window on folders of its own; the screenshots it checks
@@ -164,31 +193,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_EQ(write(pipe, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
 	close(pipe);
 
-	// The menu in the 320 x 200 layout, twice as large: its window from (64, 40) to (576, 360).
-	auto isMenu = [&](const Picture &p, std::string &reason) {
-		if (p.width != 640 || p.height != 400)
-		{
-			reason = "size";
-			return false;
-		}
-		auto inRange = [&](unsigned px, unsigned py, const Palette &palette, int first, int count) {
-			for (int i = first; i < first + count; ++i)
-				if (p.is(px, py, palette.getColors()[i]))
-					return true;
-			return false;
-		};
-		if (!p.black(20, 20) || !p.black(620, 380))
-			reason = "the display outside the menu's window is not black";
-		// The outer ring of the frame is a shade of the window's colour group (128 to 143).
-		else if (!inRange(64, 200, geoscape, 128, 16) || !inRange(320, 40, geoscape, 128, 16))
-			reason = "no window frame";
-		// Inside, the background picture in the colours of background block 0.
-		else if (!inRange(100, 75, backs, 0, 16))
-			reason = "no background picture";
-		else
-			return true;
-		return false;
-	};
+	auto isMenu = [&](const Picture &p, std::string &reason) { return isMainMenu(p, geoscape, backs, reason); };
 	EXPECT_TRUE(shootUntil(window, program, isMenu, "main-menu", why)) << why;
 
 	// New Game, at (64, 90) in the layout: the difficulty window, 192 wide, from (128, 20).
@@ -248,6 +253,35 @@ TEST_F(StartWindowTest, RuleSetThatFailsToLoadShowsTheErrorAndAKeyQuits)
 	EXPECT_TRUE(shootUntil(window, program, isFailure, "load-failure", why, 10000)) << why;
 	expectCleanExit(program);
 	EXPECT_NE(dir.read("user/orvane.log").find("Keru1Ruleset.rul"), std::string::npos);
+}
+
+TEST_F(StartWindowTest, SampleRateTheMixerCannotUseIsReplacedAndATerminationSignalEndsTheProgram)
+{
+	Fixtures::writeSampleData(data);
+	Palette geoscape, backs;
+	geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
+	backs.loadDat(data + "GEODATA/BACKPALS.DAT", 128);
+	// The mixer opens on the dummy driver, where a rate of 1 once crashed its conversion and
+	// left the program unable to end.
+	const char *const audio = std::getenv("SDL_AUDIODRIVER");
+	const std::string oldAudio = audio != nullptr ? audio : "";
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	Program program(data, user, config, {"-audioSampleRate", "1"});
+	if (oldAudio.empty())
+		unsetenv("SDL_AUDIODRIVER");
+	else
+		setenv("SDL_AUDIODRIVER", oldAudio.c_str(), 1);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	std::string why;
+	auto isMenu = [&](const Picture &p, std::string &reason) { return isMainMenu(p, geoscape, backs, reason); };
+	EXPECT_TRUE(shootUntil(window, program, isMenu, "main-menu-after-bad-rate", why)) << why;
+	const std::string log = dir.read("user/orvane.log");
+	EXPECT_NE(log.find("[WARN]\tAudio sample rate 1 is not supported, using 22050 instead."), std::string::npos) << log;
+	EXPECT_NE(log.find("SDL_mixer initialized successfully."), std::string::npos) << log;
+	program.signal(SIGTERM);
+	expectCleanExit(program);
 }
 
 }

@@ -19,6 +19,14 @@ typedef std::vector<uint8_t> Picture;
 /// Records what the player shows, on a clock that moves only when the player waits.
 struct FakeDisplay : FlcDisplay
 {
+	/// Clears what was recorded; the clock goes on.
+	void forget()
+	{
+		const uint32_t time = now;
+		*this = FakeDisplay();
+		now = time;
+	}
+
 	uint32_t now = 1000;
 	std::vector<uint32_t> flips;
 	std::vector<Picture> pictures;
@@ -65,10 +73,17 @@ struct FakeDisplay : FlcDisplay
 	}
 };
 
+Picture filled(uint8_t value)
+{
+	return Picture(16, value);
+}
+
 struct FlcPlayerTest : ::testing::Test
 {
 	TempDir dir;
 	FakeDisplay display;
+	/// The display's time once the player's frame clock is level with it.
+	uint32_t start = 0;
 	std::string oldPath;
 	int oldThreshold = 0;
 	void SetUp() override
@@ -77,6 +92,7 @@ struct FlcPlayerTest : ::testing::Test
 		oldThreshold = Logger::logThreshold;
 		Logger::logFilePath() = dir.path() + "orvane.log";
 		Logger::logThreshold = LOG_INFO;
+		level();
 	}
 	void TearDown() override
 	{
@@ -92,12 +108,29 @@ struct FlcPlayerTest : ::testing::Test
 		EXPECT_EQ(FlcPlayer::init(path, display), 0);
 		return path;
 	}
+	/// The frame clock runs on from whatever video played last in this process. One-frame
+	/// videos whose frame waits 65535 ms bring it level with the display's clock (once a
+	/// frame has waited, the two agree); then the display forgets them.
+	void level()
+	{
+		FlcWriter w(4, 4, 10);
+		w.picture(filled(0), {}, 65535);
+		const std::string path = dir.write("level.flc", w.str());
+		for (bool waited = false; !waited;)
+		{
+			display.forget();
+			ASSERT_EQ(FlcPlayer::init(path, display), 0);
+			const uint32_t before = display.now;
+			display.push(1, SDL_KEYDOWN);
+			FlcPlayer::play();
+			FlcPlayer::deInit();
+			ASSERT_EQ(display.flips.size(), 1u);
+			waited = display.flips[0] > before;
+		}
+		display.forget();
+		start = display.now;
+	}
 };
-
-Picture filled(uint8_t value)
-{
-	return Picture(16, value);
-}
 
 /// A 4x4 video of count frames, frame i filled with colour i + 1.
 FlcWriter frames(int count, uint16_t speed = 10, bool fli = false)
@@ -118,7 +151,7 @@ TEST_F(FlcPlayerTest, RefusedFilesPlayNothing)
 	EXPECT_NE(log().find("[ERROR]\tFlx file failed header check.\n"), std::string::npos);
 	FlcPlayer::play();
 	EXPECT_TRUE(display.flips.empty());
-	EXPECT_EQ(display.now, 1000u);
+	EXPECT_EQ(display.now, start);
 
 	const std::string missing = dir.path() + "none.flc";
 	EXPECT_EQ(FlcPlayer::init(missing, display), -1);
@@ -139,7 +172,7 @@ TEST_F(FlcPlayerTest, FramesFollowTheFileSpeedOrTheirOwnDelay)
 	EXPECT_EQ(display.opened, std::make_pair(4, 4));
 	FlcPlayer::setOffset(160, 100);
 	FlcPlayer::play();
-	EXPECT_EQ(display.flips, (std::vector<uint32_t>{1005, 1010, 1110, 1115}));
+	EXPECT_EQ(display.flips, (std::vector<uint32_t>{start + 5, start + 10, start + 110, start + 115}));
 	ASSERT_EQ(display.pictures.size(), 4u);
 	EXPECT_EQ(display.pictures[0], filled(1));
 	EXPECT_EQ(display.pictures[1], filled(2));
@@ -151,12 +184,12 @@ TEST_F(FlcPlayerTest, FramesFollowTheFileSpeedOrTheirOwnDelay)
 	EXPECT_LE(display.now - display.flips.back(), 10050u);
 
 	// FLI speed 5: 5/70 s apart.
-	display = FakeDisplay();
+	level();
 	open(frames(3, 5, true), "video.fli");
 	FlcPlayer::play();
 	ASSERT_EQ(display.flips.size(), 3u);
 	for (size_t i = 0; i < 3; ++i)
-		EXPECT_EQ(display.flips[i], 1000 + static_cast<uint32_t>(std::ceil((i + 1) * 5000.0 / 70.0))) << i;
+		EXPECT_EQ(display.flips[i], start + static_cast<uint32_t>(std::ceil((i + 1) * 5000.0 / 70.0))) << i;
 }
 
 TEST_F(FlcPlayerTest, CallbackRunsBeforeEachFrameAndCanChangeTheDelay)
@@ -170,7 +203,7 @@ TEST_F(FlcPlayerTest, CallbackRunsBeforeEachFrameAndCanChangeTheDelay)
 	});
 	FlcPlayer::play();
 	EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
-	EXPECT_EQ(display.flips, (std::vector<uint32_t>{1010, 1050, 1090}));
+	EXPECT_EQ(display.flips, (std::vector<uint32_t>{start + 10, start + 50, start + 90}));
 }
 
 TEST_F(FlcPlayerTest, KeyOrButtonEndsThePlayAtOnce)
@@ -185,7 +218,7 @@ TEST_F(FlcPlayerTest, KeyOrButtonEndsThePlayAtOnce)
 	for (const Case &c : {Case{SDL_KEYDOWN, 2, 5}, Case{SDL_MOUSEBUTTONDOWN, 2, 5}, Case{SDL_KEYDOWN, 3, 3}})
 	{
 		SCOPED_TRACE(c.type);
-		display = FakeDisplay();
+		level();
 		display.push(c.after, SDL_KEYUP);
 		display.push(c.after, c.type);
 		open(frames(c.frames));
@@ -250,7 +283,7 @@ TEST_F(FlcPlayerTest, TheFileEnding)
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		display = FakeDisplay();
+		level();
 		const std::string path = open(c.video, std::string(c.name) + ".flc");
 		FlcPlayer::play();
 		EXPECT_EQ(display.flips.size(), c.flips);
@@ -276,14 +309,18 @@ TEST_F(FlcPlayerTest, WindowCloseAndResizeGoToTheDisplay)
 	EXPECT_EQ(display.closes, 1);
 }
 
-TEST_F(FlcPlayerTest, EachVideoKeepsItsOwnClock)
+TEST_F(FlcPlayerTest, TheFrameClockRunsOnFromTheVideoBefore)
 {
+	// The first video's frame is due 10 ms in; a key ends its hold at once.
+	display.push(1, SDL_KEYDOWN);
 	open(frames(1));
 	FlcPlayer::play();
-	display.now += 60000;
-	const uint32_t start = display.now;
+	EXPECT_EQ(display.flips, (std::vector<uint32_t>{start + 10}));
+	// The next starts 25 ms later, on the same clock: its frames were due 10 and 20 ms
+	// after that frame, so they come at once, and the third 30 ms after it.
+	display.now += 25;
 	display.flips.clear();
-	open(frames(2));
+	open(frames(3));
 	FlcPlayer::play();
-	EXPECT_EQ(display.flips, (std::vector<uint32_t>{start + 10, start + 20}));
+	EXPECT_EQ(display.flips, (std::vector<uint32_t>{start + 35, start + 35, start + 40}));
 }

@@ -67,8 +67,17 @@ TEST(FlcSurfaceDisplay, OtherDepthsGoThroughAnEightBitSurface)
 }
 
 // The whole road on the dummy video driver: the file, the player, SDL's events, the screen.
+// Only the clock is not SDL's: the player's frame clock runs on from the videos that other
+// tests played on theirs.
 TEST(FlcSurfaceDisplay, PlaysOnTheVideoSurfaceUntilAKey)
 {
+	struct Display : FlcSurfaceDisplay
+	{
+		uint32_t now = 0;
+		using FlcSurfaceDisplay::FlcSurfaceDisplay;
+		uint32_t getTicks() override { return now; }
+		void delay(uint32_t ms) override { now += ms; }
+	};
 	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
 	SDL_Surface *screen = SDL_SetVideoMode(32, 20, 8, SDL_SWSURFACE);
 	ASSERT_NE(screen, nullptr) << SDL_GetError();
@@ -76,7 +85,7 @@ TEST(FlcSurfaceDisplay, PlaysOnTheVideoSurfaceUntilAKey)
 	FlcWriter writer(4, 2, 1);
 	writer.picture(std::vector<uint8_t>(picture, picture + 8), {{0, 0, 0}, {10, 20, 30}});
 	writer.picture(std::vector<uint8_t>(8, 1));
-	FlcSurfaceDisplay display(screen);
+	Display display(screen);
 	ASSERT_EQ(FlcPlayer::init(dir.write("v.flc", writer.str()), display), 0);
 	FlcPlayer::setOffset(3, 2);
 	SDL_Event key;

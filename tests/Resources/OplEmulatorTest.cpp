@@ -300,3 +300,60 @@ TEST(OplEmulator, ResetSilencesAndOddCountsRenderTheLastSample)
 	EXPECT_EQ(buffer[5], 0x5A5A);
 	EXPECT_THROW(OplEmulator::create(0), Exception);
 }
+
+TEST(OplEmulator, TenSecondsOfMusicRenderToPinnedSamples)
+{
+	// Nine voices of every kind (FM and additive, with and without feedback, each waveform,
+	// vibrato, tremolo, percussive and sustained envelopes, key scaling) and the extra
+	// channels, with notes, key-offs and rests four times a second, rendered in the
+	// driver's ticks: the samples of the sample loop's everyday work, pinned.
+	auto chip = OplEmulator::create(RATE);
+	chip->write(0x01, 0x20);
+	chip->write(0xBD, 0xC0);
+	for (int c = 0; c < 12; ++c)
+	{
+		const int m = OFFSET[c];
+		chip->write(0x20 + m, (c % 3 == 0 ? 0x40 : 0) | (c % 4 == 1 ? 0x80 : 0) | (c & 1 ? 0x20 : 0) | (1 + c % 3));
+		chip->write(0x23 + m, (c % 2 == 0 ? 0x80 : 0) | (c % 5 == 2 ? 0x40 : 0) | (c % 3 != 2 ? 0x20 : 0) |
+			(c % 4 == 3 ? 0x10 : 0) | 1);
+		chip->write(0x40 + m, (c % 4) << 6 | (0x10 + 2 * c));
+		chip->write(0x43 + m, (c % 3) << 6 | (22 + c % 6));
+		chip->write(0x60 + m, (0xF0 - 0x10 * (c % 4)) | (3 + c % 5));
+		chip->write(0x63 + m, (0xE0 - 0x10 * (c % 3)) | (2 + c % 6));
+		chip->write(0x80 + m, (2 + c % 5) << 4 | (4 + c % 4));
+		chip->write(0x83 + m, (1 + c % 6) << 4 | (3 + c % 5));
+		chip->write(0xE0 + m, c % 4);
+		chip->write(0xE3 + m, (c + 1) % 4);
+		chip->write(0xC0 + c, (c % 8) << 1 | (c % 3 == 1));
+	}
+	const int numbers[12] = {363, 385, 408, 432, 458, 485, 514, 544, 577, 611, 647, 686};
+	const int tick = 629;
+	std::vector<int16_t> all;
+	int round = 0;
+	for (int next = 0; static_cast<int>(all.size()) < 10 * RATE;)
+	{
+		if (static_cast<int>(all.size()) >= next)
+		{
+			for (int c = 0; c < 12; ++c)
+			{
+				const int number = numbers[(c * 5 + round * 7) % 12];
+				const int block = 2 + (c + round) % 5;
+				chip->write(0xB0 + c, (block << 2) | (number >> 8));
+				chip->write(0xA0 + c, number & 0xFF);
+				// Every voice rests one round in four, at its own time.
+				if ((c + round) % 4 != 0)
+					chip->write(0xB0 + c, 0x20 | (block << 2) | (number >> 8));
+			}
+			++round;
+			next += RATE / 4;
+		}
+		const std::vector<int16_t> part = render(*chip, std::min(tick, 10 * RATE - static_cast<int>(all.size())));
+		all.insert(all.end(), part.begin(), part.end());
+	}
+	int peak = 0;
+	for (int16_t s : all)
+		peak = std::max(peak, std::abs(static_cast<int>(s)));
+	EXPECT_GT(peak, 4000);
+	EXPECT_LT(peak, 32767);
+	EXPECT_EQ(checksum(all), 11494188520370553536ull);
+}

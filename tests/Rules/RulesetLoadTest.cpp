@@ -10,6 +10,13 @@
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
 #include "Rules/StatString.h"
+#include "Rules/RuleTerrain.h"
+#include "Engine/Logger.h"
+#include "Engine/PlatformFiles.h"
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Orvane;
 
@@ -145,8 +152,171 @@ TEST_F(RulesetFiles, FailedModIsListedAndUndone)
 	auto sprites = r.getExtraSprites();
 	ASSERT_EQ(sprites.size(), 1u);
 	EXPECT_EQ(sprites[0].first, "MOD");
-	// Neither the failed nor the missing rule set's offset is used again.
-	EXPECT_EQ(sprites[0].second->getModIndex(), 3000);
+	// The failing file takes no offset and the missing rule set reads no file.
+	EXPECT_EQ(sprites[0].second->getModIndex(), 1000);
+}
+
+namespace
+{
+
+/// What a test can see of the rules that rule sets change.
+std::string fingerprint(const Ruleset &r)
+{
+	std::ostringstream out;
+	for (const std::string &name : r.getItemsList())
+		out << "item " << name << " " << r.getItem(name)->getListOrder() << " " << r.getItem(name)->getBigSprite() << "\n";
+	for (const std::string &name : r.getArticleIds())
+		out << "article " << name << " " << r.getArticle(name)->getSection() << " " << r.getArticle(name)->getListOrder() << "\n";
+	for (const std::string &name : r.getTerrainList())
+	{
+		out << "terrain " << name;
+		for (const MapDataSet *set : r.getTerrain(name)->getMapDataSets())
+			out << " " << set->getName();
+		out << "\n";
+	}
+	for (const auto &strings : r.getExtraStrings())
+		for (const auto &text : strings.second->getStrings())
+			out << "string " << strings.first << " " << text.first << " " << text.second << "\n";
+	for (const auto &sprites : r.getExtraSprites())
+		out << "sprites " << sprites.first << " " << sprites.second->getModIndex() << "\n";
+	out << "patches " << r.getMCDPatchesList().size() << " stats " << r.getStatStrings().size() << " cost "
+		<< r.getCostSoldier() << " fuel " << r.getAlienFuel() << " base " << YAML::Dump(r.getStartingBase()) << "\n";
+	for (const std::string &name : r.getPsiRequirements())
+		out << "psi " << name << "\n";
+	return out.str();
+}
+
+}
+
+TEST_F(RulesetFiles, FailedRuleSetLeavesTheRulesAsIfItWasNeverListed)
+{
+	rules("Base.rul",
+		"items: [{type: A, bigSprite: 3}, {type: B}, {type: GONE}]\n"
+		"almanor: [{id: ART, type_id: 8, section: STR_BASE_FACILITIES}]\n"
+		"terrains: [{name: T, mapDataSets: [D1]}]\n"
+		"extraStrings: [{type: en, strings: {K: base}}]\n"
+		"MCDPatches: [{type: P, data: []}]\n"
+		"facilities: [{type: PSI, psiLabs: 1, requires: [R1]}]\n"
+		"startingBase: {name: home}\n"
+		"alienFuel: F\n");
+	// Every kind of change, then an error at the end of the file.
+	rules("Bad.rul",
+		"items: [{type: A, bigSprite: 90, listOrder: 1}, {delete: B}, {type: NEW}, {type: B}, {delete: GONE}]\n"
+		"almanor: [{id: ART, section: STR_UFOS}, {id: NEWART, type_id: 8}]\n"
+		"terrains: [{name: T, mapDataSets: [D2]}, {name: T2, mapDataSets: [D3]}]\n"
+		"extraStrings: [{type: en, strings: {K: bad, L: bad}}, {type: de, strings: {K: bad}}]\n"
+		"MCDPatches: [{type: P2, data: []}]\n"
+		"extraSprites: [{type: BAD}]\n"
+		"statStrings: [{string: X}]\n"
+		"facilities: [{type: PSI, requires: [R2]}]\n"
+		"startingBase: {name: away, extra: 1}\n"
+		"alienFuel: G\n"
+		"costSoldier: 5\n"
+		"alienMissions: [{type: [broken]}]\n");
+	rules("Mod.rul", "items: [{type: M, bigSprite: 57}]\nextraSprites: [{type: MOD}]\n");
+	Ruleset with, without;
+	Failures failed = with.loadRulesets({"Base", "Bad", "Mod"});
+	ASSERT_EQ(failed.size(), 1u);
+	EXPECT_EQ(failed[0].first, "Bad");
+	ASSERT_TRUE(without.loadRulesets({"Base", "Mod"}).empty());
+	EXPECT_EQ(fingerprint(with), fingerprint(without));
+	EXPECT_EQ(with.getItem("M")->getBigSprite(), 1057);
+	// The data sets only the failed rule set named are gone with it.
+	EXPECT_EQ(with.getTerrain("T")->getMapDataSets().at(0), with.getMapDataSet("D1"));
+	EXPECT_EQ(with.getTerrain("T2"), nullptr);
+}
+
+TEST_F(RulesetFiles, FailedRuleSetDoesNotLoadTheOthersAgain)
+{
+	rules("Base.rul", "items: [{type: A, listOrder: 5}, {type: B}]\nterrains: [{name: T, mapDataSets: [D1]}]\n");
+	rules("Bad.rul", "items: [{type: B, listOrder: 9}]\nalmanor: [{id: X}]\n");
+	Ruleset r;
+	ASSERT_TRUE(r.loadRulesets({"Base"}).empty());
+	const RuleItem *a = r.getItem("A");
+	const RuleTerrain *t = r.getTerrain("T");
+	// The base rule set's file is gone: loading it again would fail.
+	std::filesystem::remove(data.path() + "Ruleset/Base.rul");
+	ASSERT_EQ(r.loadRulesets({"Bad"}).size(), 1u);
+	// Untouched rules are the same objects; the touched one is built again from its loads.
+	EXPECT_EQ(r.getItem("A"), a);
+	EXPECT_EQ(r.getTerrain("T"), t);
+	EXPECT_EQ(r.getItem("B")->getListOrder(), 200);
+	EXPECT_EQ(r.getItemsList(), (Names{"A", "B"}));
+}
+
+TEST_F(RulesetFiles, LaterRuleSetsKeepTheOffsetsOfTheFilesThatLoaded)
+{
+	// Files read at 0 to 3000, a fifth that fails, then a mod: its sprite 57 is 4057.
+	for (const char *file : {"Base/1.rul", "Base/2.rul", "Base/3.rul", "Base/4.rul"})
+		rules(file, "extraSprites: [{type: S}]\n");
+	rules("Bad.rul", "extraSprites: [{type: BAD}]\nitems: [{type: [x]}]\n");
+	// A folder whose first file loads and whose second fails keeps the first one's offset.
+	rules("Half/1.rul", "items: [{type: H, bigSprite: 60}]\n");
+	rules("Half/2.rul", "items: [{type: [x]}]\n");
+	rules("Mod.rul", "items: [{type: M, bigSprite: 57}]\nextraSprites: [{type: MOD}]\n");
+	Ruleset r;
+	Failures failed = r.loadRulesets({"Base", "Bad", "Missing", "Mod"});
+	ASSERT_EQ(failed.size(), 2u);
+	EXPECT_EQ(r.getItem("M")->getBigSprite(), 4057);
+	EXPECT_EQ(r.getExtraSprites().back().second->getModIndex(), 4000);
+	Ruleset half;
+	ASSERT_EQ(half.loadRulesets({"Base", "Half", "Mod"}).size(), 1u);
+	EXPECT_EQ(half.getItem("H"), nullptr);
+	EXPECT_EQ(half.getItem("M")->getBigSprite(), 5057);
+}
+
+TEST_F(RulesetFiles, ManyMissingRuleSetsLeaveTheOthersAsTheyWere)
+{
+	rules("Base.rul", "items: [{type: A}]\nextraStrings: [{type: en, strings: {K: v}}]\n");
+	rules("Mod.rul", "items: [{type: M}]\n");
+	Names names = {"Base"};
+	for (int i = 0; i < 10000; ++i)
+		names.push_back("Missing" + std::to_string(i));
+	names.push_back("Mod");
+	Ruleset r;
+	const int threshold = Logger::logThreshold;
+	Logger::logThreshold = LOG_ERROR;
+	EXPECT_EQ(r.loadRulesets(names).size(), 10000u);
+	Logger::logThreshold = threshold;
+	EXPECT_EQ(r.getItemsList(), (Names{"A", "M"}));
+	EXPECT_EQ(r.getExtraStrings().at("en")->getStrings().at("K"), "v");
+}
+
+TEST_F(RulesetFiles, RuleSetsAreLookedForInTheDataFoldersOnly)
+{
+	TempDir current;
+	current.write("Ruleset/Here.rul", "items: [{type: CWD}]\n");
+	current.write("Ruleset/There/a.rul", "items: [{type: CWD}]\n");
+	char old[4096];
+	ASSERT_NE(::getcwd(old, sizeof(old)), nullptr);
+	ASSERT_EQ(::chdir(current.path().c_str()), 0);
+	Ruleset r;
+	Failures failed = r.loadRulesets({"Here", "There"});
+	ASSERT_EQ(::chdir(old), 0);
+	ASSERT_EQ(failed.size(), 2u);
+	EXPECT_EQ(failed[0].second, "Ruleset/Here.rul not found");
+	EXPECT_EQ(failed[1].second, "Ruleset/There.rul not found");
+	EXPECT_EQ(r.getItem("CWD"), nullptr);
+}
+
+TEST_F(RulesetFiles, StopRequestEndsTheLoading)
+{
+	rules("Base.rul", "items: [{type: A}]\n");
+	Ruleset r;
+	Ruleset::stopLoading = true;
+	EXPECT_THROW(r.loadRulesets({"Base", "Missing"}), Exception);
+	Ruleset::stopLoading = false;
+	EXPECT_EQ(r.getItem("A"), nullptr);
+}
+
+TEST_F(RulesetFiles, PipeInThePlaceOfARuleFileFailsAtOnce)
+{
+	PlatformFiles::createFolder(data.path() + "Ruleset/");
+	ASSERT_EQ(::mkfifo((data.path() + "Ruleset/Pipe.rul").c_str(), 0644), 0);
+	Ruleset r;
+	Failures failed = r.loadRulesets({"Pipe"});
+	ASSERT_EQ(failed.size(), 1u);
+	EXPECT_NE(failed[0].second.find("Pipe.rul is not a regular file"), std::string::npos) << failed[0].second;
 }
 
 TEST_F(RulesetFiles, FailingFileUndoesTheEarlierFilesOfItsFolder)

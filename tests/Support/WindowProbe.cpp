@@ -202,16 +202,28 @@ std::string programPath()
 	return path + "/orvane";
 }
 
-Program::Program(const std::string &data, const std::string &user, const std::string &config)
+Program::Program(const std::string &data, const std::string &user, const std::string &config,
+	const std::vector<std::string> &more)
 {
 	const std::string program = programPath();
+	std::vector<std::string> args = {program, "-data", data, "-user", user, "-cfg", config};
+	args.insert(args.end(), more.begin(), more.end());
+	std::vector<char *> argv;
+	for (std::string &arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
 	_child = fork();
 	if (_child == 0)
 	{
-		execl(program.c_str(), program.c_str(), "-data", data.c_str(), "-user", user.c_str(), "-cfg",
-			config.c_str(), static_cast<char *>(nullptr));
+		execv(program.c_str(), argv.data());
 		_exit(127);
 	}
+}
+
+void Program::signal(int number) const
+{
+	if (_child > 0)
+		kill(_child, number);
 }
 
 Program::~Program()

@@ -50,12 +50,13 @@ private:
 /// The game program beside the test programs' folder.
 std::string programPath();
 
-/// The game program as a child process, with the folders it is given. It is killed when the
-/// object goes away before it ended.
+/// The game program as a child process, with the folders it is given and any further
+/// arguments. It is killed when the object goes away before it ended.
 class Program
 {
 public:
-	Program(const std::string &data, const std::string &user, const std::string &config);
+	Program(const std::string &data, const std::string &user, const std::string &config,
+		const std::vector<std::string> &more = {});
 	~Program();
 	Program(const Program &) = delete;
 	Program &operator=(const Program &) = delete;
@@ -64,6 +65,8 @@ public:
 	bool exited();
 	/// What waitpid reported once exited() is true.
 	int status() const { return _status; }
+	/// Sends the signal to the running program.
+	void signal(int number) const;
 
 private:
 	pid_t _child = -1;

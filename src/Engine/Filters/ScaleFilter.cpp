@@ -4,6 +4,12 @@
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Scale3x spreads each pixel over three, which needs a byte shuffle: SSSE3, chosen at run
+// time since the baseline instruction set lacks it.
+#include <tmmintrin.h>
+#define ORVANE_SCALE3X_SSSE3 1
+#endif
 #endif
 
 namespace Orvane
@@ -30,31 +36,25 @@ inline void pixel2x(T *out, T b, T d, T e, T f, T h)
 }
 
 // Scale3x is left to the branch predictor: in pictures of large flat areas the rule is off
-// for almost every pixel, and the branch skips the rest of the tests.
+// for almost every pixel, and the branch skips the rest of the tests. One call writes the
+// pixel's three output pixels in each of its three output rows.
 template <typename T>
-inline void pixel3xBorder(T *out, T a, T b, T c, T d, T e, T f, T h)
+inline void pixel3x(T *top, T *mid, T *bottom, T a, T b, T c, T d, T e, T f, T g, T h, T i)
 {
 	if (b == h || d == f)
 	{
-		out[0] = out[1] = out[2] = e;
+		top[0] = top[1] = top[2] = mid[0] = mid[1] = mid[2] = bottom[0] = bottom[1] = bottom[2] = e;
 		return;
 	}
-	out[0] = d == b ? d : e;
-	out[1] = ((d == b && e != c) || (b == f && e != a)) ? b : e;
-	out[2] = b == f ? f : e;
-}
-
-template <typename T>
-inline void pixel3xCenter(T *out, T a, T b, T c, T d, T e, T f, T g, T h, T i)
-{
-	if (b == h || d == f)
-	{
-		out[0] = out[1] = out[2] = e;
-		return;
-	}
-	out[0] = ((d == b && e != g) || (d == h && e != a)) ? d : e;
-	out[1] = e;
-	out[2] = ((b == f && e != i) || (h == f && e != c)) ? f : e;
+	top[0] = d == b ? d : e;
+	top[1] = ((d == b && e != c) || (b == f && e != a)) ? b : e;
+	top[2] = b == f ? f : e;
+	mid[0] = ((d == b && e != g) || (d == h && e != a)) ? d : e;
+	mid[1] = e;
+	mid[2] = ((b == f && e != i) || (h == f && e != c)) ? f : e;
+	bottom[0] = d == h ? d : e;
+	bottom[1] = ((d == h && e != i) || (h == f && e != g)) ? h : e;
+	bottom[2] = h == f ? f : e;
 }
 
 #if defined(__SSE2__)
@@ -117,6 +117,106 @@ unsigned scale2xMiddle(T *dst, const T *above, const T *row, const T *below, uns
 	return x;
 }
 
+#if defined(ORVANE_SCALE3X_SSSE3)
+
+/// Byte shuffles that spread three registers x, y, z of pixels of the given size into three
+/// registers x0 y0 z0 x1 y1 z1 ...: part[k][s] picks register s's share of output register k
+/// (0x80 clears the byte), spread[k] spreads one register alone, each pixel three times.
+struct Weave
+{
+	alignas(16) int8_t part[3][3][16];
+	alignas(16) int8_t spread[3][16];
+};
+
+constexpr Weave weave(unsigned size)
+{
+	Weave w{};
+	for (unsigned k = 0; k < 3; ++k)
+		for (unsigned byte = 0; byte < 16; ++byte)
+		{
+			const unsigned pixel = (16 * k + byte) / size;
+			const int8_t from = int8_t(pixel / 3 * size + byte % size);
+			for (unsigned s = 0; s < 3; ++s)
+				w.part[k][s][byte] = pixel % 3 == s ? from : int8_t(-128);
+			w.spread[k][byte] = from;
+		}
+	return w;
+}
+
+template <size_t Size>
+struct Woven
+{
+	static constexpr Weave masks = weave(Size);
+};
+
+__attribute__((target("ssse3"))) inline __m128i mask(const int8_t *bytes)
+{
+	return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes));
+}
+
+template <size_t Size>
+__attribute__((target("ssse3"))) inline void store3(void *out, __m128i x, __m128i y, __m128i z)
+{
+	const Weave &w = Woven<Size>::masks;
+	__m128i *o = static_cast<__m128i *>(out);
+	for (unsigned k = 0; k < 3; ++k)
+		_mm_storeu_si128(o + k, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(x, mask(w.part[k][0])),
+			_mm_shuffle_epi8(y, mask(w.part[k][1]))), _mm_shuffle_epi8(z, mask(w.part[k][2]))));
+}
+
+/// The Scale3x rule on a whole register of pixels at once, from x up to before end (the pixel
+/// right of each must exist), writing all three output rows. Returns where the scalar loop
+/// goes on.
+template <typename T>
+__attribute__((target("ssse3"))) unsigned scale3xMiddle(T *top, T *mid, T *bottom, const T *above, const T *row,
+	const T *below, unsigned x, unsigned end)
+{
+	using L = Lanes<sizeof(T)>;
+	constexpr unsigned lanes = 16 / sizeof(T);
+	const Weave &w = Woven<sizeof(T)>::masks;
+	for (; x + lanes <= end; x += lanes)
+	{
+		const __m128i b = load(above + x), h = load(below + x), e = load(row + x);
+		const __m128i d = load(row + x - 1), f = load(row + x + 1);
+		const __m128i off = _mm_or_si128(L::equal(b, h), L::equal(d, f));
+		if (_mm_movemask_epi8(off) == 0xFFFF)
+		{
+			// Flat everywhere: each pixel three times, in all three rows.
+			for (unsigned k = 0; k < 3; ++k)
+			{
+				const __m128i spread = _mm_shuffle_epi8(e, mask(w.spread[k]));
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(top + 3 * x) + k, spread);
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(mid + 3 * x) + k, spread);
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(bottom + 3 * x) + k, spread);
+			}
+			continue;
+		}
+		const __m128i a = load(above + x - 1), c = load(above + x + 1);
+		const __m128i g = load(below + x - 1), i = load(below + x + 1);
+		// Each test already excludes the pixels where the rule is off.
+		const __m128i db = _mm_andnot_si128(off, L::equal(d, b)), bf = _mm_andnot_si128(off, L::equal(b, f));
+		const __m128i dh = _mm_andnot_si128(off, L::equal(d, h)), hf = _mm_andnot_si128(off, L::equal(h, f));
+		const __m128i ea = L::equal(e, a), ec = L::equal(e, c), eg = L::equal(e, g), ei = L::equal(e, i);
+		auto either = [](__m128i p, __m128i notP, __m128i q, __m128i notQ) {
+			return _mm_or_si128(_mm_andnot_si128(notP, p), _mm_andnot_si128(notQ, q));
+		};
+		store3<sizeof(T)>(top + 3 * x, select(db, d, e), select(either(db, ec, bf, ea), b, e), select(bf, f, e));
+		store3<sizeof(T)>(mid + 3 * x, select(either(db, eg, dh, ea), d, e), e,
+			select(either(bf, ei, hf, ec), f, e));
+		store3<sizeof(T)>(bottom + 3 * x, select(dh, d, e), select(either(dh, ei, hf, eg), h, e),
+			select(hf, f, e));
+	}
+	return x;
+}
+
+bool hasSsse3()
+{
+	static const bool has = __builtin_cpu_supports("ssse3");
+	return has;
+}
+
+#endif
+
 #endif
 
 }
@@ -137,26 +237,21 @@ void ScaleFilter::scale2xRow(T *dst, const T *above, const T *row, const T *belo
 }
 
 template <typename T>
-void ScaleFilter::scale3xBorderRow(T *dst, const T *above, const T *row, const T *below, unsigned count)
+void ScaleFilter::scale3xRows(T *top, T *mid, T *bottom, const T *above, const T *row, const T *below,
+	unsigned count)
 {
 	const unsigned last = count - 1;
-	pixel3xBorder(dst, above[0], above[0], above[1], row[0], row[0], row[1], below[0]);
-	for (unsigned x = 1; x < last; ++x)
-		pixel3xBorder(dst + 3 * x, above[x - 1], above[x], above[x + 1], row[x - 1], row[x], row[x + 1], below[x]);
-	pixel3xBorder(dst + 3 * last, above[last - 1], above[last], above[last], row[last - 1], row[last], row[last],
-		below[last]);
-}
-
-template <typename T>
-void ScaleFilter::scale3xCenterRow(T *dst, const T *above, const T *row, const T *below, unsigned count)
-{
-	const unsigned last = count - 1;
-	pixel3xCenter(dst, above[0], above[0], above[1], row[0], row[0], row[1], below[0], below[0], below[1]);
-	for (unsigned x = 1; x < last; ++x)
-		pixel3xCenter(dst + 3 * x, above[x - 1], above[x], above[x + 1], row[x - 1], row[x], row[x + 1],
-			below[x - 1], below[x], below[x + 1]);
-	pixel3xCenter(dst + 3 * last, above[last - 1], above[last], above[last], row[last - 1], row[last], row[last],
-		below[last - 1], below[last], below[last]);
+	pixel3x(top, mid, bottom, above[0], above[0], above[1], row[0], row[0], row[1], below[0], below[0], below[1]);
+	unsigned x = 1;
+#if defined(ORVANE_SCALE3X_SSSE3)
+	if (hasSsse3())
+		x = scale3xMiddle(top, mid, bottom, above, row, below, x, last);
+#endif
+	for (; x < last; ++x)
+		pixel3x(top + 3 * x, mid + 3 * x, bottom + 3 * x, above[x - 1], above[x], above[x + 1], row[x - 1], row[x],
+			row[x + 1], below[x - 1], below[x], below[x + 1]);
+	pixel3x(top + 3 * last, mid + 3 * last, bottom + 3 * last, above[last - 1], above[last], above[last],
+		row[last - 1], row[last], row[last], below[last - 1], below[last], below[last]);
 }
 
 namespace
@@ -220,9 +315,7 @@ void ScaleFilter::stage3x(void *dst0, void *dst1, void *dst2, const void *above,
 {
 	byPixelSize(bytesPerPixel, [=](auto pixel) {
 		using T = decltype(pixel);
-		scale3xBorderRow(as<T>(dst0), as<T>(above), as<T>(row), as<T>(below), count);
-		scale3xCenterRow(as<T>(dst1), as<T>(above), as<T>(row), as<T>(below), count);
-		scale3xBorderRow(as<T>(dst2), as<T>(below), as<T>(row), as<T>(above), count);
+		scale3xRows(as<T>(dst0), as<T>(dst1), as<T>(dst2), as<T>(above), as<T>(row), as<T>(below), count);
 	});
 }
 

@@ -25,13 +25,12 @@ private:
 	/// One output row of Scale2x; the second row of a pair swaps above and below.
 	template <typename T>
 	static void scale2xRow(T *dst, const T *above, const T *row, const T *below, unsigned count);
-	/// The first row of a Scale3x triple; the last swaps above and below.
+	/// The three output rows of Scale3x for one source row, in one walk along it.
 	template <typename T>
-	static void scale3xBorderRow(T *dst, const T *above, const T *row, const T *below, unsigned count);
-	template <typename T>
-	static void scale3xCenterRow(T *dst, const T *above, const T *row, const T *below, unsigned count);
+	static void scale3xRows(T *top, T *mid, T *bottom, const T *above, const T *row, const T *below,
+		unsigned count);
 
-	/// Two output rows for one source row, dispatched on the pixel size.
+	/// The output rows for one source row, dispatched on the pixel size.
 	static void stage2x(void *dst0, void *dst1, const void *above, const void *row, const void *below,
 		unsigned bytesPerPixel, unsigned count);
 	static void stage3x(void *dst0, void *dst1, void *dst2, const void *above, const void *row,

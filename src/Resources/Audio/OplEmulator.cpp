@@ -6,6 +6,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvane
 {
@@ -18,7 +21,7 @@ const uint32_t DECAY_START = 0x10000000;
 const uint32_t ENVELOPE_OFF = 0x20000000;
 // An attenuation at or above this (in 0.0234375 dB steps) is silence.
 const int SILENT = 4095;
-const int NEGATIVE = 0x1000; // the negative half of the level table
+const int NEGATIVE = 0x2000; // the negative half of the level table
 
 enum EnvelopeMode
 {
@@ -45,9 +48,10 @@ const double PI = 3.14159265358979323846;
 struct OplEmulator::Tables
 {
 	// Attenuation to output, the positive half then the negative one. Beyond 4094 every
-	// entry is 0, so each half keeps 4096 entries and indices are clamped to the last one:
-	// small enough to stay in the first-level cache, which the sample loop's speed needs.
-	int32_t level[2 * 4096];
+	// entry is 0. A half is long enough for a waveform entry plus an attenuation clamped to
+	// SILENT, so the sample loop indexes it without a test; only the loud entries at its
+	// start are read often, and they stay in the first-level cache.
+	int32_t level[2 * 8192];
 	uint16_t wave[4][2048];         // waveform sample to attenuation, NEGATIVE for the lower half
 	int32_t curve[8193];            // envelope counter (top 16 bits) to attenuation
 	int32_t tremolo[2][512];        // attenuation added by tremolo, two depths
@@ -57,7 +61,7 @@ struct OplEmulator::Tables
 
 	Tables()
 	{
-		for (int t = 0; t < 4096; ++t)
+		for (int t = 0; t < 8192; ++t)
 		{
 			level[t] = t < SILENT ? static_cast<int32_t>(67108863.0 / std::pow(10.0, t * 0.0234375 / 20.0)) : 0;
 			level[NEGATIVE + t] = -level[t];
@@ -477,7 +481,7 @@ bool silentAndStill(const Op &op, const int32_t *curve)
 // run without a test. The arrays hold BLOCK values: whole-block loops vectorise, and the
 // values past count are filled (silent) but never heard.
 template <class Op>
-void envelopePass(Op &op, const int32_t *curve, const int *tremolo, int32_t *att, int count)
+void envelopePass(Op &op, const int32_t *__restrict curve, const int *__restrict tremolo, int32_t *__restrict att, int count)
 {
 	const int32_t mask = op.tremoloMask;
 	if (still(op))
@@ -495,8 +499,12 @@ void envelopePass(Op &op, const int32_t *curve, const int *tremolo, int32_t *att
 		// The whole block on the decay-to-release segment, where the curve is linear
 		// (entry 4096 + i is i). Values past count are never heard.
 		const int32_t base = op.scaledLevel - 4096;
+		uint32_t c = counter;
 		for (int k = 0; k < BLOCK; ++k)
-			att[k] = static_cast<int32_t>((counter + static_cast<uint32_t>(k + 1) * speed) >> 16) + base + (tremolo[k] & mask);
+		{
+			c += speed;
+			att[k] = static_cast<int32_t>(c >> 16) + base + (tremolo[k] & mask);
+		}
 		op.counter = counter + static_cast<uint32_t>(count) * speed;
 		return;
 	}
@@ -534,23 +542,47 @@ void envelopePass(Op &op, const int32_t *curve, const int *tremolo, int32_t *att
 }
 
 // Each sample's phase increment: 0 while the operator is silent (its phase then stays),
-// scaled by the vibrato where the operator has it. Whole blocks, as above.
+// scaled by the vibrato where the operator has it. The attenuations are clamped to SILENT
+// on the way, for the oscillators' untested table reads. Whole blocks, as above.
 template <class Op>
-void incrementPass(const Op &op, const int32_t *att, const int *vibrato, uint32_t *increment)
+void incrementPass(const Op &op, int32_t *__restrict att, const int *__restrict vibrato, uint32_t *__restrict increment)
 {
 	const uint32_t inc = op.increment;
 	if (op.vibrato)
 	{
-		for (int i = 0; i < BLOCK; ++i)
+		int i = 0;
+#if defined(__SSE2__)
+		// Four samples at a time: the 64-bit products of the even and the odd lanes.
+		const __m128i step = _mm_set1_epi32(static_cast<int>(inc));
+		const __m128i silent = _mm_set1_epi32(SILENT);
+		for (; i < BLOCK; i += 4)
+		{
+			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(vibrato + i));
+			const __m128i even = _mm_srli_epi64(_mm_mul_epu32(step, v), 8);
+			const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(step, _mm_srli_epi64(v, 32)), 8);
+			const __m128i scaled = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
+				_mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+			__m128i *a = reinterpret_cast<__m128i *>(att + i);
+			const __m128i level = _mm_loadu_si128(a);
+			const __m128i live = _mm_cmplt_epi32(level, silent);
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(increment + i), _mm_and_si128(live, scaled));
+			_mm_storeu_si128(a, _mm_or_si128(_mm_and_si128(live, level), _mm_andnot_si128(live, silent)));
+		}
+#endif
+		for (; i < BLOCK; ++i)
 		{
 			const uint32_t v = static_cast<uint32_t>((static_cast<uint64_t>(inc) * static_cast<uint32_t>(vibrato[i])) >> 8);
 			increment[i] = att[i] < SILENT ? v : 0;
+			att[i] = std::min(att[i], SILENT);
 		}
 	}
 	else
 	{
 		for (int i = 0; i < BLOCK; ++i)
+		{
 			increment[i] = att[i] < SILENT ? inc : 0;
+			att[i] = std::min(att[i], SILENT);
+		}
 	}
 }
 
@@ -574,6 +606,13 @@ inline int32_t output(const int32_t *level, uint32_t wave, int32_t attenuation)
 	return level[index | (wave & NEGATIVE)];
 }
 
+// The same for an attenuation already clamped to SILENT: no entry of a level table half
+// beyond it is ever reached.
+inline int32_t outputClamped(const int32_t *level, uint32_t wave, int32_t attenuation)
+{
+	return level[wave + static_cast<uint32_t>(attenuation)];
+}
+
 // One channel's state while a block renders.
 struct Voice
 {
@@ -586,8 +625,8 @@ struct Voice
 // The operators of K channels of one kind over one block, from the attenuations and
 // increments prepared for them (operator j of the group at att + j × BLOCK). Each channel's
 // feedback makes every sample wait for the one before; running several channels side by
-// side lets those waits overlap. An operator at or beyond SILENT reads entry 4095 of the
-// level table, which is 0, and its increment is 0.
+// side lets those waits overlap. A silent operator's attenuation is SILENT: it reads a 0
+// entry of the level table, and its increment is 0.
 template <int K, bool ADDITIVE, bool FEEDBACK>
 void oscillatorPass(const int32_t *__restrict level, Voice *__restrict voices, const int32_t *__restrict att,
 	const uint32_t *__restrict inc, int32_t *__restrict mix, int count)
@@ -609,12 +648,12 @@ void oscillatorPass(const int32_t *__restrict level, Voice *__restrict voices, c
 			uint32_t p = v[k].modPhase;
 			if (FEEDBACK)
 				p += static_cast<uint32_t>((v[k].last + v[k].before) >> v[k].shift);
-			const int32_t out = output(level, v[k].modWave[sineIndex(p)], att[(2 * k) * BLOCK + i]);
+			const int32_t out = outputClamped(level, v[k].modWave[sineIndex(p)], att[(2 * k) * BLOCK + i]);
 			v[k].before = v[k].last;
 			v[k].last = out;
 			v[k].carPhase += inc[(2 * k + 1) * BLOCK + i];
 			const uint32_t q = v[k].carPhase + (ADDITIVE ? 0u : static_cast<uint32_t>(out));
-			sum += output(level, v[k].carWave[sineIndex(q)], att[(2 * k + 1) * BLOCK + i]) + (ADDITIVE ? out : 0);
+			sum += outputClamped(level, v[k].carWave[sineIndex(q)], att[(2 * k + 1) * BLOCK + i]) + (ADDITIVE ? out : 0);
 		}
 		mix[i] += sum;
 	}
@@ -647,7 +686,7 @@ void oscillatorGroup(int k, const int32_t *level, Voice *voices, const int32_t *
 void OplEmulator::renderChannels(const int *channels, int n, int32_t *mix, const int *tremolo, const int *vibrato, int count)
 {
 	const Tables &t = *_tables;
-	const int GROUP = 2;
+	const int GROUP = 4;
 	int32_t att[2 * GROUP * BLOCK];
 	uint32_t inc[2 * GROUP * BLOCK];
 	Voice voices[GROUP];
@@ -664,9 +703,12 @@ void OplEmulator::renderChannels(const int *channels, int n, int32_t *mix, const
 			if (ch.additive == additive && (ch.feedbackShift != 0) == feedback)
 				group[size++] = channels[j];
 		}
-		for (int g = 0; g < size; g += GROUP)
+		// As few groups as hold them, of even sizes: nine channels run as three threes,
+		// which overlap their waits better than four pairs and a single.
+		const int groups = (size + GROUP - 1) / GROUP;
+		for (int gi = 0, g = 0; gi < groups; ++gi)
 		{
-			const int k = std::min(GROUP, size - g);
+			const int k = (size - g) / (groups - gi);
 			for (int j = 0; j < k; ++j)
 			{
 				Channel &ch = _channels[group[g + j]];
@@ -708,6 +750,7 @@ void OplEmulator::renderChannels(const int *channels, int n, int32_t *mix, const
 				ch.history[0] = voices[j].last;
 				ch.history[1] = voices[j].before;
 			}
+			g += k;
 		}
 	}
 }

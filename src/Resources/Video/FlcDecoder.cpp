@@ -75,9 +75,8 @@ void FlcDecoder::readFrame()
 	++_frameIndex;
 	_paletteCount = 0;
 	const FlcFrameHeader frame = _header;
-	const std::string where = _fileName + ": frame " + std::to_string(_frameIndex);
 	if (frame.size < FrameHeaderSize)
-		throw Exception(where + ": size " + std::to_string(frame.size) + " is smaller than its header");
+		throw Exception(frameName() + ": size " + std::to_string(frame.size) + " is smaller than its header");
 	// The frame's size covers its header, its chunks and, read along with them, the next header.
 	const uint64_t start = static_cast<uint64_t>(_pos) + FrameHeaderSize;
 	const uint64_t next = static_cast<uint64_t>(_pos) + frame.size;
@@ -93,21 +92,126 @@ void FlcDecoder::readFrame()
 		decodeChunks(length > 0 ? reinterpret_cast<const uint8_t *>(_data.data()) + start : nullptr, length, frame.chunks);
 }
 
+std::string FlcDecoder::frameName() const
+{
+	return _fileName + ": frame " + std::to_string(_frameIndex);
+}
+
+namespace
+{
+
+// Runs are mostly a few bytes long: up to 16 they are moved by two fixed-size copies that
+// overlap in the middle (single moves, no library call), longer ones by memcpy and memset.
+inline void copyRun(uint8_t *dst, const uint8_t *src, size_t n)
+{
+	if (n >= 8 && n <= 16)
+	{
+		std::memcpy(dst, src, 8);
+		std::memcpy(dst + n - 8, src + n - 8, 8);
+	}
+	else if (n >= 4 && n < 8)
+	{
+		std::memcpy(dst, src, 4);
+		std::memcpy(dst + n - 4, src + n - 4, 4);
+	}
+	else if (n >= 2 && n < 4)
+	{
+		std::memcpy(dst, src, 2);
+		std::memcpy(dst + n - 2, src + n - 2, 2);
+	}
+	else
+		std::memcpy(dst, src, n);
+}
+
+inline void fillRun(uint8_t *dst, uint8_t value, size_t n)
+{
+	if (n >= 8 && n <= 16)
+	{
+		const uint64_t v = 0x0101010101010101ull * value;
+		std::memcpy(dst, &v, 8);
+		std::memcpy(dst + n - 8, &v, 8);
+	}
+	else
+		std::memset(dst, value, n);
+}
+
+}
+
+/// A chunk's data, read packet by packet: each packet's bytes are checked against the
+/// chunk once, then read without further tests. Errors name the file, frame and chunk.
+class FlcDecoder::Packets
+{
+public:
+	Packets(const FlcDecoder &decoder, uint16_t type, const uint8_t *data, size_t size)
+		: _decoder(decoder), _type(type), _begin(data), _at(data), _end(data + size)
+	{
+	}
+	/// The next count bytes exist, or the chunk is refused.
+	void need(size_t count) const
+	{
+		if (count > static_cast<size_t>(_end - _at))
+			cutShort();
+	}
+	uint8_t u8() { return *_at++; }
+	int8_t s8() { return static_cast<int8_t>(*_at++); }
+	uint16_t u16()
+	{
+		const uint16_t v = le16(_at);
+		_at += 2;
+		return v;
+	}
+	const uint8_t *take(size_t count)
+	{
+		const uint8_t *p = _at;
+		_at += count;
+		return p;
+	}
+	/// Where a packet of length pixels may write: inside the picture's row, or the chunk is
+	/// refused.
+	uint8_t *span(std::vector<uint8_t> &pixels, int width, int height, int64_t y, int64_t x, int64_t length) const
+	{
+		if (y < 0 || y >= height || x + length > width)
+			outside(width, height, y, x, length);
+		return pixels.data() + static_cast<size_t>(y) * width + static_cast<size_t>(x);
+	}
+	[[noreturn]] void fail(const std::string &message) const
+	{
+		throw Exception(_decoder.frameName() + ", chunk type " + std::to_string(_type) + ": " + message);
+	}
+
+private:
+	[[noreturn]] __attribute__((noinline, cold)) void cutShort() const
+	{
+		fail("unexpected end of file at byte " + std::to_string(_at - _begin));
+	}
+	// Out of the packet loops, which only test and call.
+	[[noreturn]] __attribute__((noinline, cold)) void outside(int width, int height, int64_t y, int64_t x,
+		int64_t length) const
+	{
+		fail("writes " + std::to_string(length) + " pixels at line " + std::to_string(y) + ", column " +
+			 std::to_string(x) + ", outside the " + std::to_string(width) + "x" + std::to_string(height) + " picture");
+	}
+
+	const FlcDecoder &_decoder;
+	uint16_t _type;
+	const uint8_t *_begin, *_at, *_end;
+};
+
 void FlcDecoder::decodeChunks(const uint8_t *data, size_t size, int chunks)
 {
-	const std::string where = _fileName + ": frame " + std::to_string(_frameIndex);
 	size_t at = 0;
 	for (int i = 0; i < chunks; ++i)
 	{
 		if (size - at < 6)
-			throw Exception(where + ": chunk " + std::to_string(i + 1) + " of " + std::to_string(chunks) +
+			throw Exception(frameName() + ": chunk " + std::to_string(i + 1) + " of " + std::to_string(chunks) +
 							" lies past the end of the frame");
 		const uint32_t chunkSize = le32(data + at);
 		const uint16_t type = le16(data + at + 4);
 		if (chunkSize < 6 || chunkSize > size - at)
-			throw Exception(where + ": chunk type " + std::to_string(type) + " has size " + std::to_string(chunkSize) +
-							", outside the frame's " + std::to_string(size - at) + " remaining bytes");
-		ByteReader in(data + at + 6, chunkSize - 6, where + ", chunk type " + std::to_string(type));
+			throw Exception(frameName() + ": chunk type " + std::to_string(type) + " has size " +
+							std::to_string(chunkSize) + ", outside the frame's " + std::to_string(size - at) +
+							" remaining bytes");
+		Packets in(*this, type, data + at + 6, chunkSize - 6);
 		switch (type)
 		{
 		case ChunkColour256:
@@ -155,11 +259,13 @@ void FlcDecoder::setColours(int first, int count, const uint8_t *rgb, int shift)
 	_paletteCount = last - _paletteFirst;
 }
 
-void FlcDecoder::decodePalette(ByteReader &in, int shift)
+void FlcDecoder::decodePalette(Packets &in, int shift)
 {
+	in.need(2);
 	const int packets = in.u16();
 	for (int p = 0; p < packets; ++p)
 	{
+		in.need(2);
 		const int first = in.u8();
 		int count = in.u8();
 		if (count == 0)
@@ -167,26 +273,14 @@ void FlcDecoder::decodePalette(ByteReader &in, int shift)
 		if (first + count > 256)
 			in.fail("palette packet of " + std::to_string(count) + " colours from index " + std::to_string(first) +
 					" runs past colour 255");
+		in.need(3 * static_cast<size_t>(count));
 		setColours(first, count, in.take(3 * static_cast<size_t>(count)), shift);
 	}
 }
 
-namespace
+void FlcDecoder::decodeWordDelta(Packets &in)
 {
-
-/// Where a packet may write: inside the picture's row, or the chunk is refused.
-uint8_t *span(ByteReader &in, std::vector<uint8_t> &pixels, int width, int height, int64_t y, int64_t x, int64_t length)
-{
-	if (y < 0 || y >= height || x + length > width)
-		in.fail("writes " + std::to_string(length) + " pixels at line " + std::to_string(y) + ", column " +
-				std::to_string(x) + ", outside the " + std::to_string(width) + "x" + std::to_string(height) + " picture");
-	return pixels.data() + static_cast<size_t>(y) * width + static_cast<size_t>(x);
-}
-
-}
-
-void FlcDecoder::decodeWordDelta(ByteReader &in)
-{
+	in.need(2);
 	const int lines = in.u16();
 	int64_t y = 0;
 	for (int line = 0; line < lines; ++line)
@@ -194,6 +288,7 @@ void FlcDecoder::decodeWordDelta(ByteReader &in)
 		uint16_t word;
 		for (;;)
 		{
+			in.need(2);
 			word = in.u16();
 			if ((word & 0xC000) == 0xC000)
 				y += 65536 - word;
@@ -203,23 +298,26 @@ void FlcDecoder::decodeWordDelta(ByteReader &in)
 		int64_t x = 0;
 		for (int p = 0; p < word; ++p)
 		{
+			in.need(2);
 			x += in.u8();
 			const int n = in.s8();
 			if (n > 0)
 			{
-				const uint8_t *src = in.take(2 * static_cast<size_t>(n));
-				std::memcpy(span(in, _pixels, _width, _height, y, x, 2 * n), src, 2 * static_cast<size_t>(n));
+				const size_t length = 2 * static_cast<size_t>(n);
+				in.need(length);
+				copyRun(in.span(_pixels, _width, _height, y, x, 2 * n), in.take(length), length);
 				x += 2 * n;
 			}
 			else if (n < 0)
 			{
+				in.need(2);
 				const uint8_t *pair = in.take(2);
-				uint8_t *dst = span(in, _pixels, _width, _height, y, x, -2 * n);
-				for (int k = 0; k < -n; ++k, dst += 2)
-				{
-					dst[0] = pair[0];
-					dst[1] = pair[1];
-				}
+				uint8_t *dst = in.span(_pixels, _width, _height, y, x, -2 * n);
+				if (pair[0] == pair[1])
+					fillRun(dst, pair[0], 2 * static_cast<size_t>(-n));
+				else
+					for (int k = 0; k < -n; ++k, dst += 2)
+						std::memcpy(dst, pair, 2);
 				x += -2 * n;
 			}
 		}
@@ -227,64 +325,74 @@ void FlcDecoder::decodeWordDelta(ByteReader &in)
 	}
 }
 
-void FlcDecoder::decodeByteDelta(ByteReader &in)
+void FlcDecoder::decodeByteDelta(Packets &in)
 {
+	in.need(4);
 	const int first = in.u16();
 	const int lines = in.u16();
 	for (int line = 0; line < lines; ++line)
 	{
 		const int64_t y = first + line;
+		in.need(1);
 		const int packets = in.u8();
 		int64_t x = 0;
 		for (int p = 0; p < packets; ++p)
 		{
+			in.need(2);
 			x += in.u8();
 			const int n = in.s8();
 			if (n > 0)
 			{
-				const uint8_t *src = in.take(static_cast<size_t>(n));
-				std::memcpy(span(in, _pixels, _width, _height, y, x, n), src, static_cast<size_t>(n));
+				in.need(static_cast<size_t>(n));
+				copyRun(in.span(_pixels, _width, _height, y, x, n), in.take(static_cast<size_t>(n)),
+						static_cast<size_t>(n));
 				x += n;
 			}
 			else if (n < 0)
 			{
+				in.need(1);
 				const uint8_t value = in.u8();
-				std::memset(span(in, _pixels, _width, _height, y, x, -n), value, static_cast<size_t>(-n));
+				fillRun(in.span(_pixels, _width, _height, y, x, -n), value, static_cast<size_t>(-n));
 				x += -n;
 			}
 		}
 	}
 }
 
-void FlcDecoder::decodeByteRun(ByteReader &in)
+void FlcDecoder::decodeByteRun(Packets &in)
 {
 	for (int y = 0; y < _height; ++y)
 	{
+		in.need(1);
 		const int packets = in.u8();
 		int64_t x = 0;
 		for (int p = 0; p < packets; ++p)
 		{
+			in.need(1);
 			const int n = in.s8();
 			if (n > 0)
 			{
+				in.need(1);
 				const uint8_t value = in.u8();
-				std::memset(span(in, _pixels, _width, _height, y, x, n), value, static_cast<size_t>(n));
+				fillRun(in.span(_pixels, _width, _height, y, x, n), value, static_cast<size_t>(n));
 				x += n;
 			}
 			else if (n < 0)
 			{
-				const uint8_t *src = in.take(static_cast<size_t>(-n));
-				std::memcpy(span(in, _pixels, _width, _height, y, x, -n), src, static_cast<size_t>(-n));
+				in.need(static_cast<size_t>(-n));
+				copyRun(in.span(_pixels, _width, _height, y, x, -n), in.take(static_cast<size_t>(-n)),
+						static_cast<size_t>(-n));
 				x += -n;
 			}
 		}
 	}
 }
 
-void FlcDecoder::decodeCopy(ByteReader &in)
+void FlcDecoder::decodeCopy(Packets &in)
 {
 	if (_pixels.empty())
 		return;
+	in.need(_pixels.size());
 	std::memcpy(_pixels.data(), in.take(_pixels.size()), _pixels.size());
 }
 

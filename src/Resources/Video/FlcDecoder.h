@@ -8,8 +8,6 @@
 namespace Orvane
 {
 
-class ByteReader;
-
 /// The 16-byte header that precedes every frame of an FLI/FLC file.
 struct FlcFrameHeader
 {
@@ -92,14 +90,18 @@ private:
 	SDL_Color _palette[256];
 	int _paletteFirst = 0, _paletteCount = 0;
 
+	class Packets;
+
 	void readHeaderAt(size_t offset);
+	/// "file: frame N", for error messages.
+	std::string frameName() const;
 	void decodeChunks(const uint8_t *data, size_t size, int chunks);
 	void setColours(int first, int count, const uint8_t *rgb, int shift);
-	void decodePalette(ByteReader &in, int shift);
-	void decodeWordDelta(ByteReader &in);
-	void decodeByteDelta(ByteReader &in);
-	void decodeByteRun(ByteReader &in);
-	void decodeCopy(ByteReader &in);
+	void decodePalette(Packets &in, int shift);
+	void decodeWordDelta(Packets &in);
+	void decodeByteDelta(Packets &in);
+	void decodeByteRun(Packets &in);
+	void decodeCopy(Packets &in);
 };
 
 }

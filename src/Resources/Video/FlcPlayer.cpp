@@ -81,8 +81,7 @@ int init(const std::string &path, FlcDisplay &target)
 	looping = false;
 	frameCallback = nullptr;
 	frameNumber = 0;
-	// A new video keeps its own time, whatever the last one left on the clock.
-	frameClock = 0;
+	// The frame clock runs on from the last video: it is 0 only until the first frame ever.
 	std::string data;
 	try
 	{
