@@ -453,10 +453,13 @@ TEST_F(AssemblyTest, NeighbouringModulesOpenOnlyWhereTheirEdgesAllow)
 	EXPECT_NE(tile(14, 19, 0)->partData(MapTile::OBJECT), nullptr);
 
 	// A seam set that lacks the records is refused, naming it.
-	RuleTerrain *small = terrain("{mapDataSets: [BLANKS, UFOHULL], mapBlocks: [{name: TM00, width: 10, length: 10}]}");
+	floorSet("FEWSEAMS", 14);
+	RuleTerrain *small = terrain("{mapDataSets: [BLANKS, FEWSEAMS], mapBlocks: [{name: TM00, width: 10, length: 10}]}");
 	emptyBattle(20, 30, 2, "STR_BASE_DEFENSE");
 	std::string error = failure([&] { assemble(small, nullptr, nullptr, base.get()); });
-	EXPECT_NE(error.find("Tile set UFOHULL of terrain TEST has 9 records"), std::string::npos) << error;
+	EXPECT_NE(error.find("Tile set FEWSEAMS of terrain TEST has 14 records, the openings between modules use records 14 and 14"),
+		std::string::npos)
+		<< error;
 	RuleTerrain *alien = terrain("{mapDataSets: [BLANKS, KBASE, AMODULE], mapBlocks: [{name: T_CENTRE, width: 20, length: 20, "
 								 "type: 7}]}");
 	emptyBattle(20, 20, 2, "STR_ALIEN_BASE_ASSAULT");
