@@ -340,6 +340,7 @@ void BattleMapGenerator::readRouteBlock(MapBlock *block, int xOffset, int yOffse
 			continue;
 		const Position p(xOffset + byte(n, 1), yOffset + byte(n, 0), bottomLevel + height - byte(n, 2) - 1);
 		auto *node = new RouteNode(ids[n], p, segment, byte(n, 19), byte(n, 20), byte(n, 21), byte(n, 22), byte(n, 23));
+		node->getLinks().reserve(RMP_LINKS);
 		for (int i = 0; i < RMP_LINKS; ++i)
 		{
 			int link = byte(n, size_t(4 + 3 * i));

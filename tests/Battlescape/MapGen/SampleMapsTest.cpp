@@ -8,6 +8,9 @@
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleUfo.h"
+#include "Engine/PlatformFiles.h"
+#include "Engine/SpriteSet.h"
+#include "Engine/Surface.h"
 
 using namespace Orvane;
 
@@ -192,16 +195,19 @@ TEST_F(SampleMapsTest, EveryBlockOfTheRuleSetReadsAsItsRuleSays)
 				EXPECT_EQ(t->partData(MapTile::OBJECT), nullptr);
 			}
 		}
-		// The UFOs hold their objective.
+		// The UFOs hold their objective, power sources for the alien fuel and a navigation.
 		if (named.kind == "ufo")
 		{
-			int objectives = 0;
+			int specials[16] = {};
 			for (int i = 0; i < battle().getTileCount(); ++i)
 			{
 				const MapData *object = battle().getTile(i)->partData(MapTile::OBJECT);
-				objectives += object != nullptr && object->getSpecialType() == 14 ? 1 : 0;
+				if (object != nullptr && object->getSpecialType() < 16)
+					++specials[object->getSpecialType()];
 			}
-			EXPECT_GT(objectives, 0);
+			EXPECT_GT(specials[14], 0);
+			EXPECT_GT(specials[2], 0);
+			EXPECT_GT(specials[3], 0);
 		}
 	}
 	// Every header agrees with its rule.
@@ -330,5 +336,31 @@ TEST_F(SampleMapsTest, OneSeedMakesOneMap)
 			first = map;
 		else
 			EXPECT_TRUE(map == first);
+	}
+}
+
+TEST_F(SampleMapsTest, TerrainFramesDrawInTheBattlePalettesRamps)
+{
+	// The battle palette keeps these for its buttons and the mouse pointer: black and white,
+	// whatever the group around them.
+	const auto reserved = [](int colour)
+	{ return (colour >= 16 && colour <= 21) || (colour >= 145 && colour <= 149) || colour >= 252; };
+	const std::vector<std::string> sets = PlatformFiles::listFolder(sampleFolder() + "TERRAIN", "PCK");
+	EXPECT_EQ(sets.size(), 12u);
+	for (const std::string &file : sets)
+	{
+		const std::string stem = sampleFolder() + "TERRAIN/" + PlatformFiles::stripExtension(file);
+		SpriteSet frames(32, 40);
+		frames.loadPck(stem + ".PCK", stem + ".TAB");
+		int wrong = 0;
+		for (const auto &frame : frames.getFrames())
+		{
+			for (int y = 0; y < 40; ++y)
+			{
+				for (int x = 0; x < 32; ++x)
+					wrong += reserved(frame.second->getPixel(x, y)) ? 1 : 0;
+			}
+		}
+		EXPECT_EQ(wrong, 0) << file;
 	}
 }
