@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
 #include "Battlescape/MapTile.h"
@@ -32,8 +33,10 @@ struct Shared
 {
 	std::string folder;
 	std::unique_ptr<BattleFixture> fixture;
+	std::vector<Orvane::MapDataSet *> sets;
 };
 
+/// The fixture with its battle, whose sets stay loaded from one input to the next.
 Shared &shared()
 {
 	static Shared s;
@@ -43,6 +46,7 @@ Shared &shared()
 		s.folder = Orvane::makeFuzzFolder();
 		BattleFixture::writeData(s.folder);
 		s.fixture = std::make_unique<BattleFixture>(s.folder);
+		s.sets = s.fixture->newBattle(20, 20, 4).getMapDataSets();
 	}
 	return s;
 }
@@ -60,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const std::string bytes(reinterpret_cast<const char *>(data + 1), size - 1);
 	Orvane::Fixtures::writeFile(s.folder + (routes ? "ROUTES/FUZZ.RMP" : "MAPS/FUZZ.MAP"), bytes);
 
-	Orvane::Battlefield &battle = s.fixture->newBattle(20, 20, 4);
+	Orvane::Battlefield &battle = s.fixture->battle();
+	battle.initMap(20, 20, 4);
+	battle.getMapDataSets() = s.sets;
 	if (overGround)
 	{
 		for (int y = 0; y < 20; ++y)
