@@ -616,7 +616,8 @@ void BattleMapGenerator::assembleBlocks()
 	else if (mission == "STR_MARS_CYDONIA_LANDING")
 	{
 		const auto usable = [&grid](int i, int j) { return grid.free(i, j) && !grid.landing[size_t(grid.at(i, j))]; };
-		int c = RNG::generate(0, W - 2), r = RNG::generate(0, L - 2);
+		// A map of one cell across draws 0 there.
+		int c = RNG::generate(0, std::max(W - 2, 0)), r = RNG::generate(0, std::max(L - 2, 0));
 		bool found = true;
 		for (int draws = 0; !usable(c, r); ++draws)
 		{
