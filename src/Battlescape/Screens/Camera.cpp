@@ -294,6 +294,13 @@ Position Camera::convertVoxelToScreen(const Position &voxel) const
 	return Position(x, y, 0);
 }
 
+bool Camera::isOnScreen(const Position &cell) const
+{
+	const Position point = convertMapToScreen(cell);
+	return point.x >= -MARGIN_LEFT && point.x <= _screenWidth + MARGIN_RIGHT && point.y >= -MARGIN_TOP
+		&& point.y <= _screenHeight + MARGIN_BOTTOM;
+}
+
 bool Camera::toggleShowAllLayers()
 {
 	_showAllLayers = !_showAllLayers;

@@ -50,6 +50,10 @@ public:
 	Position convertScreenToMap(int screenX, int screenY) const;
 	/// The screen point of a voxel (16 per cell across, 24 per level); z of the result is 0.
 	Position convertVoxelToScreen(const Position &voxel) const;
+	/// Whether the cell's image corner lies in the view widened by the margins below, so
+	/// that a unit moving there is worth animating.
+	bool isOnScreen(const Position &cell) const;
+	static constexpr int MARGIN_LEFT = 48, MARGIN_RIGHT = 24, MARGIN_TOP = 56, MARGIN_BOTTOM = 12;
 
 	/// x and y: the pixel offset of the map picture; z: the level viewed.
 	Position getMapOffset() const { return _mapOffset; }
