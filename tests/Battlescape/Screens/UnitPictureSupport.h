@@ -4,6 +4,7 @@
 #include <vector>
 #include "Battlescape/BattleTestSupport.h"
 #include "Campaign/Soldier.h"
+#include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/SpriteSet.h"
 #include "Engine/Surface.h"
@@ -122,6 +123,24 @@ inline bool empty(const Picture &picture)
 				return false;
 	return true;
 }
+
+/// The log of the test, in a file of its own.
+struct LogCapture
+{
+	TempDir folder;
+	std::string oldPath = Logger::logFilePath();
+	LogCapture() { Logger::logFilePath() = folder.path() + "test.log"; }
+	~LogCapture() { Logger::logFilePath() = oldPath; }
+	std::string text() { return folder.read("test.log"); }
+	size_t count(const std::string &part)
+	{
+		const std::string all = text();
+		size_t n = 0;
+		for (size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1))
+			++n;
+		return n;
+	}
+};
 
 /// A pack that holds the sets it is given.
 struct PicturePack : ResourcePack
