@@ -1,5 +1,7 @@
 #include "UnitSprite.h"
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
@@ -187,21 +189,27 @@ void UnitSprite::drawPiece(const Piece &piece)
 		return;
 	const int x0 = std::max(0, -piece.x), x1 = std::min(src->w, dst->w - piece.x);
 	const int y0 = std::max(0, -piece.y), y1 = std::min(src->h, dst->h - piece.y);
+	const Uint8 *map = piece.recolour ? _recolour.data() : nullptr;
 	for (int y = y0; y < y1; ++y)
 	{
 		const Uint8 *from = static_cast<const Uint8 *>(src->pixels) + y * src->pitch;
 		Uint8 *to = static_cast<Uint8 *>(dst->pixels) + (y + piece.y) * dst->pitch + piece.x;
-		if (piece.recolour)
+		// Frames are mostly transparent: runs of eight clear pixels are passed over at once.
+		for (int x = x0; x < x1; x += 8)
 		{
-			for (int x = x0; x < x1; ++x)
-				if (from[x] != 0)
-					to[x] = _recolour[from[x]];
-		}
-		else
-		{
-			for (int x = x0; x < x1; ++x)
-				if (from[x] != 0)
-					to[x] = from[x];
+			const int end = std::min(x + 8, x1);
+			if (end - x == 8)
+			{
+				uint64_t run;
+				std::memcpy(&run, from + x, sizeof run);
+				if (run == 0)
+					continue;
+			}
+			for (int k = x; k < end; ++k)
+			{
+				if (from[k] != 0)
+					to[k] = map != nullptr ? map[from[k]] : from[k];
+			}
 		}
 	}
 }
