@@ -110,17 +110,6 @@ UnitSprite::UnitSprite(int width, int height, int x, int y, bool underwater)
 {
 }
 
-bool UnitSprite::holdsItems(int routine)
-{
-	switch (routine)
-	{
-	case 0: case 1: case 4: case 6: case 10: case 13: case 14: case 16: case 17:
-		return true;
-	default:
-		return false;
-	}
-}
-
 void UnitSprite::setBattleUnit(CombatUnit *unit, int part)
 {
 	_unit = unit;

@@ -34,9 +34,6 @@ public:
 	/// of range, a unit out of play or no unit.
 	void draw() override;
 
-	/// Whether a routine shows items and is drawn shifted while aiming.
-	static bool holdsItems(int routine);
-
 private:
 	/// One frame placed in the picture; recoloured pieces go through the colour map.
 	struct Piece
