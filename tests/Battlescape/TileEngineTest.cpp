@@ -180,7 +180,7 @@ TEST_F(EngineTest, UnitsAndTheCellAboveThem)
 	Fixtures::BattleFixture::AsciiMap map;
 	map.levels = {{"...", "...", "..."}, {".  ", "   ", "   "}};
 	map.units = {{"STR_PALID_SOLDIER", Position(0, 0, 0), 1}, {"STR_PALID_SOLDIER", Position(1, 1, 0), 1},
-		{"SOLDIER", Position(2, 2, 0)}};
+		{"STR_OSSUAN_SOLDIER", Position(2, 2, 0), 1}};
 	Battlefield &b = fixture->fromAscii(map);
 	CombatUnit *roofed = b.getUnits()[0], *open = b.getUnits()[1], *soldier = b.getUnits()[2];
 	// A Palid stands 16 high from the floor; the voxel at its bottom is not its own.
@@ -198,7 +198,7 @@ TEST_F(EngineTest, UnitsAndTheCellAboveThem)
 	open->setVisible(true);
 	EXPECT_EQ(engine().probeVoxel(voxel(1, 1, 0, 7, 8, 8), nullptr, false, true), UNIT);
 
-	// A soldier floats 4 up and stands 22: his head is in the level above, found there only
+	// An Ossuan floats 4 up and stands 24: its head is in the level above, found there only
 	// through an open floor; the strict bottom is at 4.
 	const int top = soldier->getFloatHeight() + soldier->currentHeight();
 	ASSERT_GT(top, 24);
@@ -211,10 +211,10 @@ TEST_F(EngineTest, UnitsAndTheCellAboveThem)
 	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 1, 7, 8, top - 24)), EMPTY);
 	fixture->setPart(Position(2, 2, 1), BattleFixture::SET_URBAN, Urban::NO_FLOOR);
 	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 1, 7, 8, top - 24)), UNIT);
-	// A kneeling soldier is shorter.
+	// Kneeling, it is shorter.
 	soldier->setKneeled(true);
-	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 0, 7, 8, soldier->getFloatHeight() + 14)), UNIT);
-	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 0, 7, 8, soldier->getFloatHeight() + 15)), EMPTY);
+	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 0, 7, 8, soldier->getFloatHeight() + 18)), UNIT);
+	EXPECT_EQ(engine().probeVoxel(voxel(2, 2, 0, 7, 8, soldier->getFloatHeight() + 19)), EMPTY);
 	// A raised floor lifts the unit on it: 8 voxels of floor, then 16 of Palid.
 	fixture->setPart(Position(1, 1, 0), BattleFixture::SET_URBAN, Urban::RAISED_FLOOR);
 	EXPECT_EQ(engine().probeVoxel(voxel(1, 1, 0, 7, 8, 7)), OBJECT);
