@@ -1,5 +1,8 @@
 #include "Globe.h"
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include "Campaign/AlienBase.h"
@@ -9,8 +12,11 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
+#include "Campaign/GameClock.h"
+#include "Engine/Font.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
+#include "Engine/Logger.h"
 #include "Engine/LineClip.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
@@ -19,6 +25,7 @@
 #include "LandMap.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/Cursor.h"
+#include "Widgets/Text.h"
 
 namespace Orvane
 {
@@ -54,6 +61,11 @@ Globe::Globe(Game *game, int centerX, int centerY, int width, int height)
 	ResourcePack *pack = game != nullptr ? game->getResourcePack() : nullptr;
 	SpriteSet *textures = pack != nullptr ? pack->getSpriteSet("TEXTURE.DAT") : nullptr;
 	_textures = textures != nullptr ? std::make_unique<SpriteSet>(*textures) : std::make_unique<SpriteSet>(32, 32);
+	for (const auto &frame : _textures->getFrames())
+		for (int y = 0; y < frame.second->getHeight(); ++y)
+			for (int x = 0; x < frame.second->getWidth(); ++x)
+				if (frame.second->getPixel(x, y) > 192 && frame.second->getPixel(x, y) < 224)
+					_texturesHaveOceanShades = true;
 	_markers = makeLayer(width, height);
 	_detail = makeLayer(width, height);
 	_radars = makeLayer(width, height);
@@ -63,6 +75,31 @@ Globe::Globe(Game *game, int centerX, int centerY, int width, int height)
 	_blinkTimer->start();
 	_rotationTimer = std::make_unique<Timer>(10);
 	_rotationTimer->onTimer(SurfaceHandler(&Globe::rotateStep));
+	makeMarkers();
+
+	Font *big = pack != nullptr ? pack->getFont("FONT_BIG") : nullptr;
+	Font *small = pack != nullptr ? pack->getFont("FONT_SMALL") : nullptr;
+	Language *language = game != nullptr ? game->getLanguage() : nullptr;
+	if (big != nullptr && small != nullptr && language != nullptr)
+	{
+		_countryLabel = std::make_unique<Text>(100, 9, 0, 0);
+		_cityLabel = std::make_unique<Text>(80, 9, 0, 0);
+		for (Text *label : {_countryLabel.get(), _cityLabel.get()})
+		{
+			label->setFonts(big, small, language);
+			label->setAlign(1);
+		}
+		_countryLabel->setColor(239);
+	}
+	else
+	{
+		static bool warned = false;
+		if (!warned)
+		{
+			Log(LOG_WARNING) << "The globe has no fonts: it shows no names";
+			warned = true;
+		}
+	}
 
 	if (pack != nullptr)
 		_land = std::make_unique<LandMap>(pack->getPolygons());
@@ -77,6 +114,8 @@ Globe::Globe(Game *game, int centerX, int centerY, int width, int height)
 	}
 	_zoomBeforeInterception = _zoom;
 	buildZoomTables(width, height);
+	for (int16_t &n : _noise)
+		n = static_cast<int16_t>(std::rand() % 4);
 	cachePolygons();
 	// The first blit draws the globe.
 	_redraw = true;
@@ -228,6 +267,10 @@ void Globe::tick()
 
 void Globe::blinkMarkers()
 {
+	// The markers alternate between their colour and the next palette entry.
+	for (int m = 0; m < MARKER_COUNT; ++m)
+		if (m != CITY_MARKER)
+			_markerImages[m]->offset(_blink ? 1 : -1);
 	_blink = !_blink;
 	drawMarkers();
 }
@@ -238,19 +281,89 @@ void Globe::setPalette(SDL_Color *colors, int firstcolor, int ncolors)
 	_textures->setPalette(colors, firstcolor, ncolors);
 	for (Surface *layer : {_markers.get(), _detail.get(), _radars.get()})
 		layer->setPalette(colors, firstcolor, ncolors);
+	for (const auto &marker : _markerImages)
+		marker->setPalette(colors, firstcolor, ncolors);
+	for (Text *label : {_countryLabel.get(), _cityLabel.get()})
+		if (label != nullptr)
+			label->setPalette(colors, firstcolor, ncolors);
 }
 
 void Globe::blit(Surface *surface)
 {
-	Surface::blit(surface);
 	if (!_visible || _hidden)
 		return;
-	for (Surface *layer : {_radars.get(), _detail.get(), _markers.get()})
+	if (_redraw)
+		draw();
+	// As any surface: colour 0 lets what lies below show round the disc.
+	Bounds all;
+	all.add(0, 0, getWidth(), getHeight());
+	blitLayer(this, all, surface);
+	blitLayer(_radars.get(), _radarBounds, surface);
+	blitLayer(_detail.get(), _detailBounds, surface);
+	// Markers are few and small: each is copied alone rather than the whole layer.
+	for (const SDL_Rect &r : _markerRects)
 	{
-		layer->setX(_x);
-		layer->setY(_y);
-		layer->blit(surface);
+		Bounds one;
+		one.add(r.x, r.y, r.w, r.h);
+		blitLayer(_markers.get(), one, surface);
 	}
+}
+
+void Globe::blitLayer(Surface *layer, const Bounds &bounds, Surface *target)
+{
+	if (bounds.empty())
+		return;
+	SDL_Surface *from = layer->getSurface(), *to = target->getSurface();
+	// The part of the layer's content that lands on the target.
+	const int x0 = std::max({bounds.x0, 0, -_x}), y0 = std::max({bounds.y0, 0, -_y});
+	const int x1 = std::min({bounds.x1, from->w, to->w - _x}), y1 = std::min({bounds.y1, from->h, to->h - _y});
+	if (x0 >= x1 || y0 >= y1)
+		return;
+	if (to->format->BitsPerPixel != 8)
+	{
+		SDL_Rect source = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0), static_cast<Uint16>(y1 - y0)};
+		SDL_Rect place = {static_cast<Sint16>(_x + x0), static_cast<Sint16>(_y + y0), 0, 0};
+		SDL_BlitSurface(from, &source, to, &place);
+		return;
+	}
+	// The layers share the screen's palette: colour 0 is left out, the rest copied as it is.
+	SDL_LockSurface(to);
+	for (int y = y0; y < y1; ++y)
+	{
+		const Uint8 *src = static_cast<const Uint8 *>(from->pixels) + static_cast<size_t>(y) * from->pitch;
+		Uint8 *dst = static_cast<Uint8 *>(to->pixels) + static_cast<size_t>(y + _y) * to->pitch + _x;
+		int x = x0;
+#if defined(__SSE2__)
+		const __m128i zero = _mm_setzero_si128();
+		for (; x + 16 <= x1; x += 16)
+		{
+			const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+			const __m128i empty = _mm_cmpeq_epi8(s, zero);
+			if (_mm_movemask_epi8(empty) == 0xFFFF)
+				continue;
+			const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + x));
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), _mm_or_si128(_mm_and_si128(empty, d), _mm_andnot_si128(empty, s)));
+		}
+#endif
+		for (; x < x1; ++x)
+			if (src[x] != 0)
+				dst[x] = src[x];
+	}
+	SDL_UnlockSurface(to);
+}
+
+SunDirection Globe::computeSunDirection(double lon, double lat) const
+{
+	const Campaign *campaign = _game != nullptr ? _game->getCampaign() : nullptr;
+	const GameClock noon(0, 0, 12, 6, 1, 1, 1999);
+	return Orvane::computeSunDirection(campaign != nullptr ? *campaign->getTime() : noon, lon, lat, Options::globeSeasons);
+}
+
+TextureAndShade Globe::getTextureAndShadeAt(double lon, double lat) const
+{
+	const Campaign *campaign = _game != nullptr ? _game->getCampaign() : nullptr;
+	const GameClock noon(0, 0, 12, 6, 1, 1, 1999);
+	return Orvane::getTextureAndShadeAt(*_land, campaign != nullptr ? *campaign->getTime() : noon, lon, lat, Options::globeSeasons);
 }
 
 bool Globe::mouseLonLat(InputEvent *action, double &lon, double &lat) const
@@ -477,6 +590,10 @@ void Globe::resize()
 	_clip = std::make_unique<LineClip>(0.0, width, 0.0, height);
 	_view.setCenterPixel(static_cast<int16_t>(width / 2), static_cast<int16_t>(height / 2));
 	buildZoomTables(width, height);
+	// The layers kept their pictures: all of them is cleared at the next drawing.
+	_markersClearAll = true;
+	_radarBounds.add(0, 0, width, height);
+	_detailBounds.add(0, 0, width, height);
 	_redraw = true;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 #include <array>
+#include <climits>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 #include "Engine/InteractiveSurface.h"
+#include "GlobeShading.h"
 #include "GlobeView.h"
 #include "LandPolygon.h"
 
@@ -15,6 +19,7 @@ class LandMap;
 class LineClip;
 class SpriteSet;
 class Target;
+class Text;
 class Timer;
 
 /// The Earth of the world map: a globe that turns on a timer, zooms in steps and with an
@@ -87,17 +92,58 @@ public:
 	/// Follows the world map's size: the base resolution less the side panel.
 	void resize();
 
-	/// Rebuilds the copies of the polygons that face the viewer, projected.
+	/// A land polygon that faces the viewer, as the land is drawn: its place in the land
+	/// map, its texture and its corners on the globe surface (from `first` in the corner lists).
+	struct CachedPolygon
+	{
+		size_t polygon;
+		int texture;
+		size_t first;
+		int count;
+	};
+	/// Rebuilds the list of the polygons that face the viewer, projected.
 	void cachePolygons();
-	const std::vector<LandPolygon> &getCachedPolygons() const { return _cache; }
-	/// Redraws the radar layer (radar circles only) and the detail layer.
+	const std::vector<CachedPolygon> &getCachedPolygons() const { return _cache; }
+	int16_t getCachedX(const CachedPolygon &p, int corner) const { return _cacheX[p.first + static_cast<size_t>(corner)]; }
+	int16_t getCachedY(const CachedPolygon &p, int corner) const { return _cacheY[p.first + static_cast<size_t>(corner)]; }
+	/// Redraws the radar layer (radar circles only), the detail layer and the marker layer.
 	void drawRadars();
 	void drawDetail();
 	void drawMarkers();
+	/// The blink timer's step: the markers change to the next palette entry or back.
+	void blinkMarkers();
+	/// Adds the flight paths of the crafts out to the radar layer.
+	void drawFlights();
 	Surface *getRadarLayer() const { return _radars.get(); }
 	Surface *getDetailLayer() const { return _detail.get(); }
 	Surface *getMarkerLayer() const { return _markers.get(); }
 	bool isDragging() const { return _dragging; }
+
+	/// The sun for a view centred on the point, at the campaign's time.
+	SunDirection computeSunDirection(double lon, double lat) const;
+	/// The texture of the land there (-1 over water) and the light level 0-15 there.
+	TextureAndShade getTextureAndShadeAt(double lon, double lat) const;
+
+	/// The markers: images 3 x 3 pixels, all but the city's blinking.
+	enum Marker
+	{
+		BASE_MARKER,
+		ALIEN_BASE_MARKER,
+		CRAFT_MARKER,
+		WAYPOINT_MARKER,
+		CITY_MARKER,
+		FLYING_UFO_MARKER,
+		LANDED_UFO_MARKER,
+		CRASHED_UFO_MARKER,
+		TERROR_SITE_MARKER,
+		MARKER_COUNT
+	};
+	Surface *getMarkerImage(Marker marker) const { return _markerImages[marker].get(); }
+	/// The shading noise (0-3) at a pixel of the globe surface.
+	int getNoise(int x, int y) const { return _noise[static_cast<size_t>(((y + _y) % 60 + 60) % 60 * 60 + ((x + _x) % 60 + 60) % 60)]; }
+	/// The debug areas shown while the campaign's debug flag is on: countries (0), regions
+	/// (1) or mission zones (2), for every globe; the next switch-off moves to the next.
+	static int debugAreaMode;
 
 private:
 	Game *_game;
@@ -110,7 +156,8 @@ private:
 	bool _blink = true;
 	bool _placementMode = false;
 	std::unique_ptr<Timer> _blinkTimer, _rotationTimer;
-	std::vector<LandPolygon> _cache;
+	std::vector<CachedPolygon> _cache;
+	std::vector<int16_t> _cacheX, _cacheY;
 	std::unique_ptr<LineClip> _clip;
 	double _zoomStep = 0.0;
 	std::array<double, ZOOM_LEVELS> _radii{};
@@ -121,12 +168,44 @@ private:
 	Uint32 _dragStartTime = 0;
 	int _dragTotalX = 0, _dragTotalY = 0;
 	bool _dragBeyondTolerance = false;
-	/// Scratch of the land fill: crossings of one row.
+	/// Scratch of the land fill: the edges of a polygon and their crossings of one row.
+	struct Edge
+	{
+		int y1, y2;
+		double x1, slope;
+	};
 	std::vector<double> _crossings;
+	std::vector<Edge> _edges;
+	std::array<std::unique_ptr<Surface>, MARKER_COUNT> _markerImages;
+	/// rand() % 4 per pixel of a 60 x 60 tile that repeats over the globe.
+	std::array<int16_t, 60 * 60> _noise{};
+	/// The labels of the detail layer; none without fonts.
+	std::unique_ptr<Text> _countryLabel, _cityLabel;
+	/// Each label once laid out and drawn, by colour and text: the detail layer copies it.
+	std::map<std::pair<int, std::wstring>, std::vector<Uint8>> _labelPictures;
+
+	/// What a layer holds: the part of it to blit, and for the markers each one drawn, so
+	/// that a blink clears and blits just those.
+	struct Bounds
+	{
+		int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+		void clear();
+		void add(int x, int y, int w, int h);
+		bool empty() const { return x0 >= x1 || y0 >= y1; }
+	};
+	Bounds _radarBounds, _detailBounds;
+	std::vector<SDL_Rect> _markerRects;
+	bool _markersClearAll = true;
+	std::vector<double> _radarAngles;
+	/// Whether a texture frame holds ocean colours other than the lit one; without, the lit
+	/// part of the globe needs no shading at all.
+	bool _texturesHaveOceanShades = false;
+	/// The pack's border lines as unit vectors, point by point.
+	std::vector<std::vector<GlobeVector>> _polylines;
+	static bool _debugAreasShown;
 
 	void buildZoomTables(int width, int height);
 	void rotateStep();
-	void blinkMarkers();
 	/// Mirrors the view into the campaign.
 	void storeView();
 	/// The point under the event's mouse; false off the disc.
@@ -140,7 +219,22 @@ private:
 	void drawOcean();
 	void drawLand();
 	void drawShade();
-	void fillTexturedPolygon(const LandPolygon &polygon, Surface *texture);
+	void fillTexturedPolygon(const CachedPolygon &polygon, Surface *texture);
+	void makeMarkers();
+	/// Darkens what the globe shows under the segment onto the layer; the second end is not drawn.
+	void drawShadedLine(Surface *layer, Bounds &bounds, int shade, double x1, double y1, double x2, double y2);
+	void drawRadarCircle(int segments, double lat, double lon, double angle);
+	void drawFlightPath(double lon1, double lat1, double lon2, double lat2);
+	/// A line of one palette colour between two pixels, clipped to the layer.
+	void drawLine(Surface *layer, Bounds &bounds, Uint8 color, int x1, int y1, int x2, int y2);
+	/// A line of equal steps in longitude and latitude.
+	void drawLonLatLine(Surface *layer, Bounds &bounds, Uint8 color, double lon1, double lat1, double lon2, double lat2);
+	void drawDebugAreas();
+	void drawLabel(Text &label, int x, int y, const std::wstring &text);
+	void putMarker(Marker marker, double lon, double lat);
+	void blitLayer(Surface *layer, const Bounds &bounds, Surface *target);
+	/// Clears what the layer holds, as its bounds say.
+	static void clearLayer(Surface *layer, Bounds &bounds);
 };
 
 }

@@ -10,17 +10,26 @@ const double GlobeView::TWO_PI = 6.283185307179586;
 namespace
 {
 
-/// A pixel offset as the 16-bit sum takes it: whatever the value, no undefined conversion.
+/// A pixel offset rounded down, as the 16-bit sum takes it: whatever the value, no undefined
+/// conversion, and no library call on the drawing's many vertices.
 int16_t addPixels(int16_t center, double offset)
 {
-	double v = std::floor(offset);
+	double v = offset;
 	if (!(v > -1073741824.0))
 		v = -1073741824.0;
 	else if (v > 1073741824.0)
 		v = 1073741824.0;
-	return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(center) + static_cast<uint32_t>(static_cast<int32_t>(v))));
+	int32_t down = static_cast<int32_t>(v);
+	down -= v < down ? 1 : 0;
+	return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(center) + static_cast<uint32_t>(down)));
 }
 
+}
+
+GlobeVector toGlobeVector(double lon, double lat)
+{
+	const double c = std::cos(lat);
+	return {c * std::cos(lon), c * std::sin(lon), std::sin(lat)};
 }
 
 GlobeView::GlobeView(double centerLon, double centerLat, int16_t centerX, int16_t centerY, double radius)
@@ -35,6 +44,16 @@ void GlobeView::setCenter(double lon, double lat)
 	_lat = lat;
 	_sinLat = std::sin(lat);
 	_cosLat = std::cos(lat);
+	const double sinLon = std::sin(lon), cosLon = std::cos(lon);
+	_toCenter = {_cosLat * cosLon, _cosLat * sinLon, _sinLat};
+	_east = {-sinLon, cosLon, 0.0};
+	_south = {-_sinLat * cosLon, -_sinLat * sinLon, _cosLat};
+}
+
+void GlobeView::toScreen(const GlobeVector &p, int16_t &x, int16_t &y) const
+{
+	x = addPixels(_cx, _radius * (p.x * _east.x + p.y * _east.y));
+	y = addPixels(_cy, _radius * (p.x * _south.x + p.y * _south.y + p.z * _south.z));
 }
 
 GlobeView GlobeView::centeredOn(double lon, double lat) const

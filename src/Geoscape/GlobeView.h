@@ -6,6 +6,15 @@ namespace Orvane
 
 class LandPolygon;
 
+/// A point of the globe as a unit vector: x towards longitude 0 on the equator, y towards
+/// longitude 90 degrees east on it, z towards the south pole.
+struct GlobeVector
+{
+	double x, y, z;
+};
+
+GlobeVector toGlobeVector(double lon, double lat);
+
 /// The orthographic view of the globe: the point of the Earth at the middle of the disc,
 /// the disc's middle on the globe surface and its radius. Angles in radians, longitude
 /// eastwards, latitude southwards (a positive latitude is drawn below the centre).
@@ -46,12 +55,24 @@ public:
 	/// the point and all the vertices lie on different sides.
 	bool isPointInPolygon(const LandPolygon &polygon, double lon, double lat) const;
 
+	/// The facing value and the projections of a point given as a unit vector: the same
+	/// values up to rounding, without trigonometry, for the drawing's many points.
+	double facing(const GlobeVector &p) const { return p.x * _toCenter.x + p.y * _toCenter.y + p.z * _toCenter.z; }
+	void toScreenExact(const GlobeVector &p, double &x, double &y) const
+	{
+		x = _cx + _radius * (p.x * _east.x + p.y * _east.y);
+		y = _cy + _radius * (p.x * _south.x + p.y * _south.y + p.z * _south.z);
+	}
+	void toScreen(const GlobeVector &p, int16_t &x, int16_t &y) const;
+
 	/// Brings a longitude into [0, 2pi); not-a-number stays as it is.
 	static double wrapLongitude(double lon);
 
 private:
 	double _lon, _lat;
 	double _sinLat, _cosLat;
+	/// Unit vectors towards the view centre and along east and south at it.
+	GlobeVector _toCenter, _east, _south;
 	int16_t _cx, _cy;
 	double _radius;
 };

@@ -1,23 +1,12 @@
 #include "LandMap.h"
 #include <cmath>
-#include "GlobeView.h"
+#include <algorithm>
 
 namespace Orvane
 {
 
 namespace
 {
-
-struct Unit
-{
-	double x, y, z;
-};
-
-Unit unitVector(double lon, double lat)
-{
-	const double c = std::cos(lat);
-	return {c * std::cos(lon), c * std::sin(lon), std::sin(lat)};
-}
 
 /// The cosine of the largest cap that may be skipped. A point outside a cap of at most
 /// this angular radius lies outside the projected polygon; and when the point's antipode
@@ -35,10 +24,12 @@ LandMap::LandMap(const std::vector<std::unique_ptr<LandPolygon>> &polygons)
 	{
 		_polygons.push_back(*p);
 		const LandPolygon &polygon = _polygons.back();
-		Unit sum = {0, 0, 0};
+		_firstVertex.push_back(_vertices.size());
+		GlobeVector sum = {0, 0, 0};
 		for (int i = 0; i < polygon.getPoints(); ++i)
 		{
-			const Unit v = unitVector(polygon.getLongitude(i), polygon.getLatitude(i));
+			const GlobeVector v = toGlobeVector(polygon.getLongitude(i), polygon.getLatitude(i));
+			_vertices.push_back(v);
 			sum = {sum.x + v.x, sum.y + v.y, sum.z + v.z};
 		}
 		const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
@@ -49,7 +40,7 @@ LandMap::LandMap(const std::vector<std::unique_ptr<LandPolygon>> &polygons)
 			least = 1.0;
 			for (int i = 0; i < polygon.getPoints(); ++i)
 			{
-				const Unit v = unitVector(polygon.getLongitude(i), polygon.getLatitude(i));
+				const GlobeVector &v = _vertices[_firstVertex.back() + static_cast<size_t>(i)];
 				least = std::min(least, v.x * sum.x + v.y * sum.y + v.z * sum.z);
 			}
 			if (!(least > LargestSkippedCap))
@@ -73,7 +64,7 @@ int LandMap::findPolygon(double lon, double lat) const
 {
 	if (!std::isfinite(lon) || !std::isfinite(lat))
 		return -1;
-	const Unit p = unitVector(lon, lat);
+	const GlobeVector p = toGlobeVector(lon, lat);
 	// Seen from straight above the point, as the globe would centre on it.
 	const GlobeView view(lon, lat);
 	const size_t n = _polygons.size();

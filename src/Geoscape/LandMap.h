@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Campaign/GlobeQueries.h"
+#include "GlobeView.h"
 #include "LandPolygon.h"
 
 namespace Orvane
@@ -29,9 +30,13 @@ public:
 	int findPolygon(double lon, double lat) const;
 	size_t size() const { return _polygons.size(); }
 	const LandPolygon &getPolygon(size_t i) const { return _polygons[i]; }
+	/// The vertices of a polygon as unit vectors, in its order.
+	const GlobeVector *getVertices(size_t i) const { return _vertices.data() + _firstVertex[i]; }
 
 private:
 	std::vector<LandPolygon> _polygons;
+	std::vector<GlobeVector> _vertices;
+	std::vector<size_t> _firstVertex;
 	/// Per polygon: the unit vector of its cap's centre and the least cosine between that
 	/// centre and a vertex; -2 for a polygon too large to skip.
 	std::vector<double> _capX, _capY, _capZ, _capCos;

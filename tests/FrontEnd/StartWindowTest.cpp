@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -262,7 +263,27 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	auto atZoom0 = [&](const Picture &p, std::string &reason) {
 		before = p;
 		// At zoom 0 the disc's radius is 180: a point 200 from its centre lies outside.
-		return isGlobe(p, geoscape, reason) && p.black(456, 200);
+		if (!isGlobe(p, geoscape, reason) || !p.black(456, 200))
+			return false;
+		// A new campaign starts at noon over longitude 0: the sun stands over the middle of
+		// the view, the lit ocean there is the brightest blue, and the rim, which faces
+		// away from the sun, is darker along the ocean's ramp.
+		reason = "the middle is not lit";
+		bool litOcean = false;
+		for (int x = 180; x < 330 && !litOcean; x += 2)
+			litOcean = p.is(static_cast<unsigned>(x), 200, geoscape.getColors()[192]);
+		if (!litOcean)
+			return false;
+		reason = "no dark rim";
+		int dark = 0;
+		for (int a = 0; a < 720; ++a)
+		{
+			const double angle = a * 3.141592653589793 / 360;
+			const unsigned x = static_cast<unsigned>(256 + 178.5 * std::cos(angle)), y = static_cast<unsigned>(200 + 178.5 * std::sin(angle));
+			for (int i = 193; i < 224; ++i)
+				dark += p.is(x, y, geoscape.getColors()[i]);
+		}
+		return dark > 20;
 	};
 	ASSERT_TRUE(shootUntil(window, program, atZoom0, "globe-start", why)) << why;
 

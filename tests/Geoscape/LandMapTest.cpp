@@ -53,8 +53,13 @@ TEST(LandMap, AgreesWithTheDirectTestOnRandomPointsOfTheSampleWorld)
 	ASSERT_GT(land.size(), 500u);
 	// As the globe of the world map at 320 x 200 asks: its radius and centre pixel.
 	const GlobeView globe(0.0, 0.0, 128, 100, 90.0);
-	// Projecting every polygon for every point is slow: four threads share the points.
+	// Projecting every polygon for every point is slow: four threads share the points, and
+	// an unoptimised build checks a tenth of them.
+#ifdef NDEBUG
 	const int Threads = 4, PerThread = 25000;
+#else
+	const int Threads = 4, PerThread = 2500;
+#endif
 	std::vector<int> mismatches(Threads, 0), onLand(Threads, 0);
 	std::vector<std::pair<double, double>> example(Threads);
 	std::vector<std::thread> threads;
@@ -79,8 +84,8 @@ TEST(LandMap, AgreesWithTheDirectTestOnRandomPointsOfTheSampleWorld)
 		EXPECT_EQ(mismatches[t], 0) << "first at " << example[t].first << ", " << example[t].second;
 	// Roughly the share of the globe the continents cover.
 	const int total = std::accumulate(onLand.begin(), onLand.end(), 0);
-	EXPECT_GT(total, 15000);
-	EXPECT_LT(total, 45000);
+	EXPECT_GT(total, Threads * PerThread * 15 / 100);
+	EXPECT_LT(total, Threads * PerThread * 45 / 100);
 }
 
 TEST(LandMap, HostilePolygonsGetTheSameAnswersAsTheDirectTest)
