@@ -8,6 +8,7 @@
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
+#include "Campaign/GameClock.h"
 #include "Campaign/Ufo.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -114,10 +115,12 @@ std::unique_ptr<Globe> makeGlobe(int width, int height, int zoom)
 }
 
 // The whole globe drawn again after the view moved: the polygons cached afresh, ocean,
-// land, radars, shading, markers, detail and flight paths.
+// land, radars, shading, markers, detail and flight paths. At noon the view lies on the day
+// side with the night at its edge; at 17:00 the night crosses its middle.
 static void BM_GlobeFullRedraw(benchmark::State &state)
 {
 	const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+	world().game->getCampaign()->setTime(GameClock(0, 0, static_cast<int>(state.range(3)), 5, 1, 1, 1999));
 	auto globe = makeGlobe(width, height, static_cast<int>(state.range(2)));
 	double lon = 10 * DEG;
 	for (auto _ : state)
@@ -129,11 +132,17 @@ static void BM_GlobeFullRedraw(benchmark::State &state)
 	}
 }
 BENCHMARK(BM_GlobeFullRedraw)
-	->Args({256, 200, 0})
-	->Args({256, 200, 3})
-	->Args({256, 200, 5})
-	->Args({1856, 1080, 0})
-	->Args({1856, 1080, 5})
+	->ArgNames({"width", "height", "zoom", "hour"})
+	->Args({256, 200, 0, 12})
+	->Args({256, 200, 3, 12})
+	->Args({256, 200, 5, 12})
+	->Args({256, 200, 0, 17})
+	->Args({256, 200, 3, 17})
+	->Args({256, 200, 5, 17})
+	->Args({1856, 1080, 0, 12})
+	->Args({1856, 1080, 5, 12})
+	->Args({1856, 1080, 0, 17})
+	->Args({1856, 1080, 5, 17})
 	->Unit(benchmark::kMicrosecond);
 
 // One blink: the marker images change colour and the marker layer is drawn again.

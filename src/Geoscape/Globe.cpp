@@ -116,6 +116,9 @@ Globe::Globe(Game *game, int centerX, int centerY, int width, int height)
 	buildZoomTables(width, height);
 	for (int16_t &n : _noise)
 		n = static_cast<int16_t>(std::rand() % 4);
+	for (int y = 0; y < 60; ++y)
+		for (int x = 0; x < NoiseRowLength; ++x)
+			_noiseRows[static_cast<size_t>(y * NoiseRowLength + x)] = static_cast<Uint8>(_noise[static_cast<size_t>(y * 60 + x % 60)]);
 	cachePolygons();
 	// The first blit draws the globe.
 	_redraw = true;

@@ -179,6 +179,10 @@ private:
 	std::array<std::unique_ptr<Surface>, MARKER_COUNT> _markerImages;
 	/// rand() % 4 per pixel of a 60 x 60 tile that repeats over the globe.
 	std::array<int16_t, 60 * 60> _noise{};
+	/// The noise rows again as bytes, each followed by its own start, so that a stretch of up
+	/// to 16 pixels reads its noise without wrapping.
+	static const int NoiseRowLength = 60 + 16;
+	std::array<Uint8, 60 * NoiseRowLength> _noiseRows{};
 	/// The labels of the detail layer; none without fonts.
 	std::unique_ptr<Text> _countryLabel, _cityLabel;
 	/// Each label once laid out and drawn, by colour and text: the detail layer copies it.

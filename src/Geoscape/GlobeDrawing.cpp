@@ -88,10 +88,10 @@ inline int shadeCode(double v)
 	return v > 120 ? 242 : (v >= -110 ? static_cast<int>(v) + 121 : 0);
 }
 
-/// The shade 0-31 of each code less each noise value 0-3.
+/// The shade 0-31 of each code less each noise value 0-3, at code x 4 + noise.
 struct NoisyShades
 {
-	Uint8 shade[243][4];
+	Uint8 shade[243 * 4];
 	NoisyShades()
 	{
 		const int16_t *table = globeShadeTable() + 120;
@@ -99,7 +99,7 @@ struct NoisyShades
 		{
 			const int h = c == 0 ? -31 : (c == 242 ? 50 : table[c - 121]);
 			for (int n = 0; n < 4; ++n)
-				shade[c][n] = static_cast<Uint8>(std::clamp(h - n, 0, 31));
+				shade[c * 4 + n] = static_cast<Uint8>(std::clamp(h - n, 0, 31));
 		}
 	}
 };
@@ -121,28 +121,36 @@ void litOcean(Uint8 *row, int count)
 			row[x] = OceanColor;
 }
 
-/// The shading indices of a block of pixels of one row, from the first pixel's distance s
-/// across the middle: k (s sx + row part + sz sqrt(rest - s^2)), two at a time where the
-/// processor allows, with the same values as one at a time.
-void blockIndices(double *v, int count, double s, double k, const SunDirection &sun, double rowPart, double rest)
+/// The shade codes of a block of pixels of one row, from the first pixel's distance s across
+/// the middle: the code of the index k (s sx + row part + sz sqrt(rest - s^2)), two at a time
+/// where the processor allows, with the same values as one at a time.
+void blockCodes(int *out, int count, double s, double k, const SunDirection &sun, double rowPart, double rest)
 {
 	int i = 0;
 #if defined(__SSE2__)
 	const __m128d vk = _mm_set1_pd(k), sx = _mm_set1_pd(sun.x), sz = _mm_set1_pd(sun.z), part = _mm_set1_pd(rowPart);
 	const __m128d remaining = _mm_set1_pd(rest), zero = _mm_setzero_pd(), two = _mm_set1_pd(2.0);
+	const __m128d lowest = _mm_set1_pd(-110.0), highest = _mm_set1_pd(120.0);
+	const __m128i offset = _mm_set1_epi32(121), dark = _mm_set1_epi32(242);
 	__m128d vs = _mm_set_pd(s + 1, s);
 	for (; i + 1 < count; i += 2)
 	{
 		const __m128d root = _mm_sqrt_pd(_mm_max_pd(zero, _mm_sub_pd(remaining, _mm_mul_pd(vs, vs))));
-		const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(vs, sx), part), _mm_mul_pd(root, sz));
-		_mm_storeu_pd(v + i, _mm_mul_pd(vk, sum));
+		const __m128d v = _mm_mul_pd(vk, _mm_add_pd(_mm_add_pd(_mm_mul_pd(vs, sx), part), _mm_mul_pd(root, sz)));
+		// The truncated index + 121; 0 below -110 (and for no number), 242 above 120.
+		__m128i code = _mm_add_epi32(_mm_cvttpd_epi32(v), offset);
+		const __m128i inRange = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(v, lowest)), _MM_SHUFFLE(3, 3, 2, 0));
+		const __m128i above = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(v, highest)), _MM_SHUFFLE(3, 3, 2, 0));
+		code = _mm_and_si128(code, inRange);
+		code = _mm_or_si128(_mm_andnot_si128(above, code), _mm_and_si128(above, dark));
+		_mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), code);
 		vs = _mm_add_pd(vs, two);
 	}
 #endif
 	for (; i < count; ++i)
 	{
 		const double si = s + i;
-		v[i] = k * (si * sun.x + rowPart + std::sqrt(std::max(0.0, rest - si * si)) * sun.z);
+		out[i] = shadeCode(k * (si * sun.x + rowPart + std::sqrt(std::max(0.0, rest - si * si)) * sun.z));
 	}
 }
 
@@ -459,55 +467,68 @@ void Globe::drawShade()
 			const double s = x - cx + 0.5;
 			return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
 		};
-		const int16_t *noise = &_noise[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * 60];
+		const Uint8 *noiseRow = &_noiseRows[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * NoiseRowLength];
 		// Where the index turns along the row; away from it the index runs one way only.
 		const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
 		const double turn = spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9;
-		for (int x0 = first; x0 <= last; x0 += Block)
+		// Each block is judged by the index at its first pixel and at the first pixel after
+		// it (the last pixel of the row ends the last block): one new index per block.
+		double v0 = index(first);
+		bool lastLit = true;
+		for (int x0 = first; x0 <= last;)
 		{
 			// Far from the night a long stretch is lit at once: one test for four blocks.
-			if (convex && x0 + 4 * Block - 1 <= last && index(x0) <= litLimit && index(x0 + 4 * Block - 1) <= litLimit)
+			if (convex && lastLit && v0 <= litLimit && x0 + 4 * Block <= last)
 			{
-				if (_texturesHaveOceanShades)
-					litOcean(row + x0, 4 * Block);
-				x0 += 3 * Block;
-				continue;
+				const double v = index(x0 + 4 * Block);
+				if (v <= litLimit)
+				{
+					if (_texturesHaveOceanShades)
+						litOcean(row + x0, 4 * Block);
+					x0 += 4 * Block;
+					v0 = v;
+					continue;
+				}
 			}
 			const int x1 = std::min(x0 + Block - 1, last);
-			const double v0 = index(x0), v1 = index(x1);
+			const int end = std::min(x1 + 1, last);
+			const double v1 = index(end);
+			const int next = x1 + 1;
+			lastLit = false;
 			if (convex && v0 <= litLimit && v1 <= litLimit)
 			{
 				if (_texturesHaveOceanShades)
 					litOcean(row + x0, x1 - x0 + 1);
-				continue;
+				lastLit = true;
 			}
-			if (!convex && v0 >= darkLimit && v1 >= darkLimit)
+			else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
 			{
 				for (int x = x0; x <= x1; ++x)
 					row[x] = shaded.color[31][row[x]];
-				continue;
 			}
-			int n60 = ((x0 + _x) % 60 + 60) % 60;
-			const int count = x1 - x0 + 1;
-			const int code0 = shadeCode(v0);
-			// Running one way with the same code at both ends, the block has it throughout.
-			if ((turn < x0 - 1 || turn > x1 + 1) && code0 == shadeCode(v1))
+			else
 			{
-				const Uint8 *withNoise = codes[code0];
-				for (int i = 0; i < count; ++i, n60 = n60 == 59 ? 0 : n60 + 1)
+				const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+				const int count = x1 - x0 + 1;
+				const int code0 = shadeCode(v0);
+				Uint8 *pixel = row + x0;
+				// Running one way with the same code at both ends, the block has it throughout.
+				if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
 				{
-					Uint8 &p = row[x0 + i];
-					p = shaded.color[withNoise[noise[n60]]][p];
+					const Uint8 *withNoise = codes + code0 * 4;
+					for (int i = 0; i < count; ++i)
+						pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
 				}
-				continue;
+				else
+				{
+					int code[Block];
+					blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+					for (int i = 0; i < count; ++i)
+						pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
+				}
 			}
-			double v[Block];
-			blockIndices(v, count, x0 - cx + 0.5, k, sun, rowPart, rest);
-			for (int i = 0; i < count; ++i, n60 = n60 == 59 ? 0 : n60 + 1)
-			{
-				Uint8 &p = row[x0 + i];
-				p = shaded.color[codes[shadeCode(v[i])][noise[n60]]][p];
-			}
+			x0 = next;
+			v0 = v1;
 		}
 	}
 	unlock();
