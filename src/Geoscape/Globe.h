@@ -3,8 +3,8 @@
 #include <climits>
 #include <functional>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 #include "Engine/InteractiveSurface.h"
 #include "GlobeShading.h"
@@ -25,7 +25,9 @@ class Timer;
 /// The Earth of the world map: a globe that turns on a timer, zooms in steps and with an
 /// animation before an interception, scrolls while the drag button is held, centres on a
 /// right click and picks the objects near a pixel. Its view lives in the campaign, so that
-/// a saved game opens where it was left.
+/// a saved game opens where it was left. It draws the ocean, the textured land and the day
+/// and night, with three layers over them: radar circles and flight paths, borders and
+/// names, and the blinking markers of the objects on the globe.
 class Globe : public InteractiveSurface
 {
 public:
