@@ -1,5 +1,6 @@
 #include "CampaignStartedState.h"
 #include "Almanor/Almanor.h"
+#include "Basescape/BasescapeState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "ListSaveState.h"
@@ -47,6 +48,7 @@ CampaignStartedState::CampaignStartedState() : State(true)
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickSaveKey), Options::keyQuickSave);
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onQuickLoadKey), Options::keyQuickLoad);
 	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onAlmanorKey), Options::keyGeoAlmanor);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onBasesKey), Options::keyGeoBases);
 }
 
 void CampaignStartedState::init()
@@ -83,6 +85,17 @@ void CampaignStartedState::onQuickLoadKey(InputEvent *)
 void CampaignStartedState::onAlmanorKey(InputEvent *)
 {
 	Almanor::open(game);
+}
+
+// The base last shown, or the first when that is gone.
+void CampaignStartedState::onBasesKey(InputEvent *)
+{
+	Campaign *campaign = game->getCampaign();
+	if (campaign == nullptr || campaign->getBases()->empty())
+		return;
+	const std::vector<Base *> &bases = *campaign->getBases();
+	const size_t selected = campaign->getSelectedBase();
+	game->pushState(new BasescapeState(selected < bases.size() ? bases[selected] : bases.front(), nullptr));
 }
 
 void CampaignStartedState::onOkClick(InputEvent *)

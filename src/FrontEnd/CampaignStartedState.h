@@ -22,6 +22,7 @@ public:
 	void onQuickSaveKey(InputEvent *action);
 	void onQuickLoadKey(InputEvent *action);
 	void onAlmanorKey(InputEvent *action);
+	void onBasesKey(InputEvent *action);
 
 	Text *getMessage() const { return _txtMessage; }
 

@@ -34,6 +34,7 @@
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
+#include "Basescape/BasescapeState.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
@@ -490,6 +491,7 @@ const ScreenCase screens[] = {
 	{"TextArticle", [](ReadableScreens &f) { f.showArticle("STR_ALIEN_ALLOYS"); }},
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
+	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
