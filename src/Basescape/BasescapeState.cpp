@@ -15,6 +15,7 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/ResearchState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -97,6 +98,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	}
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
+	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -193,6 +195,11 @@ void BasescapeState::onNewBase(InputEvent *)
 	game->pushState(openers.newBase(base, _globe));
 }
 
+void BasescapeState::onResearch(InputEvent *)
+{
+	game->pushState(new ResearchState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -214,6 +221,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 {
 	switch (screenFor(_view->getHoveredFacility()))
 	{
+	case FacilityScreen::Research:
+		game->pushState(new ResearchState(_base));
+		break;
 	case FacilityScreen::WorldMap:
 		game->popState();
 		break;

@@ -95,6 +95,20 @@ regions:
 )";
 }
 
+/// Topics for the research screens beside the base rules' LIVE_ALIEN and THEORY: costs of
+/// 100, 1 and twenty million, one that requires THEORY, and one that needs a plain item.
+inline const char *researchRules()
+{
+	return R"(
+research:
+  - {name: COST_100, cost: 100}
+  - {name: COST_1, cost: 1}
+  - {name: COSTLY, cost: 20000000}
+  - {name: GATED, cost: 10, requires: [THEORY]}
+  - {name: CRATE, cost: 10, needItem: true}
+)";
+}
+
 /// The two bases of the screen's tests. Alpha (in the region): a lift at (2, 2) with the
 /// hangar at (0, 0) holding its interceptor, quarters (2, 1), stores (1, 2), a laboratory
 /// (3, 2), a workshop (2, 3), containment (3, 3) and a corridor (4, 2) being built, with ten
@@ -142,7 +156,8 @@ struct BaseScreenTest : FrontEndTest
 		data.write("SoldierName/none.txt", "");
 		data.write("Ruleset/Base.rul", campaignRules());
 		data.write("Ruleset/Sprites.rul", baseSpriteRules());
-		Options::rulesets = {"Base", "Sprites"};
+		data.write("Ruleset/Research.rul", researchRules());
+		Options::rulesets = {"Base", "Sprites", "Research"};
 		game->buildRuleset();
 		ASSERT_TRUE(Game::failedRulesets.empty()) << Game::failedRulesets.back();
 		std::ifstream english(std::string(ORVANE_SOURCE_DATA_DIR) + "Language/en-US.yml");

@@ -7,8 +7,14 @@
 #include <string>
 #include <thread>
 #include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Engine/Options.h"
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "Rules/RuleResearch.h"
+#include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleBaseBits.h"
@@ -92,6 +98,39 @@ struct BasescapeWindowTest : ::testing::Test
 		return false;
 	}
 
+	/// The row of the topic in the new-project list of a new campaign's first base, as the
+	/// program's own rules give it; -1 when it is not offered.
+	int newProjectRow(const std::string &name)
+	{
+		Options::declareOptions();
+		Options::resetDefault();
+		Options::dataFolder = data;
+		const std::vector<std::string> oldSearch = Options::searchFolders;
+		Options::searchFolders.clear();
+		int row = -1;
+		{
+			Ruleset rules;
+			rules.loadRulesets(Options::rulesets);
+			rules.sortLists();
+			std::unique_ptr<Campaign> campaign(rules.newSave());
+			std::vector<const RuleResearch *> startable;
+			campaign->listStartableResearch(campaign->getBases()->front(), &rules, startable);
+			int shown = 0;
+			for (const RuleResearch *topic : startable)
+			{
+				if (!topic->getRequirements().empty())
+					continue;
+				if (topic->getName() == name)
+					row = shown;
+				++shown;
+			}
+		}
+		Options::searchFolders = oldSearch;
+		Options::resetDefault();
+		Options::dataFolder.clear();
+		return row;
+	}
+
 	/// From the main menu through a new campaign to its world map.
 	void startCampaign(XClient::WindowId window, Program &program)
 	{
@@ -145,6 +184,62 @@ TEST_F(BasescapeWindowTest, TheWorldMapsBasesKeyOpensTheFirstBaseAndEscapeGoesBa
 
 	press(window, XK_Escape);
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map-again", why)) << why;
+	program.signal(SIGTERM);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
+}
+
+}
+
+namespace
+{
+
+TEST_F(BasescapeWindowTest, AProjectStartedFromTheBaseScreenIsInTheQuickSave)
+{
+	const int row = newProjectRow("STR_BEAM_WEAPONS");
+	// The list shows eight rows of ten pixels.
+	ASSERT_GE(row, 0);
+	ASSERT_LT(row, 8);
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	startCampaign(window, program);
+	std::string why;
+	auto keep = [](const Picture &, std::string &) { return true; };
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	press(window, XK_b);
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-base", why)) << why;
+	click(window, 250, 129);
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-current", why)) << why;
+	click(window, 80, 184);
+	// The list's window opens in half a second.
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-new", why)) << why;
+	click(window, 150, 54 + 10 * row + 4);
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-topic", why)) << why;
+	x.click(window, 201 * 2 + 1, 107 * 2 + 1, 3);
+	std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-assigned", why)) << why;
+	click(window, 210, 152);
+	click(window, 160, 153);
+	ASSERT_TRUE(shootUntil(window, program, keep, "research-listed", why)) << why;
+	click(window, 238, 184);
+	press(window, XK_Escape);
+	press(window, XK_F5);
+
+	const std::string save = user + "_quick_.asav";
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
+	ASSERT_EQ(documents.size(), 2u);
+	const YAML::Node research = documents[1]["bases"][0]["research"];
+	ASSERT_TRUE(research.IsSequence()) << save;
+	ASSERT_EQ(research.size(), 1u);
+	EXPECT_EQ(research[0]["project"].as<std::string>(), "STR_BEAM_WEAPONS");
+	EXPECT_EQ(research[0]["assigned"].as<int>(), 10);
+	EXPECT_GE(research[0]["cost"].as<int>(), 150);
+	EXPECT_LE(research[0]["cost"].as<int>(), 450);
 	program.signal(SIGTERM);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
 }

@@ -124,7 +124,7 @@ void XClient::pressKey(WindowId window, Key key)
 	x.flush(x.display);
 }
 
-void XClient::click(WindowId window, int px, int py)
+void XClient::click(WindowId window, int px, int py, unsigned button)
 {
 	Library &x = *_x;
 	Window root, parent, *children = nullptr;
@@ -156,7 +156,7 @@ void XClient::click(WindowId window, int px, int py)
 		event.xbutton.time = CurrentTime;
 		event.xbutton.x = px;
 		event.xbutton.y = py;
-		event.xbutton.button = Button1;
+		event.xbutton.button = button;
 		event.xbutton.same_screen = True;
 		x.sendEvent(x.display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
 	}
