@@ -1,5 +1,6 @@
 #include "CampaignStartedState.h"
 #include "Almanor/Almanor.h"
+#include "Basescape/BasescapeState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "ListSaveState.h"
@@ -63,6 +64,7 @@ CampaignStartedState::CampaignStartedState() : State(true)
 	_globe->setKeyReleaseHandler(InputHandler(&CampaignStartedState::onRotateLatStop), Options::keyGeoDown);
 	_globe->setKeyPressHandler(InputHandler(&CampaignStartedState::onZoomIn), Options::keyGeoZoomIn);
 	_globe->setKeyPressHandler(InputHandler(&CampaignStartedState::onZoomOut), Options::keyGeoZoomOut);
+	_btnOk->setKeyPressHandler(InputHandler(&CampaignStartedState::onBasesKey), Options::keyGeoBases);
 }
 
 void CampaignStartedState::init()
@@ -141,6 +143,17 @@ void CampaignStartedState::onZoomOut(InputEvent *)
 {
 	if (_globe->getZoom() > 0)
 		_globe->setZoomLevel(static_cast<int>(_globe->getZoom()) - 1);
+}
+
+// The base last shown, or the first when that is gone.
+void CampaignStartedState::onBasesKey(InputEvent *)
+{
+	Campaign *campaign = game->getCampaign();
+	if (campaign == nullptr || campaign->getBases()->empty())
+		return;
+	const std::vector<Base *> &bases = *campaign->getBases();
+	const size_t selected = campaign->getSelectedBase();
+	game->pushState(new BasescapeState(selected < bases.size() ? bases[selected] : bases.front(), nullptr));
 }
 
 void CampaignStartedState::onOkClick(InputEvent *)

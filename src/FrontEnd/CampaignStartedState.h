@@ -32,6 +32,7 @@ public:
 	void onRotateLatStop(InputEvent *action);
 	void onZoomIn(InputEvent *action);
 	void onZoomOut(InputEvent *action);
+	void onBasesKey(InputEvent *action);
 
 	Text *getMessage() const { return _txtMessage; }
 	Globe *getGlobe() const { return _globe; }
