@@ -14,6 +14,7 @@
 #include "Engine/SpriteSet.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleItem.h"
+#include "fixtures/UrbanTerrain.h"
 
 using namespace Orvane;
 using Fixtures::BattleFixture;
@@ -408,6 +409,19 @@ TEST_F(ProjectileTest, WallsThatBoundTheTargetCount)
 	EXPECT_EQ(cellOf(p->getTrajectory().back()).x, 6);
 }
 
+TEST_F(ProjectileTest, AHeadThroughAHoleIsTheUnitBelow)
+{
+	// A floating alien's head reaches into the open cell above it; a flyer aims down at it.
+	map({GROUND, AIR});
+	CombatUnit *alienBelow = alien("STR_OSSUAN_SOLDIER", Position(6, 5, 0));
+	ASSERT_GT(alienBelow->getFloatHeight() + alienBelow->currentHeight(), 24);
+	CombatUnit *flyer = soldier(3, Position(6, 4, 1));
+	CombatItem *carbine = give(flyer, "STR_CARBINE", "STR_RIGHT_HAND", "STR_CARBINE_MAG");
+	auto p = projectile(action(UnitAction::SNAP_SHOT, flyer, carbine, Position(6, 5, 0)), Position(104, 92, 10));
+	EXPECT_EQ(p->aimShot(1.0), UNIT);
+	EXPECT_EQ(cellOf(p->getTrajectory().back()), Position(6, 5, 1));
+}
+
 TEST_F(ProjectileTest, MissilesStopAtAFurtherWaypoint)
 {
 	map({GROUND});
@@ -431,6 +445,32 @@ TEST_F(ProjectileTest, MissilesStopAtAFurtherWaypoint)
 		EXPECT_NE(p->aimShot(0.0), EMPTY) << seed;
 		EXPECT_GT(distance(origin, p->getTrajectory().back()), distance(origin, aim) + 40) << seed;
 	}
+
+	// Whatever accuracy is asked, a player's missile has 0.6 and another side's 0.55: a
+	// first draw of 55 to 59 misses by little for the player and by 50 more for the aliens.
+	int playerWidest = 0, alienWidest = 0, found = 0;
+	for (uint64_t seed = 1; found < 8; ++seed)
+	{
+		RNG::setSeed(seed);
+		const int draw = RNG::generate(0, 100);
+		if (draw < 55 || draw > 59)
+			continue;
+		++found;
+		for (int faction : {CombatUnit::FACTION_PLAYER, CombatUnit::FACTION_HOSTILE})
+		{
+			s->setFaction(faction);
+			UnitAction a = action(UnitAction::LAUNCH_MISSILE, s, seeker, waypoint);
+			a.waypoints = {waypoint, Position(9, 2, 0)};
+			RNG::setSeed(seed);
+			auto p = projectile(a, aim);
+			p->aimShot(faction == CombatUnit::FACTION_PLAYER ? 0.0 : 5.0);
+			const Position &end = p->getTargetVoxel();
+			int &widest = faction == CombatUnit::FACTION_PLAYER ? playerWidest : alienWidest;
+			widest = std::max({widest, std::abs(end.x - aim.x), std::abs(end.y - aim.y)});
+		}
+	}
+	EXPECT_LE(playerWidest, 1);
+	EXPECT_GT(alienWidest, 1);
 }
 
 TEST_F(ProjectileTest, SpreadByAccuracy)
@@ -472,6 +512,23 @@ TEST_F(ProjectileTest, SpreadByAccuracy)
 			EXPECT_GT(largestZ, 0) << c.accuracy;
 		}
 	}
+
+	// A draw of exactly the accuracy spreads like a miss. The first draws of these states
+	// are 100 of 0-100.
+	int widest = 0, found = 0;
+	for (uint64_t seed = 1; found < 5; ++seed)
+	{
+		RNG::setSeed(seed);
+		if (RNG::generate(0, 100) != 100)
+			continue;
+		++found;
+		RNG::setSeed(seed);
+		Position target = aim;
+		p->scatterTarget(origin, target, 1.0, true, false);
+		widest = std::max({widest, std::abs(target.x - aim.x), std::abs(target.y - aim.y)});
+	}
+	EXPECT_GT(widest, 13);
+	EXPECT_LE(widest, 63);
 
 	// Extended: the line runs on from the origin through the new target, 16000 voxels.
 	Position target = aim;
@@ -531,7 +588,7 @@ TEST_F(ProjectileTest, ThrowingCurvature)
 {
 	enum Item
 	{
-		GRENADE, FEATHER, ANVIL, CORPSE
+		GRENADE, FEATHER, ANVIL, CORPSE, LEAD, STONE
 	};
 	struct Case
 	{
@@ -560,6 +617,9 @@ TEST_F(ProjectileTest, ThrowingCurvature)
 		{100, false, GRENADE, Position(5, 7, 0), OBJECT, grenade},
 		// No strength, no throw.
 		{0, false, FEATHER, near, -2, -1},
+		// The last curvature tried lies below 5.
+		{1, false, LEAD, Position(3, 5, 0), FLOOR, 1.73 / std::pow(1 / 50.0, 0.25)},
+		{1, false, STONE, Position(3, 5, 0), -2, -1},
 	};
 	for (const Case &c : cases)
 	{
@@ -571,6 +631,8 @@ TEST_F(ProjectileTest, ThrowingCurvature)
 		CombatItem *item = c.item == GRENADE ? give(s, "STR_FRAG_GRENADE", "STR_BELT")
 			: c.item == CORPSE               ? give(s, "STR_KERU_CORPSE", "STR_BACK_PACK")
 			: c.item == FEATHER              ? giveOwn(s, "STR_TEST_FEATHER", "{battleType: 4, weight: 1}")
+			: c.item == LEAD                 ? giveOwn(s, "STR_TEST_LEAD", "{battleType: 4, weight: 50}")
+			: c.item == STONE                ? giveOwn(s, "STR_TEST_STONE", "{battleType: 4, weight: 70}")
 											 : giveOwn(s, "STR_TEST_ANVIL", "{battleType: 4, weight: 60}");
 		const UnitAction a = action(UnitAction::THROW, s, item, c.target);
 		int found = -2;
@@ -687,4 +749,109 @@ TEST_F(ProjectileTest, ThrowReachAndRange)
 			<< y;
 	}
 	EXPECT_FALSE(Projectile::isThrowInRange(action(UnitAction::THROW, s, carbine, Position(2, 3, 0)), origin, nullptr));
+}
+
+TEST_F(ProjectileTest, ArcingShotsAimAtTheUnitsMiddle)
+{
+	map({GROUND, AIR});
+	CombatUnit *s = soldier(1, Position(2, 5, 0), 10);
+	CombatItem *lobber = giveOwn(s, "STR_TEST_LOBBER", "{battleType: 1, arcingShot: true, weight: 40}");
+	CombatUnit *target = alien("STR_PALID_SOLDIER", Position(8, 5, 0));
+	const UnitAction a = action(UnitAction::SNAP_SHOT, s, lobber, target->getPosition());
+	// Not a throw: no reach, no strength from the shooter, the lowest curvature first.
+	auto p = projectile(a, Position());
+	EXPECT_EQ(p->aimThrow(1.0), UNIT);
+	EXPECT_EQ(p->getTargetVoxel(), middle(target->getPosition(), target->currentHeight() / 2));
+	double curvature = 0;
+	int found = -2;
+	ASSERT_TRUE(engine().findThrowArc(a, engine().shotOriginVoxel(a, nullptr), p->getTargetVoxel(), curvature, found));
+	EXPECT_EQ(curvature, 0.5);
+	p->skipToEnd();
+	EXPECT_EQ(cellOf(p->getPosition()), target->getPosition());
+
+	target->setKneeled(true);
+	p = projectile(a, Position());
+	p->aimThrow(1.0);
+	EXPECT_EQ(p->getTargetVoxel().z, target->currentHeight() / 2);
+	// At an empty cell: its floor.
+	p = projectile(action(UnitAction::SNAP_SHOT, s, lobber, Position(8, 8, 0)), Position());
+	EXPECT_EQ(p->aimThrow(1.0), FLOOR);
+	EXPECT_EQ(p->getTargetVoxel(), middle(Position(8, 8, 0), 2));
+}
+
+TEST_F(ProjectileTest, AShotThroughAWindow)
+{
+	// The kneeling soldier's line passes the pane of the window in the wall between them.
+	map({{"............", "............", "............", "............", "............", "......W.....",
+			"............"},
+		AIR});
+	CombatUnit *s = soldier(1, Position(2, 5, 0));
+	s->setKneeled(true);
+	CombatItem *carbine = give(s, "STR_CARBINE", "STR_RIGHT_HAND", "STR_CARBINE_MAG");
+	CombatUnit *target = alien("STR_PALID_SOLDIER", Position(9, 5, 0));
+	const UnitAction a = action(UnitAction::SNAP_SHOT, s, carbine, target->getPosition());
+	const Position aim = middle(target->getPosition(), 10);
+	RNG::setSeed(99);
+	auto p = projectile(a, aim);
+	EXPECT_EQ(p->aimShot(0.7), UNIT);
+	const std::vector<Position> path = p->getTrajectory();
+	EXPECT_EQ(path.front(), Position(47, 89, 10));
+	EXPECT_EQ(path.back(), path[path.size() - 2]) << "the impact is stored twice";
+	EXPECT_EQ(cellOf(path.back()), target->getPosition());
+	bool throughThePane = false;
+	for (const Position &point : path)
+		throughThePane = throughThePane || (point.x == 96 && point.z >= 8 && point.z < 18);
+	EXPECT_TRUE(throughThePane);
+	// The path follows from the seed: the draws, in their order, give this end.
+	EXPECT_EQ(path.back(), Position(148, 86, 10));
+	EXPECT_EQ(path.size(), 103u);
+
+	RNG::setSeed(99);
+	p = projectile(a, aim);
+	p->aimShot(0.7);
+	EXPECT_EQ(p->getTrajectory(), path);
+
+	// A brick wall in place of the window stops the player's first shot.
+	fixture->setPart(Position(6, 5, 0), BattleFixture::SET_URBAN, Fixtures::Urban::BRICK_WEST);
+	p = projectile(a, aim);
+	EXPECT_EQ(p->aimShot(0.7), -1);
+}
+
+TEST_F(ProjectileTest, ScatteredThrowsGiveUp)
+{
+	// A gap of one cell in the far corner of a field of barrels: a scattered arc that ends
+	// on a barrel is drawn again, at most a hundred times, and then the exact arc is taken.
+	std::vector<std::string> barrels(12, std::string(12, 'x'));
+	barrels[0][0] = barrels[11][11] = '.';
+	// Room above for the steep arcs that come down into it.
+	map({barrels, AIR, AIR, AIR});
+	CombatUnit *s = soldier(1, Position(0, 0, 0), 80);
+	CombatItem *grenade = give(s, "STR_FRAG_GRENADE", "STR_BELT");
+	const Position gap(11, 11, 0);
+	const UnitAction a = action(UnitAction::THROW, s, grenade, gap);
+	double curvature = 0;
+	int found = -2;
+	ASSERT_TRUE(engine().findThrowArc(a, engine().shotOriginVoxel(a, nullptr), middle(gap, 2), curvature, found));
+	std::vector<Position> exact;
+	engine().traceArc(engine().shotOriginVoxel(a, nullptr), middle(gap, 2), true, &exact, s, curvature);
+	int gaveUp = 0;
+	for (uint64_t seed = 1; seed <= 20; ++seed)
+	{
+		RNG::setSeed(seed);
+		auto p = projectile(a, Position());
+		EXPECT_EQ(p->aimThrow(0.0), found) << seed;
+		const int steps = generatorSteps(seed, RNG::getSeed(), 1000);
+		ASSERT_GE(steps, 4) << seed;
+		EXPECT_LE(steps, 4 * Projectile::MAX_THROW_DRAWS) << seed;
+		p->skipToEnd();
+		const MapTile *end = battle().tileAt(cellOf(p->getPosition()));
+		ASSERT_NE(end, nullptr);
+		EXPECT_NE(end->partTUCost(MapTile::OBJECT, 0), 255) << seed;
+		if (steps == 4 * Projectile::MAX_THROW_DRAWS)
+		{
+			++gaveUp;
+			EXPECT_EQ(p->getTrajectory(), exact) << seed;
+		}
+	}
+	EXPECT_GT(gaveUp, 0);
 }
