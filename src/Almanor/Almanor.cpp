@@ -2,9 +2,16 @@
 #include <algorithm>
 #include "AlmanorStartState.h"
 #include "ArticleDefinition.h"
+#include "ArticleStateArmor.h"
+#include "ArticleStateBaseFacility.h"
+#include "ArticleStateCraft.h"
+#include "ArticleStateCraftWeapon.h"
+#include "ArticleStateItem.h"
 #include "ArticleStateText.h"
 #include "ArticleStateTextImage.h"
+#include "ArticleStateUfo.h"
 #include "ArticleStateVETH.h"
+#include "ArticleStateVehicle.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Rules/Ruleset.h"
@@ -134,11 +141,17 @@ int findArticleIndex(const Campaign *campaign, const Ruleset *rules, std::string
 
 ArticleState *createArticleState(ArticleDefinition *article)
 {
-	// The kinds that show a rule's statistics have no screen yet.
 	switch (article->getTypeId())
 	{
+	case 1: return new ArticleStateCraft(static_cast<ArticleDefinitionCraft *>(article));
+	case 2: return new ArticleStateCraftWeapon(static_cast<ArticleDefinitionCraftWeapon *>(article));
+	case 3: return new ArticleStateVehicle(static_cast<ArticleDefinitionVehicle *>(article));
+	case 4: return new ArticleStateItem(static_cast<ArticleDefinitionItem *>(article));
+	case 5: return new ArticleStateArmor(static_cast<ArticleDefinitionArmor *>(article));
+	case 6: return new ArticleStateBaseFacility(static_cast<ArticleDefinitionBaseFacility *>(article));
 	case 7: return new ArticleStateTextImage(static_cast<ArticleDefinitionTextImage *>(article));
 	case 8: return new ArticleStateText(static_cast<ArticleDefinitionText *>(article));
+	case 9: return new ArticleStateUfo(static_cast<ArticleDefinitionUfo *>(article));
 	case 10: return new ArticleStateVETH(static_cast<ArticleDefinitionVETH *>(article));
 	default: return nullptr;
 	}

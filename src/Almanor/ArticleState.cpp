@@ -51,16 +51,32 @@ void ArticleState::initLayout()
 
 void ArticleState::drawPicture(const std::string &name)
 {
+	drawPicture(name, _bg);
+}
+
+void ArticleState::drawPicture(const std::string &name, Surface *target)
+{
 	Surface *picture = game->getResourcePack()->getSurface(name);
 	if (picture == nullptr)
 	{
-		Log(LOG_WARNING) << "Article " << _id << ": picture " << name << " not found";
+		warn("picture " + name + " not found");
 		return;
 	}
-	// The whole picture at the background's corner: a window that showed the same picture may
+	// The whole picture at the target's corner: a window that showed the same picture may
 	// have left it cropped and moved.
 	SDL_Rect corner = {0, 0, 0, 0};
-	SDL_BlitSurface(picture->getSurface(), nullptr, _bg->getSurface(), &corner);
+	SDL_BlitSurface(picture->getSurface(), nullptr, target->getSurface(), &corner);
+}
+
+void ArticleState::warn(const std::string &what) const
+{
+	Log(LOG_WARNING) << "Article " << _id << ": " << what;
+}
+
+void ArticleState::setButtonColor(Uint8 color)
+{
+	for (TextButton *button : {_btnOk, _btnPrev, _btnNext})
+		button->setColor(color);
 }
 
 int ArticleState::clampToScreen(int size, int screenSize)

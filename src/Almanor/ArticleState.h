@@ -39,6 +39,12 @@ protected:
 	/// Draws a picture of the resource pack into the background. A picture the pack lacks is
 	/// drawn as nothing, with a warning.
 	void drawPicture(const std::string &name);
+	/// The same into another surface of the article, at its corner.
+	void drawPicture(const std::string &name, Surface *target);
+	/// Logs a warning about what the article cannot show.
+	void warn(const std::string &what) const;
+	/// Colours the OK, previous and next buttons and their texts.
+	void setButtonColor(Uint8 color);
 	/// A width or height from the rule files, kept to the size of the 320 x 200 screen.
 	static int clampToScreen(int size, int screenSize);
 

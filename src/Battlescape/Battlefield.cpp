@@ -462,7 +462,20 @@ void Battlefield::resetTileVisibility()
 
 void Battlefield::addUnit(CombatUnit *unit)
 {
-	_units.push_back(unit);
+	std::unique_ptr<CombatUnit> joining(unit);
+	// As the tile sets' shapes are checked when they load: a shape beyond the table would
+	// stop the battle at its first line of sight.
+	const size_t shapes = MapDataSet::getVoxelShapeCount();
+	for (int shape : unit->getLoftemps())
+	{
+		if (shape < 0 || size_t(shape) >= shapes)
+		{
+			const std::string armor = unit->getArmorRule() != nullptr ? unit->getArmorRule()->getType() : "";
+			throw Exception("Armor " + armor + " names voxel shape " + std::to_string(shape) + ", beyond the "
+				+ std::to_string(shapes) + " shapes of GEODATA/LOFTEMPS.DAT");
+		}
+	}
+	_units.push_back(joining.release());
 }
 
 int Battlefield::dataSetIndex(MapDataSet *set)

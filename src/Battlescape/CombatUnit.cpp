@@ -16,6 +16,7 @@
 #include "Rules/RuleItem.h"
 #include "Rules/RuleSoldier.h"
 #include "Rules/RuleUnit.h"
+#include "TileEngine.h"
 #include "YamlKeep.h"
 
 namespace Orvane
@@ -704,25 +705,7 @@ void CombatUnit::advanceStep(const MapTile *below, bool redraw)
 
 int CombatUnit::directionTo(const Position &point) const
 {
-	const double dx = point.x - _position.x;
-	// Negated as a real: the unit's own cell gives atan2(0, -0), a half turn.
-	const double north = -static_cast<double>(point.y - _position.y);
-	const double a = std::atan2(dx, north);
-	if (a > 2.748893571891069 || a < -2.748893571891069)
-		return 4;
-	if (a > 1.9634954084936207)
-		return 3;
-	if (a > 1.1780972450961724)
-		return 2;
-	if (a > 0.39269908169872414)
-		return 1;
-	if (a < -1.9634954084936207)
-		return 5;
-	if (a < -1.1780972450961724)
-		return 6;
-	if (a < -0.39269908169872414)
-		return 7;
-	return 0;
+	return TileEngine::directionBetween(_position, point);
 }
 
 void CombatUnit::faceTowards(const Position &point, bool turret)

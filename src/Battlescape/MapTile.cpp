@@ -29,8 +29,10 @@ int terrainLevel(const MapData *data)
 
 }
 
+unsigned MapTile::_terrainRevision = 1;
+
 MapTile::MapTile(const Position &position)
-	: _parts{}, _smoke(0), _fire(0), _explosive(0), _position(position), _unit(nullptr), _animationOffset(0),
+	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
 	  _markerColor(0), _preview(-1), _tuMarker(-1), _visible(0), _overlaps(0), _danger(false)
 {
 	_ids.fill(-1);
@@ -45,6 +47,7 @@ void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
 	_parts[part] = data;
 	_ids[part] = dataId;
 	_setIndexes[part] = dataSetIndex;
+	terrainChanged();
 }
 
 int MapTile::bigWallOf(const MapData *data)
@@ -131,7 +134,7 @@ int MapTile::tryOpenDoor(int part, CombatUnit *unit, int reservedKind)
 		{
 			if (cannotAfford())
 				return DOOR_NO_TU;
-			_frames[part] = 1;
+			setFrame(part, 1);
 			return UFO_DOOR_OPENING;
 		}
 		if (_frames[part] != UFO_DOOR_OPEN_FRAME)
@@ -238,6 +241,8 @@ void MapTile::animate()
 			++frame;
 		if (frame >= MapData::FRAMES)
 			frame = 0;
+		if (data->isUfoDoor())
+			terrainChanged();
 	}
 }
 

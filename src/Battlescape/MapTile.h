@@ -42,7 +42,11 @@ public:
 	void setPart(MapData *data, int dataId, int dataSetIndex, int part);
 
 	int getFrame(int part) const { return _frames[part]; }
-	void setFrame(int part, int frame) { _frames[part] = frame; }
+	void setFrame(int part, int frame)
+	{
+		_frames[part] = frame;
+		terrainChanged();
+	}
 	/// 0 the west wall, 1 the north wall, 2 the cell itself and its contents.
 	bool isDiscovered(int index) const { return _discovered[index]; }
 	void setDiscovered(int index, bool discovered) { _discovered[index] = discovered; }
@@ -121,20 +125,33 @@ public:
 
 	/// The big-wall kind of a record, read as 0 for a record with a negative terrain level.
 	static int bigWallOf(const MapData *data);
+	/// Changes with every change of a part or of a UFO door's frame on any cell, so that what
+	/// is kept of the terrain elsewhere (the tile engine's blockage) is known to be stale.
+	static unsigned terrainRevision() { return _terrainRevision; }
+	/// A new revision; 0 is never one, so that nothing kept at 0 passes for current.
+	static void terrainChanged()
+	{
+		if (++_terrainRevision == 0)
+			_terrainRevision = 1;
+	}
 
 private:
+	// What the voxel probe reads comes first, in one cache line.
 	std::array<MapData *, PARTS> _parts;
-	std::array<int, PARTS> _ids, _setIndexes, _frames;
-	std::array<bool, 3> _discovered;
-	std::array<int, LIGHT_LAYERS> _light;
-	int _smoke, _fire, _explosive;
-	Position _position;
+	std::array<int, PARTS> _frames;
+	int _smoke, _fire;
 	CombatUnit *_unit;
 	std::vector<CombatItem *> _items;
+	std::array<int, PARTS> _ids, _setIndexes;
+	std::array<bool, 3> _discovered;
+	std::array<int, LIGHT_LAYERS> _light;
+	int _explosive;
+	Position _position;
 	int _animationOffset;
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
+	static unsigned _terrainRevision;
 };
 
 }

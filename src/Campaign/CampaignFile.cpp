@@ -1,4 +1,5 @@
 #include "Campaign.h"
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -266,6 +267,15 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		readKey(body, "globeLon", _globeLon);
 		readKey(body, "globeLat", _globeLat);
 		readKey(body, "globeZoom", _globeZoom);
+		// The globe opens on this view: a point it cannot draw or a zoom level it lacks is reset.
+		if (!std::isfinite(_globeLon) || !std::isfinite(_globeLat) || _globeZoom < 0 || _globeZoom > 5)
+		{
+			Log(LOG_WARNING) << fileName << ": globe view " << _globeLon << ", " << _globeLat << " at zoom "
+							 << _globeZoom << " is out of range, using a default";
+			_globeLon = std::isfinite(_globeLon) ? _globeLon : 0.0;
+			_globeLat = std::isfinite(_globeLat) ? _globeLat : 0.0;
+			_globeZoom = std::clamp(_globeZoom, 0, 5);
+		}
 		readKey(body, "ids", _ids);
 		for (const auto &id : _ids)
 			if (id.second < 0)

@@ -33,6 +33,17 @@ unsigned FpsCounter::getValue() const
 	return _text->getValue();
 }
 
+void FpsCounter::setColor(Uint8 color)
+{
+	_text->setColor(color);
+	_redraw = true;
+}
+
+Uint8 FpsCounter::getColor() const
+{
+	return _text->getColor();
+}
+
 void FpsCounter::update()
 {
 	const uint32_t elapsed = _timer->getTime();

@@ -20,6 +20,9 @@ public:
 	void update();
 	int getFrames() const { return _frames; }
 	unsigned getValue() const;
+	/// The colour of the number.
+	void setColor(Uint8 color);
+	Uint8 getColor() const;
 
 	void tick() override;
 	void draw() override;

@@ -19,10 +19,11 @@ enum : int
 {
 	PaletteGeoscape = 1,
 	PaletteBasescape = 2,
-	PaletteAlmanor = 5
+	PaletteAlmanor = 5,
+	PaletteBattlepedia = 6
 };
 
-/// The menus' pack with what the articles draw: their palette and pictures of one colour
+/// The menus' pack with what the articles draw: their palettes and pictures of one colour
 /// each, so that what is drawn where can be told by its colour. "HALF.SPK" covers only the
 /// left half of the screen and leaves the rest transparent.
 class AlmanorPack : public MenuPack
@@ -30,12 +31,15 @@ class AlmanorPack : public MenuPack
 public:
 	AlmanorPack()
 	{
-		SDL_Color colors[256];
-		for (int i = 0; i < 256; ++i)
-			colors[i] = paletteColor(PaletteAlmanor, i);
-		auto palette = std::make_unique<Palette>();
-		palette->setColors(colors);
-		_palettes["PAL_ALMANOR"] = std::move(palette);
+		for (const auto &named : {std::make_pair("PAL_ALMANOR", PaletteAlmanor), std::make_pair("PAL_BATTLEPEDIA", PaletteBattlepedia)})
+		{
+			SDL_Color colors[256];
+			for (int i = 0; i < 256; ++i)
+				colors[i] = paletteColor(named.second, i);
+			auto palette = std::make_unique<Palette>();
+			palette->setColors(colors);
+			_palettes[named.first] = std::move(palette);
+		}
 		const std::pair<const char *, Uint8> pictures[] = {{"BACK10.SCR", 10}, {"UP030.BDY", 20}, {"PIC.SPK", 30}};
 		for (const auto &picture : pictures)
 		{

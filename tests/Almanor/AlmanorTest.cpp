@@ -15,7 +15,7 @@ namespace
 {
 
 /// With R1, R2 and R5 discovered the available order is STR_FIRST, R3_UC, STR_A, STR_ITEM,
-/// STR_B, STR_C, R5: sections first, then list order. STR_ITEM is a kind without a screen.
+/// STR_B, STR_C, R5: sections first, then list order. STR_ITEM is an item article of no item.
 const char *const ARTICLES = "  - {id: STR_A, type_id: 8, section: STR_UFOS, listOrder: 10}\n"
 							 "  - {id: STR_B, type_id: 8, section: STR_UFOS, requires: [R1], listOrder: 20}\n"
 							 "  - {id: STR_C, type_id: 8, section: STR_UFOS, requires: [R2], listOrder: 30}\n"
@@ -152,21 +152,25 @@ TEST_F(AlmanorNavigationTest, OpeningByIdShowsTheArticleMeantOrNothing)
 	EXPECT_EQ(game->getStates().size(), 2u);
 }
 
-TEST_F(AlmanorNavigationTest, AKindWithoutAScreenOpensNothingAndIsSteppedOver)
+TEST_F(AlmanorNavigationTest, AStatisticsArticleOpensAndIsSteppedOnto)
 {
 	loadArticles(ARTICLES);
 	discover({"R1", "R2", "R5"});
+	Almanor::openArticle(game.get(), game->getRuleset()->getArticle("STR_ITEM"));
+	EXPECT_EQ(shown(), "STR_ITEM");
+	EXPECT_EQ(Almanor::currentArticleIndex, 3);
 	Almanor::openArticle(game.get(), std::string("STR_A"));
 	ASSERT_EQ(Almanor::currentArticleIndex, 2);
-	Almanor::openArticle(game.get(), game->getRuleset()->getArticle("STR_ITEM"));
-	Almanor::openArticle(game.get(), std::string("STR_ITEM"));
-	EXPECT_EQ(shown(), "STR_A");
-	EXPECT_EQ(Almanor::currentArticleIndex, 2);
-	EXPECT_EQ(game->getStates().size(), 2u);
+	game->popState();
+	game->popState();
 
+	Almanor::openArticle(game.get(), std::string("STR_A"));
+	Almanor::openNextArticle(game.get());
+	EXPECT_EQ(shown(), "STR_ITEM");
 	Almanor::openNextArticle(game.get());
 	EXPECT_EQ(shown(), "STR_B");
 	EXPECT_EQ(Almanor::currentArticleIndex, 4);
+	Almanor::openPrevArticle(game.get());
 	Almanor::openPrevArticle(game.get());
 	EXPECT_EQ(shown(), "STR_A");
 	EXPECT_EQ(Almanor::currentArticleIndex, 2);
@@ -240,25 +244,17 @@ TEST_F(AlmanorNavigationTest, FromTheMiddleArticleNextTwiceShowsTheLastThenTheFi
 	EXPECT_EQ(game->getStates().size(), 2u);
 }
 
-TEST_F(AlmanorNavigationTest, NextAndPreviousChangeNothingWhenNoOtherArticleHasAScreen)
+TEST_F(AlmanorNavigationTest, NextOnTheOnlyArticleShowsItAgain)
 {
-	loadArticles("  - {id: A, type_id: 8, section: STR_UFOS}\n"
-				 "  - {id: B, type_id: 4, section: STR_UFOS}\n");
+	loadArticles("  - {id: A, type_id: 8, section: STR_UFOS}\n");
 	discover({});
 	Almanor::openArticle(game.get(), std::string("A"));
 	ArticleState *first = topAs<ArticleState>();
 	Almanor::openNextArticle(game.get());
-	// The one article with a screen is shown again, in a new screen.
+	// The one article is shown again, in a new screen.
 	EXPECT_EQ(shown(), "A");
 	EXPECT_NE(top(), first);
-
-	game->setState(new BlankState());
-	loadArticles("  - {id: B, type_id: 4, section: STR_UFOS}\n");
-	Almanor::currentArticleIndex = 0;
-	Almanor::openNextArticle(game.get());
-	Almanor::openPrevArticle(game.get());
-	EXPECT_EQ(Almanor::currentArticleIndex, 0);
-	EXPECT_EQ(game->getStates().size(), 1u);
+	EXPECT_EQ(game->getStates().size(), 2u);
 }
 
 struct AlmanorMenuTest : AlmanorNavigationTest
@@ -333,10 +329,10 @@ TEST_F(AlmanorMenuTest, ASectionButtonOpensItsListAndARowItsArticle)
 	ASSERT_NE(article, nullptr);
 	EXPECT_EQ(article->getId(), "STR_B");
 	EXPECT_EQ(Almanor::currentArticleIndex, 3);
-	// A statistics article has no screen yet: its row opens nothing.
 	game->popState();
 	clickAt(*list, rows->getX() + 100, rows->getY() + rows->getRowY(1) + 2);
-	EXPECT_EQ(top(), list);
+	EXPECT_EQ(shown(), "STR_ITEM");
+	game->popState();
 
 	key(*list, Options::keyCancel);
 	EXPECT_EQ(top(), menu);

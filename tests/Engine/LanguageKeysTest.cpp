@@ -71,7 +71,8 @@ TEST(LanguageKeys, EveryKeyTheProgramNamesHasAnEnglishString)
 	std::string missing;
 	for (const std::string &key : named)
 	{
-		if (keys.count(key) == 0)
+		// A key looked up by a count has its plural forms in place of itself.
+		if (keys.count(key) == 0 && keys.count(key + "_other") == 0)
 			missing += "\n  " + key;
 	}
 	EXPECT_TRUE(missing.empty()) << missing;

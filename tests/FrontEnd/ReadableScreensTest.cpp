@@ -30,7 +30,18 @@
 #include "FrontEnd/SaveGameState.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Almanor/Almanor.h"
+#include "Almanor/AlmanorSelectState.h"
+#include "Almanor/AlmanorStartState.h"
+#include "Almanor/ArticleState.h"
+#include "Basescape/BasescapeState.h"
+#include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/ResearchInfoState.h"
+#include "Basescape/Trade/ResearchState.h"
+#include "Campaign/Base.h"
+#include "Campaign/ResearchJob.h"
 #include "Resources/KeruResourcePack.h"
+#include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/ComboBox.h"
 #include "Widgets/Slider.h"
@@ -331,6 +342,30 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		}
 	}
 	void onMainMenu() { show(new MainMenuState()); }
+	/// The research of the first base, with one project under way; gives the base.
+	Base *onResearch()
+	{
+		onWorldMap();
+		Base *base = game->getCampaign()->getBases()->front();
+		auto *project = new ResearchJob(game->getRuleset()->getResearch("STR_ALIEN_ALLOYS"));
+		project->setAssigned(4);
+		base->setScientists(base->getScientists() - 4);
+		base->addResearch(project);
+		show(new ResearchState(base));
+		return base;
+	}
+	/// The encyclopaedia's article of that id, over the world map of a campaign that has
+	/// discovered everything.
+	void showArticle(const std::string &id)
+	{
+		onWorldMap();
+		Campaign *campaign = game->getCampaign();
+		for (const std::string &name : game->getRuleset()->getResearchList())
+			campaign->getDiscoveredResearch().push_back(game->getRuleset()->getResearch(name));
+		ArticleState *article = Almanor::createArticleState(game->getRuleset()->getArticle(id));
+		ASSERT_NE(article, nullptr) << id;
+		show(article);
+	}
 
 	/// The whole stack drawn as the main loop draws it, from the topmost full-screen screen.
 	Surface &draw()
@@ -453,6 +488,30 @@ const ScreenCase screens[] = {
 		 f.show(new PauseState(ScreenOrigin::WorldMap));
 		 f.show(new AbandonGameState(ScreenOrigin::WorldMap));
 	 }},
+	{"Encyclopaedia", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new AlmanorStartState());
+	 }},
+	{"EncyclopaediaSection", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new AlmanorStartState());
+		 f.show(new AlmanorSelectState("STR_BASE_FACILITIES"));
+	 }},
+	{"CraftArticle", [](ReadableScreens &f) { f.showArticle("STR_KESTREL"); }},
+	{"CraftWeaponArticle", [](ReadableScreens &f) { f.showArticle("STR_LANCE_MISSILE_POD"); }},
+	{"RoverArticle", [](ReadableScreens &f) { f.showArticle("STR_ROVER_CANNON"); }},
+	{"FirearmArticle", [](ReadableScreens &f) { f.showArticle("STR_CARBINE"); }},
+	{"GrenadeArticle", [](ReadableScreens &f) { f.showArticle("STR_FRAG_GRENADE"); }},
+	{"ArmourArticle", [](ReadableScreens &f) { f.showArticle("STR_PERSONAL_ARMOR_UC"); }},
+	{"FacilityArticle", [](ReadableScreens &f) { f.showArticle("STR_MISSILE_BATTERY"); }},
+	{"UfoArticle", [](ReadableScreens &f) { f.showArticle("STR_GLEANER"); }},
+	{"TextArticle", [](ReadableScreens &f) { f.showArticle("STR_ALIEN_ALLOYS"); }},
+	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
+	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
+	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
+	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
+	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };

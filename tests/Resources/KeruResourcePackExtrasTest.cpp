@@ -192,13 +192,16 @@ TEST_F(ExtrasTest, BadFilesInFoldersAreSkippedButASingleBadFileFails)
 	image("frames/a.bmp", 32, 40, 21);
 	data.write("frames/b.png", "not really a picture");
 	image("frames/c.bmp", 32, 40, 23);
-	sprite("HANDOB.PCK", "{width: 32, height: 40, files: {100: frames/}}", 1000);
+	// Frames past the sample's hand frames, so that they are added under the offset.
+	sprite("HANDOB.PCK", "{width: 32, height: 40, files: {300: frames/}}", 1000);
 	{
 		KeruResourcePack pack(spriteList, soundList);
 		SpriteSet *hands = pack.getSpriteSet("HANDOB.PCK");
-		EXPECT_EQ(hands->getFrame(1100)->getPixel(0, 0), 21);
+		ASSERT_NE(hands->getFrame(1300), nullptr);
+		EXPECT_EQ(hands->getFrame(1300)->getPixel(0, 0), 21);
 		// The broken file took no number; its frame stays, empty, for the next file.
-		EXPECT_EQ(hands->getFrame(1101)->getPixel(0, 0), 23);
+		ASSERT_NE(hands->getFrame(1301), nullptr);
+		EXPECT_EQ(hands->getFrame(1301)->getPixel(0, 0), 23);
 		EXPECT_NE(log().find("[WARN]"), std::string::npos);
 	}
 	sprite("HANDOB.PCK", "{width: 32, height: 40, files: {200: frames/b.png}}", 1000);

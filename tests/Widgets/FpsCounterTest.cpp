@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <set>
 #include "Engine/Options.h"
 #include "Engine/Timer.h"
 #include "Widgets/FpsCounter.h"
@@ -56,4 +57,30 @@ TEST_F(FpsCounterTest, VisibleByTheOption)
 	EXPECT_TRUE(counter.getVisible());
 	EXPECT_EQ(15, counter.getWidth());
 	EXPECT_EQ(5, counter.getHeight());
+}
+
+TEST_F(FpsCounterTest, DrawsItsNumberInTheColourGiven)
+{
+	FpsCounter counter;
+	EXPECT_EQ(counter.getColor(), 252);
+	const auto inks = [&counter]
+	{
+		counter.draw();
+		std::set<int> found;
+		for (int y = 0; y < counter.getHeight(); ++y)
+			for (int x = 0; x < counter.getWidth(); ++x)
+				if (counter.getPixel(x, y) != 0)
+					found.insert(counter.getPixel(x, y));
+		return found;
+	};
+	const std::set<int> normal = inks();
+	counter.setColor(144);
+	EXPECT_EQ(counter.getColor(), 144);
+	const std::set<int> battle = inks();
+	ASSERT_FALSE(battle.empty());
+	for (int ink : battle)
+		EXPECT_TRUE(ink >= 144 && ink < 160) << ink;
+	EXPECT_NE(normal, battle);
+	counter.setColor(252);
+	EXPECT_EQ(inks(), normal);
 }
