@@ -1,5 +1,6 @@
 #include "BasescapeState.h"
 #include <algorithm>
+#include "BaseInfoState.h"
 #include "BaseView.h"
 #include "Campaign/Base.h"
 #include "Campaign/BaseFacility.h"
@@ -98,6 +99,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	}
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
+	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
@@ -195,6 +197,11 @@ void BasescapeState::onNewBase(InputEvent *)
 	game->pushState(openers.newBase(base, _globe));
 }
 
+void BasescapeState::onBaseInfo(InputEvent *)
+{
+	game->pushState(new BaseInfoState(_base, this));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -221,6 +228,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 {
 	switch (screenFor(_view->getHoveredFacility()))
 	{
+	case FacilityScreen::BaseInfo:
+		game->pushState(new BaseInfoState(_base, this));
+		break;
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
 		break;

@@ -66,6 +66,7 @@ public:
 	FacilityScreen screenFor(const BaseFacility *facility) const;
 
 	void onNewBase(InputEvent *action);
+	void onBaseInfo(InputEvent *action);
 	void onResearch(InputEvent *action);
 	void onWorldMap(InputEvent *action);
 	void onGridLeftClick(InputEvent *action);

@@ -152,7 +152,6 @@ TEST_F(BasescapeStateTest, ARightClickLeadsToTheScreenOfTheFacilityKind)
 	EXPECT_EQ(screen->screenFor(grid.getFacilityAt(0, 0)), Screen::Crafts) << "no craft docked";
 
 	// The screens of the other kinds are not there yet: those clicks leave the base screen on top.
-	clickCell(*screen, 5, 5, SDL_BUTTON_RIGHT);
 	clickCell(*screen, 1, 2, SDL_BUTTON_RIGHT);
 	EXPECT_EQ(top(), screen);
 	clickCell(*screen, 2, 2, SDL_BUTTON_RIGHT);
