@@ -87,15 +87,8 @@ MonthlyCostsState::MonthlyCostsState(Base *base) : State(true), _base(base)
 		heading.first->setText(language->lookup(heading.second));
 	}
 
-	// The organisation's income, the same on every base's screen. A country read from a save
-	// with no months of funding has none to add.
-	int64_t income = 0;
-	if (campaign != nullptr)
-	{
-		for (const Country *country : *campaign->getCountries())
-			if (!country->getFunding().empty())
-				income += country->getFunding().back();
-	}
+	// The organisation's income, the same on every base's screen.
+	const int64_t income = campaign != nullptr ? campaign->getCountriesFunding() : 0;
 	_txtIncome->setColor(LIST_COLOR);
 	_txtIncome->setText(language->lookup("STR_INCOME").text() + L"=" + Text::formatFunding(income));
 
