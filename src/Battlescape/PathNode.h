@@ -8,6 +8,9 @@ namespace Orvane
 class PathNode
 {
 public:
+	/// The open entry of a node that is not queued.
+	static constexpr int NO_ENTRY = -1;
+
 	explicit PathNode(const Position &position) : _position(position) {}
 
 	const Position &getPosition() const { return _position; }
@@ -18,22 +21,25 @@ public:
 	int getCost() const { return _cost; }
 	void setCost(int cost) { _cost = cost; }
 	PathNode *getPrevious() const { return _previous; }
+	/// The direction of the step that reached this node.
 	int getPreviousDirection() const { return _previousDirection; }
 	void setPrevious(PathNode *previous, int direction)
 	{
 		_previous = previous;
 		_previousDirection = direction;
 	}
+	/// Time units guessed from here to the end of the search.
 	int getEstimate() const { return _estimate; }
 	void setEstimate(int estimate) { _estimate = estimate; }
-	/// The node's live entry in the open set, or none.
-	void *getOpenEntry() const { return _openEntry; }
-	void setOpenEntry(void *entry) { _openEntry = entry; }
+	/// The node's live entry in the open set (see PathNodeQueue), or NO_ENTRY.
+	int getOpenEntry() const { return _openEntry; }
+	void setOpenEntry(int entry) { _openEntry = entry; }
+	bool isQueued() const { return _openEntry != NO_ENTRY; }
 	/// Forgets the last search.
 	void reset()
 	{
 		_closed = false;
-		_openEntry = nullptr;
+		_openEntry = NO_ENTRY;
 	}
 
 private:
@@ -43,7 +49,7 @@ private:
 	PathNode *_previous = nullptr;
 	int _previousDirection = 0;
 	int _estimate = 0;
-	void *_openEntry = nullptr;
+	int _openEntry = NO_ENTRY;
 };
 
 }
