@@ -38,9 +38,12 @@ bool ctrlDown()
 
 Pathfinding::Pathfinding(Battlefield *battle)
 	: _battle(battle), _width(battle->getWidth()), _length(battle->getLength()), _height(battle->getHeight()),
-	  _layer(_width * _length), _cellsRevision(0), _unit(nullptr), _previewShown(false), _strafing(false),
+	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _unit(nullptr), _moverSize(1), _moverFlies(false), _previewShown(false), _strafing(false),
 	  _ctrlHeld(false), _totalCost(0), _movementType(MOVE_WALK)
 {
+	_stepBlocksRevision.fill(0);
+	for (int direction = 0; direction < DIRECTIONS; ++direction)
+		_deltas[size_t(direction)] = vectors[direction].x + vectors[direction].y * _width + vectors[direction].z * _layer;
 	_nodes.reserve(size_t(_layer) * size_t(std::max(_height, 0)));
 	for (int i = 0; i < _layer * _height; ++i)
 		_nodes.emplace_back(Position(i % _layer % _width, i % _layer / _width, i / _layer));
@@ -72,6 +75,18 @@ PathNode *Pathfinding::getNode(const Position &position)
 void Pathfinding::refreshCells()
 {
 	const size_t count = _nodes.size();
+	if (_occupancyRevision != MapTile::occupancyRevision() || _occupants.size() != count)
+	{
+		_occupants.resize(count);
+		_burning.resize(count);
+		for (size_t i = 0; i < count; ++i)
+		{
+			const MapTile &tile = *_battle->getTile(int(i));
+			_occupants[i] = tile.getUnit();
+			_burning[i] = tile.getFire() > 0;
+		}
+		_occupancyRevision = MapTile::occupancyRevision();
+	}
 	if (_cellsRevision == MapTile::terrainRevision() && _cells.size() == count)
 		return;
 	_cells.resize(count);
@@ -81,13 +96,15 @@ void Pathfinding::refreshCells()
 	{
 		const MapTile &tile = *_battle->getTile(int(i));
 		Cell &cell = _cells[i];
+		cell = Cell{};
+		_costs[0][i] = _costs[1][i] = _costs[2][i] = _costs[3][i] = PartCosts{};
+		const MapData *floor = tile.partData(FLOOR), *object = tile.partData(OBJECT);
+		if (floor == nullptr && object == nullptr && tile.partData(WEST) == nullptr && tile.partData(NORTH) == nullptr)
+			continue;
 		// Levels beyond a few cells' height mean nothing more; the clamp keeps their
 		// differences from overflowing.
 		cell.level = std::clamp(tile.surfaceLevel(), -1000000, 1000000);
-		cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(tile.partData(OBJECT)), -1, 100));
-		cell.flags = 0;
-		cell.doors = 0;
-		const MapData *floor = tile.partData(FLOOR);
+		cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(object), -1, 100));
 		if (floor != nullptr)
 		{
 			cell.flags |= HAS_FLOOR;
@@ -96,21 +113,20 @@ void Pathfinding::refreshCells()
 			if (floor->isLift())
 				cell.flags |= LIFT;
 		}
-		if (tile.partData(OBJECT) != nullptr)
+		if (object != nullptr)
 			cell.flags |= HAS_OBJECT;
 		for (int part = 0; part < MapTile::PARTS; ++part)
 		{
-			for (int type = 0; type < 3; ++type)
-				_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
 			const MapData *data = tile.partData(part);
 			if (data == nullptr)
 				continue;
+			for (int type = 0; type < 3; ++type)
+				_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
 			if (data->isDoor())
 				cell.doors |= uint8_t(1u << part);
 			if (data->isUfoDoor() && !tile.ufoDoorOpen(part))
 				cell.doors |= uint8_t(1u << (4 + part));
 		}
-		_costs[3][i] = PartCosts{};
 	}
 	// Support needs the level of the cell below, now known everywhere.
 	for (size_t i = 0; i < count; ++i)
@@ -125,6 +141,105 @@ void Pathfinding::refreshCells()
 		}
 	}
 	_cellsRevision = MapTile::terrainRevision();
+	_stepBlocksRevision.fill(0);
+}
+
+namespace
+{
+
+/// The walls that stand between a cell and its neighbour in a direction 0-7, as offsets of
+/// the cells from the first and their parts: where a missile's doors are looked for.
+struct WallTerm
+{
+	int dx, dy, part;
+};
+struct StepWalls
+{
+	int count;
+	WallTerm wall[4];
+};
+const StepWalls STEP_WALLS[8] = {
+	{1, {{0, 0, NORTH}}},
+	{4, {{0, 0, NORTH}, {1, -1, WEST}, {1, 0, WEST}, {1, 0, NORTH}}},
+	{1, {{1, 0, WEST}}},
+	{4, {{1, 0, WEST}, {0, 1, NORTH}, {1, 1, NORTH}, {1, 1, WEST}}},
+	{1, {{0, 1, NORTH}}},
+	{4, {{0, 0, WEST}, {0, 1, WEST}, {0, 1, NORTH}, {-1, 1, NORTH}}},
+	{1, {{0, 0, WEST}}},
+	{4, {{0, 0, WEST}, {0, 0, NORTH}, {-1, 0, NORTH}, {0, -1, WEST}}},
+};
+
+}
+
+const uint8_t *Pathfinding::stepBlocks()
+{
+	const size_t table = costTable();
+	if (_stepBlocksRevision[table] == _cellsRevision)
+		return _stepBlocks[table].data();
+	const size_t count = _cells.size();
+	const std::vector<PartCosts> &costs = _costs[table];
+	// First whether each cell's own west and north walls stand in the way.
+	std::vector<uint8_t> &blocks = _stepBlocks[table];
+	blocks.assign(count, 0);
+	_wallBlocks.assign(count, 0);
+	for (int z = 0; z < _height; ++z)
+	{
+		for (int y = 0; y < _length; ++y)
+		{
+			for (int x = 0; x < _width; ++x)
+			{
+				const int i = x + y * _width + z * _layer;
+				const int own = bigWall(i);
+				uint8_t walls = 0;
+				if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8 || costs[size_t(i)][WEST] == IMPOSSIBLE)
+					walls |= 1u << WEST;
+				if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8
+					|| costs[size_t(i)][NORTH] == IMPOSSIBLE)
+					walls |= 1u << NORTH;
+				_wallBlocks[size_t(i)] = walls;
+			}
+		}
+	}
+	for (int z = 0; z < _height; ++z)
+	{
+		for (int y = 0; y < _length; ++y)
+		{
+			for (int x = 0; x < _width; ++x)
+			{
+				const int i = x + y * _width + z * _layer;
+				const bool west = x > 0, east = x + 1 < _width, north = y > 0, south = y + 1 < _length;
+				// A missing neighbour stands in the way of whatever looks at it.
+				const auto wall = [&](bool exists, int cell, int part)
+				{ return !exists || (_wallBlocks[size_t(cell)] >> part & 1) != 0; };
+				const auto big = [&](bool exists, int cell, int excluded)
+				{
+					if (!exists)
+						return true;
+					const int kind = bigWall(cell);
+					return kind >= 1 && kind <= 3 && kind != excluded;
+				};
+				const int n = i - _width, e = i + 1, s = i + _width, w = i - 1;
+				const bool blocked[8] = {wall(true, i, NORTH),
+					wall(true, i, NORTH) || wall(north && east, n + 1, WEST) || wall(east, e, WEST)
+						|| wall(east, e, NORTH) || big(east, e, 2) || big(north, n, 2),
+					wall(east, e, WEST),
+					wall(east, e, WEST) || wall(south, s, NORTH) || wall(south && east, s + 1, NORTH)
+						|| wall(south && east, s + 1, WEST) || big(east, e, 3) || big(south, s, 3),
+					wall(south, s, NORTH),
+					wall(true, i, WEST) || wall(south, s, WEST) || wall(south, s, NORTH) || big(south, s, 2)
+						|| big(west, w, 2) || wall(south && west, s - 1, NORTH),
+					wall(true, i, WEST),
+					wall(true, i, WEST) || wall(true, i, NORTH) || wall(west, w, NORTH) || wall(north, n, WEST)
+						|| big(north, n, 3) || big(west, w, 3)};
+				uint8_t mask = 0;
+				for (int direction = 0; direction < 8; ++direction)
+					mask |= uint8_t(blocked[direction] ? 1u << direction : 0u);
+				blocks[size_t(i)] = mask;
+			}
+		}
+	}
+	_stepBlocksRevision[table] = _cellsRevision;
+	return blocks.data();
 }
 
 int Pathfinding::indexOf(const MapTile *tile) const
@@ -134,52 +249,16 @@ int Pathfinding::indexOf(const MapTile *tile) const
 
 int Pathfinding::partCost(int index, int part) const
 {
-	const size_t table = unsigned(_movementType) < 3 ? size_t(_movementType) : 3;
-	return _costs[table][size_t(index)][size_t(part)];
+	return _costs[costTable()][size_t(index)][size_t(part)];
 }
 
-CombatUnit *Pathfinding::unitAt(int index) const
+bool Pathfinding::floorBlocks(int index, const CombatUnit *target) const
 {
-	return _battle->getTile(index)->getUnit();
-}
-
-bool Pathfinding::partBlocksAt(int index, int part, const CombatUnit *target, int excludedBigWall) const
-{
-	if (index < 0)
-		return true;
-	const Position at = positionOf(index);
-	switch (part)
+	const CombatUnit *unit = unitAt(index);
+	if (unit != nullptr)
 	{
-	case -1:
-	{
-		const int kind = bigWall(index);
-		return kind >= 1 && kind <= 3 && kind != excludedBigWall;
-	}
-	case WEST:
-	{
-		if (bigWall(index) == 4 || at.x == 0)
-			return true;
-		const int west = bigWall(index - 1);
-		if (west == 6 || west == 8)
-			return true;
-		break;
-	}
-	case NORTH:
-	{
-		if (bigWall(index) == 5 || at.y == 0)
-			return true;
-		const int north = bigWall(index - _width);
-		if (north == 7 || north == 8)
-			return true;
-		break;
-	}
-	case FLOOR:
-	{
-		const CombatUnit *unit = unitAt(index);
-		if (unit != nullptr)
+		if (unit != _unit && unit != target && !unit->isOutOfPlay() && _unit != nullptr)
 		{
-			if (unit == _unit || unit == target || unit->isOutOfPlay() || _unit == nullptr)
-				break;
 			const int faction = _unit->getFaction();
 			if (faction == CombatUnit::FACTION_PLAYER
 				&& (unit->getFaction() == CombatUnit::FACTION_PLAYER || unit->getVisible()))
@@ -193,74 +272,79 @@ bool Pathfinding::partBlocksAt(int index, int part, const CombatUnit *target, in
 					return true;
 			}
 		}
-		else if (!has(index, SOLID_FLOOR) && _movementType != MOVE_FLY)
-		{
-			// A walker drops through a hole: what stands below is in its way.
-			const bool large = _unit != nullptr && _unit->getSize() > 1;
-			for (int below = index; below >= 0; below -= _layer)
-			{
-				const CombatUnit *other = unitAt(below);
-				if (other != nullptr && other != _unit
-					&& (large || (other != target && !other->isOutOfPlay() && other->getSize() > 1)))
-					return true;
-				if (has(below, SOLID_FLOOR))
-					break;
-			}
-		}
-		break;
 	}
-	default: break;
+	else if (!has(index, SOLID_FLOOR) && _movementType != MOVE_FLY)
+	{
+		// A walker drops through a hole: what stands below is in its way.
+		const bool large = _unit != nullptr && _unit->getSize() > 1;
+		for (int below = index - _layer; below >= 0; below -= _layer)
+		{
+			const CombatUnit *other = unitAt(below);
+			if (other != nullptr && other != _unit
+				&& (large || (other != target && !other->isOutOfPlay() && other->getSize() > 1)))
+				return true;
+			if (has(below, SOLID_FLOOR))
+				break;
+		}
+	}
+	if (target != nullptr && (isDoor(index, FLOOR) || isShutUfoDoor(index, FLOOR)))
+		return true;
+	return partCost(index, FLOOR) == IMPOSSIBLE;
+}
+
+bool Pathfinding::partBlocksAt(int index, int part, const CombatUnit *target, int excludedBigWall) const
+{
+	if (index < 0)
+		return true;
+	if (part == FLOOR)
+		return floorBlocks(index, target);
+	if (part == -1)
+	{
+		const int kind = bigWall(index);
+		return kind >= 1 && kind <= 3 && kind != excludedBigWall;
 	}
 	if (part < 0 || part >= MapTile::PARTS)
 		return false;
+	const Position at = positionOf(index);
+	if (part == WEST)
+	{
+		if (bigWall(index) == 4 || at.x == 0 || bigWall(index - 1) == 6 || bigWall(index - 1) == 8)
+			return true;
+	}
+	else if (part == NORTH)
+	{
+		if (bigWall(index) == 5 || at.y == 0 || bigWall(index - _width) == 7 || bigWall(index - _width) == 8)
+			return true;
+	}
 	if (target != nullptr && (isDoor(index, part) || isShutUfoDoor(index, part)))
 		return true;
 	return partCost(index, part) == IMPOSSIBLE;
 }
 
-bool Pathfinding::stepBlockedAt(int index, int direction, const CombatUnit *target) const
+bool Pathfinding::stepBlockedAt(int index, int direction, const CombatUnit *target)
 {
 	if (direction == DIR_UP || direction == DIR_DOWN)
 		return false;
-	if (index < 0)
+	if (index < 0 || direction < 0 || direction >= DIRECTIONS)
 		return true;
-	const Position f = positionOf(index);
-	const auto at = [&](int dx, int dy) { return indexAt(Position(f.x + dx, f.y + dy, f.z)); };
-	const auto wall = [&](int cell, int part) { return partBlocksAt(cell, part, target, -1); };
-	const auto big = [&](int cell, int excluded) { return partBlocksAt(cell, -1, target, excluded); };
-	switch (direction)
+	if ((stepBlocks()[index] >> direction & 1) != 0)
+		return true;
+	if (target == nullptr)
+		return false;
+	// Every cell the test reads exists, or the step would be blocked already: doors and
+	// shut UFO doors stand in the way of a missile as well.
+	const StepWalls &walls = STEP_WALLS[direction];
+	for (int t = 0; t < walls.count; ++t)
 	{
-	case 0: return wall(index, NORTH);
-	case 1:
-	{
-		const int e = at(1, 0);
-		return wall(index, NORTH) || wall(at(1, -1), WEST) || wall(e, WEST) || wall(e, NORTH) || big(e, 2)
-			|| big(at(0, -1), 2);
+		const WallTerm &w = walls.wall[t];
+		const int cell = index + w.dx + w.dy * _width;
+		if (isDoor(cell, w.part) || isShutUfoDoor(cell, w.part))
+			return true;
 	}
-	case 2: return wall(at(1, 0), WEST);
-	case 3:
-	{
-		const int e = at(1, 0), s = at(0, 1), se = at(1, 1);
-		return wall(e, WEST) || wall(s, NORTH) || wall(se, NORTH) || wall(se, WEST) || big(e, 3) || big(s, 3);
-	}
-	case 4: return wall(at(0, 1), NORTH);
-	case 5:
-	{
-		const int s = at(0, 1);
-		return wall(index, WEST) || wall(s, WEST) || wall(s, NORTH) || big(s, 2) || big(at(-1, 0), 2)
-			|| wall(at(-1, 1), NORTH);
-	}
-	case 6: return wall(index, WEST);
-	case 7:
-	{
-		const int w = at(-1, 0), n = at(0, -1);
-		return wall(index, WEST) || wall(index, NORTH) || wall(w, NORTH) || wall(n, WEST) || big(n, 3) || big(w, 3);
-	}
-	default: return true;
-	}
+	return false;
 }
 
-bool Pathfinding::canMoveUpDownAt(const CombatUnit *unit, const Position &position, int direction) const
+bool Pathfinding::canMoveUpDownAt(bool armourFlies, const Position &position, int direction) const
 {
 	if (direction != DIR_UP && direction != DIR_DOWN)
 		return false;
@@ -269,7 +353,7 @@ bool Pathfinding::canMoveUpDownAt(const CombatUnit *unit, const Position &positi
 		return false;
 	if (from >= 0 && has(from, LIFT) && has(to, LIFT))
 		return true;
-	if (unit == nullptr || unit->getMovementType() != MOVE_FLY)
+	if (!armourFlies)
 		return false;
 	if (direction == DIR_UP)
 		return !has(to, HAS_FLOOR);
@@ -305,7 +389,7 @@ bool Pathfinding::stepBlocked(const MapTile *from, int direction, const CombatUn
 bool Pathfinding::canMoveUpDown(const CombatUnit *unit, const Position &position, int direction)
 {
 	refreshCells();
-	return canMoveUpDownAt(unit, position, direction);
+	return canMoveUpDownAt(unit != nullptr && unit->getMovementType() == MOVE_FLY, position, direction);
 }
 
 bool Pathfinding::mayFall(const MapTile *tile)
@@ -325,46 +409,89 @@ int Pathfinding::stepCost(const Position &start, int direction, Position *end, C
 	const CombatUnit *target, bool missile, int *fireSurcharge)
 {
 	refreshCells();
-	_unit = unit;
+	setUnit(unit);
 	Position reached = start;
-	const int cost = costOfStep(start, direction, reached, target, missile, fireSurcharge);
+	const int cost = costOfStep(start, indexAt(start), direction, reached, target, missile, fireSurcharge, nullptr);
 	if (end != nullptr)
 		*end = reached;
 	return cost;
 }
 
-int Pathfinding::costOfStep(const Position &start, int direction, Position &end, const CombatUnit *target,
-	bool missile, int *fireSurcharge)
+int Pathfinding::costOfStep(const Position &start, int startIndex, int direction, Position &end,
+	const CombatUnit *target, bool missile, int *fireSurcharge, int *endIndex)
 {
 	if (fireSurcharge != nullptr)
 		*fireSurcharge = 0;
 	end = start;
-	if (_unit == nullptr || direction < 0 || direction >= DIRECTIONS)
+	if (_unit == nullptr || unsigned(direction) >= unsigned(DIRECTIONS) || startIndex < 0)
+		return IMPOSSIBLE;
+	// One body of rules; the searches' common cases are compiled apart, with what they
+	// leave out known.
+	if (_moverSize == 1)
+	{
+		return target == nullptr
+			? stepRules<true, false>(start, startIndex, direction, end, nullptr, missile, fireSurcharge, endIndex)
+			: stepRules<true, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+	}
+	return stepRules<false, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+}
+
+template <bool SMALL, bool TARGETED>
+int Pathfinding::stepRules(const Position &start, int startIndex, int direction, Position &end,
+	const CombatUnit *targetGiven, bool missile, int *fireSurcharge, int *endIndex)
+{
+	const CombatUnit *const target = TARGETED ? targetGiven : nullptr;
+	// Up or down needs a lift or a flying armour from where the unit stands; whatever else
+	// the step would meet, it ends here.
+	if (direction >= DIR_UP
+		&& ((!_moverFlies && !has(startIndex, LIFT)) || !canMoveUpDownAt(_moverFlies, start, direction)))
 		return IMPOSSIBLE;
 	end = start + vectors[direction];
-	const int s = _unit->getSize() - 1;
+	const size_t table = costTable();
+	const PartCosts *costs = _costs[table].data();
+	const uint8_t *blocks = _stepBlocksRevision[table] == _cellsRevision ? _stepBlocks[table].data() : stepBlocks();
+	const int s = SMALL ? 0 : _moverSize - 1;
 	const int parts = (s + 1) * (s + 1);
 	const bool flying = _movementType == MOVE_FLY;
 	const bool hostile = _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	int partsUp = 0, partsDown = 0, partsFalling = 0;
 	bool fellDown = false, climbed = false;
-	int total = 0, surcharge = 0;
+	int total = 0, surcharge = 0, reached = -1;
 	for (int x = 0; x <= s; ++x)
 	{
 		for (int y = 0; y <= s; ++y)
 		{
 			const Position offset(x, y, 0);
 			int cost = 0, lift = 0;
-			int startTile = indexAt(start + offset);
-			int destTile = indexAt(end + offset);
-			const int below = indexAt(end + offset + DOWN), above = indexAt(end + offset + UP);
+			int startTile, destTile;
+			if (SMALL)
+			{
+				// The first part: the end is the neighbour in the direction.
+				startTile = startIndex;
+				destTile = unsigned(end.x) < unsigned(_width) && unsigned(end.y) < unsigned(_length)
+						&& unsigned(end.z) < unsigned(_height)
+					? startIndex + _deltas[direction]
+					: -1;
+			}
+			else
+			{
+				startTile = indexAt(start + offset);
+				destTile = indexAt(end + offset);
+			}
 			if (startTile < 0 || destTile < 0)
 				return IMPOSSIBLE;
+			const int below = end.z > 0 ? destTile - _layer : -1;
+			const int above = end.z + 1 < _height ? destTile + _layer : -1;
+			// Walls between the cells, or a surface more than 8 voxels higher.
 			const auto blockedAcross = [&]()
 			{
-				return stepBlockedAt(startTile, direction, target) || level(startTile) - level(destTile) > 8;
+				if (target == nullptr ? (blocks[startTile] >> direction & 1) != 0
+									  : stepBlockedAt(startTile, direction, target))
+					return true;
+				return level(startTile) - level(destTile) > 8;
 			};
-			if (direction < DIR_UP && level(startTile) > STAIRS && blockedAcross())
+			const bool tested = direction < DIR_UP && level(startTile) > STAIRS;
+			if (tested && blockedAcross())
 				return IMPOSSIBLE;
 
 			if (direction < DIR_UP && level(startTile) <= STAIRS && !climbed
@@ -401,12 +528,13 @@ int Pathfinding::costOfStep(const Position &start, int direction, Position &end,
 
 			if (direction < DIR_UP)
 			{
-				if (end.z == start.z && blockedAcross())
+				// Unless tested already on these very cells.
+				if (end.z == start.z && !tested && blockedAcross())
 					return IMPOSSIBLE;
 			}
 			else
 			{
-				if (!canMoveUpDownAt(_unit, start + offset, direction))
+				if (!canMoveUpDownAt(_moverFlies, start + offset, direction))
 					return IMPOSSIBLE;
 				cost = 8;
 			}
@@ -430,33 +558,39 @@ int Pathfinding::costOfStep(const Position &start, int direction, Position &end,
 			if (direction < DIR_UP && partsUp != 0 && blockedAcross())
 				return IMPOSSIBLE;
 
+			const PartCosts &from = costs[startTile], &to = costs[destTile];
 			int walls = 0;
 			if (direction == 7 || direction == 0 || direction == 1)
-				walls += partCost(startTile, NORTH);
+				walls += from[NORTH];
 			if (direction == 1 || direction == 2 || direction == 3)
-				walls += partCost(destTile, WEST);
+				walls += to[WEST];
 			if (direction == 3 || direction == 4 || direction == 5)
-				walls += partCost(destTile, NORTH);
+				walls += to[NORTH];
 			if (direction == 5 || direction == 6 || direction == 7)
-				walls += partCost(startTile, WEST);
+				walls += from[WEST];
 
 			// The far corner of a large unit does not fit through a doorway.
 			if (x > 0 && y > 0 && (isDoor(destTile, NORTH) || isDoor(destTile, WEST)))
 				return IMPOSSIBLE;
-			if (partBlocksAt(destTile, FLOOR, target, -1))
+			if (target != nullptr || unitAt(destTile) != nullptr || (!flying && !has(destTile, SOLID_FLOOR)))
+			{
+				if (floorBlocks(destTile, target))
+					return IMPOSSIBLE;
+			}
+			else if (to[FLOOR] == IMPOSSIBLE)
 				return IMPOSSIBLE;
 			if (target != nullptr && (isDoor(destTile, OBJECT) || isShutUfoDoor(destTile, OBJECT)))
 				return IMPOSSIBLE;
-			if (partCost(destTile, OBJECT) == IMPOSSIBLE)
+			if (to[OBJECT] == IMPOSSIBLE)
 				return IMPOSSIBLE;
 
 			if (direction < DIR_UP)
 			{
 				if (!fellDown && !has(destTile, SOLID_FLOOR))
 					cost = 4;
-				cost += partCost(destTile, FLOOR);
+				cost += to[FLOOR];
 				if (!fellDown && !climbed && has(destTile, HAS_OBJECT))
-					cost += partCost(destTile, OBJECT);
+					cost += to[OBJECT];
 				cost += lift;
 				if (direction % 2 == 1)
 				{
@@ -465,12 +599,12 @@ int Pathfinding::costOfStep(const Position &start, int direction, Position &end,
 				}
 			}
 			int partTotal = cost + walls;
-			if (hostile && _battle->getTile(destTile)->getFire() > 0)
+			if (hostile && _burning[size_t(destTile)])
 			{
 				partTotal += FIRE_SURCHARGE;
 				surcharge += FIRE_SURCHARGE;
 			}
-			if (Options::strafe && _strafing)
+			if (_strafing && Options::strafe)
 			{
 				if (s > 0)
 					_strafing = false;
@@ -486,6 +620,7 @@ int Pathfinding::costOfStep(const Position &start, int direction, Position &end,
 				}
 			}
 			total += partTotal;
+			reached = destTile;
 		}
 	}
 	if (s > 0)
@@ -499,6 +634,8 @@ int Pathfinding::costOfStep(const Position &start, int direction, Position &end,
 		if (!fellDown && (origin < 0 || std::abs(level(corner) - level(origin)) > 10))
 			return IMPOSSIBLE;
 	}
+	if (endIndex != nullptr)
+		*endIndex = SMALL ? reached : indexAt(end);
 	if (missile)
 		return 0;
 	if (fireSurcharge != nullptr)
@@ -551,7 +688,7 @@ void Pathfinding::findPath(CombatUnit *unit, const Position &endPosition, const 
 		_movementType = MOVE_FLY;
 		maxCost = MISSILE_LIMIT;
 	}
-	_unit = unit;
+	setUnit(unit);
 
 	const int destTile = indexAt(end);
 	if (destTile < 0 || partBlocksAt(destTile, FLOOR, target, -1))
@@ -648,7 +785,7 @@ bool Pathfinding::straightPath(const Position &start, const Position &end, const
 			if (direction < 0)
 				return false;
 			Position next;
-			const int cost = costOfStep(last, direction, next, target, false, nullptr);
+			const int cost = costOfStep(last, indexAt(last), direction, next, target, false, nullptr, nullptr);
 			if (sneak)
 			{
 				const int seen = indexAt(next);
@@ -723,6 +860,7 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 		if (current == nullptr)
 			continue;
 		current->setOpenEntry(PathNode::NO_ENTRY);
+		const int currentIndex = int(current - _nodes.data());
 		current->setClosed(true);
 		if (current->getPosition() == end)
 		{
@@ -735,11 +873,9 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
 			Position next;
-			int cost = costOfStep(current->getPosition(), direction, next, target, false, nullptr);
-			if (cost >= IMPOSSIBLE)
-				continue;
-			const int nextIndex = indexAt(next);
-			if (nextIndex < 0)
+			int nextIndex = -1;
+			int cost = costOfStep(current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			if (cost >= IMPOSSIBLE || nextIndex < 0)
 				continue;
 			if (sneak && _battle->getTile(nextIndex)->getVisible() != 0)
 				cost *= 2;
@@ -770,7 +906,7 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 	if (first == nullptr)
 		return tiles;
 	refreshCells();
-	_unit = unit;
+	setUnit(unit);
 	// The area is the unit's own: a flyer's is not reckoned by the last walker's costs.
 	_movementType = unit->getMovementType();
 	const int energy = unit->getEnergy();
@@ -787,17 +923,17 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 		if (current == nullptr)
 			continue;
 		current->setOpenEntry(PathNode::NO_ENTRY);
+		const int currentIndex = int(current - _nodes.data());
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
 			Position next;
-			const int cost = costOfStep(current->getPosition(), direction, next, nullptr, false, nullptr);
+			int nextIndex = -1;
+			const int cost =
+				costOfStep(current->getPosition(), currentIndex, direction, next, nullptr, false, nullptr, &nextIndex);
 			if (cost == IMPOSSIBLE)
 				continue;
 			const int total = current->getCost() + cost;
-			if (total > tuMax || total / 2 > energy)
-				continue;
-			const int nextIndex = indexAt(next);
-			if (nextIndex < 0)
+			if (total > tuMax || total / 2 > energy || nextIndex < 0)
 				continue;
 			PathNode &node = _nodes[size_t(nextIndex)];
 			if (node.isClosed() || (node.isQueued() && node.getCost() <= total))
@@ -836,7 +972,7 @@ bool Pathfinding::showPreview(bool remove, const ReserveTest &reserve)
 	{
 		const int direction = _path[i];
 		Position next;
-		int cost = costOfStep(position, direction, next, nullptr, false, nullptr);
+		int cost = costOfStep(position, indexAt(position), direction, next, nullptr, false, nullptr, nullptr);
 		// A path planned on a map that has changed since: nothing beyond a step that can
 		// no longer be made is drawn, nor cleared.
 		if (cost >= IMPOSSIBLE)
@@ -884,6 +1020,13 @@ bool Pathfinding::hidePreview()
 	// Cleared even when the path went meanwhile, so that the next preview can be drawn.
 	_previewShown = false;
 	return true;
+}
+
+void Pathfinding::setUnit(CombatUnit *unit)
+{
+	_unit = unit;
+	_moverSize = unit != nullptr ? unit->getSize() : 1;
+	_moverFlies = unit != nullptr && unit->getMovementType() == MOVE_FLY;
 }
 
 int Pathfinding::dequeueStep()

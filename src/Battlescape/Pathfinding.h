@@ -107,7 +107,7 @@ public:
 	/// Whether a Ctrl key was held when the preview was last drawn.
 	bool isCtrlHeld() const { return _ctrlHeld; }
 	CombatUnit *getUnit() const { return _unit; }
-	void setUnit(CombatUnit *unit) { _unit = unit; }
+	void setUnit(CombatUnit *unit);
 	int getMovementType() const { return _movementType; }
 	void setMovementType(int movementType) { _movementType = movementType; }
 
@@ -138,6 +138,8 @@ private:
 
 	Battlefield *_battle;
 	int _width, _length, _height, _layer;
+	/// The index difference of a step in each direction.
+	std::array<int, DIRECTIONS> _deltas;
 	std::vector<PathNode> _nodes;
 	PathNodeQueue _queue;
 	std::vector<PathNode *> _reached;
@@ -145,12 +147,26 @@ private:
 	/// Part costs per movement type; the last table, all 0, serves unknown types.
 	std::array<std::vector<PartCosts>, 4> _costs;
 	unsigned _cellsRevision;
+	/// Per movement type, without a target: bit d is set when stepBlocked holds for
+	/// direction d; worked out when first needed after a change of the terrain.
+	std::array<std::vector<uint8_t>, 4> _stepBlocks;
+	std::array<unsigned, 4> _stepBlocksRevision;
+	/// The unit standing on each cell and whether it burns, kept until any of that changes.
+	std::vector<CombatUnit *> _occupants;
+	std::vector<uint8_t> _burning;
+	unsigned _occupancyRevision;
+	/// Scratch of the above: bit 1 the west wall, bit 2 the north wall is in the way.
+	std::vector<uint8_t> _wallBlocks;
 
 	CombatUnit *_unit;
+	/// The stored unit's size and whether its armour flies, read once.
+	int _moverSize;
+	bool _moverFlies;
 	bool _previewShown, _strafing, _ctrlHeld;
 	int _totalCost, _movementType;
 	std::vector<int> _path;
 
+	/// Brings what is kept of the cells and their units up to date.
 	void refreshCells();
 	/// The index of a position; -1 off the map.
 	int indexAt(const Position &p) const
@@ -169,17 +185,27 @@ private:
 	int bigWall(int index) const { return _cells[size_t(index)].bigWall; }
 	bool isDoor(int index, int part) const { return (_cells[size_t(index)].doors >> part & 1) != 0; }
 	bool isShutUfoDoor(int index, int part) const { return (_cells[size_t(index)].doors >> (4 + part) & 1) != 0; }
+	/// The table of part costs of the movement type.
+	size_t costTable() const { return unsigned(_movementType) < 3 ? size_t(_movementType) : 3; }
 	int partCost(int index, int part) const;
-	CombatUnit *unitAt(int index) const;
+	CombatUnit *unitAt(int index) const { return _occupants[size_t(index)]; }
+	const uint8_t *stepBlocks();
+	/// partBlocks of the floor: units, holes with units below them, doors, the cost.
+	bool floorBlocks(int index, const CombatUnit *target) const;
 
 	/// The searches' forms of the public tests, on cell indices (-1 off the map) and with the
 	/// cell records up to date.
 	bool partBlocksAt(int index, int part, const CombatUnit *target, int excludedBigWall) const;
-	bool stepBlockedAt(int index, int direction, const CombatUnit *target) const;
-	bool canMoveUpDownAt(const CombatUnit *unit, const Position &position, int direction) const;
+	bool stepBlockedAt(int index, int direction, const CombatUnit *target);
+	bool canMoveUpDownAt(bool armourFlies, const Position &position, int direction) const;
 	bool unitMayFallAt(const Position &position, int size) const;
-	int costOfStep(const Position &start, int direction, Position &end, const CombatUnit *target, bool missile,
-		int *fireSurcharge);
+	/// stepCost from a cell of that index (-1 off the map), also giving the index of the end.
+	int costOfStep(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
+		bool missile, int *fireSurcharge, int *endIndex);
+	/// The rules of costOfStep, for a unit of one cell or any size, with or without a target.
+	template <bool SMALL, bool TARGETED>
+	int stepRules(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
+		bool missile, int *fireSurcharge, int *endIndex);
 	bool headsForStairsAt(const Position &start, const Position &end) const;
 	void resetNodes();
 	static int estimate(const Position &from, const Position &to);
