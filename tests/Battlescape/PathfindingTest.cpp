@@ -258,6 +258,10 @@ TEST_F(PathTest, StairsSlopesAndFalls)
 	EXPECT_FALSE(p.mayFall(b.tileAt(Position(1, 1, 0))));
 	EXPECT_TRUE(p.unitMayFall(Position(0, 0, 1), 2));
 	EXPECT_FALSE(p.unitMayFall(Position(0, 1, 1), 2));
+	// A wall beside the stairs stops a step off them that does not climb.
+	fixture->setPart(Position(5, 3, 0), BattleFixture::SET_URBAN, Urban::BRICK_NORTH);
+	EXPECT_EQ(p.stepCost(Position(5, 3, 0), 0, &end, soldier, nullptr, false), IMPOSSIBLE);
+	EXPECT_EQ(p.stepCost(Position(5, 3, 0), 6, &end, soldier, nullptr, false), 5);
 
 	// The walk up: the search, since the levels differ.
 	p.findPath(soldier, Position(2, 3, 1), nullptr, 1000);
@@ -697,4 +701,35 @@ TEST_F(PathTest, TheHutWithStairsAndALift)
 	EXPECT_EQ(p.getTotalCost(), 0);
 	p.findPath(flyer, Position(1, 8, 0), nullptr, 1000);
 	EXPECT_EQ(p.firstStep(), -1);
+}
+
+TEST_F(PathTest, WhatIsKeptFollowsTheMap)
+{
+	// A UFO door on the way east; an alien beside it.
+	draw({{"...U..", "......"}}, {{"SOLDIER", Position(0, 0, 0)}, {"STR_PALID_SOLDIER", Position(4, 1, 0), HOSTILE}});
+	CombatUnit *soldier = unit(0), *alien = unit(1);
+	alien->setVisible(true);
+	Position end;
+	EXPECT_EQ(pf().stepCost(Position(2, 0, 0), 2, &end, soldier, nullptr, false), 8);
+	// Fully open, the door costs nothing to pass; for a missile it no longer stands shut.
+	tile(3, 0, 0)->setFrame(MapTile::WEST_WALL, MapTile::UFO_DOOR_OPEN_FRAME);
+	EXPECT_EQ(pf().stepCost(Position(2, 0, 0), 2, &end, soldier, nullptr, false), 4);
+	pf().setUnit(soldier);
+	EXPECT_FALSE(pf().stepBlocked(tile(2, 0, 0), 2, alien));
+	tile(3, 0, 0)->setFrame(MapTile::WEST_WALL, 0);
+	EXPECT_TRUE(pf().stepBlocked(tile(2, 0, 0), 2, alien));
+	// A unit that moves, and fire.
+	EXPECT_EQ(pf().stepCost(Position(3, 0, 0), 3, &end, soldier, nullptr, false), IMPOSSIBLE);
+	alien->setPosition(Position(5, 1, 0));
+	battle().placeUnitsOnTiles();
+	EXPECT_EQ(pf().stepCost(Position(3, 0, 0), 3, &end, soldier, nullptr, false), 6);
+	EXPECT_EQ(pf().stepCost(Position(5, 0, 0), 4, &end, soldier, nullptr, false), IMPOSSIBLE);
+	EXPECT_EQ(pf().stepCost(Position(4, 0, 0), 4, &end, alien, nullptr, false), 4);
+	tile(4, 1, 0)->setFire(1);
+	EXPECT_EQ(pf().stepCost(Position(4, 0, 0), 4, &end, alien, nullptr, false), 36);
+	// A wall destroyed.
+	fixture->setPart(Position(1, 1, 0), BattleFixture::SET_URBAN, Urban::BRICK_NORTH);
+	EXPECT_EQ(pf().stepCost(Position(1, 0, 0), 4, &end, soldier, nullptr, false), IMPOSSIBLE);
+	tile(1, 1, 0)->destroyPart(MapTile::NORTH_WALL, battle());
+	EXPECT_EQ(pf().stepCost(Position(1, 0, 0), 4, &end, soldier, nullptr, false), 4);
 }
