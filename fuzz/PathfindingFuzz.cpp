@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (int u = 0; u < units; ++u)
 	{
 		const std::string type = UNITS[in.next() % (sizeof(UNITS) / sizeof(UNITS[0]))];
-		map.units.push_back({type, Position(in.next() % 8, in.next() % 8, in.next() % 3), in.next() % 3, in.next() % 8});
+		const Position at(in.next() % 8, in.next() % 8, in.next() % 3);
+		map.units.push_back({type, at, in.next() % 3, in.next() % 8});
 	}
 	Orvane::Battlefield *battle = nullptr;
 	try
@@ -235,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 					int surchargeA = 0, surchargeB = 0;
 					const int kept =
 						pathfinding.stepCost(tile->getPosition(), direction, &a, unit, target, false, &surchargeA);
-					const int made = fresh.stepCost(tile->getPosition(), direction, &b, unit, target, false, &surchargeB);
+					const int made =
+						fresh.stepCost(tile->getPosition(), direction, &b, unit, target, false, &surchargeB);
 					if (kept != made || surchargeA != surchargeB || (kept < Pathfinding::IMPOSSIBLE && a != b))
 						std::abort();
 					if (kept < Pathfinding::IMPOSSIBLE && (surchargeA > kept || battle->tileAt(a) == nullptr))

@@ -38,12 +38,16 @@ bool ctrlDown()
 
 Pathfinding::Pathfinding(Battlefield *battle)
 	: _battle(battle), _width(battle->getWidth()), _length(battle->getLength()), _height(battle->getHeight()),
-	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _unit(nullptr), _moverSize(1), _moverFlies(false), _previewShown(false), _strafing(false),
-	  _ctrlHeld(false), _totalCost(0), _movementType(MOVE_WALK)
+	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _unit(nullptr), _moverSize(1),
+	  _moverFlies(false), _previewShown(false), _strafing(false), _ctrlHeld(false), _totalCost(0),
+	  _movementType(MOVE_WALK)
 {
 	_stepBlocksRevision.fill(0);
 	for (int direction = 0; direction < DIRECTIONS; ++direction)
-		_deltas[size_t(direction)] = vectors[direction].x + vectors[direction].y * _width + vectors[direction].z * _layer;
+	{
+		const Position &v = vectors[direction];
+		_deltas[size_t(direction)] = v.x + v.y * _width + v.z * _layer;
+	}
 	_nodes.reserve(size_t(_layer) * size_t(std::max(_height, 0)));
 	for (int i = 0; i < _layer * _height; ++i)
 		_nodes.emplace_back(Position(i % _layer % _width, i % _layer / _width, i / _layer));
@@ -191,7 +195,8 @@ const uint8_t *Pathfinding::stepBlocks()
 				const int i = x + y * _width + z * _layer;
 				const int own = bigWall(i);
 				uint8_t walls = 0;
-				if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8 || costs[size_t(i)][WEST] == IMPOSSIBLE)
+				if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8
+					|| costs[size_t(i)][WEST] == IMPOSSIBLE)
 					walls |= 1u << WEST;
 				if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8
 					|| costs[size_t(i)][NORTH] == IMPOSSIBLE)
@@ -715,7 +720,8 @@ void Pathfinding::findPath(CombatUnit *unit, const Position &endPosition, const 
 			Position offset;
 			int direction;
 		};
-		const Corner corners[] = {{Position(0, n - 1, 0), 4}, {Position(n - 1, 0, 0), 2}, {Position(n - 1, n - 1, 0), 3}};
+		const Corner corners[] = {
+			{Position(0, n - 1, 0), 4}, {Position(n - 1, 0, 0), 2}, {Position(n - 1, n - 1, 0), 3}};
 		for (const Corner &corner : corners)
 		{
 			if (stepBlockedAt(destTile, corner.direction, unit) && stepBlockedAt(destTile, corner.direction, target))
@@ -874,7 +880,8 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 		{
 			Position next;
 			int nextIndex = -1;
-			int cost = costOfStep(current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			int cost =
+				costOfStep(current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
 			if (cost >= IMPOSSIBLE || nextIndex < 0)
 				continue;
 			if (sneak && _battle->getTile(nextIndex)->getVisible() != 0)

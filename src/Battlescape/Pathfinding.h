@@ -103,7 +103,6 @@ public:
 	bool isPreviewShown() const { return _previewShown; }
 	/// Whether the path is a strafing move; the walk reads it.
 	bool isStrafing() const { return _strafing; }
-	void setStrafing(bool strafing) { _strafing = strafing; }
 	/// Whether a Ctrl key was held when the preview was last drawn.
 	bool isCtrlHeld() const { return _ctrlHeld; }
 	CombatUnit *getUnit() const { return _unit; }
@@ -155,7 +154,8 @@ private:
 	std::vector<CombatUnit *> _occupants;
 	std::vector<uint8_t> _burning;
 	unsigned _occupancyRevision;
-	/// Scratch of the above: bit 1 the west wall, bit 2 the north wall is in the way.
+	/// Scratch of the above: bits 1 and 2 (the parts' numbers) are set when the cell's west
+	/// and north walls stand in the way.
 	std::vector<uint8_t> _wallBlocks;
 
 	CombatUnit *_unit;
@@ -171,9 +171,9 @@ private:
 	/// The index of a position; -1 off the map.
 	int indexAt(const Position &p) const
 	{
-		return unsigned(p.x) < unsigned(_width) && unsigned(p.y) < unsigned(_length) && unsigned(p.z) < unsigned(_height)
-			? p.x + p.y * _width + p.z * _layer
-			: -1;
+		const bool inside = unsigned(p.x) < unsigned(_width) && unsigned(p.y) < unsigned(_length)
+			&& unsigned(p.z) < unsigned(_height);
+		return inside ? p.x + p.y * _width + p.z * _layer : -1;
 	}
 	int indexOf(const MapTile *tile) const;
 	Position positionOf(int index) const

@@ -17,7 +17,7 @@ namespace
 {
 
 const int IMPOSSIBLE = Pathfinding::IMPOSSIBLE;
-const int HOSTILE = CombatUnit::FACTION_HOSTILE, PLAYER = CombatUnit::FACTION_PLAYER;
+const int HOSTILE = CombatUnit::FACTION_HOSTILE;
 
 /// Options and the keyboard's modifiers as they were, whatever a test changes.
 struct SettingsGuard
@@ -187,9 +187,10 @@ TEST_F(PathTest, WallsCornersAndBigWalls)
 
 TEST_F(PathTest, UnitsInTheWay)
 {
-	draw({{"......"}}, {{"SOLDIER", Position(0, 0, 0)}, {"SOLDIER", Position(1, 0, 0)},
-						   {"STR_PALID_SOLDIER", Position(2, 0, 0), HOSTILE}, {"STR_PALID_SOLDIER", Position(3, 0, 0), HOSTILE},
-						   {"MALE_CIVILIAN", Position(4, 0, 0), 2}, {"SOLDIER", Position(5, 0, 0)}});
+	draw({{"......"}},
+		{{"SOLDIER", Position(0, 0, 0)}, {"SOLDIER", Position(1, 0, 0)}, {"STR_PALID_SOLDIER", Position(2, 0, 0), HOSTILE},
+			{"STR_PALID_SOLDIER", Position(3, 0, 0), HOSTILE}, {"MALE_CIVILIAN", Position(4, 0, 0), 2},
+			{"SOLDIER", Position(5, 0, 0)}});
 	CombatUnit *soldier = unit(0), *mate = unit(1), *alien = unit(2), *other = unit(3), *civilian = unit(4),
 			   *fallen = unit(5);
 	fallen->setStatus(CombatUnit::STATUS_DEAD);
@@ -245,7 +246,8 @@ TEST_F(PathTest, StairsSlopesAndFalls)
 			 Case{Position(1, 2, 1), 0, 4, Position(1, 1, 1)}, Case{Position(1, 1, 1), 0, 0, Position(1, 1, 0)},
 			 Case{Position(1, 1, 1), 5, 0, Position(1, 1, 0)}})
 	{
-		EXPECT_EQ(p.stepCost(c.from, c.direction, &end, soldier, nullptr, false), c.cost) << c.from << " " << c.direction;
+		EXPECT_EQ(p.stepCost(c.from, c.direction, &end, soldier, nullptr, false), c.cost)
+			<< c.from << " " << c.direction;
 		if (c.cost != IMPOSSIBLE)
 		{
 			EXPECT_EQ(end, c.end) << c.from << " " << c.direction;
@@ -305,8 +307,8 @@ TEST_F(PathTest, TheClickOnTheTopOfTheStairs)
 TEST_F(PathTest, FlyersOverUnitsAndThroughTheAir)
 {
 	draw({{"....", "....", "...."}, {"    ", "    ", "    "}},
-		{{"SOLDIER", Position(0, 0, 0)}, {"SOLDIER", Position(0, 1, 1)}, {"STR_OSSUAN_SOLDIER", Position(1, 1, 0), HOSTILE},
-			{"STR_PALID_SOLDIER", Position(1, 2, 0), HOSTILE}});
+		{{"SOLDIER", Position(0, 0, 0)}, {"SOLDIER", Position(0, 1, 1)},
+			{"STR_OSSUAN_SOLDIER", Position(1, 1, 0), HOSTILE}, {"STR_PALID_SOLDIER", Position(1, 2, 0), HOSTILE}});
 	CombatUnit *flyer = unit(1), *tall = unit(2);
 	ASSERT_EQ(flyer->getMovementType(), Pathfinding::MOVE_FLY);
 	// 24 high and floating 4 up: more than 26 reaches into the cell above it.
@@ -461,7 +463,8 @@ TEST_F(PathTest, SneakingAliensKeepOutOfSight)
 
 TEST_F(PathTest, Strafing)
 {
-	draw({{"......", "......", "......"}}, {{"SOLDIER", Position(1, 1, 0), 0, 0}, {"STR_ROVER_CANNON", Position(4, 0, 0)}});
+	draw({{"......", "......", "......"}},
+		{{"SOLDIER", Position(1, 1, 0), 0, 0}, {"STR_ROVER_CANNON", Position(4, 0, 0)}});
 	CombatUnit *soldier = unit(0);
 	Options::strafe = true;
 	SDL_SetModState(KMOD_LCTRL);
