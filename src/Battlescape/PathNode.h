@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "Position.h"
 
 namespace Orvane
@@ -20,13 +21,15 @@ public:
 	int pathCost(bool missile) const { return missile ? 0 : _cost; }
 	int getCost() const { return _cost; }
 	void setCost(int cost) { _cost = cost; }
-	PathNode *getPrevious() const { return _previous; }
+	/// The node the step came from, of the same grid; none for the start.
+	PathNode *getPrevious() { return _previousOffset != 0 ? this + _previousOffset : nullptr; }
+	const PathNode *getPrevious() const { return _previousOffset != 0 ? this + _previousOffset : nullptr; }
 	/// The direction of the step that reached this node.
 	int getPreviousDirection() const { return _previousDirection; }
 	void setPrevious(PathNode *previous, int direction)
 	{
-		_previous = previous;
-		_previousDirection = direction;
+		_previousOffset = previous != nullptr ? int32_t(previous - this) : 0;
+		_previousDirection = int8_t(direction);
 	}
 	/// Time units guessed from here to the end of the search.
 	int getEstimate() const { return _estimate; }
@@ -43,13 +46,15 @@ public:
 	}
 
 private:
+	// Small, for the linear pass that resets the grid before each search.
 	Position _position;
-	bool _closed = false;
 	int _cost = 0;
-	PathNode *_previous = nullptr;
-	int _previousDirection = 0;
 	int _estimate = 0;
 	int _openEntry = NO_ENTRY;
+	/// From this node to the previous one within the grid; 0 for none.
+	int32_t _previousOffset = 0;
+	int8_t _previousDirection = 0;
+	bool _closed = false;
 };
 
 }
