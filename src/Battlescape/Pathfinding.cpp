@@ -28,6 +28,8 @@ const int FULL_HEIGHT = -24, STAIRS = -16, SLOPE = -12, RAISED = -8;
 const int MISSILE_LIMIT = 10000;
 /// What a hostile unit's step into a burning cell costs more.
 const int FIRE_SURCHARGE = 32;
+/// Per direction, the walls whose cost a step adds (see stepRules).
+const uint8_t WALLS_CROSSED[Pathfinding::DIRECTIONS] = {1, 1 | 2, 2, 2 | 4, 4, 4 | 8, 8, 8 | 1, 0, 0};
 
 bool ctrlDown()
 {
@@ -486,7 +488,6 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 			if (startTile < 0 || destTile < 0)
 				return IMPOSSIBLE;
 			const int below = end.z > 0 ? destTile - _layer : -1;
-			const int above = end.z + 1 < _height ? destTile + _layer : -1;
 			// Walls between the cells, or a surface more than 8 voxels higher.
 			const auto blockedAcross = [&]()
 			{
@@ -500,7 +501,7 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 				return IMPOSSIBLE;
 
 			if (direction < DIR_UP && level(startTile) <= STAIRS && !climbed
-				&& (level(destTile) == FULL_HEIGHT || (above >= 0 && has(above, SOLID_FLOOR))))
+				&& (level(destTile) == FULL_HEIGHT || (end.z + 1 < _height && has(destTile + _layer, SOLID_FLOOR))))
 			{
 				// Up the stairs: the top of the flight is the floor of the level above.
 				if (++partsUp > s)
@@ -564,14 +565,17 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 				return IMPOSSIBLE;
 
 			const PartCosts &from = costs[startTile], &to = costs[destTile];
+			// The walls crossed: the start's north wall going north, the end's west wall going
+			// east, the end's north wall going south, the start's west wall going west.
 			int walls = 0;
-			if (direction == 7 || direction == 0 || direction == 1)
+			const unsigned crossed = WALLS_CROSSED[direction];
+			if ((crossed & 1) != 0)
 				walls += from[NORTH];
-			if (direction == 1 || direction == 2 || direction == 3)
+			if ((crossed & 2) != 0)
 				walls += to[WEST];
-			if (direction == 3 || direction == 4 || direction == 5)
+			if ((crossed & 4) != 0)
 				walls += to[NORTH];
-			if (direction == 5 || direction == 6 || direction == 7)
+			if ((crossed & 8) != 0)
 				walls += from[WEST];
 
 			// The far corner of a large unit does not fit through a doorway.
