@@ -34,9 +34,10 @@ public:
 	/// beyond it.
 	static constexpr int MARKER_SHORT = 3, MARKER_FREE = 4, MARKER_RESERVED = 10;
 
-	/// Whether the unit may spend that many time units without breaking the reservation of
-	/// its side: the battle controller's answer, which the preview shows by the marker
-	/// colour. Without one, every step counts as free.
+	/// Whether the unit may spend that many time units in all without breaking the
+	/// reservation of its side, checking only: the battle controller's answer, in which no
+	/// reservation counts as one for an auto shot while the preview is drawn. The preview
+	/// shows it by the marker colour; without one, every step counts as free.
 	using ReserveTest = std::function<bool(CombatUnit *unit, int tu)>;
 
 	/// Builds one node per map position, in index order.
