@@ -10,6 +10,7 @@
 #include <vector>
 #include <unistd.h>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/MapTile.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/Pathfinding.h"
 #include "fixtures/BattleFixture.h"
@@ -195,5 +196,22 @@ void ReachableTown(benchmark::State &state)
 	state.counters["tiles"] = double(reached);
 }
 BENCHMARK(ReachableTown)->Unit(benchmark::kMicrosecond);
+
+/// What the first question after any change of the terrain (a door opened, a wall broken)
+/// costs on the town: the kept cells and a walker's wall blockage worked out again.
+void StepAfterTerrainChangeTown(benchmark::State &state)
+{
+	Battlefield &battle = fixture("town").battle();
+	CombatUnit *unit = firstSoldier(battle);
+	Pathfinding &pathfinding = *battle.getPathfinding();
+	pathfinding.setMovementType(unit->getMovementType());
+	Position end;
+	for (auto _ : state)
+	{
+		MapTile::terrainChanged();
+		benchmark::DoNotOptimize(pathfinding.stepCost(unit->getPosition(), 0, &end, unit, nullptr, false));
+	}
+}
+BENCHMARK(StepAfterTerrainChangeTown)->Unit(benchmark::kMicrosecond);
 
 }
