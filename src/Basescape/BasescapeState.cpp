@@ -15,7 +15,9 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/PurchaseState.h"
 #include "Trade/ResearchState.h"
+#include "Trade/SellState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -99,6 +101,8 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
+	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -200,6 +204,16 @@ void BasescapeState::onResearch(InputEvent *)
 	game->pushState(new ResearchState(_base));
 }
 
+void BasescapeState::onPurchase(InputEvent *)
+{
+	game->pushState(new PurchaseState(_base));
+}
+
+void BasescapeState::onSell(InputEvent *)
+{
+	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -223,6 +237,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	{
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
+		break;
+	case FacilityScreen::Sell:
+		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();
