@@ -36,8 +36,10 @@
 #include "Almanor/ArticleState.h"
 #include "Basescape/BasescapeState.h"
 #include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
 #include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
 #include "Campaign/ResearchJob.h"
 #include "Resources/KeruResourcePack.h"
@@ -512,6 +514,14 @@ const ScreenCase screens[] = {
 	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
 	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
 	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
+	{"Purchase", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PurchaseState(f.game->getCampaign()->getBases()->front())); }},
+	{"Sell", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE)); }},
+	{"SellWithStoreLimits", [](ReadableScreens &f) {
+		 Options::storageLimitsEnforced = true;
+		 f.onWorldMap();
+		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
+	 }},
+	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
