@@ -16,7 +16,9 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/PurchaseState.h"
 #include "Trade/ResearchState.h"
+#include "Trade/SellState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -101,6 +103,8 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
+	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -207,6 +211,16 @@ void BasescapeState::onResearch(InputEvent *)
 	game->pushState(new ResearchState(_base));
 }
 
+void BasescapeState::onPurchase(InputEvent *)
+{
+	game->pushState(new PurchaseState(_base));
+}
+
+void BasescapeState::onSell(InputEvent *)
+{
+	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -233,6 +247,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
+		break;
+	case FacilityScreen::Sell:
+		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

@@ -39,9 +39,11 @@
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/StoresState.h"
 #include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
 #include "Basescape/Trade/ResearchState.h"
 #include "Basescape/Trade/TransfersState.h"
+#include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
@@ -530,6 +532,14 @@ const ScreenCase screens[] = {
 		 base->getTransfers()->at(1)->setItems("STR_CARBINE_MAG", 120);
 		 f.show(new TransfersState(base));
 	 }},
+	{"Purchase", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PurchaseState(f.game->getCampaign()->getBases()->front())); }},
+	{"Sell", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE)); }},
+	{"SellWithStoreLimits", [](ReadableScreens &f) {
+		 Options::storageLimitsEnforced = true;
+		 f.onWorldMap();
+		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
+	 }},
+	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
