@@ -15,6 +15,7 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
@@ -99,6 +100,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -200,6 +202,11 @@ void BasescapeState::onResearch(InputEvent *)
 	game->pushState(new ResearchState(_base));
 }
 
+void BasescapeState::onManufacture(InputEvent *)
+{
+	game->pushState(new ManufactureState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -223,6 +230,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	{
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
+		break;
+	case FacilityScreen::Manufacture:
+		game->pushState(new ManufactureState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

@@ -67,6 +67,7 @@ public:
 
 	void onNewBase(InputEvent *action);
 	void onResearch(InputEvent *action);
+	void onManufacture(InputEvent *action);
 	void onWorldMap(InputEvent *action);
 	void onGridLeftClick(InputEvent *action);
 	void onGridRightClick(InputEvent *action);
@@ -84,6 +85,7 @@ public:
 	Text *getFundsLine() const { return _txtFunds; }
 	TextButton *getNewBaseButton() const { return _btnNewBase; }
 	TextButton *getResearchButton() const { return _btnResearch; }
+	TextButton *getManufactureButton() const { return _btnManufacture; }
 	TextButton *getWorldMapButton() const { return _btnGeoscape; }
 
 private:
