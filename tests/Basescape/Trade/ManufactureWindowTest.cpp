@@ -86,16 +86,16 @@ struct ManufactureWindowTest : ::testing::Test
 		return false;
 	}
 
-	/// What a new campaign of the program's own rules starts with: the row of the rule in the
-	/// production list of its first base (-1 when it is not offered) and the funds.
-	void newCampaign(const std::string &name, int &row, int &funds)
+	/// The row of the rule in the production list of a new campaign's first base, as the
+	/// program's own rules give it; -1 when it is not offered.
+	int listRow(const std::string &name)
 	{
 		Options::declareOptions();
 		Options::resetDefault();
 		Options::dataFolder = data;
 		const std::vector<std::string> oldSearch = Options::searchFolders;
 		Options::searchFolders.clear();
-		row = -1;
+		int row = -1;
 		{
 			Ruleset rules;
 			rules.loadRulesets(Options::rulesets);
@@ -106,18 +106,26 @@ struct ManufactureWindowTest : ::testing::Test
 			for (size_t i = 0; i < startable.size(); ++i)
 				if (startable[i]->getName() == name)
 					row = static_cast<int>(i);
-			funds = campaign->getFunds();
 		}
 		Options::searchFolders = oldSearch;
 		Options::resetDefault();
 		Options::dataFolder.clear();
+		return row;
+	}
+	/// The current funds in a save file.
+	static int lastFunds(const std::string &save)
+	{
+		const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
+		if (documents.size() != 2 || !documents[1]["funds"].IsSequence() || documents[1]["funds"].size() == 0)
+			return -1;
+		const YAML::Node funds = documents[1]["funds"];
+		return funds[funds.size() - 1].as<int>();
 	}
 };
 
 TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSave)
 {
-	int row = -1, funds = 0;
-	newCampaign("STR_SMOKE_CANISTER_PACK", row, funds);
+	const int row = listRow("STR_SMOKE_CANISTER_PACK");
 	// The list shows eight rows of ten pixels.
 	ASSERT_GE(row, 0);
 	ASSERT_LT(row, 8);
@@ -134,6 +142,13 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	click(window, 118, 171);
 	ASSERT_TRUE(keep(window, program, "world-map",
 		[](const Picture &p) { return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10); }));
+	// The funds of the new campaign, from a quick save before the production.
+	const std::string save = user + "_quick_.asav";
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const int funds = lastFunds(save);
+	ASSERT_TRUE(PlatformFiles::deleteFile(save));
 	press(window, XK_b);
 	ASSERT_TRUE(keep(window, program, "base"));
 	click(window, 250, 142);
@@ -155,7 +170,6 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	press(window, XK_Escape);
 	press(window, XK_F5);
 
-	const std::string save = user + "_quick_.asav";
 	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
 	std::this_thread::sleep_for(std::chrono::milliseconds(500));
 	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
@@ -166,9 +180,7 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	EXPECT_EQ(productions[0]["item"].as<std::string>(), "STR_SMOKE_CANISTER_PACK");
 	EXPECT_EQ(productions[0]["amount"].as<int>(), 1);
 	EXPECT_EQ(productions[0]["assigned"].as<int>(), 10);
-	const YAML::Node saved = documents[1]["funds"];
-	ASSERT_TRUE(saved.IsSequence()) << save;
-	EXPECT_EQ(saved[saved.size() - 1].as<int>(), funds - 400);
+	EXPECT_EQ(lastFunds(save), funds - 400);
 	program.signal(SIGTERM);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
 }
