@@ -305,9 +305,9 @@ void ManufactureInfoState::confirm()
 {
 	if (_production == nullptr)
 		return;
-	if (_newRule != nullptr)
-		if (Campaign *campaign = game->getCampaign())
-			_production->chargeNextUnit(_base, campaign);
+	Campaign *campaign = game->getCampaign();
+	if (_newRule != nullptr && campaign != nullptr)
+		_production->chargeNextUnit(_base, campaign);
 	_production->setSellItems(_btnSell->getPressed());
 	close();
 }

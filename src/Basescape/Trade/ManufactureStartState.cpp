@@ -1,4 +1,5 @@
 #include "ManufactureStartState.h"
+#include <initializer_list>
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/ItemStock.h"
