@@ -57,6 +57,10 @@ public:
 	/// briefing for the launch's craft or base. None until the generator exists; the
 	/// quick battle cannot start without it.
 	static std::function<void(Game &, const Launch &)> startBattle;
+	/// What startBattle does in the game: the battle is generated for the launch and its
+	/// screen opened. A generation that fails is logged, the battle deleted, the targets
+	/// taken out of battle, and the main menu shown with the error over it.
+	static void launchBattle(Game &game, const Launch &launch);
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
 	/// without a rule) and thirty new soldiers, the first ones in the craft.
@@ -87,6 +91,9 @@ private:
 	/// One of every recoverable item that is not of the last battle type into the stores;
 	/// with a craft, the weapons and equipment among them into the craft as well.
 	static void fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft);
+	/// The battle goes and the launch's targets leave it; the main menu comes back, with the
+	/// message over it when there is one.
+	static void abandonLaunch(Game &game, const Launch &launch, const std::string &message);
 	static void finishResearch(const Ruleset &rules, Campaign &campaign);
 };
 
