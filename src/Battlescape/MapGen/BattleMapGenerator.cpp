@@ -888,7 +888,6 @@ void BattleMapGenerator::assembleBlocks()
 	}
 }
 
-
 RuleAlienDeployment *BattleMapGenerator::findDeployment(const std::string &name) const
 {
 	RuleAlienDeployment *deployment = _rules.getAlienDeployment(name);
@@ -897,8 +896,8 @@ RuleAlienDeployment *BattleMapGenerator::findDeployment(const std::string &name)
 	const int width = deployment->getWidth(), length = deployment->getLength(), height = deployment->getHeight();
 	if (width < 1 || width > MAX_MAP_SIZE || length < 1 || length > MAX_MAP_SIZE || height < 1 || height > MAX_MAP_HEIGHT)
 		throw Exception("Mission " + _battle.getMissionType() + ": alien deployment " + name + " asks for a map of "
-			+ sizeText(width, length) + " x " + std::to_string(height) + " cells; it must be 1 to "
-			+ std::to_string(MAX_MAP_SIZE) + " across and 1 to " + std::to_string(MAX_MAP_HEIGHT) + " high");
+			+ sizeText(width, length) + " tiles and " + std::to_string(height) + " levels; it must be 1 to "
+			+ std::to_string(MAX_MAP_SIZE) + " tiles across and 1 to " + std::to_string(MAX_MAP_HEIGHT) + " levels high");
 	return deployment;
 }
 
@@ -994,6 +993,8 @@ void BattleMapGenerator::generateBattle()
 
 void BattleMapGenerator::runFollowUpStage()
 {
+	// Looked up first: a stage the rules lack leaves the battle as it was.
+	RuleAlienDeployment *deployment = findDeployment(_battle.getMissionType());
 	std::vector<CombatUnit *> &units = _battle.getUnits();
 	const bool aborted = _battle.isAborted();
 	for (CombatUnit *unit : units)
@@ -1021,7 +1022,6 @@ void BattleMapGenerator::runFollowUpStage()
 		_battle.endTurn();
 	_battle.setTurn(1);
 
-	RuleAlienDeployment *deployment = findDeployment(_battle.getMissionType());
 	_terrain = drawTerrain(*deployment);
 	// A stage that sets no shade keeps the light of the one before.
 	const int shade = deployment->getShade() != -1 ? deployment->getShade() : _battle.getGlobalShade();

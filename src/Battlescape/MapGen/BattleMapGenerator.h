@@ -49,7 +49,7 @@ public:
 	};
 	/// Tiles across a cell of the block grid.
 	static constexpr int CELL = 10;
-	/// The largest map a deployment may ask for, in cells across and in levels.
+	/// The largest map a deployment may ask for, in tiles across and in levels.
 	static constexpr int MAX_MAP_SIZE = 200, MAX_MAP_HEIGHT = 16;
 	/// Special types of terrain records: the squad's start area (floors), a UFO's power
 	/// source (objects) and the end point of a stage that goes on (floors).

@@ -152,8 +152,8 @@ TEST_F(BattleGenerationTest, AMissingDeploymentOrTerrainOrAnImpossibleMapIsAnExc
 	} cases[] = {{"STR_NOWHERE", nullptr, {"STR_NOWHERE"}},
 		{"STR_UFO_CRASH_RECOVERY", &oddUfo, {"STR_UFO_CRASH_RECOVERY", "STR_ODD_UFO"}},
 		{"STR_TEST_BAD_TERRAIN", nullptr, {"STR_TEST_BAD_TERRAIN", "T_NOPE"}},
-		{"STR_TEST_HUGE", nullptr, {"STR_TEST_HUGE", "500 x 20 x 2"}},
-		{"STR_TEST_FLAT", nullptr, {"STR_TEST_FLAT", "20 x 20 x 0"}}};
+		{"STR_TEST_HUGE", nullptr, {"STR_TEST_HUGE", "500 x 20 tiles and 2 levels"}},
+		{"STR_TEST_FLAT", nullptr, {"STR_TEST_FLAT", "20 x 20 tiles and 0 levels"}}};
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.mission);
