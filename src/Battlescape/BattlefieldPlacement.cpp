@@ -18,10 +18,13 @@ const int FULL_HEIGHT = -24;
 
 }
 
-bool Battlefield::placementStepBlocked(const MapTile *, int, CombatUnit *)
+bool Battlefield::placementStepBlocked(const MapTile *from, int direction, CombatUnit *unit)
 {
-	// The pathfinding's step test decides this; until it has one, no wall stops a step.
-	return false;
+	// The pathfinding's own step test, for the unit being placed.
+	if (_pathfinding == nullptr || from == nullptr)
+		return false;
+	_pathfinding->setUnit(unit);
+	return _pathfinding->stepBlocked(from, direction, nullptr);
 }
 
 bool Battlefield::tryPlaceUnit(CombatUnit *unit, const Position &position, bool testOnly)
