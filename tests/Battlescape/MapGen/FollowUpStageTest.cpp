@@ -124,7 +124,11 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 		EXPECT_EQ(carried->getOwner(), onEndPoint);
 		EXPECT_EQ(lying->getTile(), nullptr);
 		EXPECT_EQ(alienWeapon->getTile(), nullptr);
-		EXPECT_EQ(generator->getUnitIdCounter(), civilian->getId() + 1);
+		// The stage's own units are numbered on from the last unit of the one before.
+		const std::vector<CombatUnit *> &all = battle().getUnits();
+		ASSERT_GT(all.size(), 5u);
+		EXPECT_EQ(all[5]->getId(), civilian->getId() + 1);
+		EXPECT_GT(generator->getUnitIdCounter(), all.back()->getId());
 
 		// What the squad knows of the new map: its start area and the ground level's lifts.
 		int known = 0;
