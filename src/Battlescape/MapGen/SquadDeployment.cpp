@@ -392,6 +392,7 @@ bool BattleMapGenerator::equipFromLayout(CombatItem *item)
 				if (loaded == nullptr)
 					continue;
 				listItem(loaded);
+				loaded->setPlayerProperty(true);
 				loaded->setSlot(_rules.getInventory(RIGHT_HAND));
 			}
 			item->moveToOwner(unit);
@@ -401,6 +402,9 @@ bool BattleMapGenerator::equipFromLayout(CombatItem *item)
 			const int battleType = item->getRules()->getBattleType();
 			if (Options::includePrimeStateInSavedLayout && (battleType == BT_GRENADE || battleType == BT_PROXIMITY))
 				item->setFuseTimer(entry->getFuseTimer());
+			// The squad brought it, as it brought what it was handed automatically: the
+			// recovery must not score it.
+			item->setPlayerProperty(true);
 			listItem(item);
 			return true;
 		}
