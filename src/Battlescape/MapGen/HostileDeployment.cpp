@@ -86,6 +86,8 @@ void BattleMapGenerator::deployHostiles(const RuleAlienDeployment &deployment, c
 								 << (outside ? ", outside" : "") << "); it is left out";
 			}
 			const int column = RNG::generate(0, ITEM_LEVEL_COLUMNS - 1);
+			if (levels.empty())
+				throw Exception(what + ": the rules have no alien item levels");
 			if (row < 0 || row >= int(levels.size()))
 				throw Exception(rowText + ": the rules have " + std::to_string(levels.size()) + " rows of alien item levels");
 			if (int(levels[size_t(row)].size()) < ITEM_LEVEL_COLUMNS)
