@@ -147,6 +147,24 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 	}
 }
 
+TEST_F(BattleLaunchTest, ABaseDefenceCountsEveryFitSoldierOfTheBase)
+{
+	startGame(sampleFolder());
+	const QuickBattleCampaign::Launch launch = prepare("STR_BASE_DEFENSE");
+	ASSERT_NE(launch.base, nullptr);
+	QuickBattleCampaign::launchBattle(*game, launch);
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	int soldiers = 0;
+	for (const CombatUnit *u : battle->getUnits())
+		soldiers += u->getSoldier() != nullptr;
+	EXPECT_EQ(soldiers, int(launch.base->getSoldiers()->size()));
+	EXPECT_NE(log().find("Battle generated: STR_BASE_DEFENSE 60x60x2, " + std::to_string(soldiers) + " soldiers, "),
+		std::string::npos)
+		<< log();
+	game->setState(new StandInBattle());
+}
+
 TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBattle)
 {
 	copySample(copy);
