@@ -18,6 +18,7 @@
 #include "Rules/RuleRegion.h"
 #include "Trade/ManageAlienContainmentState.h"
 #include "Trade/PurchaseState.h"
+#include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
 #include "Trade/TransferBaseState.h"
@@ -108,6 +109,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
+	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -229,6 +231,11 @@ void BasescapeState::onSell(InputEvent *)
 	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 }
 
+void BasescapeState::onManufacture(InputEvent *)
+{
+	game->pushState(new ManufactureState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -261,6 +268,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Containment:
 		game->pushState(new ManageAlienContainmentState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Manufacture:
+		game->pushState(new ManufactureState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();
