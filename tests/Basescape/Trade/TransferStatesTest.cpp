@@ -1,6 +1,8 @@
 #include "TradeFixture.h"
 #include <cmath>
 #include "Basescape/BasescapeState.h"
+#include "Basescape/Trade/ManageAlienContainmentState.h"
+#include "Basescape/Trade/SellState.h"
 #include "Basescape/Trade/TransferBaseState.h"
 #include "Basescape/Trade/TransferConfirmState.h"
 #include "Basescape/Trade/TransferItemsState.h"
@@ -453,6 +455,117 @@ TEST_F(TransferStatesTest, TheDestinationsAreTheOtherBasesWithTheirArea)
 	EXPECT_EQ(list->getCell(0, 1)->getColor(), 213);
 	press(*choice, choice->getCancelButton());
 	EXPECT_NE(top(), choice);
+}
+
+}
+
+namespace
+{
+
+/// The base screen's two bases, Beta moved to Alpha's antipode and given the room to take in
+/// a craft, its crew, crates and a live alien; the live alien leaves a corpse.
+struct AlphaToBetaTest : BaseScreenTest
+{
+	Campaign *campaign = nullptr;
+	Base *beta = nullptr;
+
+	void SetUp() override
+	{
+		BaseScreenTest::SetUp();
+		data.write("Ruleset/Corpses.rul", R"(
+items:
+  - {type: ALIEN_CORPSE, size: 1}
+armors:
+  - {type: ALIEN_SKIN, corpseItem: ALIEN_CORPSE}
+)");
+		Options::rulesets.push_back("Corpses");
+		game->buildRuleset();
+		ASSERT_TRUE(Game::failedRulesets.empty()) << Game::failedRulesets.back();
+		campaign = makeCampaign();
+		beta = campaign->getBases()->at(1);
+		beta->setLongitude(alpha()->getLongitude() - PI);
+		beta->setLatitude(-alpha()->getLatitude());
+		place(*beta, "QUARTERS", 1, 0);
+		place(*beta, "STORES", 2, 0);
+		place(*beta, "CONTAINMENT", 3, 0);
+		place(*beta, "HANGAR", 0, 1);
+	}
+	Soldier *addSoldier(const std::wstring &name, Craft *craft = nullptr)
+	{
+		auto *soldier = new Soldier(rules()->getSoldier("KERU"), rules()->getArmor("STR_NONE_UC"), nullptr, 0);
+		soldier->setName(name);
+		soldier->setCraft(craft);
+		alpha()->getSoldiers()->push_back(soldier);
+		return soldier;
+	}
+	void send(TransferItemsState &screen, const std::wstring &name, Uint8 button = SDL_BUTTON_LEFT)
+	{
+		const int row = TradeTest::rowNamed(screen.getList(), name);
+		ASSERT_GE(row, 0) << "no row " << std::string(name.begin(), name.end());
+		TradeTest::arrow(screen, screen.getList(), unsigned(row), true, button);
+	}
+};
+
+TEST_F(AlphaToBetaTest, ASoldierACrewedCraftCratesAndAnAlienGoAcrossTheGlobe)
+{
+	Base *from = alpha();
+	Craft *interceptor = from->getCrafts()->front();
+	Soldier *free = addSoldier(L"Ada Free");
+	Soldier *pilot = addSoldier(L"Bo Pilot", interceptor);
+	Soldier *gunner = addSoldier(L"Cy Gunner", interceptor);
+	from->getItems()->addItem("CRATE", 3);
+	from->getItems()->addItem("LIVE_ALIEN", 2);
+	const int funds = campaign->getFunds();
+
+	BasescapeState *base = show(new BasescapeState(from, nullptr));
+	press(*base, TradeTest::buttonLabelled(*base, tr("STR_TRANSFER_UC")));
+	auto *choice = topAs<TransferBaseState>();
+	ASSERT_NE(choice, nullptr);
+	choice->init();
+	ASSERT_EQ(choice->getDestinations(), std::vector<Base *>({beta}));
+	clickAt(*choice, choice->getList()->getX() + 10, choice->getList()->getY() + choice->getList()->getRowY(0) + 3);
+	auto *screen = topAs<TransferItemsState>();
+	ASSERT_NE(screen, nullptr);
+	screen->init();
+	EXPECT_NEAR(screen->getDistance(), 102.4, 1e-9);
+	send(*screen, L"Ada Free");
+	send(*screen, interceptor->getName(game->getLanguage()));
+	send(*screen, L"CRATE", SDL_BUTTON_RIGHT);
+	send(*screen, L"LIVE_ALIEN");
+	EXPECT_EQ(screen->getTotalCost(), 512 + 2560 + 3 * 102 + 102);
+	press(*screen, screen->getOkButton());
+	auto *pop = topAs<TransferConfirmState>();
+	ASSERT_NE(pop, nullptr);
+	pop->init();
+	press(*pop, pop->getOkButton());
+	EXPECT_EQ(top(), base);
+
+	EXPECT_EQ(campaign->getFunds(), funds - 3480);
+	const std::vector<Transfer *> &transfers = *beta->getTransfers();
+	ASSERT_EQ(transfers.size(), 6u);
+	EXPECT_EQ(transfers[0]->getSoldier(), free);
+	EXPECT_EQ(transfers[1]->getSoldier(), pilot);
+	EXPECT_EQ(transfers[2]->getSoldier(), gunner);
+	EXPECT_EQ(transfers[3]->getCraft(), interceptor);
+	EXPECT_EQ(transfers[4]->getItemId(), "CRATE");
+	EXPECT_EQ(transfers[4]->getItemQuantity(), 3);
+	EXPECT_EQ(transfers[5]->getItemId(), "LIVE_ALIEN");
+	EXPECT_EQ(transfers[5]->getItemQuantity(), 1);
+	for (const Transfer *transfer : transfers)
+		EXPECT_EQ(transfer->getHours(), 16);
+	EXPECT_TRUE(from->getSoldiers()->empty());
+	EXPECT_TRUE(from->getCrafts()->empty());
+	for (const BaseFacility *facility : *from->getFacilities())
+		EXPECT_EQ(facility->getCraft(), nullptr);
+	EXPECT_EQ(from->getItems()->getItem("CRATE"), 0);
+	EXPECT_EQ(from->getItems()->getItem("LIVE_ALIEN"), 1);
+
+	// The alien left behind is removed from Alpha's containment, and leaves its corpse.
+	auto *containment = show(new ManageAlienContainmentState(from, SellState::ORIGIN_BASE));
+	TradeTest::arrow(*containment, containment->getList(), 0, false);
+	press(*containment, containment->getRemoveButton());
+	EXPECT_EQ(from->getItems()->getItem("LIVE_ALIEN"), 0);
+	EXPECT_EQ(from->getItems()->getItem("ALIEN_CORPSE"), 1);
 }
 
 }
