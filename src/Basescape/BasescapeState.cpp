@@ -16,10 +16,12 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/ManageAlienContainmentState.h"
 #include "Trade/PurchaseState.h"
 #include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
+#include "Trade/TransferBaseState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -104,6 +106,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
 	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
@@ -213,6 +216,11 @@ void BasescapeState::onResearch(InputEvent *)
 	game->pushState(new ResearchState(_base));
 }
 
+void BasescapeState::onTransfer(InputEvent *)
+{
+	game->pushState(new TransferBaseState(_base));
+}
+
 void BasescapeState::onPurchase(InputEvent *)
 {
 	game->pushState(new PurchaseState(_base));
@@ -257,6 +265,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Sell:
 		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Containment:
+		game->pushState(new ManageAlienContainmentState(_base, SellState::ORIGIN_BASE));
 		break;
 	case FacilityScreen::Manufacture:
 		game->pushState(new ManufactureState(_base));

@@ -68,6 +68,7 @@ public:
 	void onNewBase(InputEvent *action);
 	void onBaseInfo(InputEvent *action);
 	void onResearch(InputEvent *action);
+	void onTransfer(InputEvent *action);
 	void onPurchase(InputEvent *action);
 	void onSell(InputEvent *action);
 	void onManufacture(InputEvent *action);

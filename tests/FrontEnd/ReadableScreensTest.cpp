@@ -38,6 +38,7 @@
 #include "Basescape/BasescapeState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/StoresState.h"
+#include "Basescape/Trade/ManageAlienContainmentState.h"
 #include "Basescape/Trade/ManufactureInfoState.h"
 #include "Basescape/Trade/ManufactureStartState.h"
 #include "Basescape/Trade/ManufactureState.h"
@@ -46,9 +47,13 @@
 #include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
 #include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/TransferBaseState.h"
+#include "Basescape/Trade/TransferConfirmState.h"
+#include "Basescape/Trade/TransferItemsState.h"
 #include "Basescape/Trade/TransfersState.h"
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Production.h"
 #include "Campaign/ResearchJob.h"
@@ -367,6 +372,31 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		show(new ResearchState(base));
 		return base;
 	}
+	/// The world map with a second base beside the first, which holds two kinds of live aliens;
+	/// gives the first.
+	Base *withTwoBases()
+	{
+		onWorldMap();
+		Base *first = game->getCampaign()->getBases()->front();
+		auto *second = new Base(game->getRuleset());
+		second->setName(L"Southern Reach");
+		second->setLongitude(first->getLongitude() + 2.0);
+		second->setLatitude(-first->getLatitude());
+		game->getCampaign()->getBases()->push_back(second);
+		first->getItems()->addItem("STR_PALID_SOLDIER", 3);
+		first->getItems()->addItem("STR_PALID_NAVIGATOR", 1);
+		return first;
+	}
+	/// The message over the sale screen that removing aliens with the stores over capacity brings.
+	void storageExceeded(int origin)
+	{
+		Options::storageLimitsEnforced = true;
+		Base *base = withTwoBases();
+		base->getItems()->addItem("STR_PALID_CORPSE", 1000);
+		show(new ManageAlienContainmentState(base, origin))->onOkClick(nullptr);
+		top()->init();
+		open(*top());
+	}
 	/// The manufacture of the first base with everything discovered, alloys and aetherium in
 	/// store and two productions, one of them endless and selling; gives the base.
 	Base *onManufacture()
@@ -570,6 +600,14 @@ const ScreenCase screens[] = {
 		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
 	 }},
 	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
+	{"TransferDestination", [](ReadableScreens &f) { f.show(new TransferBaseState(f.withTwoBases())); }},
+	{"TransferList", [](ReadableScreens &f) { Base *b = f.withTwoBases(); f.show(new TransferItemsState(b, f.game->getCampaign()->getBases()->back())); }},
+	{"TransferConfirm", [](ReadableScreens &f) { Base *b = f.withTwoBases(); f.show(new TransferConfirmState(b, f.show(new TransferItemsState(b, f.game->getCampaign()->getBases()->back())))); }},
+	{"Containment", [](ReadableScreens &f) { f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BASE)); }},
+	{"ContainmentOvercrowded", [](ReadableScreens &f) { Options::storageLimitsEnforced = true; f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BASE)); }},
+	{"ContainmentAfterBattle", [](ReadableScreens &f) { f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BATTLE)); }},
+	{"StorageExceeded", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BASE); }},
+	{"StorageExceededAfterBattle", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BATTLE); }},
 	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
 	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
 	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
