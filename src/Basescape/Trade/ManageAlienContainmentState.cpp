@@ -1,4 +1,5 @@
 #include "ManageAlienContainmentState.h"
+#include "Engine/ClampToInt.h"
 #include <algorithm>
 #include <climits>
 #include "Campaign/Base.h"
@@ -27,23 +28,6 @@ namespace Orvane
 
 namespace
 {
-
-int clampToInt(int64_t value)
-{
-	return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
-/// Sets the balance and books the change in the current month.
-void changeFunds(Campaign *campaign, int64_t change)
-{
-	const int before = campaign->getFunds();
-	const int after = clampToInt(int64_t(before) + change);
-	campaign->setFunds(after);
-	if (after < before)
-		campaign->getExpenditures().back() = clampToInt(int64_t(campaign->getExpenditures().back()) + (int64_t(before) - after));
-	else
-		campaign->getIncomes().back() = clampToInt(int64_t(campaign->getIncomes().back()) + (int64_t(after) - before));
-}
 
 }
 
@@ -275,7 +259,7 @@ void ManageAlienContainmentState::onOkClick(InputEvent *)
 		if (Options::canSellLiveAliens)
 		{
 			if (campaign != nullptr)
-				changeFunds(campaign, int64_t(rules->getItem(type)->getSellCost()) * quantity);
+				campaign->changeFunds(int64_t(rules->getItem(type)->getSellCost()) * quantity);
 		}
 		else
 		{

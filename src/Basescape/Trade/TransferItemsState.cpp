@@ -35,23 +35,6 @@ const int BACKGROUND_BLOCK = 0;
 /// The globe's radius in the units the fares and travel times are reckoned in.
 const double GLOBE_RADIUS = 51.2;
 
-int clampToInt(int64_t value)
-{
-	return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
-/// Sets the balance and books the change in the current month.
-void changeFunds(Campaign *campaign, int64_t change)
-{
-	const int before = campaign->getFunds();
-	const int after = clampToInt(int64_t(before) + change);
-	campaign->setFunds(after);
-	if (after < before)
-		campaign->getExpenditures().back() = clampToInt(int64_t(campaign->getExpenditures().back()) + (int64_t(before) - after));
-	else
-		campaign->getIncomes().back() = clampToInt(int64_t(campaign->getIncomes().back()) + (int64_t(after) - before));
-}
-
 double chordDistance(const Base *a, const Base *b)
 {
 	auto point = [](const Base *base, double out[3]) {
@@ -507,7 +490,7 @@ void TransferItemsState::completeTransfer()
 {
 	const int hours = getHours();
 	if (Campaign *campaign = game->getCampaign())
-		changeFunds(campaign, -_totalCost);
+		campaign->changeFunds(-_totalCost);
 	for (size_t row = 0; row < _selected.size(); ++row)
 	{
 		const int quantity = _selected[row];
