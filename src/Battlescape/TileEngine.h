@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "Position.h"
 
@@ -29,6 +30,52 @@ public:
 	const std::vector<uint16_t> *getVoxelShapes() const { return _voxelShapes; }
 	bool getPersonalLights() const { return _personalLights; }
 	void setPersonalLights(bool on) { _personalLights = on; }
+
+	// Light and vision.
+	/// Light layers of every cell, each rebuilt from nothing: the sun by the battle's shade
+	/// (2 less under a roof by day), terrain lights with fires and flares on the ground,
+	/// and the units' own lights.
+	void applySunLight();
+	void applyTerrainLight();
+	void applyUnitLight();
+	/// Raises a light layer of the cells around the centre, on every level alike, to the power
+	/// less the distance; walls and floors do not stop it. A negative power adds nothing.
+	void spreadLight(const Position &centre, int power, int layer);
+	/// Flips the personal lights and relights the units at once.
+	void togglePersonalLights();
+	/// Recomputes what the unit sees, and for a player unit what it shows of the map. True
+	/// when it has spotted a unit it had not spotted this turn.
+	bool updateUnitVision(CombatUnit *unit);
+	/// Whether the viewer sees the unit standing on the cell.
+	bool isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const;
+	/// Where the unit's eyes are, in voxels.
+	Position eyeVoxel(const CombatUnit *unit) const;
+	/// Whether a voxel line from the origin can reach the unit on the cell (or the potential
+	/// unit, when one is given); the point it reaches goes to scan.
+	bool findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
+		const CombatUnit *excluded) const;
+	/// The same for a part (0-3) of the cell.
+	bool findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
+		const CombatUnit *excluded) const;
+	/// The vision of every unit less than 100 cells from the position.
+	void updateVisionNear(const Position &position);
+	/// The vision of every unit that stands on a cell.
+	void updateAllVision();
+
+private:
+	/// What light and vision keep between calls; made on first use.
+	struct SightCache;
+	mutable std::shared_ptr<SightCache> _sight;
+	SightCache &sightCache() const;
+	/// Marks what a player unit's line from the origin cell to the target cell shows.
+	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// The same, following the line's definition word by word: for an origin off the map.
+	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
+	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
+	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+
+public:
 
 	/// What the voxel holds. The excluded unit counts as air; with onlyVisible so do units the
 	/// player does not see, and with onlyUnit every other unit. Throws std::out_of_range for a
