@@ -53,7 +53,11 @@ public:
 	int getLight(int layer) const { return _light[layer]; }
 	void setLight(int layer, int light) { _light[layer] = light; }
 	int getSmoke() const { return _smoke; }
-	void setSmoke(int smoke) { _smoke = smoke; }
+	void setSmoke(int smoke)
+	{
+		_smoke = smoke;
+		smokeChanged();
+	}
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
 	void setFire(int fire) { _fire = fire; }
@@ -134,6 +138,13 @@ public:
 		if (++_terrainRevision == 0)
 			_terrainRevision = 1;
 	}
+	/// The same for the smoke of any cell, which the sight lines read.
+	static unsigned smokeRevision() { return _smokeRevision; }
+	static void smokeChanged()
+	{
+		if (++_smokeRevision == 0)
+			_smokeRevision = 1;
+	}
 
 private:
 	// What the voxel probe reads comes first, in one cache line.
@@ -151,7 +162,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision;
+	static unsigned _terrainRevision, _smokeRevision;
 };
 
 }

@@ -1,0 +1,651 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+#include "Battlefield.h"
+#include "CombatUnit.h"
+#include "Engine/Options.h"
+#include "MapTile.h"
+#include "Rules/MapData.h"
+#include "Rules/UnitStats.h"
+#include "TileEngine.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+const int CELL = 16, LEVEL = 24;
+const int VIEW_RADIUS = 100;
+/// Voxel steps plus smoke that a sight line can cross.
+const int OBSCURITY_LIMIT = 1600;
+/// Cells darker than this are seen only within night-vision range.
+const int DARKNESS_LIMIT = 8;
+/// Step index plus smoke that a discovery line can cross.
+const int DISCOVERY_LIMIT = 100;
+/// A head this high above its cell's floor looks out from the level above.
+const int HEAD_ROOM = 28;
+
+const int AIM_OFFSETS[] = {0, -2, 2, -4, 4, -6, 6, -8, 8, -12, 12};
+const int AIM_ROWS = int(sizeof(AIM_OFFSETS) / sizeof(AIM_OFFSETS[0]));
+
+/// Voxel columns of a cell tried for floors and objects, from the middle outwards.
+const int OBJECT_COLUMNS[][2] = {{8, 8}, {8, 6}, {10, 6}, {10, 8}, {10, 10}, {8, 10}, {6, 10}, {6, 8}, {6, 6}, {8, 4},
+	{10, 4}, {12, 4}, {12, 6}, {12, 8}, {12, 10}, {12, 12}, {10, 12}, {8, 12}, {6, 12}, {4, 12}, {4, 10}, {4, 8}, {4, 6},
+	{4, 4}, {6, 4}, {8, 1}, {12, 1}, {15, 1}, {15, 4}, {15, 8}, {15, 12}, {15, 15}, {12, 15}, {8, 15}, {4, 15},
+	{1, 15}, {1, 12}, {1, 8}, {1, 4}, {1, 1}, {4, 1}};
+const int WEST_COLUMNS[][2] = {{0, 7}, {0, 9}, {0, 6}, {0, 11}, {0, 4}, {0, 13}, {0, 2}};
+const int NORTH_COLUMNS[][2] = {{7, 0}, {9, 0}, {6, 0}, {11, 0}, {4, 0}, {13, 0}, {2, 0}};
+
+/// Signs of the cone's axes by facing.
+const int SIGN_X[8] = {1, 1, 1, 1, -1, -1, -1, -1};
+const int SIGN_Y[8] = {-1, -1, -1, 1, 1, 1, -1, -1};
+
+/// How a cell step of a discovery line ends, as the cache keeps it: not worked out yet, the
+/// line goes on, it stops on this cell (a big wall, which it shows) or before it.
+enum StepOutcome : unsigned
+{
+	STEP_UNKNOWN = 0,
+	STEP_PASSES = 1,
+	STEP_SHOWS_AND_STOPS = 2,
+	STEP_STOPS = 3
+};
+
+/// The widest b of the cone at each a: b² ≤ radius² − a².
+const std::vector<int> &coneWidths()
+{
+	static const std::vector<int> widths = []()
+	{
+		std::vector<int> w(VIEW_RADIUS + 1);
+		for (int a = 0; a <= VIEW_RADIUS; ++a)
+		{
+			int b = 0;
+			while ((b + 1) * (b + 1) + a * a <= VIEW_RADIUS * VIEW_RADIUS)
+				++b;
+			w[size_t(a)] = b;
+		}
+		return w;
+	}();
+	return widths;
+}
+
+/// The b for which start + sign·b lies in [0, size).
+void onMap(int start, int sign, int size, int &first, int &last)
+{
+	if (sign > 0)
+	{
+		first = -start;
+		last = size - 1 - start;
+	}
+	else
+	{
+		first = start - (size - 1);
+		last = start;
+	}
+}
+
+/// Where a map cell lies in a unit's cone: a along the facing, b across it; false outside.
+bool coneCoordinates(int facing, int dx, int dy, int &a, int &b)
+{
+	const bool swapped = facing == 0 || facing == 4;
+	a = swapped ? dy * SIGN_Y[facing] : dx * SIGN_X[facing];
+	b = swapped ? dx * SIGN_X[facing] : dy * SIGN_Y[facing];
+	if (a < 0 || a > VIEW_RADIUS || a * a + b * b > VIEW_RADIUS * VIEW_RADIUS)
+		return false;
+	return facing % 2 == 0 ? std::abs(b) <= a : b >= 0;
+}
+
+}
+
+struct TileEngine::SightCache
+{
+	/// Per cell: for each of the 27 steps to a neighbour (x, y and z each −1, 0 or +1), two
+	/// bits of StepOutcome, worked out at terrainRevision.
+	std::vector<uint64_t> steps;
+	unsigned terrainRevision = 0;
+	/// Per cell: its smoke, copied at smokeRevision.
+	std::vector<uint8_t> smoke;
+	unsigned smokeRevision = 0;
+	bool anySmoke = false;
+	/// Per cell: the pass that last counted it as seen and that last discovered it.
+	std::vector<unsigned> counted, discovered;
+	unsigned pass = 0;
+	/// Units standing in the cone, by their place in the cone's order.
+	struct Sighting
+	{
+		long long order;
+		MapTile *tile;
+		CombatUnit *unit;
+	};
+	std::vector<Sighting> sightings;
+	std::vector<Position> path;
+};
+
+TileEngine::SightCache &TileEngine::sightCache() const
+{
+	if (!_sight)
+		_sight = std::make_shared<SightCache>();
+	SightCache &cache = *_sight;
+	const size_t cells = size_t(_battle->getTileCount());
+	if (cache.steps.size() != cells)
+	{
+		cache.steps.assign(cells, 0);
+		cache.smoke.assign(cells, 0);
+		cache.counted.assign(cells, 0);
+		cache.discovered.assign(cells, 0);
+		cache.pass = 0;
+		cache.terrainRevision = 0;
+		cache.smokeRevision = 0;
+	}
+	if (cache.terrainRevision != MapTile::terrainRevision())
+	{
+		std::fill(cache.steps.begin(), cache.steps.end(), 0);
+		cache.terrainRevision = MapTile::terrainRevision();
+	}
+	if (cache.smokeRevision != MapTile::smokeRevision())
+	{
+		cache.anySmoke = false;
+		for (size_t i = 0; i < cells; ++i)
+		{
+			const int s = _battle->getTile(int(i))->getSmoke();
+			cache.smoke[i] = uint8_t(std::clamp(s, 0, 255));
+			cache.anySmoke = cache.anySmoke || s > 0;
+		}
+		cache.smokeRevision = MapTile::smokeRevision();
+	}
+	return cache;
+}
+
+Position TileEngine::eyeVoxel(const CombatUnit *unit) const
+{
+	const Position &p = unit->getPosition();
+	const MapTile *tile = _battle->tileAt(p);
+	const int surface = tile != nullptr ? tile->surfaceLevel() : 0;
+	Position eye(p.x * CELL + 7, p.y * CELL + 8,
+		p.z * LEVEL - surface + unit->getFloatHeight() + unit->currentHeight() - 1);
+	if (unit->getSize() > 1)
+	{
+		eye.x += 8;
+		eye.y += 8;
+		eye.z += 1;
+	}
+	const int ceiling = LEVEL * (p.z + 1);
+	if (eye.z >= ceiling)
+	{
+		// Only an open ceiling lets the eyes into the level above.
+		const MapTile *above = _battle->tileAt(p + Position(0, 0, 1));
+		const MapData *floor = above != nullptr ? above->partData(MapTile::FLOOR) : nullptr;
+		if (above == nullptr || (floor != nullptr && !floor->isNoFloor()))
+			eye.z = ceiling - 1;
+	}
+	return eye;
+}
+
+bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
+	const MapTile *tile, const CombatUnit *excluded) const
+{
+	if (tile == nullptr)
+		return false;
+	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
+	if (target == nullptr || target == excluded)
+		return false;
+	const Position &cell = tile->getPosition();
+	const Position voxel(cell.x * CELL + 7, cell.y * CELL + 8, cell.z * LEVEL);
+	const int lowest = cell.z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+	const int range = target->isOutOfPlay() ? 12 : target->currentHeight();
+	const int highest = lowest + range;
+	const int centre = (lowest + highest) / 2;
+	const int half = std::clamp(range / 2, 0, 10);
+	const int size = target->getSize();
+	const int radius = size > 1 ? 3 : target->loftempsAt(0);
+
+	// Slices across the line of sight: the middle, then both sides of it and both along it.
+	int slices[5][2] = {};
+	int sliceCount = 1;
+	const int dx = voxel.x - origin.x, dy = voxel.y - origin.y;
+	// Straight above or below the target there is no across: the middle alone.
+	if (dx != 0 || dy != 0)
+	{
+		const float factor = float(radius) / std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
+		const int p = int(std::floor(float(dy) * factor + 0.5f)), q = int(std::floor(float(-dx) * factor + 0.5f));
+		const int offsets[4][2] = {{p, q}, {-p, -q}, {q, -p}, {-q, p}};
+		for (int j = 0; j < 4; ++j)
+		{
+			slices[j + 1][0] = offsets[j][0];
+			slices[j + 1][1] = offsets[j][1];
+		}
+		sliceCount = 5;
+	}
+
+	std::vector<Position> &impact = sightCache().path;
+	const Position &at = target->getPosition();
+	for (int i = 0; i <= half; ++i)
+	{
+		const int z = centre + AIM_OFFSETS[i];
+		const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
+		for (int j = 0; j < slicesHere; ++j)
+		{
+			const Position point(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
+			impact.clear();
+			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
+				continue;
+			const Position &hit = impact.back();
+			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
+			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
+			if (a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest)
+			{
+				if (scan != nullptr)
+					*scan = point;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
+	const CombatUnit *excluded) const
+{
+	if (tile == nullptr)
+		return false;
+	const int(*columns)[2] = nullptr;
+	int count = 0;
+	switch (part)
+	{
+	case MapTile::FLOOR:
+	case MapTile::OBJECT:
+		columns = OBJECT_COLUMNS;
+		count = int(sizeof(OBJECT_COLUMNS) / sizeof(OBJECT_COLUMNS[0]));
+		break;
+	case MapTile::WEST_WALL:
+		columns = WEST_COLUMNS;
+		count = int(sizeof(WEST_COLUMNS) / sizeof(WEST_COLUMNS[0]));
+		break;
+	case MapTile::NORTH_WALL:
+		columns = NORTH_COLUMNS;
+		count = int(sizeof(NORTH_COLUMNS) / sizeof(NORTH_COLUMNS[0]));
+		break;
+	default: return false;
+	}
+	const Position &cell = tile->getPosition();
+	const Position base(cell.x * CELL, cell.y * CELL, cell.z * LEVEL);
+	const auto partAt = [&](int height)
+	{
+		for (int c = 0; c < count; ++c)
+		{
+			if (probeVoxel(base + Position(columns[c][0], columns[c][1], height), nullptr, true) == part)
+				return true;
+		}
+		return false;
+	};
+	int lowest = 0, highest = 0;
+	if (part != MapTile::FLOOR)
+	{
+		lowest = -1;
+		for (int h = 2; h <= 22 && lowest < 0; h += 2)
+		{
+			if (partAt(h))
+				lowest = h;
+		}
+		if (lowest < 0)
+			return false;
+		highest = -1;
+		for (int h = 20; h >= 0 && highest < 0; h -= 2)
+		{
+			if (partAt(h))
+				highest = h;
+		}
+		if (highest < 0)
+			return false;
+		if (highest < lowest)
+			lowest = highest;
+	}
+	const int centre = (lowest + highest) / 2;
+	const int rows = std::min(highest - lowest, AIM_ROWS - 1);
+	std::vector<Position> &impact = sightCache().path;
+	for (int i = 0; i <= rows; ++i)
+	{
+		const int z = base.z + centre + AIM_OFFSETS[i];
+		for (int c = 0; c < count; ++c)
+		{
+			const Position point(base.x + columns[c][0], base.y + columns[c][1], z);
+			impact.clear();
+			if (traceLine(origin, point, false, &impact, excluded) != part || impact.empty())
+				continue;
+			const Position &hit = impact.back();
+			if (hit.x / CELL == point.x / CELL && hit.y / CELL == point.y / CELL && hit.z / LEVEL == point.z / LEVEL)
+			{
+				if (scan != nullptr)
+					*scan = point;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const
+{
+	if (tile == nullptr || tile->getUnit() == nullptr)
+		return false;
+	if (tileDistance(viewer->getPosition(), tile->getPosition()) > viewer->getStats().nightvision
+		&& tile->getShade() > DARKNESS_LIMIT)
+		return false;
+	if (tile->getUnit()->getFaction() == viewer->getFaction())
+		return true;
+	const Position eye = eyeVoxel(viewer);
+	Position aim;
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
+		return false;
+	SightCache &cache = sightCache();
+	std::vector<Position> &path = cache.path;
+	path.clear();
+	traceLine(eye, aim, true, &path, viewer);
+	int obscurity = int(path.size());
+	if (obscurity > OBSCURITY_LIMIT)
+		return false;
+	if (!cache.anySmoke)
+		return true;
+	for (const Position &p : path)
+	{
+		// Smoke in a burning cell is lit by the flames and hides nothing.
+		const MapTile *in = _battle->tileAt(Position(p.x / CELL, p.y / CELL, p.z / LEVEL));
+		if (in != nullptr && in->getFire() == 0)
+			obscurity += 10 * in->getSmoke();
+		if (obscurity > OBSCURITY_LIMIT)
+			return false;
+	}
+	return true;
+}
+
+void TileEngine::markSeen(SightCache &cache, CombatUnit *viewer, int index)
+{
+	if (cache.counted[size_t(index)] == cache.pass)
+		return;
+	cache.counted[size_t(index)] = cache.pass;
+	MapTile *tile = _battle->getTile(index);
+	tile->addVisible(1);
+	viewer->noteVisibleTile(tile);
+}
+
+void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+{
+	if (cache.discovered[size_t(index)] == cache.pass)
+		return;
+	cache.discovered[size_t(index)] = cache.pass;
+	markSeen(cache, viewer, index);
+	MapTile *tile = _battle->getTile(index);
+	const auto redraw = [](MapTile *t)
+	{
+		if (t->getUnit() != nullptr)
+			t->getUnit()->setCacheInvalid(true);
+	};
+	if (!tile->isDiscovered(2))
+	{
+		for (int flag = 0; flag < 3; ++flag)
+			tile->setDiscovered(flag, true);
+		redraw(tile);
+	}
+	// The walls that the cell shows: the west wall of the cell east of it, the north wall of
+	// the one south of it.
+	const Position &p = tile->getPosition();
+	if (p.x + 1 < _battle->getWidth())
+	{
+		MapTile *east = _battle->getTile(index + 1);
+		if (!east->isDiscovered(0))
+		{
+			east->setDiscovered(0, true);
+			redraw(east);
+		}
+	}
+	if (p.y + 1 < _battle->getLength())
+	{
+		MapTile *south = _battle->getTile(index + _battle->getWidth());
+		if (!south->isDiscovered(1))
+		{
+			south->setDiscovered(1, true);
+			redraw(south);
+		}
+	}
+}
+
+void TileEngine::discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin,
+	const Position &target)
+{
+	std::vector<Position> &path = cache.path;
+	path.clear();
+	if (traceLine(origin, target, true, &path, viewer, false) >= 128 && !path.empty())
+		path.pop_back();
+	int density = 0;
+	for (size_t k = 0; k < path.size(); ++k)
+	{
+		const MapTile *tile = _battle->tileAt(path[k]);
+		if (tile != nullptr && tile->getSmoke() > 0)
+			density += tile->getSmoke() <= 9 ? 10 * tile->getSmoke() : 98;
+		if (tile != nullptr)
+			markDiscovered(cache, viewer, _battle->tileIndex(path[k]));
+		if (int(k) + density > DISCOVERY_LIMIT)
+			break;
+	}
+}
+
+void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target)
+{
+	Battlefield &battle = *_battle;
+	if (!battle.inside(origin) || !battle.inside(target))
+	{
+		discoverAlongSlowly(cache, viewer, origin, target);
+		return;
+	}
+	// The cell-step line of the sight rules, walked on the original axes: axis[0] drives,
+	// axis[1] and axis[2] follow by their drifts. Every cell it passes lies between its ends,
+	// so on the map.
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	int axis[3] = {0, 1, 2};
+	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
+		std::swap(axis[0], axis[1]);
+	if (std::abs(to[2] - from[2]) > std::abs(to[axis[0]] - from[axis[0]]))
+		std::swap(axis[0], axis[2]);
+	const int width = battle.getWidth();
+	const int stride[3] = {1, width, width * battle.getLength()};
+	// A step of +1 or −1 along an axis moves the step code by 1, 3 or 9.
+	const int codeStride[3] = {1, 3, 9};
+	int delta[3], step[3], indexStep[3], codeStep[3];
+	for (int k = 0; k < 3; ++k)
+	{
+		const int a = axis[k];
+		delta[k] = std::abs(to[a] - from[a]);
+		step[k] = to[a] >= from[a] ? 1 : -1;
+		indexStep[k] = step[k] * stride[a];
+		codeStep[k] = step[k] * codeStride[a];
+	}
+	const int length = delta[0];
+	int driftY = length / 2, driftZ = length / 2;
+	int index = battle.tileIndex(origin);
+	int density = 0;
+	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	uint64_t *steps = cache.steps.data();
+	// The first cell is the origin itself, which nothing stands in front of.
+	int code = 13;
+	int last = index;
+	for (int k = 0;; ++k)
+	{
+		bool end = k == length;
+		if (code != 13)
+		{
+			unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
+			if (outcome == STEP_UNKNOWN)
+			{
+				const MapTile *before = battle.getTile(last), *here = battle.getTile(index);
+				const int vertical = levelBlockage(before, here, DT_NONE);
+				int horizontal = stepBlockage(before, here, DT_NONE);
+				outcome = STEP_PASSES;
+				if (horizontal == -1 && vertical <= 127)
+					outcome = STEP_SHOWS_AND_STOPS;
+				else if ((horizontal == -1 ? 0 : horizontal) + vertical >= 128)
+					outcome = STEP_STOPS;
+				steps[last] |= uint64_t(outcome) << (2 * code);
+			}
+			if (outcome == STEP_STOPS)
+				return;
+			end = end || outcome == STEP_SHOWS_AND_STOPS;
+		}
+		if (smoke != nullptr && smoke[index] > 0)
+			density += smoke[index] <= 9 ? 10 * smoke[index] : 98;
+		markDiscovered(cache, viewer, index);
+		if (end || k + density > DISCOVERY_LIMIT)
+			return;
+		last = index;
+		index += indexStep[0];
+		code = 13 + codeStep[0];
+		driftY -= delta[1];
+		driftZ -= delta[2];
+		if (driftY < 0)
+		{
+			driftY += length;
+			index += indexStep[1];
+			code += codeStep[1];
+		}
+		if (driftZ < 0)
+		{
+			driftZ += length;
+			index += indexStep[2];
+			code += codeStep[2];
+		}
+	}
+}
+
+bool TileEngine::updateUnitVision(CombatUnit *unit)
+{
+	Battlefield &battle = *_battle;
+	const size_t spottedBefore = unit->getUnitsSpottedThisTurn().size();
+	const int facing =
+		(Options::strafe && unit->getTurretType() >= 0 ? unit->getDirectionTurret() : unit->getDirection()) & 7;
+	unit->getVisibleUnits().clear();
+	// Everything the unit counted as seen is taken back; what it sees now counts again below.
+	unit->forgetVisibleTiles();
+	if (unit->isOutOfPlay())
+		return false;
+
+	SightCache &cache = sightCache();
+	if (++cache.pass == 0)
+	{
+		std::fill(cache.counted.begin(), cache.counted.end(), 0);
+		std::fill(cache.discovered.begin(), cache.discovered.end(), 0);
+		cache.pass = 1;
+	}
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const Position &at = unit->getPosition();
+	const int viewerFaction = unit->getFaction();
+	const bool player = viewerFaction == CombatUnit::FACTION_PLAYER;
+
+	// The units in the cone, in the order the cone is scanned: a, then b, then the level.
+	cache.sightings.clear();
+	for (CombatUnit *other : battle.getUnits())
+	{
+		if (other->isOutOfPlay())
+			continue;
+		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
+		// What a hostile or neutral viewer would see of these changes nothing.
+		if (!player && (viewerFaction != CombatUnit::FACTION_HOSTILE || hostile))
+			continue;
+		const Position &p = other->getPosition();
+		for (int xo = 0; xo < other->getSize(); ++xo)
+		{
+			for (int yo = 0; yo < other->getSize(); ++yo)
+			{
+				MapTile *tile = battle.tileAt(p + Position(xo, yo, 0));
+				int a = 0, b = 0;
+				if (tile == nullptr || tile->getUnit() != other
+					|| !coneCoordinates(facing, p.x + xo - at.x, p.y + yo - at.y, a, b))
+					continue;
+				const long long order = (static_cast<long long>(a) * (2 * VIEW_RADIUS + 1) + (b + VIEW_RADIUS)) * height + p.z;
+				cache.sightings.push_back({order, tile, other});
+			}
+		}
+	}
+	std::sort(cache.sightings.begin(), cache.sightings.end(),
+		[](const SightCache::Sighting &l, const SightCache::Sighting &r) { return l.order < r.order; });
+	for (const SightCache::Sighting &seen : cache.sightings)
+	{
+		if (!isUnitVisible(seen.tile, unit))
+			continue;
+		CombatUnit *other = seen.unit;
+		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
+		if (player)
+		{
+			MapTile *own = other->getTile() != nullptr ? other->getTile() : seen.tile;
+			markSeen(cache, unit, battle.tileIndex(own->getPosition()));
+			other->setVisible(true);
+		}
+		if ((hostile && player) || (!hostile && viewerFaction == CombatUnit::FACTION_HOSTILE))
+		{
+			unit->noteVisibleUnit(other);
+			if (!player)
+				other->setTurnsSinceSpotted(0);
+		}
+	}
+
+	if (player)
+	{
+		// The eyes look out from the level above when the head reaches into it, never from
+		// above the map.
+		const MapTile *own = battle.tileAt(at);
+		int eyeLevel = at.z;
+		if (unit->currentHeight() + unit->getFloatHeight() - (own != nullptr ? own->surfaceLevel() : 0) >= HEAD_ROOM)
+			eyeLevel = std::min(at.z + 1, height - 1);
+		const bool swapped = facing == 0 || facing == 4;
+		const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
+		const std::vector<int> &widths = coneWidths();
+		const int size = unit->getSize();
+		for (int a = 0; a <= VIEW_RADIUS; ++a)
+		{
+			// Along the facing the cell must be on the map, across it only the part on the map.
+			const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
+			const int along = alongStart + alongSign * a;
+			if (along < 0 || along >= (swapped ? length : width))
+				continue;
+			int first = facing % 2 == 0 ? -a : 0;
+			int last = facing % 2 == 0 ? std::min(a, widths[size_t(a)]) : widths[size_t(a)];
+			first = std::max(first, -widths[size_t(a)]);
+			int mapFirst, mapLast;
+			onMap(swapped ? at.x : at.y, swapped ? sx : sy, swapped ? width : length, mapFirst, mapLast);
+			first = std::max(first, mapFirst);
+			last = std::min(last, mapLast);
+			for (int b = first; b <= last; ++b)
+			{
+				const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
+				for (int z = 0; z < height; ++z)
+				{
+					for (int xo = 0; xo < size; ++xo)
+					{
+						for (int yo = 0; yo < size; ++yo)
+							discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z));
+					}
+				}
+			}
+		}
+	}
+	return unit->getUnitsSpottedThisTurn().size() > spottedBefore && !unit->getVisibleUnits().empty();
+}
+
+void TileEngine::updateVisionNear(const Position &position)
+{
+	for (CombatUnit *unit : _battle->getUnits())
+	{
+		if (tileDistance(unit->getPosition(), position) < VIEW_RADIUS)
+			updateUnitVision(unit);
+	}
+}
+
+void TileEngine::updateAllVision()
+{
+	for (CombatUnit *unit : _battle->getUnits())
+	{
+		if (unit->getTile() != nullptr)
+			updateUnitVision(unit);
+	}
+}
+
+}
