@@ -5,6 +5,7 @@
 #include "CombatItem.h"
 #include "CombatUnit.h"
 #include "MapTile.h"
+#include "Pathfinding.h"
 #include "Rules/MapData.h"
 #include "Rules/RuleItem.h"
 #include "TileEngine.h"
@@ -27,6 +28,31 @@ void offsetRange(int c, int size, int power, int &first, int &last)
 	last = std::min(power, std::max(c, size - 1 - c));
 }
 
+/// round(√(dx² + dy²)) in single precision, from a table for the offsets that most lights
+/// reach.
+const int TABLE_SIDE = 64;
+
+const std::vector<uint8_t> &distanceTable()
+{
+	static const int SIDE = TABLE_SIDE;
+	static const std::vector<uint8_t> table = []()
+	{
+		std::vector<uint8_t> t(SIDE * SIDE);
+		for (int y = 0; y < SIDE; ++y)
+			for (int x = 0; x < SIDE; ++x)
+				t[size_t(x + y * SIDE)] = uint8_t(std::round(std::sqrt(float(x * x + y * y))));
+		return t;
+	}();
+	return table;
+}
+
+int lightDistance(int dx, int dy)
+{
+	if (dx < TABLE_SIDE && dy < TABLE_SIDE)
+		return distanceTable()[size_t(dx + dy * TABLE_SIDE)];
+	return int(std::round(std::sqrt(float(dx) * float(dx) + float(dy) * float(dy))));
+}
+
 /// Calls raise(x, y, value) for the cells of one level that a light of the power at the
 /// centre brings above 0. Both offsets stop at the map's edges and at the light's reach, so
 /// that a light of any power costs no more than the map has cells.
@@ -42,8 +68,7 @@ void forEachLitCell(int cx, int cy, int power, int width, int length, Raise rais
 	{
 		for (int dy = firstY; dy <= lastY; ++dy)
 		{
-			const int d = int(std::round(std::sqrt(float(dx * dx + dy * dy))));
-			const int value = power - d;
+			const int value = power - lightDistance(dx, dy);
 			// Further along y the light only gets weaker.
 			if (value <= 0)
 				break;
@@ -69,13 +94,30 @@ struct LightPlane
 	std::vector<int> values;
 
 	LightPlane(int w, int l) : width(w), length(l), values(size_t(std::max(0, w * l)), 0) {}
-	void spread(const Position &centre, int power)
+	void spread(int cx, int cy, int power)
 	{
-		forEachLitCell(centre.x, centre.y, power, width, length, [this](int x, int y, int value)
-			{
-				int &cell = values[size_t(x + y * width)];
-				cell = std::max(cell, value);
-			});
+		if (power >= TABLE_SIDE)
+		{
+			forEachLitCell(cx, cy, power, width, length, [this](int x, int y, int value)
+				{
+					int &cell = values[size_t(x + y * width)];
+					cell = std::max(cell, value);
+				});
+			return;
+		}
+		if (power <= 0)
+			return;
+		// Row by row over the light's square; outside its circle the values are 0 or less,
+		// which raise nothing.
+		const uint8_t *table = distanceTable().data();
+		const int left = std::max(0, cx - power), right = std::min(width - 1, cx + power);
+		for (int y = std::max(0, cy - power); y <= std::min(length - 1, cy + power); ++y)
+		{
+			const uint8_t *distances = table + size_t(std::abs(y - cy) * TABLE_SIDE);
+			int *row = values.data() + size_t(y * width);
+			for (int x = left; x <= right; ++x)
+				row[x] = std::max(row[x], power - int(distances[std::abs(x - cx)]));
+		}
 	}
 	void writeTo(Battlefield &battle, int layer) const
 	{
@@ -109,19 +151,25 @@ void TileEngine::applySunLight()
 	const int shade = battle.getGlobalShade();
 	const int sun = 15 - shade;
 	const int levelSize = width * length;
+	// At night roofs make no difference.
+	if (shade > DAYLIGHT_SHADE)
+	{
+		const int count = battle.getTileCount();
+		for (int i = 0; i < count; ++i)
+			battle.getTile(i)->setLight(MapTile::LIGHT_SUN, std::max(0, sun));
+		return;
+	}
 	for (int column = 0; column < levelSize; ++column)
 	{
-		// What lies between the top level and each level below, summed from the top down.
+		// What lies between the top level and each level below, summed from the top down:
+		// between two levels of a column, the floor and the object of the upper cell.
 		int above = 0;
 		for (int z = height - 1; z >= 0; --z)
 		{
 			MapTile *tile = battle.getTile(column + z * levelSize);
-			if (z < height - 1)
-				above += levelBlockage(battle.getTile(column + (z + 1) * levelSize), tile, DT_NONE);
-			int power = sun;
-			if (shade <= DAYLIGHT_SHADE && above != 0)
-				power -= UNDER_ROOF;
-			tile->setLight(MapTile::LIGHT_SUN, std::max(0, power));
+			tile->setLight(MapTile::LIGHT_SUN, std::max(0, above != 0 ? sun - UNDER_ROOF : sun));
+			above += partBlockage(tile, MapTile::FLOOR, DT_NONE, -1)
+				+ partBlockage(tile, MapTile::OBJECT, DT_NONE, Pathfinding::DIR_DOWN);
 		}
 	}
 }
@@ -130,24 +178,30 @@ void TileEngine::applyTerrainLight()
 {
 	Battlefield &battle = *_battle;
 	LightPlane plane(battle.getWidth(), battle.getLength());
-	const int count = battle.getTileCount();
+	const int count = battle.getTileCount(), levelSize = battle.getWidth() * battle.getLength();
 	for (int i = 0; i < count; ++i)
 	{
 		const MapTile *tile = battle.getTile(i);
-		for (int part : {int(MapTile::FLOOR), int(MapTile::OBJECT)})
-		{
-			// Walls never give light.
-			const MapData *data = tile->partData(part);
-			if (data != nullptr)
-				plane.spread(tile->getPosition(), data->getLightSource());
-		}
-		if (tile->getFire() != 0)
-			plane.spread(tile->getPosition(), FIRE_LIGHT);
-		for (const CombatItem *item : tile->getItems())
-		{
-			if (item->getRules() != nullptr && item->getRules()->getBattleType() == BT_FLARE)
-				plane.spread(tile->getPosition(), item->getRules()->getPower());
-		}
+		// Walls never give light. Lights at one place add up to the brightest of them.
+		const MapData *floor = tile->partData(MapTile::FLOOR), *object = tile->partData(MapTile::OBJECT);
+		int power = tile->getFire() != 0 ? FIRE_LIGHT : 0;
+		if (floor != nullptr)
+			power = std::max(power, floor->getLightSource());
+		if (object != nullptr)
+			power = std::max(power, object->getLightSource());
+		if (power > 0)
+			plane.spread(i % levelSize % plane.width, i % levelSize / plane.width, power);
+	}
+	// Flares lying on a cell; one in a hand or a pocket lights nothing.
+	for (const CombatItem *item : battle.getItems())
+	{
+		const RuleItem *rule = item->getRules();
+		const MapTile *tile = item->getTile();
+		if (rule == nullptr || rule->getBattleType() != BT_FLARE || tile == nullptr)
+			continue;
+		const std::vector<CombatItem *> &lying = tile->getItems();
+		if (std::find(lying.begin(), lying.end(), item) != lying.end())
+			plane.spread(tile->getPosition().x, tile->getPosition().y, rule->getPower());
 	}
 	plane.writeTo(battle, MapTile::LIGHT_TERRAIN);
 }
@@ -159,9 +213,9 @@ void TileEngine::applyUnitLight()
 	for (const CombatUnit *unit : battle.getUnits())
 	{
 		if (_personalLights && unit->getFaction() == CombatUnit::FACTION_PLAYER && !unit->isOutOfPlay())
-			plane.spread(unit->getPosition(), PERSONAL_LIGHT);
+			plane.spread(unit->getPosition().x, unit->getPosition().y, PERSONAL_LIGHT);
 		if (unit->getFire() != 0)
-			plane.spread(unit->getPosition(), FIRE_LIGHT);
+			plane.spread(unit->getPosition().x, unit->getPosition().y, FIRE_LIGHT);
 	}
 	plane.writeTo(battle, MapTile::LIGHT_UNITS);
 }
