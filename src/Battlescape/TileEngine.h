@@ -67,13 +67,17 @@ private:
 	struct SightCache;
 	mutable std::shared_ptr<SightCache> _sight;
 	SightCache &sightCache() const;
-	/// Marks what a player unit's line from the origin cell to the target cell shows.
-	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// Marks what a player unit's line from the origin cell to the target cell shows. With
+	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
+	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
+		bool shortcut);
 	/// The same, following the line's definition word by word: for an origin off the map.
 	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// How a discovery line's step between two neighbouring cells (by index) ends.
+	unsigned stepOutcome(int from, int to) const;
 
 public:
 

@@ -111,6 +111,24 @@ struct TileEngine::SightCache
 	/// Per cell: the pass that last counted it as seen and that last discovered it.
 	std::vector<unsigned> counted, discovered;
 	unsigned pass = 0;
+	/// Counts of cells over the boxes from the map's first corner (one more along each axis
+	/// than the map): cells with a wall or an object that stops sight, or with smoke; and
+	/// cells with a floor that stops sight. A box free of both lets every cell-step line
+	/// inside it through.
+	std::vector<int> walls, floors;
+	int width = 0, length = 0, height = 0;
+
+	int prefixIndex(int x, int y, int z) const { return x + (width + 1) * (y + (length + 1) * z); }
+	/// How many counted cells lie in the box of cells x0..x1, y0..y1, z0..z1 (inclusive).
+	int boxCount(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
+	{
+		const auto at = [&](int x, int y, int z) { return sums[size_t(prefixIndex(x, y, z))]; };
+		++x1;
+		++y1;
+		++z1;
+		return at(x1, y1, z1) - at(x0, y1, z1) - at(x1, y0, z1) - at(x1, y1, z0) + at(x0, y0, z1) + at(x0, y1, z0)
+			+ at(x1, y0, z0) - at(x0, y0, z0);
+	}
 	/// Units standing in the cone, by their place in the cone's order.
 	struct Sighting
 	{
@@ -138,12 +156,14 @@ TileEngine::SightCache &TileEngine::sightCache() const
 		cache.terrainRevision = 0;
 		cache.smokeRevision = 0;
 	}
-	if (cache.terrainRevision != MapTile::terrainRevision())
+	const bool terrainChanged = cache.terrainRevision != MapTile::terrainRevision();
+	const bool smokeChanged = cache.smokeRevision != MapTile::smokeRevision();
+	if (terrainChanged)
 	{
 		std::fill(cache.steps.begin(), cache.steps.end(), 0);
 		cache.terrainRevision = MapTile::terrainRevision();
 	}
-	if (cache.smokeRevision != MapTile::smokeRevision())
+	if (smokeChanged)
 	{
 		cache.anySmoke = false;
 		for (size_t i = 0; i < cells; ++i)
@@ -153,6 +173,44 @@ TileEngine::SightCache &TileEngine::sightCache() const
 			cache.anySmoke = cache.anySmoke || s > 0;
 		}
 		cache.smokeRevision = MapTile::smokeRevision();
+	}
+	if (terrainChanged || smokeChanged)
+	{
+		const int w = _battle->getWidth(), l = _battle->getLength(), h = _battle->getHeight();
+		cache.width = w;
+		cache.length = l;
+		cache.height = h;
+		const size_t size = size_t((w + 1) * (l + 1) * (h + 1));
+		cache.walls.assign(size, 0);
+		cache.floors.assign(size, 0);
+		const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
+		for (int z = 0; z < h; ++z)
+		{
+			for (int y = 0; y < l; ++y)
+			{
+				for (int x = 0; x < w; ++x)
+				{
+					const int index = x + w * (y + l * z);
+					const MapTile *tile = _battle->getTile(index);
+					const int wall = stopsSight(tile->partData(MapTile::WEST_WALL))
+							|| stopsSight(tile->partData(MapTile::NORTH_WALL))
+							|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0
+						? 1
+						: 0;
+					const int floor = stopsSight(tile->partData(MapTile::FLOOR)) ? 1 : 0;
+					// The sum over the box below and before, built from its three faces.
+					const size_t to = size_t(cache.prefixIndex(x + 1, y + 1, z + 1));
+					const auto sum = [&](std::vector<int> &sums, int own)
+					{
+						const auto at = [&](int px, int py, int pz) { return sums[size_t(cache.prefixIndex(px, py, pz))]; };
+						sums[to] = own + at(x, y + 1, z + 1) + at(x + 1, y, z + 1) + at(x + 1, y + 1, z) - at(x, y, z + 1)
+							- at(x, y + 1, z) - at(x + 1, y, z) + at(x, y, z);
+					};
+					sum(cache.walls, wall);
+					sum(cache.floors, floor);
+				}
+			}
+		}
 	}
 	return cache;
 }
@@ -430,13 +488,32 @@ void TileEngine::discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, cons
 	}
 }
 
-void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target)
+void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
+	bool shortcut)
 {
 	Battlefield &battle = *_battle;
 	if (!battle.inside(origin) || !battle.inside(target))
 	{
 		discoverAlongSlowly(cache, viewer, origin, target);
 		return;
+	}
+	if (shortcut && std::max({std::abs(target.x - origin.x), std::abs(target.y - origin.y),
+						std::abs(target.z - origin.z)}) <= DISCOVERY_LIMIT)
+	{
+		// Nothing in the box between the two cells stops a line or thickens it, so this line
+		// reaches its target, and so do the lines to each cell it passes, which are all in
+		// the cone: only the target is left to mark.
+		const int zLow = std::min(origin.z, target.z), zHigh = std::max(origin.z, target.z);
+		const int x0 = std::min(origin.x, target.x), x1 = std::max(origin.x, target.x);
+		const int y0 = std::min(origin.y, target.y), y1 = std::max(origin.y, target.y);
+		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
+			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
+		{
+			const int end = battle.tileIndex(target);
+			if (cache.discovered[size_t(end)] != cache.pass)
+				markDiscovered(cache, viewer, end);
+			return;
+		}
 	}
 	// The cell-step line of the sight rules, walked on the original axes: axis[0] drives,
 	// axis[1] and axis[2] follow by their drifts. Every cell it passes lies between its ends,
@@ -463,28 +540,42 @@ void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Posi
 	const int length = delta[0];
 	int driftY = length / 2, driftZ = length / 2;
 	int index = battle.tileIndex(origin);
-	int density = 0;
 	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	const unsigned *discovered = cache.discovered.data();
+	const unsigned pass = cache.pass;
 	uint64_t *steps = cache.steps.data();
+	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+
 	// The first cell is the origin itself, which nothing stands in front of.
-	int code = 13;
-	int last = index;
-	for (int k = 0;; ++k)
+	int density = smoke != nullptr && smoke[index] > 0 ? thicken(smoke[index]) : 0;
+	if (discovered[index] != pass)
+		markDiscovered(cache, viewer, index);
+	if (length == 0 || density > DISCOVERY_LIMIT)
+		return;
+	for (int k = 1;; ++k)
 	{
+		// The next cell, the followers moving without branches: their turns come irregularly.
+		const int last = index;
+		index += indexStep[0];
+		int code = 13 + codeStep[0];
+		driftY -= delta[1];
+		const int moveY = driftY >> 31;
+		driftY += length & moveY;
+		index += indexStep[1] & moveY;
+		code += codeStep[1] & moveY;
+		driftZ -= delta[2];
+		const int moveZ = driftZ >> 31;
+		driftZ += length & moveZ;
+		index += indexStep[2] & moveZ;
+		code += codeStep[2] & moveZ;
+
 		bool end = k == length;
-		if (code != 13)
+		unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
+		if (outcome != STEP_PASSES)
 		{
-			unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
 			if (outcome == STEP_UNKNOWN)
 			{
-				const MapTile *before = battle.getTile(last), *here = battle.getTile(index);
-				const int vertical = levelBlockage(before, here, DT_NONE);
-				int horizontal = stepBlockage(before, here, DT_NONE);
-				outcome = STEP_PASSES;
-				if (horizontal == -1 && vertical <= 127)
-					outcome = STEP_SHOWS_AND_STOPS;
-				else if ((horizontal == -1 ? 0 : horizontal) + vertical >= 128)
-					outcome = STEP_STOPS;
+				outcome = stepOutcome(last, index);
 				steps[last] |= uint64_t(outcome) << (2 * code);
 			}
 			if (outcome == STEP_STOPS)
@@ -492,28 +583,24 @@ void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Posi
 			end = end || outcome == STEP_SHOWS_AND_STOPS;
 		}
 		if (smoke != nullptr && smoke[index] > 0)
-			density += smoke[index] <= 9 ? 10 * smoke[index] : 98;
-		markDiscovered(cache, viewer, index);
+			density += thicken(smoke[index]);
+		if (discovered[index] != pass)
+			markDiscovered(cache, viewer, index);
 		if (end || k + density > DISCOVERY_LIMIT)
 			return;
-		last = index;
-		index += indexStep[0];
-		code = 13 + codeStep[0];
-		driftY -= delta[1];
-		driftZ -= delta[2];
-		if (driftY < 0)
-		{
-			driftY += length;
-			index += indexStep[1];
-			code += codeStep[1];
-		}
-		if (driftZ < 0)
-		{
-			driftZ += length;
-			index += indexStep[2];
-			code += codeStep[2];
-		}
 	}
+}
+
+unsigned TileEngine::stepOutcome(int from, int to) const
+{
+	const MapTile *before = _battle->getTile(from), *here = _battle->getTile(to);
+	const int vertical = levelBlockage(before, here, DT_NONE);
+	const int horizontal = stepBlockage(before, here, DT_NONE);
+	if (horizontal == -1 && vertical <= 127)
+		return STEP_SHOWS_AND_STOPS;
+	if ((horizontal == -1 ? 0 : horizontal) + vertical >= 128)
+		return STEP_STOPS;
+	return STEP_PASSES;
 }
 
 bool TileEngine::updateUnitVision(CombatUnit *unit)
@@ -621,7 +708,8 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 					for (int xo = 0; xo < size; ++xo)
 					{
 						for (int yo = 0; yo < size; ++yo)
-							discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z));
+							discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
+								size == 1);
 					}
 				}
 			}
