@@ -29,7 +29,7 @@ int terrainLevel(const MapData *data)
 
 }
 
-unsigned MapTile::_terrainRevision = 1, MapTile::_smokeRevision = 1;
+unsigned MapTile::_terrainRevision = 1, MapTile::_smokeRevision = 1, MapTile::_unitRevision = 1;
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -43,6 +43,7 @@ MapTile::MapTile(const Position &position)
 	// A new map may take the place of an old one that engines still remember.
 	terrainChanged();
 	smokeChanged();
+	unitsMoved();
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)

@@ -66,7 +66,11 @@ public:
 	void setExplosive(int explosive) { _explosive = explosive; }
 	const Position &getPosition() const { return _position; }
 	CombatUnit *getUnit() const { return _unit; }
-	void setUnit(CombatUnit *unit) { _unit = unit; }
+	void setUnit(CombatUnit *unit)
+	{
+		_unit = unit;
+		unitsMoved();
+	}
 	/// The items lying here, in arrival order; the battle owns them.
 	std::vector<CombatItem *> &getItems() { return _items; }
 	const std::vector<CombatItem *> &getItems() const { return _items; }
@@ -145,6 +149,13 @@ public:
 		if (++_smokeRevision == 0)
 			_smokeRevision = 1;
 	}
+	/// The same for the unit standing in any cell.
+	static unsigned unitRevision() { return _unitRevision; }
+	static void unitsMoved()
+	{
+		if (++_unitRevision == 0)
+			_unitRevision = 1;
+	}
 
 private:
 	// What the voxel probe reads comes first, in one cache line.
@@ -162,7 +173,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision, _smokeRevision;
+	static unsigned _terrainRevision, _smokeRevision, _unitRevision;
 };
 
 }

@@ -78,6 +78,32 @@ private:
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
+	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the
+	/// layers in which none of its parts is solid (bit 12: worked out; bit 13: it has no floor
+	/// to hold a unit), and whether a unit stands in it. refreshCellSummary brings both up to
+	/// date with the terrain and the units before a line; a cell's terrain is worked out on
+	/// first use.
+	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
+	mutable std::vector<uint16_t> _cellTerrain;
+	mutable std::vector<uint8_t> _cellUnit;
+	mutable unsigned _cellTerrainRevision = 0, _cellUnitRevision = 0;
+	void refreshCellSummary() const;
+	unsigned summarizeCell(int index) const;
+	/// The cell's terrain bits.
+	unsigned cellTerrain(int index) const
+	{
+		const unsigned known = _cellTerrain[size_t(index)];
+		return known & SUMMARY_KNOWN ? known : summarizeCell(index);
+	}
+	/// Whether a probe of the cell may have to test a unit: one stands in it, or stands below
+	/// it with its head through a missing floor.
+	bool unitMayBeProbed(int index, unsigned terrain) const
+	{
+		return _cellUnit[size_t(index)] != 0
+			|| ((terrain & SUMMARY_NO_FLOOR) != 0 && index >= _cellLevelSize
+				&& _cellUnit[size_t(index - _cellLevelSize)] != 0);
+	}
+	mutable int _cellLevelSize = 0;
 
 public:
 

@@ -215,6 +215,56 @@ TileEngine::SightCache &TileEngine::sightCache() const
 	return cache;
 }
 
+void TileEngine::refreshCellSummary() const
+{
+	const size_t cells = size_t(_battle->getTileCount());
+	if (_cellTerrain.size() != cells)
+	{
+		_cellTerrain.assign(cells, 0);
+		_cellUnit.assign(cells, 0);
+		_cellTerrainRevision = _cellUnitRevision = 0;
+	}
+	_cellLevelSize = _battle->getWidth() * _battle->getLength();
+	if (_cellTerrainRevision != MapTile::terrainRevision())
+	{
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
+		_cellTerrainRevision = MapTile::terrainRevision();
+	}
+	if (_cellUnitRevision != MapTile::unitRevision())
+	{
+		for (size_t i = 0; i < cells; ++i)
+			_cellUnit[i] = _battle->getTile(int(i))->getUnit() != nullptr;
+		_cellUnitRevision = MapTile::unitRevision();
+	}
+}
+
+unsigned TileEngine::summarizeCell(int index) const
+{
+	const MapTile *tile = _battle->getTile(index);
+	const MapData *floor = tile->partData(MapTile::FLOOR);
+	unsigned air = SUMMARY_AIR_LAYERS;
+	// The bottom of a grav lift has a rule of its own.
+	if (floor != nullptr && floor->isLift())
+		air &= ~1u;
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile->partData(part);
+		// An opening or open UFO door lets everything through.
+		if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
+			continue;
+		for (int layer = 0; layer < MapData::LOFT_LAYERS; ++layer)
+		{
+			const int shape = data->getLoftIndex(layer);
+			if (shape < 0 || size_t(shape) >= _emptyShape.size() || !_emptyShape[size_t(shape)])
+				air &= ~(1u << layer);
+		}
+	}
+	const unsigned summary =
+		air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	_cellTerrain[size_t(index)] = uint16_t(summary);
+	return summary;
+}
+
 Position TileEngine::eyeVoxel(const CombatUnit *unit) const
 {
 	const Position &p = unit->getPosition();
