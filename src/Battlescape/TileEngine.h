@@ -71,6 +71,8 @@ private:
 	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
 	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
 		bool shortcut);
+	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
+	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
 	/// The same, following the line's definition word by word: for an origin off the map.
 	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
