@@ -71,27 +71,27 @@ private:
 	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
 	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
 		bool shortcut);
-	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
-	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
 	/// The same, following the line's definition word by word: for an origin off the map.
 	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
+	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
 	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the
-	/// layers in which none of its parts is solid (bit 12: worked out; bit 13: it has no floor
-	/// to hold a unit), and whether a unit stands in it. refreshCellSummary brings both up to
-	/// date with the terrain and the units before a line; a cell's terrain is worked out on
-	/// first use.
+	/// layers in which none of its parts is solid, bit 12 set once they are worked out, bit 13
+	/// when it has no floor (or one that holds nothing), so that a unit below may reach into
+	/// it; and whether a unit stands in it. refreshCellSummary brings both up to date with the
+	/// terrain and the units before a line; a cell's terrain is worked out on first use.
 	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
 	mutable std::vector<uint16_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	mutable unsigned _cellTerrainRevision = 0, _cellUnitRevision = 0;
+	mutable int _cellLevelSize = 0;
 	void refreshCellSummary() const;
 	unsigned summarizeCell(int index) const;
-	/// The cell's terrain bits.
 	unsigned cellTerrain(int index) const
 	{
 		const unsigned known = _cellTerrain[size_t(index)];
@@ -105,10 +105,8 @@ private:
 			|| ((terrain & SUMMARY_NO_FLOOR) != 0 && index >= _cellLevelSize
 				&& _cellUnit[size_t(index - _cellLevelSize)] != 0);
 	}
-	mutable int _cellLevelSize = 0;
 
 public:
-
 	/// What the voxel holds. The excluded unit counts as air; with onlyVisible so do units the
 	/// player does not see, and with onlyUnit every other unit. Throws std::out_of_range for a
 	/// shape beyond the table.
