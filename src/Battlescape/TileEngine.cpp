@@ -322,8 +322,39 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	const int stride[3] = {1, cells[0], cells[0] * cells[1]};
 	int p[3], cell[3], offset[3];
 	for (int a = 0; a < 3; ++a)
-	{
 		p[a] = from[a];
+	int done = 0;
+	// A long line first leaps over what is plainly air: as far along as the box between its
+	// start and the point reached holds no solid layer of a part and no unit but the one
+	// excluded, every voxel probed on the way is empty. It tries near its end first, then
+	// nearer its start.
+	if (!store && dx > 2 * CELL)
+	{
+		for (int m = dx - 2 * CELL; m > 2 * CELL; m /= 2)
+		{
+			int at[3], after[3];
+			at[order[0]] = from[order[0]] + step[0] * m;
+			after[0] = 0;
+			for (int k = 1; k < 3; ++k)
+			{
+				const int total = m * delta[k] - dx / 2;
+				const int moves = total > 0 ? (total + dx - 1) / dx : 0;
+				at[order[k]] = from[order[k]] + step[k] * moves;
+				after[k] = dx / 2 - m * delta[k] + moves * dx;
+			}
+			if (voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded))
+			{
+				for (int a = 0; a < 3; ++a)
+					p[a] = at[a];
+				drift[1] = after[1];
+				drift[2] = after[2];
+				done = m;
+				break;
+			}
+		}
+	}
+	for (int a = 0; a < 3; ++a)
+	{
 		cell[a] = p[a] >= 0 ? p[a] / size[a] : (p[a] + 1) / size[a] - 1;
 		offset[a] = p[a] - cell[a] * size[a];
 	}
@@ -369,7 +400,7 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	};
 
 	const int a0 = order[0], a1 = order[1], a2 = order[2];
-	for (int done = 0;; ++done)
+	for (;; ++done)
 	{
 		if (store && path != nullptr)
 			path->emplace_back(p[0], p[1], p[2]);

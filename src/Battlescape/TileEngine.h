@@ -92,6 +92,9 @@ private:
 	mutable int _cellLevelSize = 0;
 	void refreshCellSummary() const;
 	unsigned summarizeCell(int index) const;
+	/// Whether every voxel in the box between two voxels is air to a probe that excludes the
+	/// unit: no part is solid in the layers it spans and no other unit can be met in it.
+	bool voxelBoxClear(const Position &a, const Position &b, const CombatUnit *excluded) const;
 	unsigned cellTerrain(int index) const
 	{
 		const unsigned known = _cellTerrain[size_t(index)];

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
@@ -138,6 +139,39 @@ struct TileEngine::SightCache
 	};
 	std::vector<Sighting> sightings;
 	std::vector<Position> path;
+
+	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
+	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
+	/// terrain revision airRevision; and of the cells where a probe may meet a unit, at unit
+	/// revision unitRevision.
+	std::vector<int> solidLayers, unitCells;
+	unsigned airRevision = 0, unitRevision = 0;
+	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
+	int at(const std::vector<int> &sums, int x, int y, int z) const
+	{
+		return sums[size_t(x + (width + 1) * (y + (length + 1) * z))];
+	}
+	int count(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
+	{
+		++x1;
+		++y1;
+		++z1;
+		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
+			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
+	}
+	/// Fills sums from the counts of each cell, x fastest.
+	void accumulate(std::vector<int> &sums, int depth, const std::function<int(int, int, int)> &own) const
+	{
+		sums.assign(size_t(layerSpan(depth + 1)), 0);
+		for (int z = 0; z < depth; ++z)
+			for (int y = 0; y < length; ++y)
+				for (int x = 0; x < width; ++x)
+				{
+					int &to = sums[size_t(x + 1 + (width + 1) * (y + 1 + (length + 1) * (z + 1)))];
+					to = own(x, y, z) + at(sums, x, y + 1, z + 1) + at(sums, x + 1, y, z + 1) + at(sums, x + 1, y + 1, z)
+						- at(sums, x, y, z + 1) - at(sums, x, y + 1, z) - at(sums, x + 1, y, z) + at(sums, x, y, z);
+				}
+	}
 };
 
 TileEngine::SightCache &TileEngine::sightCache() const
@@ -263,6 +297,62 @@ unsigned TileEngine::summarizeCell(int index) const
 		air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
 	_cellTerrain[size_t(index)] = uint16_t(summary);
 	return summary;
+}
+
+bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const CombatUnit *excluded) const
+{
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
+	const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+	const int z0 = std::min(a.z, b.z), z1 = std::max(a.z, b.z);
+	if (x0 < 0 || y0 < 0 || z0 < 0 || x1 >= width * CELL || y1 >= length * CELL || z1 >= height * LEVEL)
+		return false;
+	SightCache &cache = sightCache();
+	refreshCellSummary();
+	if (cache.airRevision != MapTile::terrainRevision())
+	{
+		const int layers = MapData::LOFT_LAYERS;
+		cache.accumulate(cache.solidLayers, height * layers, [&](int x, int y, int g)
+			{ return (cellTerrain(x + width * (y + length * (g / layers))) >> (g % layers)) & 1u ? 0 : 1; });
+		cache.airRevision = MapTile::terrainRevision();
+		cache.unitRevision = 0;
+	}
+	if (cache.unitRevision != MapTile::unitRevision())
+	{
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{
+				const int index = x + width * (y + length * z);
+				return unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0;
+			});
+		cache.unitRevision = MapTile::unitRevision();
+	}
+	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
+	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
+		return false;
+	int units = cache.count(cache.unitCells, cx0, cx1, cy0, cy1, z0 / LEVEL, z1 / LEVEL);
+	if (units == 0 || excluded == nullptr)
+		return units == 0;
+	// The excluded unit is air: the cells where only it can be met do not count.
+	const auto inBox = [&](const Position &c)
+	{
+		return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1 && c.z >= z0 / LEVEL && c.z <= z1 / LEVEL;
+	};
+	for (int xo = 0; xo < excluded->getSize(); ++xo)
+	{
+		for (int yo = 0; yo < excluded->getSize(); ++yo)
+		{
+			const Position own = excluded->getPosition() + Position(xo, yo, 0);
+			const MapTile *tile = _battle->tileAt(own);
+			if (tile == nullptr || tile->getUnit() != excluded)
+				continue;
+			units -= inBox(own) ? 1 : 0;
+			const Position above = own + Position(0, 0, 1);
+			const MapTile *over = _battle->tileAt(above);
+			if (over != nullptr && over->getUnit() == nullptr
+				&& (cellTerrain(_battle->tileIndex(above)) & SUMMARY_NO_FLOOR) != 0)
+				units -= inBox(above) ? 1 : 0;
+		}
+	}
+	return units == 0;
 }
 
 Position TileEngine::eyeVoxel(const CombatUnit *unit) const
@@ -449,12 +539,26 @@ bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) co
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
 	path.clear();
+	if (!cache.anySmoke)
+	{
+		// Without smoke only the length counts: a point for each step along the line's
+		// driving axis up to the one it stops at, and that one again.
+		const int d[3] = {aim.x - eye.x, aim.y - eye.y, aim.z - eye.z};
+		int axis = std::abs(d[1]) > std::abs(d[0]) ? 1 : 0;
+		if (std::abs(d[2]) > std::abs(d[axis]))
+			axis = 2;
+		int points = std::abs(d[axis]) + 1;
+		if (traceLine(eye, aim, false, &path, viewer) != VOXEL_EMPTY && !path.empty())
+		{
+			const int hit[3] = {path.back().x, path.back().y, path.back().z}, start[3] = {eye.x, eye.y, eye.z};
+			points = std::abs(hit[axis] - start[axis]) + 2;
+		}
+		return points <= OBSCURITY_LIMIT;
+	}
 	traceLine(eye, aim, true, &path, viewer);
 	int obscurity = int(path.size());
 	if (obscurity > OBSCURITY_LIMIT)
 		return false;
-	if (!cache.anySmoke)
-		return true;
 	for (const Position &p : path)
 	{
 		// Smoke in a burning cell is lit by the flames and hides nothing.
