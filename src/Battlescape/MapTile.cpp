@@ -29,7 +29,9 @@ int terrainLevel(const MapData *data)
 
 }
 
-unsigned MapTile::_terrainRevision = 1, MapTile::_smokeRevision = 1, MapTile::_unitRevision = 1;
+unsigned MapTile::_terrainRevision = 1;
+unsigned MapTile::_occupancyRevision = 1;
+unsigned MapTile::_smokeRevision = 1;
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -43,7 +45,7 @@ MapTile::MapTile(const Position &position)
 	// A new map may take the place of an old one that engines still remember.
 	terrainChanged();
 	smokeChanged();
-	unitsMoved();
+	occupancyChanged();
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
@@ -197,6 +199,7 @@ void MapTile::catchFire(int power)
 	_overlaps = 1;
 	smokeChanged();
 	_fire = burning->getFuel() + 1;
+	occupancyChanged();
 	_animationOffset = RNG::generate(0, 3);
 }
 

@@ -60,7 +60,11 @@ public:
 	}
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
-	void setFire(int fire) { _fire = fire; }
+	void setFire(int fire)
+	{
+		_fire = fire;
+		occupancyChanged();
+	}
 	/// The strongest explosive value of the parts destroyed here, waiting to go off.
 	int getExplosive() const { return _explosive; }
 	void setExplosive(int explosive) { _explosive = explosive; }
@@ -69,7 +73,7 @@ public:
 	void setUnit(CombatUnit *unit)
 	{
 		_unit = unit;
-		unitsMoved();
+		occupancyChanged();
 	}
 	/// The items lying here, in arrival order; the battle owns them.
 	std::vector<CombatItem *> &getItems() { return _items; }
@@ -142,19 +146,20 @@ public:
 		if (++_terrainRevision == 0)
 			_terrainRevision = 1;
 	}
+	/// Likewise for the unit standing on any cell and for any cell's fire, for what the
+	/// pathfinding and the voxel lines keep of them.
+	static unsigned occupancyRevision() { return _occupancyRevision; }
+	static void occupancyChanged()
+	{
+		if (++_occupancyRevision == 0)
+			_occupancyRevision = 1;
+	}
 	/// The same for the smoke of any cell, which the sight lines read.
 	static unsigned smokeRevision() { return _smokeRevision; }
 	static void smokeChanged()
 	{
 		if (++_smokeRevision == 0)
 			_smokeRevision = 1;
-	}
-	/// The same for the unit standing in any cell.
-	static unsigned unitRevision() { return _unitRevision; }
-	static void unitsMoved()
-	{
-		if (++_unitRevision == 0)
-			_unitRevision = 1;
 	}
 
 private:
@@ -173,7 +178,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision, _smokeRevision, _unitRevision;
+	static unsigned _terrainRevision, _occupancyRevision, _smokeRevision;
 };
 
 }

@@ -13,8 +13,9 @@ class RouteNode
 public:
 	/// Bits of the node's unit type.
 	static constexpr int TYPE_FLYING = 1, TYPE_SMALL = 2, TYPE_NO_PATROL = 4;
-	/// The segment numbers of the UFO's block and of the craft's block.
-	static constexpr int SEGMENT_UFO = 1000, SEGMENT_CRAFT = 2000;
+	/// The segment numbers of the UFO's block and of the craft's block, as the map assembly
+	/// gives them.
+	static constexpr int SEGMENT_UFO = 2000, SEGMENT_CRAFT = 1000;
 
 	RouteNode(int id, const Position &position, int segment, int type, int rank, int flags, int reserved,
 		int priority);

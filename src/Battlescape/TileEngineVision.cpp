@@ -143,9 +143,9 @@ struct TileEngine::SightCache
 	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
 	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
 	/// terrain revision airRevision; and of the cells where a probe may meet a unit, at unit
-	/// revision unitRevision.
+	/// occupancy revision occupancyRevision.
 	std::vector<int> solidLayers, unitCells;
-	unsigned airRevision = 0, unitRevision = 0;
+	unsigned airRevision = 0, occupancyRevision = 0;
 	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
 	int at(const std::vector<int> &sums, int x, int y, int z) const
 	{
@@ -264,11 +264,11 @@ void TileEngine::refreshCellSummary() const
 		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
 		_cellTerrainRevision = MapTile::terrainRevision();
 	}
-	if (_cellUnitRevision != MapTile::unitRevision())
+	if (_cellUnitRevision != MapTile::occupancyRevision())
 	{
 		for (size_t i = 0; i < cells; ++i)
 			_cellUnit[i] = _battle->getTile(int(i))->getUnit() != nullptr;
-		_cellUnitRevision = MapTile::unitRevision();
+		_cellUnitRevision = MapTile::occupancyRevision();
 	}
 }
 
@@ -314,16 +314,16 @@ bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const Comba
 		cache.accumulate(cache.solidLayers, height * layers, [&](int x, int y, int g)
 			{ return (cellTerrain(x + width * (y + length * (g / layers))) >> (g % layers)) & 1u ? 0 : 1; });
 		cache.airRevision = MapTile::terrainRevision();
-		cache.unitRevision = 0;
+		cache.occupancyRevision = 0;
 	}
-	if (cache.unitRevision != MapTile::unitRevision())
+	if (cache.occupancyRevision != MapTile::occupancyRevision())
 	{
 		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
 			{
 				const int index = x + width * (y + length * z);
 				return unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0;
 			});
-		cache.unitRevision = MapTile::unitRevision();
+		cache.occupancyRevision = MapTile::occupancyRevision();
 	}
 	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
 	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
