@@ -337,10 +337,11 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			after[0] = 0;
 			for (int k = 1; k < 3; ++k)
 			{
-				const int total = m * delta[k] - dx / 2;
-				const int moves = total > 0 ? (total + dx - 1) / dx : 0;
-				at[order[k]] = from[order[k]] + step[k] * moves;
-				after[k] = dx / 2 - m * delta[k] + moves * dx;
+				// Lines far off the map can be long enough for the products to outgrow an int.
+				const long long total = static_cast<long long>(m) * delta[k] - dx / 2;
+				const long long moves = total > 0 ? (total + dx - 1) / dx : 0;
+				at[order[k]] = from[order[k]] + step[k] * int(moves);
+				after[k] = int(dx / 2 - static_cast<long long>(m) * delta[k] + moves * dx);
 			}
 			if (voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded))
 			{

@@ -704,3 +704,33 @@ TEST_F(VisionTest, ALoadedBattleIsLitAndLooksAround)
 	EXPECT_TRUE(b.tileAt(Position(3, 2, 0))->isDiscovered(2));
 	EXPECT_GT(b.tileAt(Position(3, 2, 0))->getVisible(), 0);
 }
+
+TEST_F(VisionTest, LongLinesLeapOverAirAsFarAsItReaches)
+{
+	// Over open ground, far off the map and back, with units in the way or excluded: a line
+	// that leaps over air ends where the same line stepped voxel by voxel (stored) ends.
+	Battlefield &b = field(40, 40, 3);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(2, 2, 0), 3);
+	fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(30, 30, 0), 7);
+	fixture->setPart(Position(20, 20, 1), BattleFixture::SET_URBAN, Urban::UPPER_FLOOR);
+	fixture->setPart(Position(25, 10, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	b.placeUnitsOnTiles();
+	const Position eye = engine().eyeVoxel(soldier);
+	std::mt19937 random(3);
+	for (int n = 0; n < 3000; ++n)
+	{
+		const bool far = n % 10 == 0;
+		const Position to = far ? Position(int(random() % 120000) - 60000, int(random() % 120000) - 60000,
+									  int(random() % 60000) - 30000)
+								: Position(int(random() % 640), int(random() % 640), int(random() % 72));
+		const Position from = n % 3 == 0 ? Position(int(random() % 640), int(random() % 640), int(random() % 72)) : eye;
+		const CombatUnit *excluded = n % 2 == 0 ? soldier : nullptr;
+		std::vector<Position> leapt, stepped;
+		const int expected = engine().traceLine(from, to, true, &stepped, excluded);
+		ASSERT_EQ(engine().traceLine(from, to, false, &leapt, excluded), expected) << from << " " << to;
+		if (expected != TileEngine::VOXEL_EMPTY)
+		{
+			ASSERT_EQ(leapt.back(), stepped.back()) << from << " " << to;
+		}
+	}
+}
