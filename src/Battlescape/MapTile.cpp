@@ -31,6 +31,7 @@ int terrainLevel(const MapData *data)
 
 unsigned MapTile::_terrainRevision = 1;
 unsigned MapTile::_occupancyRevision = 1;
+unsigned MapTile::_smokeRevision = 1;
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -41,6 +42,10 @@ MapTile::MapTile(const Position &position)
 	_frames.fill(0);
 	_discovered.fill(false);
 	_light.fill(0);
+	// A new map may take the place of an old one that engines still remember.
+	terrainChanged();
+	smokeChanged();
+	occupancyChanged();
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
@@ -192,6 +197,7 @@ void MapTile::catchFire(int power)
 		return;
 	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
 	_overlaps = 1;
+	smokeChanged();
 	_fire = burning->getFuel() + 1;
 	occupancyChanged();
 	_animationOffset = RNG::generate(0, 3);
@@ -200,7 +206,10 @@ void MapTile::catchFire(int power)
 void MapTile::applyNewTurnEffects()
 {
 	if (_overlaps != 0 && _smoke != 0 && _fire == 0)
+	{
 		_smoke = std::clamp(_smoke / _overlaps - 1, 0, 15);
+		smokeChanged();
+	}
 	if (_smoke != 0 && _unit != nullptr && !_unit->isOutOfPlay())
 	{
 		const RuleArmor *armor = _unit->getArmorRule();

@@ -53,7 +53,11 @@ public:
 	int getLight(int layer) const { return _light[layer]; }
 	void setLight(int layer, int light) { _light[layer] = light; }
 	int getSmoke() const { return _smoke; }
-	void setSmoke(int smoke) { _smoke = smoke; }
+	void setSmoke(int smoke)
+	{
+		_smoke = smoke;
+		smokeChanged();
+	}
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
 	void setFire(int fire)
@@ -143,12 +147,19 @@ public:
 			_terrainRevision = 1;
 	}
 	/// Likewise for the unit standing on any cell and for any cell's fire, for what the
-	/// pathfinding keeps of them.
+	/// pathfinding and the voxel lines keep of them.
 	static unsigned occupancyRevision() { return _occupancyRevision; }
 	static void occupancyChanged()
 	{
 		if (++_occupancyRevision == 0)
 			_occupancyRevision = 1;
+	}
+	/// The same for the smoke of any cell, which the sight lines read.
+	static unsigned smokeRevision() { return _smokeRevision; }
+	static void smokeChanged()
+	{
+		if (++_smokeRevision == 0)
+			_smokeRevision = 1;
 	}
 
 private:
@@ -167,7 +178,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision, _occupancyRevision;
+	static unsigned _terrainRevision, _occupancyRevision, _smokeRevision;
 };
 
 }
