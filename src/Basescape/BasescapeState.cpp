@@ -16,6 +16,7 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "SoldiersState.h"
 #include "Trade/PurchaseState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
@@ -102,6 +103,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
+	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
@@ -206,6 +208,11 @@ void BasescapeState::onBaseInfo(InputEvent *)
 	game->pushState(new BaseInfoState(_base, this));
 }
 
+void BasescapeState::onSoldiers(InputEvent *)
+{
+	game->pushState(new SoldiersState(_base));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -250,6 +257,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Sell:
 		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Soldiers:
+		game->pushState(new SoldiersState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();
