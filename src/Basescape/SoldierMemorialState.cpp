@@ -32,7 +32,9 @@ SoldierMemorialState::SoldierMemorialState() : State(true)
 	_txtTitle = new Text(310, 17, 5, 8);
 	_txtName = new Text(114, 9, 16, 36);
 	_txtRank = new Text(102, 9, 130, 36);
-	_txtDate = new Text(90, 9, 218, 36);
+	// The month is written out in full: the date takes room from the rank, and its heading
+	// moves with it.
+	_txtDate = new Text(90, 9, 190, 36);
 	_txtRecruited = new Text(150, 9, 16, 24);
 	_txtLost = new Text(150, 9, 160, 24);
 	_lstSoldiers = new TextList(288, 120, 8, 44);
@@ -91,7 +93,9 @@ SoldierMemorialState::SoldierMemorialState() : State(true)
 
 	_lstSoldiers->setColor(ROW_COLOR);
 	_lstSoldiers->setArrowColor(COLOR);
-	_lstSoldiers->setColumns(5, 114, 88, 30, 25, 35);
+	_lstSoldiers->setColumns(5, 114, 60, 28, 54, 24);
+	// The longest names take two lines.
+	_lstSoldiers->setWordWrap(true);
 	_lstSoldiers->setSelectable(true);
 	_lstSoldiers->setBackground(_window);
 	_lstSoldiers->setLeftMargin(8);

@@ -45,7 +45,9 @@ SoldiersState::SoldiersState(Base *base) : State(true), _base(base)
 	}
 	_txtTitle = new Text(310, 17, 5, 8);
 	_txtName = new Text(114, 9, 16, 32);
-	_txtRank = new Text(102, 9, 130, 32);
+	// A name with its stat string takes up to 21 characters: the name column takes room
+	// from the rank's, and the rank's heading moves with it.
+	_txtRank = new Text(80, 9, 142, 32);
 	_txtCraft = new Text(82, 9, 222, 32);
 	_lstSoldiers = new TextList(288, 128, 8, 40);
 
@@ -95,7 +97,7 @@ SoldiersState::SoldiersState(Base *base) : State(true), _base(base)
 
 	_lstSoldiers->setColor(COLOR);
 	_lstSoldiers->setArrowColor(HEADING_COLOR);
-	_lstSoldiers->setColumns(3, 114, 92, 74);
+	_lstSoldiers->setColumns(3, 126, 80, 74);
 	_lstSoldiers->setSelectable(true);
 	_lstSoldiers->setBackground(_window);
 	_lstSoldiers->setLeftMargin(8);
