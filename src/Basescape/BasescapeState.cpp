@@ -18,6 +18,7 @@
 #include "Rules/RuleRegion.h"
 #include "SoldiersState.h"
 #include "Trade/PurchaseState.h"
+#include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
 #include "Widgets/Text.h"
@@ -107,6 +108,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
+	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -228,6 +230,11 @@ void BasescapeState::onSell(InputEvent *)
 	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 }
 
+void BasescapeState::onManufacture(InputEvent *)
+{
+	game->pushState(new ManufactureState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -260,6 +267,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Soldiers:
 		game->pushState(new SoldiersState(_base));
+		break;
+	case FacilityScreen::Manufacture:
+		game->pushState(new ManufactureState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

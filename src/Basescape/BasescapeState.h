@@ -71,6 +71,7 @@ public:
 	void onResearch(InputEvent *action);
 	void onPurchase(InputEvent *action);
 	void onSell(InputEvent *action);
+	void onManufacture(InputEvent *action);
 	void onWorldMap(InputEvent *action);
 	void onGridLeftClick(InputEvent *action);
 	void onGridRightClick(InputEvent *action);
@@ -89,6 +90,7 @@ public:
 	TextButton *getNewBaseButton() const { return _btnNewBase; }
 	TextButton *getSoldiersButton() const { return _btnSoldiers; }
 	TextButton *getResearchButton() const { return _btnResearch; }
+	TextButton *getManufactureButton() const { return _btnManufacture; }
 	TextButton *getWorldMapButton() const { return _btnGeoscape; }
 
 private:

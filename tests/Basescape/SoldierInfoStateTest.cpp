@@ -276,7 +276,7 @@ TEST_F(SoldierInfoStateTest, TheStorageCheckAndTheSetUpGame)
 	EXPECT_NE(topAs<BlankState>(), nullptr);
 }
 
-TEST_F(SoldierInfoStateTest, ACraftThatIsOutKeepsArmourAndSack)
+TEST_F(SoldierInfoStateTest, ACraftThatIsOutHidesSackAndRefusesArmour)
 {
 	Craft *away = addCraft(Craft::OUT, 1);
 	Craft *home = addCraft(Craft::READY, 2);
