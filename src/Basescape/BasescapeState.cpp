@@ -268,6 +268,11 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	case FacilityScreen::Soldiers:
 		game->pushState(new SoldiersState(_base));
 		break;
+	case FacilityScreen::PsiTraining:
+		// The soldier list's maker for the training screen, once that screen exists.
+		if (SoldiersState::openers.psiTraining)
+			game->pushState(SoldiersState::openers.psiTraining(_base));
+		break;
 	case FacilityScreen::Manufacture:
 		game->pushState(new ManufactureState(_base));
 		break;

@@ -74,7 +74,8 @@ void SackSoldierState::onOk(InputEvent *)
 	{
 		Soldier *soldier = soldiers[_index];
 		const std::string item = soldier->getArmor() != nullptr ? soldier->getArmor()->getStoreItem() : std::string();
-		if (item != "STR_NONE")
+		// An armour that names no item at all has nothing to give back either.
+		if (!item.empty() && item != "STR_NONE")
 			_base->getItems()->addItem(item, 1);
 		soldiers.erase(soldiers.begin() + static_cast<std::ptrdiff_t>(_index));
 		delete soldier;

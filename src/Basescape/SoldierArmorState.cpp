@@ -122,7 +122,8 @@ void SoldierArmorState::onArmorClick(InputEvent *)
 	{
 		ItemStock *stores = _base->getItems();
 		const std::string worn = soldier->getArmor() != nullptr ? soldier->getArmor()->getStoreItem() : NO_ITEM;
-		if (worn != NO_ITEM)
+		// An armour that names no item at all has nothing to give back either.
+		if (!worn.empty() && worn != NO_ITEM)
 			stores->addItem(worn, 1);
 		if (chosen->getStoreItem() != NO_ITEM)
 			stores->removeItem(chosen->getStoreItem(), 1);

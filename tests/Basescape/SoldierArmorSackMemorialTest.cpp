@@ -100,6 +100,15 @@ TEST_F(SoldierArmorSackMemorialTest, ArmourPutOnComesFromTheStoresAndGoesBack)
 	EXPECT_EQ(stock("VEST_ITEM"), 1);
 }
 
+TEST_F(SoldierArmorSackMemorialTest, AnArmourThatNamesNoItemGivesNothingBack)
+{
+	addSoldier(L"Ada", nullptr, "ROVER_HULL");
+	camp->getItems()->addItem("VEST_ITEM", 1);
+	wear(0, "VEST");
+	EXPECT_EQ(camp->getItems()->getContents().count(""), 0u);
+	EXPECT_EQ(stock("VEST_ITEM"), 0);
+}
+
 TEST_F(SoldierArmorSackMemorialTest, SackingReturnsTheArmourAndTheLastClosesTheSoldierScreen)
 {
 	addSoldier(L"Ada", nullptr, "SUIT");
@@ -143,6 +152,12 @@ TEST_F(SoldierArmorSackMemorialTest, SackingReturnsTheArmourAndTheLastClosesTheS
 	ASSERT_EQ(camp->getSoldiers()->size(), 2u);
 	EXPECT_EQ(camp->getSoldiers()->at(0)->getName(), L"Dee");
 	EXPECT_EQ(camp->getSoldiers()->at(1)->getName(), L"Fay");
+
+	// An armour that names no item (a mod's, worn through a save) gives nothing back.
+	camp->getSoldiers()->at(0)->setArmor(rules()->getArmor("ROVER_HULL"));
+	show(new SackSoldierState(camp, 0));
+	press(*topAs<SackSoldierState>(), topAs<SackSoldierState>()->getOkButton());
+	EXPECT_EQ(camp->getItems()->getContents().count(""), 0u);
 }
 
 TEST_F(SoldierArmorSackMemorialTest, AnEmptyMemorialCountsTheSoldiersOfEveryBase)

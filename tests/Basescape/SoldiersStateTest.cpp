@@ -155,6 +155,17 @@ TEST_F(SoldiersStateTest, TheBaseScreensSoldiersButtonAndQuartersOpenTheList)
 	// The quarters at cell (1, 0), right click.
 	clickAt(*base, 1 * 32 + 16, 8 + 16, SDL_BUTTON_RIGHT);
 	EXPECT_NE(topAs<SoldiersState>(), nullptr);
+	game->popState();
+	settle();
+
+	// The psionic laboratory at cell (3, 0) opens the training only through its maker.
+	Options::anytimePsiTraining = true;
+	clickAt(*base, 3 * 32 + 16, 8 + 16, SDL_BUTTON_RIGHT);
+	EXPECT_EQ(top(), base) << "no training screen";
+	offerTraining();
+	clickAt(*base, 3 * 32 + 16, 8 + 16, SDL_BUTTON_RIGHT);
+	EXPECT_EQ(trainedBase, camp);
+	EXPECT_NE(topAs<BlankState>(), nullptr);
 }
 
 }
