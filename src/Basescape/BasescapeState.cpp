@@ -17,6 +17,7 @@
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
 #include "Trade/ManageAlienContainmentState.h"
+#include "SoldiersState.h"
 #include "Trade/PurchaseState.h"
 #include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
@@ -105,6 +106,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
+	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
@@ -211,6 +213,11 @@ void BasescapeState::onBaseInfo(InputEvent *)
 	game->pushState(new BaseInfoState(_base, this));
 }
 
+void BasescapeState::onSoldiers(InputEvent *)
+{
+	game->pushState(new SoldiersState(_base));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -268,6 +275,14 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Containment:
 		game->pushState(new ManageAlienContainmentState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Soldiers:
+		game->pushState(new SoldiersState(_base));
+		break;
+	case FacilityScreen::PsiTraining:
+		// The soldier list's maker for the training screen, once that screen exists.
+		if (SoldiersState::openers.psiTraining)
+			game->pushState(SoldiersState::openers.psiTraining(_base));
 		break;
 	case FacilityScreen::Manufacture:
 		game->pushState(new ManufactureState(_base));

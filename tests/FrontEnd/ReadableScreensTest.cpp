@@ -37,6 +37,11 @@
 #include "Basescape/BaseInfoState.h"
 #include "Basescape/BasescapeState.h"
 #include "Basescape/MonthlyCostsState.h"
+#include "Basescape/SackSoldierState.h"
+#include "Basescape/SoldierArmorState.h"
+#include "Basescape/SoldierInfoState.h"
+#include "Basescape/SoldierMemorialState.h"
+#include "Basescape/SoldiersState.h"
 #include "Basescape/StoresState.h"
 #include "Basescape/Trade/ManageAlienContainmentState.h"
 #include "Basescape/Trade/ManufactureInfoState.h"
@@ -54,8 +59,11 @@
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/BaseFacility.h"
+#include "Campaign/DeathRecord.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Production.h"
+#include "Campaign/Soldier.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
@@ -397,6 +405,35 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		top()->init();
 		open(*top());
 	}
+	/// The first base with soldiers of the longest names the name pools give, the first
+	/// also with a stat string, wounded, in training and of every statistic row; the last
+	/// three of its soldiers dead, the newest a commander who died in September.
+	Base *onSoldiers()
+	{
+		onWorldMap();
+		Base *base = game->getCampaign()->getBases()->front();
+		for (Soldier *soldier : *base->getSoldiers())
+			soldier->setName(L"Christopher Montgomery");
+		Soldier *first = base->getSoldiers()->front();
+		first->setStatString(L"bftq");
+		first->setWoundRecovery(12);
+		first->setPsiTraining(true);
+		first->setMissions(14);
+		first->setKills(27);
+		first->setRank(4);
+		UnitStats stats = first->getCurrentStats();
+		stats.psiSkill = 40;
+		first->setCurrentStats(stats);
+		for (int i = 0; i < 3; ++i)
+		{
+			Soldier *dead = base->getSoldiers()->back();
+			base->getSoldiers()->pop_back();
+			dead->setRank(5 - i);
+			dead->markDead(new DeathRecord(GameClock(0, 0, 9, 4, 20 + i, 9 - i, 2031)));
+			game->getCampaign()->getDeadSoldiers()->push_back(dead);
+		}
+		return base;
+	}
 	/// The manufacture of the first base with everything discovered, alloys and aetherium in
 	/// store and two productions, one of them endless and selling; gives the base.
 	Base *onManufacture()
@@ -608,6 +645,27 @@ const ScreenCase screens[] = {
 	{"ContainmentAfterBattle", [](ReadableScreens &f) { f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BATTLE)); }},
 	{"StorageExceeded", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BASE); }},
 	{"StorageExceededAfterBattle", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BATTLE); }},
+	{"SoldierList", [](ReadableScreens &f) { f.show(new SoldiersState(f.onSoldiers())); }},
+	{"SoldierListWithTraining", [](ReadableScreens &f) {
+		 Base *base = f.onSoldiers();
+		 auto *lab = new BaseFacility(f.game->getRuleset()->getBaseFacility("STR_PSI_CHAMBER"), base);
+		 lab->setX(5);
+		 base->getFacilities()->push_back(lab);
+		 Options::anytimePsiTraining = true;
+		 SoldiersState::openers.psiTraining = [](Base *) -> State * { return new BlankState(); };
+		 f.show(new SoldiersState(base));
+		 SoldiersState::openers = SoldiersState::Openers();
+	 }},
+	{"SoldierInfo", [](ReadableScreens &f) { f.show(new SoldierInfoState(f.onSoldiers(), 0)); }},
+	{"SoldierInfoOfTheDead", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierInfoState(nullptr, 0)); }},
+	{"SoldierArmour", [](ReadableScreens &f) {
+		 Base *base = f.onSoldiers();
+		 base->getItems()->addItem("STR_PERSONAL_ARMOR", 12);
+		 base->getItems()->addItem("STR_POWER_SUIT", 3);
+		 f.show(new SoldierArmorState(base, 0));
+	 }},
+	{"SackSoldier", [](ReadableScreens &f) { f.show(new SackSoldierState(f.onSoldiers(), 0)); }},
+	{"Memorial", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierMemorialState()); }},
 	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
 	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
 	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
