@@ -2,11 +2,13 @@
 #include <algorithm>
 #include "BaseInfoState.h"
 #include "BaseView.h"
+#include "BuildFacilitiesState.h"
 #include "Campaign/Base.h"
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/Region.h"
+#include "DismantleFacilityState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
@@ -107,6 +109,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);
+	_btnFacilities->setClickHandler(InputHandler(&BasescapeState::onFacilities), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
@@ -218,6 +221,11 @@ void BasescapeState::onSoldiers(InputEvent *)
 	game->pushState(new SoldiersState(_base));
 }
 
+void BasescapeState::onFacilities(InputEvent *)
+{
+	game->pushState(new BuildFacilitiesState(_base, this));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -250,14 +258,15 @@ void BasescapeState::onWorldMap(InputEvent *)
 
 void BasescapeState::onGridLeftClick(InputEvent *)
 {
-	const BaseFacility *facility = _view->getHoveredFacility();
+	BaseFacility *facility = _view->getHoveredFacility();
 	if (facility == nullptr)
 		return;
 	if (facility->inUse())
 		refuse("STR_FACILITY_IN_USE");
 	else if (!_base->getDisconnectedFacilities(facility).empty())
 		refuse("STR_CANNOT_DISMANTLE_FACILITY");
-	// Otherwise the dismantling confirmation, once it exists.
+	else
+		game->pushState(new DismantleFacilityState(_base, _view, facility));
 }
 
 void BasescapeState::onGridRightClick(InputEvent *)

@@ -68,6 +68,7 @@ public:
 	void onNewBase(InputEvent *action);
 	void onBaseInfo(InputEvent *action);
 	void onSoldiers(InputEvent *action);
+	void onFacilities(InputEvent *action);
 	void onResearch(InputEvent *action);
 	void onTransfer(InputEvent *action);
 	void onPurchase(InputEvent *action);

@@ -36,6 +36,12 @@
 #include "Almanor/ArticleState.h"
 #include "Basescape/BaseInfoState.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/BuildFacilitiesState.h"
+#include "Basescape/DismantleFacilityState.h"
+#include "Basescape/PlaceFacilityState.h"
+#include "Basescape/PlaceLiftState.h"
+#include "Basescape/PlaceStartFacilityState.h"
+#include "Basescape/SelectStartFacilityState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/SackSoldierState.h"
 #include "Basescape/SoldierArmorState.h"
@@ -613,6 +619,27 @@ const ScreenCase screens[] = {
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
 	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"BuildFacilities", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BuildFacilitiesState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"PlaceFacility", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PlaceFacilityState(f.game->getCampaign()->getBases()->front(), f.game->getRuleset()->getBaseFacility("STR_SUPPLY_DEPOT"))); }},
+	{"DismantleFacility", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 f.show(new DismantleFacilityState(base, nullptr, base->getFacilities()->back()));
+	 }},
+	{"PlaceLift", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (BaseFacility *facility : *base->getFacilities())
+			 delete facility;
+		 base->getFacilities()->clear();
+		 f.show(new PlaceLiftState(base, nullptr, true));
+	 }},
+	{"SelectStartFacility", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SelectStartFacilityState(f.game->getCampaign()->getBases()->front(), nullptr, nullptr)); }},
+	{"PlaceStartFacility", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *list = f.show(new SelectStartFacilityState(f.game->getCampaign()->getBases()->front(), nullptr, nullptr));
+		 f.show(new PlaceStartFacilityState(f.game->getCampaign()->getBases()->front(), list, f.game->getRuleset()->getBaseFacility("STR_SUPPLY_DEPOT")));
+	 }},
 	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
 	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
 	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
