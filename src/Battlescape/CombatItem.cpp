@@ -55,26 +55,31 @@ void CombatItem::load(const YAML::Node &node)
 	readOrKeep(node, "droppedOnAlienTurn", _droppedOnAlienTurn);
 }
 
+void CombatItem::save(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	out << YAML::Key << "id" << YAML::Value << _id;
+	out << YAML::Key << "type" << YAML::Value << (_rules != nullptr ? _rules->getType() : std::string());
+	out << YAML::Key << "owner" << YAML::Value << (_owner != nullptr ? _owner->getId() : -1);
+	out << YAML::Key << "unit" << YAML::Value << (_unit != nullptr ? _unit->getId() : -1);
+	out << YAML::Key << "inventoryslot" << YAML::Value << (_slot != nullptr ? _slot->getId() : std::string("NULL"));
+	out << YAML::Key << "inventoryX" << YAML::Value << _inventoryX;
+	out << YAML::Key << "inventoryY" << YAML::Value << _inventoryY;
+	out << YAML::Key << "position" << YAML::Value << (_tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
+	out << YAML::Key << "ammoqty" << YAML::Value << _ammoQuantity;
+	out << YAML::Key << "ammoItem" << YAML::Value << (_ammoItem != nullptr ? _ammoItem->getId() : -1);
+	out << YAML::Key << "painKiller" << YAML::Value << _painKiller;
+	out << YAML::Key << "heal" << YAML::Value << _heal;
+	out << YAML::Key << "stimulant" << YAML::Value << _stimulant;
+	out << YAML::Key << "fuseTimer" << YAML::Value << _fuseTimer;
+	if (_droppedOnAlienTurn)
+		out << YAML::Key << "droppedOnAlienTurn" << YAML::Value << true;
+	out << YAML::EndMap;
+}
+
 YAML::Node CombatItem::save() const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["type"] = _rules != nullptr ? _rules->getType() : std::string();
-	node["owner"] = _owner != nullptr ? _owner->getId() : -1;
-	node["unit"] = _unit != nullptr ? _unit->getId() : -1;
-	node["inventoryslot"] = _slot != nullptr ? _slot->getId() : std::string("NULL");
-	node["inventoryX"] = _inventoryX;
-	node["inventoryY"] = _inventoryY;
-	node["position"] = _tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1);
-	node["ammoqty"] = _ammoQuantity;
-	node["ammoItem"] = _ammoItem != nullptr ? _ammoItem->getId() : -1;
-	node["painKiller"] = _painKiller;
-	node["heal"] = _heal;
-	node["stimulant"] = _stimulant;
-	node["fuseTimer"] = _fuseTimer;
-	if (_droppedOnAlienTurn)
-		node["droppedOnAlienTurn"] = true;
-	return node;
+	return savedNode(*this);
 }
 
 int CombatItem::getAmmoQuantity() const

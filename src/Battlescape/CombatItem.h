@@ -24,6 +24,8 @@ public:
 
 	/// Reads the item's own keys; a missing or unreadable key keeps its value.
 	void load(const YAML::Node &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	/// Rounds left; 255 for a rule of unlimited rounds.

@@ -62,6 +62,8 @@ public:
 
 	/// Overwrites the fields the record gives (every field keeps its value for a missing key).
 	void load(const YAML::Node &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	/// Raises the stats of a hostile unit by the difficulty (0-4).

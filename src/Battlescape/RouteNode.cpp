@@ -24,19 +24,26 @@ void RouteNode::load(const YAML::Node &node)
 	readOrKeep(node, "links", _links);
 }
 
+void RouteNode::save(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	out << YAML::Key << "id" << YAML::Value << _id;
+	out << YAML::Key << "position" << YAML::Value << _position;
+	out << YAML::Key << "type" << YAML::Value << _type;
+	out << YAML::Key << "rank" << YAML::Value << _rank;
+	out << YAML::Key << "flags" << YAML::Value << _flags;
+	out << YAML::Key << "reserved" << YAML::Value << _reserved;
+	out << YAML::Key << "priority" << YAML::Value << _priority;
+	out << YAML::Key << "allocated" << YAML::Value << _allocated;
+	out << YAML::Key << "links" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+	for (int link : _links)
+		out << link;
+	out << YAML::EndSeq << YAML::EndMap;
+}
+
 YAML::Node RouteNode::save() const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["position"] = _position;
-	node["type"] = _type;
-	node["rank"] = _rank;
-	node["flags"] = _flags;
-	node["reserved"] = _reserved;
-	node["priority"] = _priority;
-	node["allocated"] = _allocated;
-	node["links"] = _links;
-	return node;
+	return savedNode(*this);
 }
 
 }

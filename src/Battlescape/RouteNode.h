@@ -22,6 +22,8 @@ public:
 
 	/// Reads the keys the record gives; a missing or unreadable key keeps the field.
 	void load(const YAML::Node &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	int getId() const { return _id; }

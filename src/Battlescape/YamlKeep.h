@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <yaml-cpp/yaml.h>
 
 namespace Orvane
@@ -25,6 +26,15 @@ bool readOrKeep(const YAML::Node &node, const Key &key, T &value)
 	{
 		return false;
 	}
+}
+
+/// The record that save writes into an emitter, as a node, for callers that work on nodes.
+template <typename Record>
+YAML::Node savedNode(const Record &record)
+{
+	YAML::Emitter out;
+	record.save(out);
+	return YAML::Load(std::string(out.c_str(), out.size()));
 }
 
 }
