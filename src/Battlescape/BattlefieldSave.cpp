@@ -74,7 +74,7 @@ void checkRange(const std::string &place, const char *what, int value, int low, 
 
 void Battlefield::save(YAML::Emitter &out) const
 {
-	const auto key = [&out](const char *name) -> YAML::Emitter & { return out << YAML::Key << name << YAML::Value; };
+	const auto key = [&out](const char *name) -> YAML::Emitter & { return saveKey(out, name); };
 	out << YAML::BeginMap;
 	if (_objectiveDestroyed)
 		key("objectiveDestroyed") << true;

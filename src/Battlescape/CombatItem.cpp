@@ -58,22 +58,22 @@ void CombatItem::load(const YAML::Node &node)
 void CombatItem::save(YAML::Emitter &out) const
 {
 	out << YAML::BeginMap;
-	out << YAML::Key << "id" << YAML::Value << _id;
-	out << YAML::Key << "type" << YAML::Value << (_rules != nullptr ? _rules->getType() : std::string());
-	out << YAML::Key << "owner" << YAML::Value << (_owner != nullptr ? _owner->getId() : -1);
-	out << YAML::Key << "unit" << YAML::Value << (_unit != nullptr ? _unit->getId() : -1);
-	out << YAML::Key << "inventoryslot" << YAML::Value << (_slot != nullptr ? _slot->getId() : std::string("NULL"));
-	out << YAML::Key << "inventoryX" << YAML::Value << _inventoryX;
-	out << YAML::Key << "inventoryY" << YAML::Value << _inventoryY;
-	out << YAML::Key << "position" << YAML::Value << (_tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
-	out << YAML::Key << "ammoqty" << YAML::Value << _ammoQuantity;
-	out << YAML::Key << "ammoItem" << YAML::Value << (_ammoItem != nullptr ? _ammoItem->getId() : -1);
-	out << YAML::Key << "painKiller" << YAML::Value << _painKiller;
-	out << YAML::Key << "heal" << YAML::Value << _heal;
-	out << YAML::Key << "stimulant" << YAML::Value << _stimulant;
-	out << YAML::Key << "fuseTimer" << YAML::Value << _fuseTimer;
+	saveKey(out, "id") << _id;
+	saveKey(out, "type") << (_rules != nullptr ? _rules->getType() : std::string());
+	saveKey(out, "owner") << (_owner != nullptr ? _owner->getId() : -1);
+	saveKey(out, "unit") << (_unit != nullptr ? _unit->getId() : -1);
+	saveKey(out, "inventoryslot") << (_slot != nullptr ? _slot->getId() : std::string("NULL"));
+	saveKey(out, "inventoryX") << _inventoryX;
+	saveKey(out, "inventoryY") << _inventoryY;
+	saveKey(out, "position") << (_tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
+	saveKey(out, "ammoqty") << _ammoQuantity;
+	saveKey(out, "ammoItem") << (_ammoItem != nullptr ? _ammoItem->getId() : -1);
+	saveKey(out, "painKiller") << _painKiller;
+	saveKey(out, "heal") << _heal;
+	saveKey(out, "stimulant") << _stimulant;
+	saveKey(out, "fuseTimer") << _fuseTimer;
 	if (_droppedOnAlienTurn)
-		out << YAML::Key << "droppedOnAlienTurn" << YAML::Value << true;
+		saveKey(out, "droppedOnAlienTurn") << true;
 	out << YAML::EndMap;
 }
 

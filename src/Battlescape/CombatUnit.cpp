@@ -523,7 +523,7 @@ std::wstring CombatUnit::getName(const Language *language, bool appendId) const
 
 void CombatUnit::save(YAML::Emitter &out) const
 {
-	const auto key = [&out](const char *name) -> YAML::Emitter & { return out << YAML::Key << name << YAML::Value; };
+	const auto key = [&out](const char *name) -> YAML::Emitter & { return saveKey(out, name); };
 	out << YAML::BeginMap;
 	key("id") << _id;
 	key("faction") << _faction;

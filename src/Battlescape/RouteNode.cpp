@@ -27,15 +27,15 @@ void RouteNode::load(const YAML::Node &node)
 void RouteNode::save(YAML::Emitter &out) const
 {
 	out << YAML::BeginMap;
-	out << YAML::Key << "id" << YAML::Value << _id;
-	out << YAML::Key << "position" << YAML::Value << _position;
-	out << YAML::Key << "type" << YAML::Value << _type;
-	out << YAML::Key << "rank" << YAML::Value << _rank;
-	out << YAML::Key << "flags" << YAML::Value << _flags;
-	out << YAML::Key << "reserved" << YAML::Value << _reserved;
-	out << YAML::Key << "priority" << YAML::Value << _priority;
-	out << YAML::Key << "allocated" << YAML::Value << _allocated;
-	out << YAML::Key << "links" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+	saveKey(out, "id") << _id;
+	saveKey(out, "position") << _position;
+	saveKey(out, "type") << _type;
+	saveKey(out, "rank") << _rank;
+	saveKey(out, "flags") << _flags;
+	saveKey(out, "reserved") << _reserved;
+	saveKey(out, "priority") << _priority;
+	saveKey(out, "allocated") << _allocated;
+	saveKey(out, "links") << YAML::Flow << YAML::BeginSeq;
 	for (int link : _links)
 		out << link;
 	out << YAML::EndSeq << YAML::EndMap;

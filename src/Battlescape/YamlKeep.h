@@ -28,6 +28,16 @@ bool readOrKeep(const YAML::Node &node, const Key &key, T &value)
 	}
 }
 
+/// Starts the value of a key of the record being written. The keys are our own plain words:
+/// they go out as they stand, without the emitter's test of each character for the need of
+/// quotes, which takes most of the time of writing a battle.
+inline YAML::Emitter &saveKey(YAML::Emitter &out, const char *key)
+{
+	out << YAML::Key;
+	out.WriteIntegralType(key);
+	return out << YAML::Value;
+}
+
 /// The record that save writes into an emitter, as a node, for callers that work on nodes.
 template <typename Record>
 YAML::Node savedNode(const Record &record)
