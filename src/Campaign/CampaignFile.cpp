@@ -16,6 +16,7 @@
 #include "GameClock.h"
 #include "Region.h"
 #include "Soldier.h"
+#include "Battlescape/Battlefield.h"
 #include "TerrorSite.h"
 #include "Ufo.h"
 #include "Waypoint.h"
@@ -253,6 +254,22 @@ const RecordKeys MISSION_RECORD = {
 const RecordKeys UFO_RECORD = {join(MOVING_KEYS, {"type", "id", "damage", "altitude", "direction", "status"}), {}, {}};
 const RecordKeys REGION_MISSIONS_RECORD = {{"region", "missions"}, {}, {}};
 const RecordKeys STRATEGY_RECORD = {{"regions"}, {{"possibleMissions", &REGION_MISSIONS_RECORD}}, {}};
+// A battle's record; its cells come in one of two forms, so only the keys both have count.
+const RecordKeys NODE_RECORD = {{"id", "position", "type", "rank", "flags", "reserved", "priority", "allocated", "links"},
+	{}, {}};
+const RecordKeys UNIT_RECORD = {{"id", "faction", "soldierId", "genUnitType", "genUnitArmor", "name", "status",
+									"position", "direction", "directionTurret", "tu", "health", "stunlevel", "energy",
+									"morale", "kneeled", "floating", "armor", "fatalWounds", "fire", "expBravery",
+									"expReactions", "expFiring", "expThrowing", "expPsiSkill", "expPsiStrength", "expMelee",
+									"turretType", "visible", "turnsSinceSpotted", "rankInt", "moraleRestored", "killedBy",
+									"specab", "motionPoints"},
+	{}, {}};
+const RecordKeys ITEM_RECORD = {{"id", "type", "owner", "unit", "inventoryslot", "inventoryX", "inventoryY", "position",
+									"ammoqty", "ammoItem", "painKiller", "heal", "stimulant", "fuseTimer"},
+	{}, {}};
+const RecordKeys BATTLE_RECORD = {{"width", "length", "height", "missionType", "globalshade", "turn", "selectedUnit",
+									  "tuReserved", "kneelReserved", "depth"},
+	{{"nodes", &NODE_RECORD}, {"units", &UNIT_RECORD}, {"items", &ITEM_RECORD}}, {}};
 const RecordKeys BODY_RECORD = {
 	{"difficulty", "monthsPassed", "graphRegionToggles", "graphCountryToggles", "graphFinanceToggles", "rng", "funds",
 		"maintenance", "researchScores", "incomes", "expenditures", "warned", "globeLon", "globeLat", "globeZoom", "ids",
@@ -260,7 +277,7 @@ const RecordKeys BODY_RECORD = {
 	{{"countries", &COUNTRY_RECORD}, {"regions", &REGION_RECORD}, {"bases", &BASE_RECORD},
 		{"waypoints", &WAYPOINT_RECORD}, {"terrorSites", &SITE_RECORD}, {"alienBases", &SITE_RECORD},
 		{"alienMissions", &MISSION_RECORD}, {"ufos", &UFO_RECORD}, {"deadSoldiers", &SOLDIER_RECORD}},
-	{{"alienStrategy", &STRATEGY_RECORD}}};
+	{{"alienStrategy", &STRATEGY_RECORD}, {"battleGame", &BATTLE_RECORD}}};
 
 /// A save cut short, or a record that lost a key, is refused rather than read as part of
 /// a campaign. Throws Exception naming the first missing key by its place in the body.
@@ -304,8 +321,11 @@ void Campaign::save(const std::string &fileName) const
 	header["version"] = "1.0";
 	header["build"] = "";
 	header["time"] = _time->save();
-	// A battle in progress adds its mission type and turn here and its record under
-	// battleGame below, once the battle model exists.
+	if (_battle != nullptr)
+	{
+		header["mission"] = _battle->getMissionType();
+		header["turn"] = _battle->getTurn();
+	}
 	header["rulesets"] = Options::rulesets;
 	if (_ironman)
 		header["ironman"] = true;
@@ -350,13 +370,21 @@ void Campaign::save(const std::string &fileName) const
 		body["poppedResearch"].push_back(research->getName());
 	body["alienStrategy"] = _alienStrategy->save();
 	saveList(body, "deadSoldiers", _deadSoldiers, [](const Soldier *s) { return s->save(); });
-	// battleGame: the battle's record, written last, once the battle model exists.
 
 	shortenDoubles(header);
 	shortenDoubles(body);
 	YAML::Emitter out;
 	out.SetDoublePrecision(15);
-	out << header << YAML::BeginDoc << body;
+	out << header << YAML::BeginDoc << YAML::BeginMap;
+	for (const auto &entry : body)
+		out << YAML::Key << entry.first << YAML::Value << entry.second;
+	// The battle in progress writes itself, last.
+	if (_battle != nullptr)
+	{
+		out << YAML::Key << "battleGame" << YAML::Value;
+		_battle->save(out);
+	}
+	out << YAML::EndMap;
 	if (!out.good())
 		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
 	const std::string data = std::string(out.c_str(), out.size()) + "\n";
@@ -387,6 +415,9 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		const YAML::Node &header = docs[0];
 		const YAML::Node &body = docs[1];
 		checkRecord(body, BODY_RECORD, "");
+		// A save made in battle names its turn in the header.
+		if (header["turn"] && !body["battleGame"])
+			throw Exception("the key 'battleGame' is missing");
 
 		_time->load(header["time"]);
 		if (const YAML::Node name = header["name"])
@@ -498,10 +529,13 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			soldier->load(entry, this, rules);
 			_deadSoldiers.push_back(soldier.release());
 		}
-		// The battle in progress is read last, once the battle model exists; until then
-		// such a save cannot be continued.
-		if (body["battleGame"])
-			throw Exception(fileName + ": a game saved during a battle cannot be loaded yet");
+		// The battle in progress names the soldiers of the bases.
+		if (const YAML::Node battle = body["battleGame"])
+		{
+			auto loaded = std::make_unique<Battlefield>();
+			loaded->load(battle, *rules, *this);
+			setBattle(loaded.release());
+		}
 	}
 	catch (const YAML::Exception &e)
 	{
