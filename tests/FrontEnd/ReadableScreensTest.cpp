@@ -7,6 +7,7 @@
 #include "Engine/Language.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
+#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
@@ -35,6 +36,8 @@
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
 #include "Resources/KeruResourcePack.h"
+#include "Battlescape/Battlefield.h"
+#include "Rules/MapDataSet.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/ComboBox.h"
@@ -43,6 +46,7 @@
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
 #include "Widgets/TextList.h"
+#include "fixtures/BattleFixture.h"
 #include "fixtures/SampleData.h"
 
 // Every built screen on the sample data, as a player without the original data sees it: each
@@ -490,6 +494,21 @@ const ScreenCase screens[] = {
 	{"TextArticle", [](ReadableScreens &f) { f.showArticle("STR_ALIEN_ALLOYS"); }},
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
+	{"BattleStandIn", [](ReadableScreens &f) {
+		 {
+			 Fixtures::BattleFixture fixture(sampleData());
+			 fixture.writeSave(f.user.path(), "Battle.sav");
+		 }
+		 // The fixture took the voxel shapes along.
+		 std::vector<uint16_t> &shapes = f.game->getResourcePack()->getVoxelData();
+		 shapes.clear();
+		 MapDataSet::loadLOFTEMPS(sampleData() + "GEODATA/LOFTEMPS.DAT", shapes);
+		 auto *campaign = new Campaign();
+		 f.game->setCampaign(campaign);
+		 campaign->load("Battle.sav", f.game->getRuleset());
+		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
+		 f.show(new BattleStandInState());
+	 }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
