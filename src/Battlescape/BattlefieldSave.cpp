@@ -51,6 +51,20 @@ int readWidth(const YAML::Node &node, const char *key, int fallback)
 	return static_cast<unsigned char>(width);
 }
 
+/// Whether the text holds only the characters of base64 and blanks: the YAML library's
+/// decoder reads outside its table for a byte above 127.
+bool isBase64Text(const std::string &text)
+{
+	for (const char c : text)
+	{
+		const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+		const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+		if (!letter && !blank && c != '+' && c != '/' && c != '=')
+			return false;
+	}
+	return true;
+}
+
 void putLittleEndian(unsigned char *out, uint32_t value)
 {
 	for (int i = 0; i < 4; ++i)
@@ -215,10 +229,14 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 		if (length > 0 && widths.total() > recordBytes)
 			fail("the fields of a binTiles record take " + std::to_string(widths.total()) + " bytes, more than its "
 				+ std::to_string(recordBytes));
-		YAML::Binary bytes;
+		std::vector<unsigned char> bytes;
 		if (const YAML::Node encoded = node["binTiles"])
 		{
-			if (!YAML::convert<YAML::Binary>::decode(encoded, bytes))
+			if (!encoded.IsScalar() || !isBase64Text(encoded.Scalar()))
+				fail("binTiles is not base64");
+			bytes = YAML::DecodeBase64(encoded.Scalar());
+			// The decoder answers nothing for a text it cannot read.
+			if (bytes.empty() && encoded.Scalar().find_first_not_of(" \t\n\r\v\f") != std::string::npos)
 				fail("binTiles is not base64");
 		}
 		if (bytes.size() < length)
@@ -349,6 +367,9 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 			unit = std::make_unique<CombatUnit>(rule, faction, id, armor, campaign.getDifficulty());
 		}
 		unit->load(saved);
+		// Both are written from the one id: a unit whose two differ would come back as another.
+		if (unit->getId() != id)
+			fail(place + ": the id " + std::to_string(unit->getId()) + " is not the soldierId");
 		checkRange(place, "faction", unit->getFaction(), SIDE_PLAYER, SIDE_NEUTRAL);
 		checkRange(place, "originalFaction", unit->getOriginalFaction(), SIDE_PLAYER, SIDE_NEUTRAL);
 		checkRange(place, "killedBy", unit->getKilledBy(), SIDE_PLAYER, SIDE_NEUTRAL);

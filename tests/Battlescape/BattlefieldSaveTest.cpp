@@ -30,8 +30,7 @@ std::string saved(const Battlefield &battle)
 
 std::vector<unsigned char> block(const YAML::Node &record)
 {
-	const YAML::Binary binary = record["binTiles"].as<YAML::Binary>();
-	return std::vector<unsigned char>(binary.data(), binary.data() + binary.size());
+	return YAML::DecodeBase64(record["binTiles"].as<std::string>());
 }
 
 void setBlock(YAML::Node record, const std::vector<unsigned char> &bytes)
@@ -215,6 +214,8 @@ TEST_F(BattlefieldSaveTest, TheKeysComeInTheirOrderWithTheFixedWidths)
 	const YAML::Node bare = record(empty);
 	EXPECT_FALSE(bare["nodes"] || bare["units"] || bare["items"] || bare["objectiveDestroyed"]);
 	EXPECT_EQ(bare["totalTiles"].as<unsigned>(), 0u);
+	EXPECT_EQ(bare["binTiles"].as<std::string>(), "");
+	EXPECT_EQ(load(bare).getTileCount(), 100);
 	ASSERT_TRUE(bare["moduleMap"].IsSequence());
 	EXPECT_EQ(bare["moduleMap"][0][0].as<std::vector<int>>(), (std::vector<int>{-1, -1}));
 }
@@ -501,6 +502,7 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 				+ std::to_string((records + 1) * 23) + ")"},
 		{"no block", [](YAML::Node &n) { n.remove("binTiles"); }, "binTiles holds 0 bytes"},
 		{"not base64", [](YAML::Node &n) { n["binTiles"] = "%%%"; }, "binTiles is not base64"},
+		{"bytes above 127", [](YAML::Node &n) { n["binTiles"] = "AAAA\xc3\xa9" "AA"; }, "binTiles is not base64"},
 		{"long fields", [](YAML::Node &n) { n["tileIDSize"] = char(5); },
 			"the fields of a binTiles record take 35 bytes, more than its 23"},
 		{"negative record size", [](YAML::Node &n) { n["tileTotalBytesPer"] = -23; },
@@ -532,6 +534,8 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 			unitPlace + ": unknown unit type STR_NOBODY"},
 		{"unknown armour", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["genUnitArmor"] = "STR_PAPER"; },
 			unitPlace + ": unknown armour STR_PAPER"},
+		{"two ids", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["id"] = 5; },
+			unitPlace + ": the id 5 is not the soldierId"},
 		{"faction", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["faction"] = 3; },
 			unitPlace + ": faction 3 is out of range (0 to 2)"},
 		{"original faction", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["originalFaction"] = -1; },

@@ -180,9 +180,7 @@ TEST_F(BattleLoadTest, TheTerrainOfTheBattleInPlayStaysLoadedThroughALoad)
 	// A save whose terrain fails leaves the battle in play with its sets.
 	writeBattle("Broken.sav");
 	changeSave("Broken.sav", [](YAML::Node battle) {
-		std::vector<unsigned char> bytes;
-		const YAML::Binary binary = battle["binTiles"].as<YAML::Binary>();
-		bytes.assign(binary.data(), binary.data() + binary.size());
+		std::vector<unsigned char> bytes = YAML::DecodeBase64(battle["binTiles"].as<std::string>());
 		// The first cell's floor: a record beyond the set.
 		bytes[4] = 200;
 		battle["binTiles"] = YAML::EncodeBase64(bytes.data(), bytes.size());
