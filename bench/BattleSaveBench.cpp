@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/Battlefield.h"
+#include "Campaign/SaveNode.h"
 #include "Engine/Logger.h"
 #include "fixtures/BattleFixture.h"
 
@@ -80,9 +82,10 @@ void BM_LoadLargeBattle(benchmark::State &state)
 	const std::string text = saved(fixture.battle());
 	for (auto _ : state)
 	{
-		const YAML::Node node = YAML::Load(text);
+		// As the campaign's loader reads a save: one pass of the parser into a tree.
+		const std::vector<SaveNode> documents = parseDocuments(text, "bench", 1, 1);
 		auto battle = std::make_unique<Battlefield>();
-		battle->load(node, fixture.rules(), fixture.campaign());
+		battle->load(documents.at(0), fixture.rules(), fixture.campaign());
 		// The sets stay loaded for the fixture's own battle.
 		battle->releaseSharedDataSets(fixture.battle());
 		benchmark::DoNotOptimize(battle.get());
@@ -95,7 +98,7 @@ void BM_ParseLargeBattle(benchmark::State &state)
 {
 	const std::string text = saved(town().battle());
 	for (auto _ : state)
-		benchmark::DoNotOptimize(YAML::Load(text));
+		benchmark::DoNotOptimize(parseDocuments(text, "bench", 1, 1));
 }
 BENCHMARK(BM_ParseLargeBattle)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,6 @@
 namespace YAML
 {
 class Emitter;
-class Node;
 }
 
 namespace Orvane
@@ -22,6 +21,7 @@ class CombatUnit;
 class MapDataSet;
 class Pathfinding;
 class ResourcePack;
+class SaveNode;
 class RouteNode;
 class Ruleset;
 class State;
@@ -77,7 +77,7 @@ public:
 	/// Fills this new battle from its record in the save, with the rules' units, items and
 	/// terrain sets and the campaign's soldiers. Throws Exception naming the record that is
 	/// wrong, or the YAML library's error for a required key that is missing or unreadable.
-	void load(const YAML::Node &node, const Ruleset &rules, const Campaign &campaign);
+	void load(const SaveNode &node, const Ruleset &rules, const Campaign &campaign);
 	/// For a battle about to be deleted while the other one stays: forgets the terrain sets
 	/// that the other one uses too, so that going it leaves them loaded.
 	void releaseSharedDataSets(const Battlefield &other);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/Campaign.h"
+#include "Campaign/SaveNode.h"
+#include "Campaign/YamlWrite.h"
 #include "Campaign/Soldier.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
@@ -43,12 +45,12 @@ std::string text(const Position &p)
 }
 
 /// A width key holds one character whose code is the width.
-int readWidth(const YAML::Node &node, const char *key, int fallback)
+int readWidth(const SaveNode &node, const char *key, int fallback)
 {
-	char width = 0;
-	if (!readOrKeep(node, key, width))
+	const SaveNode &width = node[key];
+	if (!width.IsScalar() || width.Scalar().size() != 1)
 		return fallback;
-	return static_cast<unsigned char>(width);
+	return static_cast<unsigned char>(width.Scalar()[0]);
 }
 
 /// Whether the text holds only the characters of base64 and blanks: the YAML library's
@@ -88,7 +90,11 @@ void checkRange(const std::string &place, const char *what, int value, int low, 
 
 void Battlefield::save(YAML::Emitter &out) const
 {
-	const auto key = [&out](const char *name) -> YAML::Emitter & { return saveKey(out, name); };
+	const auto key = [&out](const char *name) -> YAML::Emitter &
+	{
+		beginKey(out, name);
+		return out;
+	};
 	out << YAML::BeginMap;
 	if (_objectiveDestroyed)
 		key("objectiveDestroyed") << true;
@@ -170,7 +176,7 @@ void Battlefield::save(YAML::Emitter &out) const
 	out << YAML::EndMap;
 }
 
-void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campaign &campaign)
+void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaign &campaign)
 {
 	if (!node.IsMap())
 		fail("not a map");
@@ -190,7 +196,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	// The sets join the battle only once it has loaded: a battle that failed on the way
 	// must not unload the sets of the battle still in play when it goes.
 	std::vector<MapDataSet *> sets;
-	for (const YAML::Node &entry : node["mapdatasets"])
+	for (const SaveNode &entry : node["mapdatasets"])
 	{
 		// Only sets of the rules: the name becomes the path of the set's files.
 		const std::string name = entry.as<std::string>();
@@ -230,7 +236,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 			fail("the fields of a binTiles record take " + std::to_string(widths.total()) + " bytes, more than its "
 				+ std::to_string(recordBytes));
 		std::vector<unsigned char> bytes;
-		if (const YAML::Node encoded = node["binTiles"])
+		if (const SaveNode &encoded = node["binTiles"])
 		{
 			if (!encoded.IsScalar() || !isBase64Text(encoded.Scalar()))
 				fail("binTiles is not base64");
@@ -269,9 +275,9 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	else
 	{
 		size_t entry = 0;
-		for (const YAML::Node &cell : node["tiles"])
+		for (const SaveNode &cell : node["tiles"])
 		{
-			const Position position = cell["position"].as<Position>();
+			const Position position = requiredPosition(cell["position"]);
 			const std::string place = "tiles[" + std::to_string(entry++) + "]";
 			MapTile *tile = tileAt(position);
 			if (tile == nullptr)
@@ -286,21 +292,21 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 		// A map of another shape is left empty, and built once the parts are linked.
 		_moduleMap.clear();
 		const size_t columns = size_t(_width / 10), rows = size_t(_length / 10);
-		if (const YAML::Node saved = node["moduleMap"])
+		if (const SaveNode &saved = node["moduleMap"])
 		{
 			std::vector<std::vector<std::pair<int, int>>> read;
 			bool fits = saved.IsSequence() && saved.size() == columns;
 			for (size_t x = 0; fits && x < columns; ++x)
 			{
-				const YAML::Node column = saved[x];
+				const SaveNode &column = saved.begin()[x];
 				fits = column.IsSequence() && column.size() == rows;
 				read.emplace_back();
 				for (size_t y = 0; fits && y < rows; ++y)
 				{
-					const YAML::Node cell = column[y];
+					const SaveNode &cell = column.begin()[y];
 					std::pair<int, int> counts;
-					fits = cell.IsSequence() && cell.size() == 2 && YAML::convert<int>::decode(cell[0], counts.first)
-						&& YAML::convert<int>::decode(cell[1], counts.second);
+					fits = cell.IsSequence() && cell.size() == 2 && readValue(cell.begin()[0], counts.first)
+						&& readValue(cell.begin()[1], counts.second);
 					read.back().push_back(counts);
 				}
 			}
@@ -313,7 +319,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	}
 
 	size_t entry = 0;
-	for (const YAML::Node &saved : node["nodes"])
+	for (const SaveNode &saved : node["nodes"])
 	{
 		auto routeNode = std::make_unique<RouteNode>(0, Position(), 0, 0, 0, 0, 0, 0);
 		routeNode->load(saved);
@@ -338,7 +344,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	}
 
 	entry = 0;
-	for (const YAML::Node &saved : node["units"])
+	for (const SaveNode &saved : node["units"])
 	{
 		const int faction = saved["faction"].as<int>();
 		const int id = saved["soldierId"].as<int>();
@@ -411,7 +417,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	std::vector<CombatItem *> loaded;
 	int greatestId = std::numeric_limits<int>::min();
 	entry = 0;
-	for (const YAML::Node &saved : node["items"])
+	for (const SaveNode &saved : node["items"])
 	{
 		const std::string place = "items[" + std::to_string(entry++) + "]";
 		const RuleItem *rule = rules.getItem(saved["type"].as<std::string>());
@@ -434,7 +440,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 		item->setUnit(findUnit(standsFor));
 		if (item->getSlot() != nullptr && item->getSlot()->getType() == RuleInventory::GROUND)
 		{
-			const Position position = saved["position"].as<Position>();
+			const Position position = requiredPosition(saved["position"]);
 			if (position.x != -1)
 			{
 				MapTile *tile = tileAt(position);
@@ -449,7 +455,7 @@ void Battlefield::load(const YAML::Node &node, const Ruleset &rules, const Campa
 	}
 	// Clips name their weapons by id, so they are linked once every item exists.
 	size_t cursor = 0;
-	for (const YAML::Node &saved : node["items"])
+	for (const SaveNode &saved : node["items"])
 	{
 		if (rules.getItem(saved["type"].as<std::string>()) == nullptr)
 			continue;

@@ -4,6 +4,7 @@
 #include "MapTile.h"
 #include "Position.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 #include "Rules/RuleInventory.h"
 #include "Rules/RuleItem.h"
 
@@ -43,7 +44,7 @@ CombatItem::CombatItem(const RuleItem *rule, int *idCounter)
 	}
 }
 
-void CombatItem::load(const YAML::Node &node)
+void CombatItem::load(const SaveNode &node)
 {
 	readOrKeep(node, "inventoryX", _inventoryX);
 	readOrKeep(node, "inventoryY", _inventoryY);
@@ -58,28 +59,28 @@ void CombatItem::load(const YAML::Node &node)
 void CombatItem::save(YAML::Emitter &out) const
 {
 	out << YAML::BeginMap;
-	saveKey(out, "id") << _id;
-	saveKey(out, "type") << (_rules != nullptr ? _rules->getType() : std::string());
-	saveKey(out, "owner") << (_owner != nullptr ? _owner->getId() : -1);
-	saveKey(out, "unit") << (_unit != nullptr ? _unit->getId() : -1);
-	saveKey(out, "inventoryslot") << (_slot != nullptr ? _slot->getId() : std::string("NULL"));
-	saveKey(out, "inventoryX") << _inventoryX;
-	saveKey(out, "inventoryY") << _inventoryY;
-	saveKey(out, "position") << (_tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
-	saveKey(out, "ammoqty") << _ammoQuantity;
-	saveKey(out, "ammoItem") << (_ammoItem != nullptr ? _ammoItem->getId() : -1);
-	saveKey(out, "painKiller") << _painKiller;
-	saveKey(out, "heal") << _heal;
-	saveKey(out, "stimulant") << _stimulant;
-	saveKey(out, "fuseTimer") << _fuseTimer;
+	writeKey(out, "id", _id);
+	writeKey(out, "type", _rules != nullptr ? _rules->getType() : std::string());
+	writeKey(out, "owner", _owner != nullptr ? _owner->getId() : -1);
+	writeKey(out, "unit", _unit != nullptr ? _unit->getId() : -1);
+	writeKey(out, "inventoryslot", _slot != nullptr ? _slot->getId() : std::string("NULL"));
+	writeKey(out, "inventoryX", _inventoryX);
+	writeKey(out, "inventoryY", _inventoryY);
+	writeKey(out, "position", _tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
+	writeKey(out, "ammoqty", _ammoQuantity);
+	writeKey(out, "ammoItem", _ammoItem != nullptr ? _ammoItem->getId() : -1);
+	writeKey(out, "painKiller", _painKiller);
+	writeKey(out, "heal", _heal);
+	writeKey(out, "stimulant", _stimulant);
+	writeKey(out, "fuseTimer", _fuseTimer);
 	if (_droppedOnAlienTurn)
-		saveKey(out, "droppedOnAlienTurn") << true;
+		writeKey(out, "droppedOnAlienTurn", true);
 	out << YAML::EndMap;
 }
 
 YAML::Node CombatItem::save() const
 {
-	return savedNode(*this);
+	return recordNode([this](YAML::Emitter &out) { save(out); });
 }
 
 int CombatItem::getAmmoQuantity() const

@@ -18,6 +18,7 @@
 #include "Rules/RuleUnit.h"
 #include "TileEngine.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 
 namespace Orvane
 {
@@ -523,7 +524,11 @@ std::wstring CombatUnit::getName(const Language *language, bool appendId) const
 
 void CombatUnit::save(YAML::Emitter &out) const
 {
-	const auto key = [&out](const char *name) -> YAML::Emitter & { return saveKey(out, name); };
+	const auto key = [&out](const char *name) -> YAML::Emitter &
+	{
+		beginKey(out, name);
+		return out;
+	};
 	out << YAML::BeginMap;
 	key("id") << _id;
 	key("faction") << _faction;
@@ -588,10 +593,10 @@ void CombatUnit::save(YAML::Emitter &out) const
 
 YAML::Node CombatUnit::save() const
 {
-	return savedNode(*this);
+	return recordNode([this](YAML::Emitter &out) { save(out); });
 }
 
-void CombatUnit::load(const YAML::Node &node)
+void CombatUnit::load(const SaveNode &node)
 {
 	readOrKeep(node, "id", _id);
 	if (readOrKeep(node, "faction", _faction))
@@ -611,8 +616,8 @@ void CombatUnit::load(const YAML::Node &node)
 	readOrKeep(node, "floating", _floating);
 	const auto readList = [&node](const char *key, int *values, size_t count)
 	{
-		const YAML::Node list = node[key];
-		if (!list || !list.IsSequence())
+		const SaveNode &list = node[key];
+		if (!list.IsSequence())
 			return;
 		for (size_t i = 0; i < count && i < list.size(); ++i)
 			readOrKeep(list, i, values[i]);

@@ -362,21 +362,23 @@ void MapTile::readBinary(ByteReader &in, const RecordWidths &widths)
 	_frames[NORTH_WALL] = flags & 16 ? UFO_DOOR_OPEN_FRAME : 0;
 }
 
-void MapTile::loadYaml(const YAML::Node &node)
+void MapTile::loadYaml(const SaveNode &node)
 {
-	const YAML::Node ids = node["mapDataID"], sets = node["mapDataSetID"];
+	const SaveNode &ids = node["mapDataID"], &sets = node["mapDataSetID"];
 	for (size_t part = 0; part < size_t(PARTS); ++part)
 	{
-		if (ids && ids.IsSequence())
-			readOrKeep(ids, part, _ids[part]);
-		if (sets && sets.IsSequence())
-			readOrKeep(sets, part, _setIndexes[part]);
+		readOrKeep(ids, part, _ids[part]);
+		readOrKeep(sets, part, _setIndexes[part]);
 	}
 	readOrKeep(node, "fire", _fire);
 	readOrKeep(node, "smoke", _smoke);
-	const YAML::Node discovered = node["discovered"];
+	const SaveNode &discovered = node["discovered"];
 	for (size_t i = 0; i < 3; ++i)
-		_discovered[i] = discovered[i].as<bool>();
+	{
+		if (!discovered.IsSequence() || i >= discovered.size())
+			throw YAML::TypedBadConversion<bool>(discovered.Mark());
+		_discovered[i] = discovered.begin()[i].as<bool>();
+	}
 	if (node["openDoorWest"])
 		_frames[WEST_WALL] = UFO_DOOR_OPEN_FRAME;
 	if (node["openDoorNorth"])

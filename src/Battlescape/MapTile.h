@@ -3,16 +3,12 @@
 #include <vector>
 #include "Position.h"
 
-namespace YAML
-{
-class Node;
-}
-
 namespace Orvane
 {
 
 class Battlefield;
 class ByteReader;
+class SaveNode;
 class CombatItem;
 class CombatUnit;
 class MapData;
@@ -58,7 +54,7 @@ public:
 	void readBinary(ByteReader &in, const RecordWidths &widths);
 	/// Reads an entry of the older list of cells: a missing or unreadable number keeps its
 	/// value, the three discovered flags are required.
-	void loadYaml(const YAML::Node &node);
+	void loadYaml(const SaveNode &node);
 
 	/// The record in a slot 0-3; none for an empty slot or any other number.
 	MapData *partData(int part) const { return unsigned(part) < PARTS ? _parts[part] : nullptr; }

@@ -1,5 +1,6 @@
 #include "RouteNode.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 
 namespace Orvane
 {
@@ -11,7 +12,7 @@ RouteNode::RouteNode(int id, const Position &position, int segment, int type, in
 {
 }
 
-void RouteNode::load(const YAML::Node &node)
+void RouteNode::load(const SaveNode &node)
 {
 	readOrKeep(node, "id", _id);
 	readOrKeep(node, "position", _position);
@@ -27,15 +28,16 @@ void RouteNode::load(const YAML::Node &node)
 void RouteNode::save(YAML::Emitter &out) const
 {
 	out << YAML::BeginMap;
-	saveKey(out, "id") << _id;
-	saveKey(out, "position") << _position;
-	saveKey(out, "type") << _type;
-	saveKey(out, "rank") << _rank;
-	saveKey(out, "flags") << _flags;
-	saveKey(out, "reserved") << _reserved;
-	saveKey(out, "priority") << _priority;
-	saveKey(out, "allocated") << _allocated;
-	saveKey(out, "links") << YAML::Flow << YAML::BeginSeq;
+	writeKey(out, "id", _id);
+	writeKey(out, "position", _position);
+	writeKey(out, "type", _type);
+	writeKey(out, "rank", _rank);
+	writeKey(out, "flags", _flags);
+	writeKey(out, "reserved", _reserved);
+	writeKey(out, "priority", _priority);
+	writeKey(out, "allocated", _allocated);
+	beginKey(out, "links");
+	out << YAML::Flow << YAML::BeginSeq;
 	for (int link : _links)
 		out << link;
 	out << YAML::EndSeq << YAML::EndMap;
@@ -43,7 +45,7 @@ void RouteNode::save(YAML::Emitter &out) const
 
 YAML::Node RouteNode::save() const
 {
-	return savedNode(*this);
+	return recordNode([this](YAML::Emitter &out) { save(out); });
 }
 
 }

@@ -1,25 +1,23 @@
 #pragma once
-#include <string>
+#include <cstddef>
 #include <yaml-cpp/yaml.h>
+#include "Campaign/SaveNode.h"
+#include "Position.h"
 
 namespace Orvane
 {
 
-/// Reads node[key] into value and answers true; an absent key, or a value that does not
-/// convert to the field's type, keeps what the field held and answers false. Battle records
-/// are read this forgivingly.
-template <typename Key, typename T>
-bool readOrKeep(const YAML::Node &node, const Key &key, T &value)
+/// Reads the entry into value and answers true; an entry that is not there, or a value that
+/// does not convert to the field's type, keeps what the field held and answers false.
+/// Battle records are read this forgivingly.
+template <typename T>
+bool readValue(const SaveNode &entry, T &value)
 {
-	const YAML::Node entry = node[key];
 	if (!entry)
 		return false;
 	try
 	{
-		T read;
-		if (!YAML::convert<T>::decode(entry, read))
-			return false;
-		value = read;
+		value = entry.as<T>();
 		return true;
 	}
 	catch (const YAML::Exception &)
@@ -28,23 +26,40 @@ bool readOrKeep(const YAML::Node &node, const Key &key, T &value)
 	}
 }
 
-/// Starts the value of a key of the record being written. The keys are our own plain words:
-/// they go out as they stand, without the emitter's test of each character for the need of
-/// quotes, which takes most of the time of writing a battle.
-inline YAML::Emitter &saveKey(YAML::Emitter &out, const char *key)
+/// A cell: exactly three whole numbers, x, y and z in that order.
+inline bool readValue(const SaveNode &entry, Position &value)
 {
-	out << YAML::Key;
-	out.WriteIntegralType(key);
-	return out << YAML::Value;
+	if (!entry.IsSequence() || entry.size() != 3)
+		return false;
+	Position read;
+	const SaveNode *xyz = entry.begin();
+	if (!readValue(xyz[0], read.x) || !readValue(xyz[1], read.y) || !readValue(xyz[2], read.z))
+		return false;
+	value = read;
+	return true;
 }
 
-/// The record that save writes into an emitter, as a node, for callers that work on nodes.
-template <typename Record>
-YAML::Node savedNode(const Record &record)
+/// node[key], read as readValue does.
+template <typename T>
+bool readOrKeep(const SaveNode &node, const char *key, T &value)
 {
-	YAML::Emitter out;
-	record.save(out);
-	return YAML::Load(std::string(out.c_str(), out.size()));
+	return readValue(node[key], value);
+}
+
+/// The entry of a list at that place, read as readValue does.
+template <typename T>
+bool readOrKeep(const SaveNode &list, size_t index, T &value)
+{
+	return list.IsSequence() && index < list.size() && readValue(list.begin()[index], value);
+}
+
+/// A cell the record must have: the YAML library's conversion error when it has none.
+inline Position requiredPosition(const SaveNode &entry)
+{
+	Position position;
+	if (!readValue(entry, position))
+		throw YAML::TypedBadConversion<Position>(entry.Mark());
+	return position;
 }
 
 }

@@ -4,13 +4,15 @@
 namespace Orvane
 {
 
+class Globe;
+class Surface;
 class Text;
 class TextButton;
-class Window;
 
-/// Stands in for the world map, which a campaign opens on: says that the campaign has started,
-/// answers the world map's keys for the game menu, the quick save and the quick load, and goes
-/// back to the main menu. A new ironman campaign is named in the save list first.
+/// Stands in for the world map, which a campaign opens on: shows the campaign's globe, turned
+/// and zoomed by the world map's keys, says that the campaign has started, answers the world
+/// map's keys for the game menu, the quick save and the quick load, and goes back to the main
+/// menu. A new ironman campaign is named in the save list first.
 class CampaignStartedState : public State
 {
 public:
@@ -22,11 +24,22 @@ public:
 	void onQuickSaveKey(InputEvent *action);
 	void onQuickLoadKey(InputEvent *action);
 	void onAlmanorKey(InputEvent *action);
+	void onRotateLeft(InputEvent *action);
+	void onRotateRight(InputEvent *action);
+	void onRotateUp(InputEvent *action);
+	void onRotateDown(InputEvent *action);
+	void onRotateLonStop(InputEvent *action);
+	void onRotateLatStop(InputEvent *action);
+	void onZoomIn(InputEvent *action);
+	void onZoomOut(InputEvent *action);
+	void onBasesKey(InputEvent *action);
 
 	Text *getMessage() const { return _txtMessage; }
+	Globe *getGlobe() const { return _globe; }
 
 private:
-	Window *_window;
+	Globe *_globe;
+	Surface *_panel;
 	Text *_txtMessage;
 	TextButton *_btnOk;
 	bool _askedName = false;

@@ -256,7 +256,12 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	ASSERT_TRUE(shootUntil(window, program, isLoadList, "load-list", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, {40, 45});
-	ASSERT_TRUE(shootUntil(window, program, isPopUp, "world-map", why)) << why;
+	// The world map: the globe on the left, black in its corners, the panel on the right.
+	auto isWorldMap = [](const Picture &p, std::string &why) {
+		why = "not the world map";
+		return p.width == 640 && black(p, 2, 2) && black(p, 2, 197) && !black(p, 128, 100) && !black(p, 300, 10);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	// The encyclopaedia, Alien Life Forms, the only row: the Palid's drawing at the right.
 	press(window, XK_u);
@@ -350,11 +355,11 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	press(window, XK_Escape);
 	press(window, XK_Escape);
 	press(window, XK_Escape);
-	EXPECT_TRUE(shootUntil(window, program, isPopUp, "world-map-again", why)) << why;
+	EXPECT_TRUE(shootUntil(window, program, isWorldMap, "world-map-again", why)) << why;
 	press(window, XK_u);
 	EXPECT_TRUE(shootUntil(window, program, isSections(true), "almanor-menu-again", why)) << why;
 	press(window, XK_u);
-	EXPECT_TRUE(shootUntil(window, program, isPopUp, "almanor-menu-closed", why)) << why;
+	EXPECT_TRUE(shootUntil(window, program, isWorldMap, "almanor-menu-closed", why)) << why;
 
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";

@@ -4,6 +4,7 @@
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/Globe.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -48,6 +49,53 @@ TEST_F(CampaignStartedStateTest, ANewIronmanCampaignIsNamedInTheSaveListOnceAndH
 	key(*map, Options::keyQuickSave);
 	key(*map, Options::keyQuickLoad);
 	EXPECT_TRUE(game->isTopState(map));
+}
+
+}
+
+namespace
+{
+
+TEST_F(CampaignStartedStateTest, TheGlobeFillsAllButTheSidePanelAndTheWorldMapKeysTurnAndZoomIt)
+{
+	Campaign *campaign = startCampaign(L"Turning");
+	auto *map = new CampaignStartedState();
+	game->setState(map);
+	map->init();
+	Globe *globe = map->getGlobe();
+	ASSERT_NE(globe, nullptr);
+	EXPECT_EQ(globe->getWidth(), 256);
+	EXPECT_EQ(globe->getHeight(), 200);
+	EXPECT_EQ(globe->getView().getCenterX(), 128);
+
+	key(*map, Options::keyGeoRight);
+	now() += 10;
+	map->tick();
+	const double turned = campaign->getGlobeLongitude();
+	EXPECT_GT(turned, 0.0);
+	SDL_Event up = {};
+	up.type = SDL_KEYUP;
+	up.key.type = SDL_KEYUP;
+	up.key.keysym.sym = Options::keyGeoRight;
+	send(*map, up);
+	now() += 10;
+	map->tick();
+	EXPECT_EQ(campaign->getGlobeLongitude(), turned);
+
+	key(*map, Options::keyGeoUp);
+	now() += 10;
+	map->tick();
+	EXPECT_LT(campaign->getGlobeLatitude(), 0.0);
+
+	key(*map, Options::keyGeoZoomIn);
+	EXPECT_EQ(campaign->getGlobeZoom(), 1);
+	for (int i = 0; i < 6; ++i)
+		key(*map, Options::keyGeoZoomIn);
+	EXPECT_EQ(globe->getZoom(), 5u);
+	key(*map, Options::keyGeoZoomOut);
+	EXPECT_EQ(campaign->getGlobeZoom(), 4);
+	// The globe draws on a pack without land or textures.
+	map->blit();
 }
 
 }

@@ -35,6 +35,12 @@
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
+#include "Basescape/BasescapeState.h"
+#include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/ResearchInfoState.h"
+#include "Basescape/Trade/ResearchState.h"
+#include "Campaign/Base.h"
+#include "Campaign/ResearchJob.h"
 #include "Resources/KeruResourcePack.h"
 #include "Battlescape/Battlefield.h"
 #include "Rules/MapDataSet.h"
@@ -340,6 +346,18 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		}
 	}
 	void onMainMenu() { show(new MainMenuState()); }
+	/// The research of the first base, with one project under way; gives the base.
+	Base *onResearch()
+	{
+		onWorldMap();
+		Base *base = game->getCampaign()->getBases()->front();
+		auto *project = new ResearchJob(game->getRuleset()->getResearch("STR_ALIEN_ALLOYS"));
+		project->setAssigned(4);
+		base->setScientists(base->getScientists() - 4);
+		base->addResearch(project);
+		show(new ResearchState(base));
+		return base;
+	}
 	/// The encyclopaedia's article of that id, over the world map of a campaign that has
 	/// discovered everything.
 	void showArticle(const std::string &id)
@@ -494,6 +512,10 @@ const ScreenCase screens[] = {
 	{"TextArticle", [](ReadableScreens &f) { f.showArticle("STR_ALIEN_ALLOYS"); }},
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
+	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
+	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
+	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
 	{"BattleStandIn", [](ReadableScreens &f) {
 		 {
 			 Fixtures::BattleFixture fixture(sampleData());

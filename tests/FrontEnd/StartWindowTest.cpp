@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Support/TempDir.h"
@@ -74,6 +76,22 @@ bool isMainMenu(const Picture &p, const Palette &geoscape, const Palette &backs,
 	else
 		return true;
 	return false;
+}
+
+/// The stand-in world map in the 320 x 200 layout, twice as large: the globe's disc centred on
+/// (256, 200) with a radius of 180, black around it, and the side panel from x = 512.
+bool isGlobe(const Picture &p, const Palette &geoscape, std::string &why)
+{
+	if (p.width != 640 || p.height != 400)
+	{
+		why = "size " + std::to_string(p.width) + "x" + std::to_string(p.height);
+		return false;
+	}
+	why = "no globe";
+	if (!p.black(20, 20) || !p.black(490, 380) || p.black(256, 200) || p.black(256, 60))
+		return false;
+	why = "no side panel";
+	return p.is(600, 10, geoscape.getColors()[15]);
 }
 
 /// A test that runs the program in a window on folders of its own; the screenshots it checks
@@ -208,7 +226,109 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign; the screen that stands for the world map shows.
 	x.pressKey(window, XK_Return);
-	EXPECT_TRUE(shootUntil(window, program, isMenu, "campaign-started", why)) << why;
+	auto globe = [&](const Picture &p, std::string &reason) { return isGlobe(p, geoscape, reason); };
+	EXPECT_TRUE(shootUntil(window, program, globe, "campaign-started", why)) << why;
+
+	x.close(window);
+	expectCleanExit(program);
+}
+
+TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKeepsItsView)
+{
+	Fixtures::writeSampleData(data);
+	// Plus on the keypad: the X server sends the main keyboard's plus as a shifted equals sign.
+	dir.write("config/options.cfg", "options:\n  keyGeoZoomIn: " + std::to_string(SDLK_KP_PLUS) + "\n");
+	Palette geoscape;
+	geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
+	auto frameAt = [&](const Picture &p, unsigned px, unsigned py) {
+		// The group holds black too (a pressed caption): the boot console is not a frame.
+		if (p.black(px, py))
+			return false;
+		for (int i = 128; i < 144; ++i)
+			if (p.is(px, py, geoscape.getColors()[i]))
+				return true;
+		return false;
+	};
+
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	std::string why;
+	auto isMenu = [&](const Picture &p, std::string &reason) {
+		reason = "no main menu";
+		return p.width == 640 && frameAt(p, 64, 200) && frameAt(p, 320, 40);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isMenu, "globe-menu", why)) << why;
+	x.click(window, 200, 200);
+	auto isNewGame = [&](const Picture &p, std::string &reason) {
+		reason = "not the new game window";
+		return p.width == 640 && p.black(100, 200) && frameAt(p, 128, 200);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isNewGame, "globe-new-game", why)) << why;
+	x.pressKey(window, XK_Return);
+	Picture before;
+	auto atZoom0 = [&](const Picture &p, std::string &reason) {
+		before = p;
+		// At zoom 0 the disc's radius is 180: a point 200 from its centre lies outside.
+		if (!isGlobe(p, geoscape, reason) || !p.black(456, 200))
+			return false;
+		// A new campaign starts at noon over longitude 0: the sun stands over the middle of
+		// the view, the lit ocean there is the brightest blue, and the rim, which faces
+		// away from the sun, is darker along the ocean's ramp.
+		reason = "the middle is not lit";
+		bool litOcean = false;
+		for (int x = 180; x < 330 && !litOcean; x += 2)
+			litOcean = p.is(static_cast<unsigned>(x), 200, geoscape.getColors()[192]);
+		if (!litOcean)
+			return false;
+		reason = "no dark rim";
+		int dark = 0;
+		for (int a = 0; a < 720; ++a)
+		{
+			const double angle = a * 3.141592653589793 / 360;
+			const unsigned x = static_cast<unsigned>(256 + 178.5 * std::cos(angle)), y = static_cast<unsigned>(200 + 178.5 * std::sin(angle));
+			for (int i = 193; i < 224; ++i)
+				dark += p.is(x, y, geoscape.getColors()[i]);
+		}
+		return dark > 20;
+	};
+	ASSERT_TRUE(shootUntil(window, program, atZoom0, "globe-start", why)) << why;
+
+	// Held, the arrow turns the globe on its timer; plus zooms in one level.
+	x.keyDown(window, XK_Right);
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	x.keyUp(window, XK_Right);
+	x.pressKey(window, XK_KP_Add);
+	auto turnedAndZoomed = [&](const Picture &p, std::string &reason) {
+		if (!isGlobe(p, geoscape, reason))
+			return false;
+		reason = "not zoomed in";
+		if (p.black(456, 200))
+			return false;
+		reason = "the same picture";
+		return p.pixels != before.pixels;
+	};
+	EXPECT_TRUE(shootUntil(window, program, turnedAndZoomed, "globe-turned", why)) << why;
+
+	x.pressKey(window, XK_F5);
+	const std::string save = user + "_quick_.asav";
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 20000)) << "no quick save";
+	std::vector<YAML::Node> docs;
+	ASSERT_TRUE(waitFor([&] {
+		try
+		{
+			docs = YAML::LoadAll(dir.read("user/_quick_.asav"));
+		}
+		catch (const YAML::Exception &)
+		{
+			return false;
+		}
+		return docs.size() == 2 && docs[1]["globeZoom"];
+	}, 5000));
+	EXPECT_EQ(docs[1]["globeZoom"].as<int>(), 1);
+	EXPECT_GT(docs[1]["globeLon"].as<double>(), 0.1);
+	EXPECT_EQ(docs[1]["globeLat"].as<double>(), 0.0);
 
 	x.close(window);
 	expectCleanExit(program);

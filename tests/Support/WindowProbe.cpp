@@ -107,24 +107,38 @@ XClient::WindowId XClient::find(const std::string &title)
 
 void XClient::pressKey(WindowId window, Key key)
 {
+	keyDown(window, key);
+	keyUp(window, key);
+}
+
+void XClient::sendKey(WindowId window, Key key, bool down)
+{
 	Library &x = *_x;
-	for (int type : {KeyPress, KeyRelease})
-	{
-		XEvent event = {};
-		event.xkey.type = type;
-		event.xkey.display = x.display;
-		event.xkey.window = window;
-		event.xkey.root = x.root(x.display);
-		event.xkey.time = CurrentTime;
-		event.xkey.x = event.xkey.y = 1;
-		event.xkey.same_screen = True;
-		event.xkey.keycode = x.keycode(x.display, key);
-		x.sendEvent(x.display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-	}
+	const int type = down ? KeyPress : KeyRelease;
+	XEvent event = {};
+	event.xkey.type = type;
+	event.xkey.display = x.display;
+	event.xkey.window = window;
+	event.xkey.root = x.root(x.display);
+	event.xkey.time = CurrentTime;
+	event.xkey.x = event.xkey.y = 1;
+	event.xkey.same_screen = True;
+	event.xkey.keycode = x.keycode(x.display, key);
+	x.sendEvent(x.display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
 	x.flush(x.display);
 }
 
-void XClient::click(WindowId window, int px, int py)
+void XClient::keyDown(WindowId window, Key key)
+{
+	sendKey(window, key, true);
+}
+
+void XClient::keyUp(WindowId window, Key key)
+{
+	sendKey(window, key, false);
+}
+
+void XClient::click(WindowId window, int px, int py, unsigned button)
 {
 	Library &x = *_x;
 	Window root, parent, *children = nullptr;
@@ -156,7 +170,7 @@ void XClient::click(WindowId window, int px, int py)
 		event.xbutton.time = CurrentTime;
 		event.xbutton.x = px;
 		event.xbutton.y = py;
-		event.xbutton.button = Button1;
+		event.xbutton.button = button;
 		event.xbutton.same_screen = True;
 		x.sendEvent(x.display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
 	}

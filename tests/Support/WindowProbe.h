@@ -34,9 +34,12 @@ public:
 	WindowId find(const std::string &title);
 
 	void pressKey(WindowId window, Key key);
-	/// A left click at a point of the window. The mouse is heard by the drawing area inside the
-	/// window that carries the title, where there is one.
-	void click(WindowId window, int x, int y);
+	/// A key held down until keyUp, for what acts while a key is held.
+	void keyDown(WindowId window, Key key);
+	void keyUp(WindowId window, Key key);
+	/// A click (left unless another X button number is given) at a point of the window. The mouse
+	/// is heard by the drawing area inside the window that carries the title, where there is one.
+	void click(WindowId window, int x, int y, unsigned button = 1);
 	/// What a window manager sends when the close button is pressed.
 	void close(WindowId window);
 	/// Whether the window asks for the user's attention (its urgency hint).
@@ -45,6 +48,8 @@ public:
 private:
 	struct Library;
 	std::unique_ptr<Library> _x;
+
+	void sendKey(WindowId window, Key key, bool down);
 };
 
 /// The game program beside the test programs' folder.
