@@ -8,6 +8,8 @@
 #include "BattleTestSupport.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Exception.h"
+#include "Engine/Options.h"
+#include "Support/TempDir.h"
 #include "Rules/MapData.h"
 #include "Rules/RuleInventory.h"
 #include "Rules/RuleItem.h"
@@ -575,4 +577,66 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 		EXPECT_THROW(load(cut), YAML::Exception) << required;
 	}
 	EXPECT_TRUE(refusal(good).empty());
+}
+
+TEST_F(BattlefieldSaveTest, ACampaignSavedInBattleComesBackWholeAndACutOneIsRefused)
+{
+	Battlefield &b = fixture->standard();
+	b.setSelectedUnit(b.getUnits()[0]);
+	TempDir user;
+	fixture->writeSave(user.path(), "battle.sav");
+	const std::string text = user.read("battle.sav");
+	EXPECT_NE(text.find("\nmission: STR_UFO_CRASH_RECOVERY\nturn: 1\n"), std::string::npos);
+
+	struct UserFolder
+	{
+		std::string old = Options::userFolder;
+		~UserFolder() { Options::userFolder = old; }
+	} restore;
+	Options::userFolder = user.path();
+	// Read and written again, twice. A soldier's name in battle carries its stat string,
+	// which the soldier works out again when it is read.
+	for (const auto &files : {std::make_pair("battle.sav", "again.sav"), std::make_pair("again.sav", "third.sav")})
+	{
+		Campaign loaded;
+		loaded.load(files.first, &fixture->rules());
+		ASSERT_NE(loaded.getBattle(), nullptr);
+		EXPECT_EQ(loaded.getBattle()->getUnits().size(), 11u);
+		EXPECT_EQ(loaded.getBattle()->getUnits()[1]->getSoldier(), loaded.findSoldierById(2));
+		loaded.save(files.second);
+		loaded.getBattle()->releaseSharedDataSets(b);
+	}
+	const auto withoutStatStrings = [](std::string save)
+	{
+		for (size_t at = save.find("name: Soldier "); at != std::string::npos; at = save.find("name: Soldier ", at + 1))
+		{
+			const size_t slash = save.find('/', at), end = save.find('\n', at);
+			if (slash < end)
+				save.erase(slash, end - slash);
+		}
+		return save;
+	};
+	EXPECT_EQ(withoutStatStrings(user.read("again.sav")), withoutStatStrings(text));
+	EXPECT_EQ(user.read("third.sav"), user.read("again.sav"));
+
+	// Cut after any line, the save is refused rather than read as part of a battle.
+	std::vector<size_t> loadedCuts;
+	for (size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1))
+	{
+		user.write("cut.sav", text.substr(0, end + 1));
+		Campaign cut;
+		try
+		{
+			cut.load("cut.sav", &fixture->rules());
+			loadedCuts.push_back(end);
+		}
+		catch (const Exception &)
+		{
+		}
+		if (cut.getBattle() != nullptr)
+			cut.getBattle()->releaseSharedDataSets(b);
+	}
+	EXPECT_TRUE(loadedCuts.empty()) << loadedCuts.size() << " cuts loaded, the first after: "
+									<< (loadedCuts.empty() ? "" : text.substr(0, loadedCuts[0]).substr(
+																		  text.substr(0, loadedCuts[0]).rfind('\n') + 1));
 }
