@@ -1,5 +1,6 @@
 #include "BasescapeState.h"
 #include <algorithm>
+#include "BaseInfoState.h"
 #include "BaseView.h"
 #include "Campaign/Base.h"
 #include "Campaign/BaseFacility.h"
@@ -15,7 +16,9 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/PurchaseState.h"
 #include "Trade/ResearchState.h"
+#include "Trade/SellState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -98,7 +101,10 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	}
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
+	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
+	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -195,9 +201,24 @@ void BasescapeState::onNewBase(InputEvent *)
 	game->pushState(openers.newBase(base, _globe));
 }
 
+void BasescapeState::onBaseInfo(InputEvent *)
+{
+	game->pushState(new BaseInfoState(_base, this));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
+}
+
+void BasescapeState::onPurchase(InputEvent *)
+{
+	game->pushState(new PurchaseState(_base));
+}
+
+void BasescapeState::onSell(InputEvent *)
+{
+	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 }
 
 void BasescapeState::onWorldMap(InputEvent *)
@@ -221,8 +242,14 @@ void BasescapeState::onGridRightClick(InputEvent *)
 {
 	switch (screenFor(_view->getHoveredFacility()))
 	{
+	case FacilityScreen::BaseInfo:
+		game->pushState(new BaseInfoState(_base, this));
+		break;
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
+		break;
+	case FacilityScreen::Sell:
+		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

@@ -66,7 +66,10 @@ public:
 	FacilityScreen screenFor(const BaseFacility *facility) const;
 
 	void onNewBase(InputEvent *action);
+	void onBaseInfo(InputEvent *action);
 	void onResearch(InputEvent *action);
+	void onPurchase(InputEvent *action);
+	void onSell(InputEvent *action);
 	void onWorldMap(InputEvent *action);
 	void onGridLeftClick(InputEvent *action);
 	void onGridRightClick(InputEvent *action);

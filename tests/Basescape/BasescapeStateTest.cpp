@@ -4,6 +4,7 @@
 #include "Basescape/BaseView.h"
 #include "Basescape/BasescapeState.h"
 #include "Basescape/MiniBaseView.h"
+#include "Basescape/Trade/SellState.h"
 #include "Campaign/Craft.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "Widgets/Text.h"
@@ -152,9 +153,11 @@ TEST_F(BasescapeStateTest, ARightClickLeadsToTheScreenOfTheFacilityKind)
 	EXPECT_EQ(screen->screenFor(grid.getFacilityAt(0, 0)), Screen::Crafts) << "no craft docked";
 
 	// The screens of the other kinds are not there yet: those clicks leave the base screen on top.
-	clickCell(*screen, 5, 5, SDL_BUTTON_RIGHT);
-	clickCell(*screen, 1, 2, SDL_BUTTON_RIGHT);
+	clickCell(*screen, 1, 3, SDL_BUTTON_RIGHT);
 	EXPECT_EQ(top(), screen);
+	clickCell(*screen, 1, 2, SDL_BUTTON_RIGHT);
+	EXPECT_NE(dynamic_cast<SellState *>(top()), nullptr) << "the stores open the sale";
+	game->popState();
 	clickCell(*screen, 2, 2, SDL_BUTTON_RIGHT);
 	EXPECT_NE(top(), screen) << "the lift goes back to the world map";
 }

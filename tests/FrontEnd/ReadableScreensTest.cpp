@@ -35,12 +35,19 @@
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
+#include "Basescape/BaseInfoState.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/MonthlyCostsState.h"
+#include "Basescape/StoresState.h"
 #include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
 #include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/TransfersState.h"
+#include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
 #include "Campaign/ResearchJob.h"
+#include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
 #include "Battlescape/Battlefield.h"
 #include "Rules/MapDataSet.h"
@@ -516,6 +523,27 @@ const ScreenCase screens[] = {
 	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
 	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
 	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
+	{"BaseInformation", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"BaseInformationWithContainment", [](ReadableScreens &f) { Options::storageLimitsEnforced = true; f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"Stores", [](ReadableScreens &f) { f.onWorldMap(); f.show(new StoresState(f.game->getCampaign()->getBases()->front())); }},
+	{"MonthlyCosts", [](ReadableScreens &f) { f.onWorldMap(); f.show(new MonthlyCostsState(f.game->getCampaign()->getBases()->front())); }},
+	{"Transfers", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (int i = 0; i < 2; ++i)
+			 base->getTransfers()->push_back(new Transfer(24 + i));
+		 base->getTransfers()->at(0)->setScientists(5);
+		 base->getTransfers()->at(1)->setItems("STR_CARBINE_MAG", 120);
+		 f.show(new TransfersState(base));
+	 }},
+	{"Purchase", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PurchaseState(f.game->getCampaign()->getBases()->front())); }},
+	{"Sell", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE)); }},
+	{"SellWithStoreLimits", [](ReadableScreens &f) {
+		 Options::storageLimitsEnforced = true;
+		 f.onWorldMap();
+		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
+	 }},
+	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
 	{"BattleStandIn", [](ReadableScreens &f) {
 		 {
 			 Fixtures::BattleFixture fixture(sampleData());
