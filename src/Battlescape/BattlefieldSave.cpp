@@ -207,13 +207,14 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 	}
 	initMap(_width, _length, _height);
 
-	const auto checkSets = [&sets](const MapTile &tile, const std::string &place)
+	// The record's place is put into words only for a message.
+	const auto checkSets = [&sets](const MapTile &tile, const auto &place)
 	{
 		for (int part = 0; part < MapTile::PARTS; ++part)
 		{
 			const int id = tile.getDataId(part), set = tile.getDataSetIndex(part);
 			if (id != -1 && set != -1 && (set < 0 || size_t(set) >= sets.size()))
-				fail(place + " at " + text(tile.getPosition()) + " names terrain set " + std::to_string(set) + " of "
+				fail(place() + " at " + text(tile.getPosition()) + " names terrain set " + std::to_string(set) + " of "
 					+ std::to_string(sets.size()));
 		}
 	};
@@ -264,9 +265,9 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 				index = 0;
 				break;
 			}
-			const std::string place = "binTiles record " + std::to_string(record);
+			const auto place = [record] { return "binTiles record " + std::to_string(record); };
 			if (index < 0 || index >= int64_t(_tiles.size()))
-				fail(place + " names cell " + std::to_string(index) + ", outside the map of " + size);
+				fail(place() + " names cell " + std::to_string(index) + ", outside the map of " + size);
 			MapTile &tile = _tiles[size_t(index)];
 			tile.readBinary(in, widths);
 			checkSets(tile, place);
@@ -278,10 +279,11 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 		for (const SaveNode &cell : node["tiles"])
 		{
 			const Position position = requiredPosition(cell["position"]);
-			const std::string place = "tiles[" + std::to_string(entry++) + "]";
+			const auto place = [entry] { return "tiles[" + std::to_string(entry) + "]"; };
+			++entry;
 			MapTile *tile = tileAt(position);
 			if (tile == nullptr)
-				fail(place + " at " + text(position) + " lies outside the map of " + size);
+				fail(place() + " at " + text(position) + " lies outside the map of " + size);
 			tile->loadYaml(cell);
 			checkSets(*tile, place);
 		}
