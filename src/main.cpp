@@ -8,6 +8,7 @@
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
+#include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include <cstdlib>
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
 		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
+		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -17,6 +17,7 @@
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
 #include "Trade/PurchaseState.h"
+#include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
 #include "Widgets/Text.h"
@@ -105,6 +106,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
+	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -221,6 +223,11 @@ void BasescapeState::onSell(InputEvent *)
 	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 }
 
+void BasescapeState::onManufacture(InputEvent *)
+{
+	game->pushState(new ManufactureState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -250,6 +257,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Sell:
 		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Manufacture:
+		game->pushState(new ManufactureState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

@@ -39,6 +39,10 @@
 #include "Basescape/BasescapeState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/StoresState.h"
+#include "Basescape/Trade/ManufactureInfoState.h"
+#include "Basescape/Trade/ManufactureStartState.h"
+#include "Basescape/Trade/ManufactureState.h"
+#include "Basescape/Trade/NewManufactureListState.h"
 #include "Basescape/Trade/NewResearchListState.h"
 #include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
@@ -46,6 +50,8 @@
 #include "Basescape/Trade/TransfersState.h"
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Production.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
@@ -365,6 +371,30 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		show(new ResearchState(base));
 		return base;
 	}
+	/// The manufacture of the first base with everything discovered, alloys and aetherium in
+	/// store and two productions, one of them endless and selling; gives the base.
+	Base *onManufacture()
+	{
+		onWorldMap();
+		Ruleset *rules = game->getRuleset();
+		for (const std::string &name : rules->getResearchList())
+			game->getCampaign()->getDiscoveredResearch().push_back(rules->getResearch(name));
+		Base *base = game->getCampaign()->getBases()->front();
+		base->getItems()->addItem("STR_ALIEN_ALLOYS", 12);
+		base->getItems()->addItem("STR_AETHERIUM", 3);
+		auto *smoke = new Production(rules->getManufacture("STR_SMOKE_CANISTER_PACK"), 3);
+		smoke->setAssignedEngineers(4);
+		smoke->setTimeSpent(50);
+		auto *torpedo = new Production(rules->getManufacture("STR_FUSION_TORPEDO_LAUNCHER"), 1);
+		torpedo->setInfiniteAmount(true);
+		torpedo->setSellItems(true);
+		torpedo->setAssignedEngineers(2);
+		base->setEngineers(base->getEngineers() - 6);
+		base->addProduction(smoke);
+		base->addProduction(torpedo);
+		show(new ManufactureState(base));
+		return base;
+	}
 	/// The encyclopaedia's article of that id, over the world map of a campaign that has
 	/// discovered everything.
 	void showArticle(const std::string &id)
@@ -559,6 +589,11 @@ const ScreenCase screens[] = {
 		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
 		 f.show(new BattleStandInState());
 	 }},
+	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
+	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
+	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
+	{"ProductionRequirements", [](ReadableScreens &f) { f.show(new ManufactureStartState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_ION_CANNON"))); }},
+	{"ProductionAllocation", [](ReadableScreens &f) { f.show(new ManufactureInfoState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_BEAM_RIFLE"))); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
