@@ -594,8 +594,7 @@ TEST_F(BattlefieldSaveTest, ACampaignSavedInBattleComesBackWholeAndACutOneIsRefu
 		~UserFolder() { Options::userFolder = old; }
 	} restore;
 	Options::userFolder = user.path();
-	// Read and written again, twice. A soldier's name in battle carries its stat string,
-	// which the soldier works out again when it is read.
+	// Read and written again, twice.
 	for (const auto &files : {std::make_pair("battle.sav", "again.sav"), std::make_pair("again.sav", "third.sav")})
 	{
 		Campaign loaded;
@@ -606,17 +605,7 @@ TEST_F(BattlefieldSaveTest, ACampaignSavedInBattleComesBackWholeAndACutOneIsRefu
 		loaded.save(files.second);
 		loaded.getBattle()->releaseSharedDataSets(b);
 	}
-	const auto withoutStatStrings = [](std::string save)
-	{
-		for (size_t at = save.find("name: Soldier "); at != std::string::npos; at = save.find("name: Soldier ", at + 1))
-		{
-			const size_t slash = save.find('/', at), end = save.find('\n', at);
-			if (slash < end)
-				save.erase(slash, end - slash);
-		}
-		return save;
-	};
-	EXPECT_EQ(withoutStatStrings(user.read("again.sav")), withoutStatStrings(text));
+	EXPECT_EQ(user.read("again.sav"), text);
 	EXPECT_EQ(user.read("third.sav"), user.read("again.sav"));
 
 	// Cut after any line, the save is refused rather than read as part of a battle.
