@@ -4,6 +4,7 @@
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
+#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
+		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;

@@ -123,6 +123,10 @@ void Battlefield::loadMapResources(const Ruleset &rules, ResourcePack *pack)
 			tile.setPart(set->getRecord(size_t(id)), id, index, part);
 		}
 	}
+	// The records tell which parts are base modules: a base defence saved without its
+	// module map can count them only now.
+	if (_missionType == "STR_BASE_DEFENSE" && _moduleMap.empty())
+		buildModuleMap();
 	initUtilities(pack);
 	_tileEngine->applySunLight();
 	_tileEngine->applyTerrainLight();

@@ -7,6 +7,7 @@
 #include "Engine/Language.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
+#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
@@ -73,6 +74,8 @@
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
+#include "Battlescape/Battlefield.h"
+#include "Rules/MapDataSet.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/ComboBox.h"
@@ -81,6 +84,7 @@
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
 #include "Widgets/TextList.h"
+#include "fixtures/BattleFixture.h"
 #include "fixtures/SampleData.h"
 
 // Every built screen on the sample data, as a player without the original data sees it: each
@@ -693,6 +697,21 @@ const ScreenCase screens[] = {
 	 }},
 	{"SackSoldier", [](ReadableScreens &f) { f.show(new SackSoldierState(f.onSoldiers(), 0)); }},
 	{"Memorial", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierMemorialState()); }},
+	{"BattleStandIn", [](ReadableScreens &f) {
+		 {
+			 Fixtures::BattleFixture fixture(sampleData());
+			 fixture.writeSave(f.user.path(), "Battle.sav");
+		 }
+		 // The fixture took the voxel shapes along.
+		 std::vector<uint16_t> &shapes = f.game->getResourcePack()->getVoxelData();
+		 shapes.clear();
+		 MapDataSet::loadLOFTEMPS(sampleData() + "GEODATA/LOFTEMPS.DAT", shapes);
+		 auto *campaign = new Campaign();
+		 f.game->setCampaign(campaign);
+		 campaign->load("Battle.sav", f.game->getRuleset());
+		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
+		 f.show(new BattleStandInState());
+	 }},
 	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
 	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
 	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
