@@ -117,6 +117,9 @@ TEST_F(BattlefieldSaveTest, TheFixtureBattleComesBackAsItWasSaved)
 	tile(2, 2, 0)->setDiscovered(2, true);
 	tile(1, 2, 0)->setDiscovered(0, true);
 	b.getNodes()[2]->setAllocated(true);
+	// A battle in play is lit and has looked around; the load does both again and must find
+	// what it had.
+	b.loadMapResources(fixture->rules(), &fixture->pack());
 	const std::string first = saved(b);
 
 	Battlefield &copy = loadLinked(YAML::Load(first));
