@@ -4,11 +4,11 @@
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
-#include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
 		Game::makeTestState = []() -> State * { return new TestState(); };
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
-		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
+		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);
