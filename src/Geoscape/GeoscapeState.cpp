@@ -158,8 +158,9 @@ GeoscapeState::GeoscapeState() : State(true), _width(Options::baseXGeoscape), _h
 	Font *geoBig = pack != nullptr ? pack->getFont("FONT_GEO_BIG") : nullptr;
 	Font *geoSmall = pack != nullptr ? pack->getFont("FONT_GEO_SMALL") : nullptr;
 	auto styleButton = [&](TextButton *button, const char *label) {
+		// The caption in the button's own colour, not one below it: pressed, a caption of 245
+		// draws its glyphs' second shade in the face colour, and half of each glyph vanishes.
 		button->setColor(246);
-		button->getTextWidget()->setColor(245);
 		if (geoBig != nullptr && geoSmall != nullptr && lang != nullptr)
 			button->setFonts(geoBig, geoSmall, lang);
 		if (lang != nullptr && label != nullptr)
@@ -279,7 +280,7 @@ void GeoscapeState::placeBackgrounds()
 	const int globeWidth = _globe->getWidth(), globeHeight = _globe->getHeight();
 	_bg->setX((globeWidth - _bg->getWidth()) / 2);
 	_bg->setY((globeHeight - _bg->getHeight()) / 2);
-	const int h = (Options::baseYResolution - 200) / 2 + 10;
+	const int h = (_height - 200) / 2 + 10;
 	const int sidebarY = _sidebar->getY();
 	_sideTop->setHeight(h);
 	_sideTop->setY(sidebarY - h - 1);
@@ -429,7 +430,7 @@ void GeoscapeState::resize(int &dX, int &dY)
 		surface->setX(surface->getX() + dX);
 		surface->setY(surface->getY() + dY / 2);
 	}
-	_sideLine->setHeight(Options::baseYResolution);
+	_sideLine->setHeight(_height);
 	placeBackgrounds();
 }
 
