@@ -436,6 +436,8 @@ void GeoscapeState::resize(int &dX, int &dY)
 
 void GeoscapeState::queuePopup(State *screen)
 {
+	if (screen == nullptr)
+		return;
 	_pendingPopups.push_back({screen, {}});
 	if (_updates != nullptr)
 		_updates->setClockPaused(true);

@@ -67,6 +67,12 @@ void GeoscapeUpdates::queue(const Notice &notice)
 	_notices.queueNotice(notice);
 }
 
+void GeoscapeUpdates::forget(const void *object)
+{
+	_interceptions.closeInterceptionsOf(object);
+	_notices.dropNoticesNaming(object);
+}
+
 void GeoscapeUpdates::advanceClockTick(int steps)
 {
 	GameClock &clock = *_campaign.getTime();
@@ -348,8 +354,7 @@ void GeoscapeUpdates::destroyCraft(Craft &craft)
 			}
 		}
 	}
-	_interceptions.closeInterceptionsOf(&craft);
-	_notices.dropNoticesNaming(&craft);
+	forget(&craft);
 }
 
 void GeoscapeUpdates::confirmLanding(Craft &craft, double lon, double lat)
@@ -437,8 +442,7 @@ void GeoscapeUpdates::removeDestroyedUfos()
 			continue;
 		}
 		// Waiting windows go as well as open ones: none may outlive its UFO.
-		_interceptions.closeInterceptionsOf(ufo);
-		_notices.dropNoticesNaming(ufo);
+		forget(ufo);
 		i = ufos.erase(i);
 		delete ufo;
 	}

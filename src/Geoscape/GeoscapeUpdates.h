@@ -51,6 +51,9 @@ public:
 
 	/// Queues the notice and pauses the clock.
 	void queue(const Notice &notice);
+	/// Drops the waiting notices and the interception windows that name the object, before
+	/// it is deleted.
+	void forget(const void *object);
 	bool isClockPaused() const { return _clockPaused; }
 	void setClockPaused(bool paused) { _clockPaused = paused; }
 

@@ -263,6 +263,8 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	auto *first = topAs<NoticeStandInState>();
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(first->getMessage()->getText(), L"Transfers have arrived.");
+	open(*first);
+	draw("notice-stand-in");
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);
 	key(*first, Options::keyOk);
 	EXPECT_TRUE(game->isTopState(map));
