@@ -124,8 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			region.beginMonth();
 			country.newMonth(node["keru"].as<int>(0), node["alien"].as<int>(0));
 		}
-		YAML::Dump(country.save());
-		YAML::Dump(region.save());
+		YAML::Emitter out;
+		out << YAML::BeginSeq;
+		country.save(out);
+		region.save(out);
+		out << YAML::EndSeq;
 	}
 	catch (const Exception &)
 	{

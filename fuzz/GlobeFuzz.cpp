@@ -207,19 +207,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		const std::string region = strategy.chooseRandomRegion(rules);
 		strategy.removeMission(region, strategy.chooseRandomMission(region));
 		YAML::Emitter out;
-		out << strategy.save();
+		strategy.save(out);
 		for (const Ufo *ufo : *campaign.getUfos())
-			out << ufo->save(campaign.getMonthsPassed() == -1);
+			ufo->save(out, campaign.getMonthsPassed() == -1);
 		for (const AlienMission *mission : campaign.getAlienMissions())
-			out << mission->save();
+			mission->save(out);
 		for (const Base *base : *campaign.getBases())
-			out << base->save();
+			base->save(out);
 		for (const Waypoint *waypoint : *campaign.getWaypoints())
-			out << waypoint->save();
+			waypoint->save(out);
 		for (const TerrorSite *site : *campaign.getTerrorSites())
-			out << site->save();
+			site->save(out);
 		for (const AlienBase *base : *campaign.getAlienBases())
-			out << base->save();
+			base->save(out);
 	}
 	catch (const Exception &)
 	{

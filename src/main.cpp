@@ -6,6 +6,7 @@
 #include "Engine/State.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
+#include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include "Geoscape/GeoscapeState.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
+		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

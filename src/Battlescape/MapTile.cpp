@@ -30,6 +30,7 @@ int terrainLevel(const MapData *data)
 }
 
 unsigned MapTile::_terrainRevision = 1;
+unsigned MapTile::_occupancyRevision = 1;
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -192,6 +193,7 @@ void MapTile::catchFire(int power)
 	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
 	_overlaps = 1;
 	_fire = burning->getFuel() + 1;
+	occupancyChanged();
 	_animationOffset = RNG::generate(0, 3);
 }
 

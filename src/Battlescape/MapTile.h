@@ -56,13 +56,21 @@ public:
 	void setSmoke(int smoke) { _smoke = smoke; }
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
-	void setFire(int fire) { _fire = fire; }
+	void setFire(int fire)
+	{
+		_fire = fire;
+		occupancyChanged();
+	}
 	/// The strongest explosive value of the parts destroyed here, waiting to go off.
 	int getExplosive() const { return _explosive; }
 	void setExplosive(int explosive) { _explosive = explosive; }
 	const Position &getPosition() const { return _position; }
 	CombatUnit *getUnit() const { return _unit; }
-	void setUnit(CombatUnit *unit) { _unit = unit; }
+	void setUnit(CombatUnit *unit)
+	{
+		_unit = unit;
+		occupancyChanged();
+	}
 	/// The items lying here, in arrival order; the battle owns them.
 	std::vector<CombatItem *> &getItems() { return _items; }
 	const std::vector<CombatItem *> &getItems() const { return _items; }
@@ -134,6 +142,14 @@ public:
 		if (++_terrainRevision == 0)
 			_terrainRevision = 1;
 	}
+	/// Likewise for the unit standing on any cell and for any cell's fire, for what the
+	/// pathfinding keeps of them.
+	static unsigned occupancyRevision() { return _occupancyRevision; }
+	static void occupancyChanged()
+	{
+		if (++_occupancyRevision == 0)
+			_occupancyRevision = 1;
+	}
 
 private:
 	// What the voxel probe reads comes first, in one cache line.
@@ -151,7 +167,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision;
+	static unsigned _terrainRevision, _occupancyRevision;
 };
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "Position.h"
 
 namespace Orvane
@@ -8,6 +9,9 @@ namespace Orvane
 class PathNode
 {
 public:
+	/// The open entry of a node that is not queued.
+	static constexpr int NO_ENTRY = -1;
+
 	explicit PathNode(const Position &position) : _position(position) {}
 
 	const Position &getPosition() const { return _position; }
@@ -17,33 +21,40 @@ public:
 	int pathCost(bool missile) const { return missile ? 0 : _cost; }
 	int getCost() const { return _cost; }
 	void setCost(int cost) { _cost = cost; }
-	PathNode *getPrevious() const { return _previous; }
+	/// The node the step came from, of the same grid; none for the start.
+	PathNode *getPrevious() { return _previousOffset != 0 ? this + _previousOffset : nullptr; }
+	const PathNode *getPrevious() const { return _previousOffset != 0 ? this + _previousOffset : nullptr; }
+	/// The direction of the step that reached this node.
 	int getPreviousDirection() const { return _previousDirection; }
 	void setPrevious(PathNode *previous, int direction)
 	{
-		_previous = previous;
-		_previousDirection = direction;
+		_previousOffset = previous != nullptr ? int32_t(previous - this) : 0;
+		_previousDirection = int8_t(direction);
 	}
+	/// Time units guessed from here to the end of the search.
 	int getEstimate() const { return _estimate; }
 	void setEstimate(int estimate) { _estimate = estimate; }
-	/// The node's live entry in the open set, or none.
-	void *getOpenEntry() const { return _openEntry; }
-	void setOpenEntry(void *entry) { _openEntry = entry; }
+	/// The node's live entry in the open set (see PathNodeQueue), or NO_ENTRY.
+	int getOpenEntry() const { return _openEntry; }
+	void setOpenEntry(int entry) { _openEntry = entry; }
+	bool isQueued() const { return _openEntry != NO_ENTRY; }
 	/// Forgets the last search.
 	void reset()
 	{
 		_closed = false;
-		_openEntry = nullptr;
+		_openEntry = NO_ENTRY;
 	}
 
 private:
+	// Small, for the linear pass that resets the grid before each search.
 	Position _position;
-	bool _closed = false;
 	int _cost = 0;
-	PathNode *_previous = nullptr;
-	int _previousDirection = 0;
 	int _estimate = 0;
-	void *_openEntry = nullptr;
+	int _openEntry = NO_ENTRY;
+	/// From this node to the previous one within the grid; 0 for none.
+	int32_t _previousOffset = 0;
+	int8_t _previousDirection = 0;
+	bool _closed = false;
 };
 
 }

@@ -9,6 +9,7 @@ namespace Orvane
 class Battlefield;
 class CombatUnit;
 class MapTile;
+struct UnitAction;
 
 /// The rule book of a battle: light, vision, lines of fire, hits, explosions, doors and
 /// falling, all working on the battle model, which owns the engine. Everything in the way is
@@ -60,6 +61,18 @@ public:
 	int stepBlockage(const MapTile *from, const MapTile *to, int damageType) const;
 	/// What stands between two cells of different levels.
 	int levelBlockage(const MapTile *from, const MapTile *to, int damageType) const;
+
+	// Aiming shots and throws.
+	/// The voxel a shot or throw of the action leaves from, out of the cell given or, with
+	/// none, the actor's cell: at the hand that holds the weapon, turned towards the target,
+	/// kept under a closed ceiling; a missile leaving a waypoint starts at that cell's middle.
+	Position shotOriginVoxel(const UnitAction &action, const Position *cell) const;
+	/// The lowest curvature from 0.5 (a throw: from the thrower's strength, the item's
+	/// weight and kneeling) below 5 whose arc lands in the target voxel's cell, with the
+	/// class it lands on. False for a throw out of reach, onto an impassable object or by a
+	/// thrower without strength, and when no curvature lands there.
+	bool findThrowArc(const UnitAction &action, const Position &originVoxel, const Position &targetVoxel,
+		double &curvature, int &voxelClass) const;
 
 	/// The distance in cells over x and y, rounded half away from zero.
 	static int tileDistance(const Position &a, const Position &b);

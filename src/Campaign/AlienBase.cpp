@@ -1,6 +1,7 @@
 #include "AlienBase.h"
 #include "Engine/Language.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -13,7 +14,7 @@ AlienBase::~AlienBase()
 {
 }
 
-void AlienBase::load(const YAML::Node &node)
+void AlienBase::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);
@@ -22,24 +23,26 @@ void AlienBase::load(const YAML::Node &node)
 	readKey(node, "discovered", _discovered);
 }
 
-YAML::Node AlienBase::save() const
+void AlienBase::save(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
-	node["id"] = _id;
-	node["race"] = _race;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "id", _id);
+	writeKey(out, "race", _race);
 	if (_inBattlescape)
-		node["inBattlescape"] = _inBattlescape;
+		writeKey(out, "inBattlescape", _inBattlescape);
 	if (_discovered)
-		node["discovered"] = _discovered;
-	return node;
+		writeKey(out, "discovered", _discovered);
+	out << YAML::EndMap;
 }
 
-YAML::Node AlienBase::saveId() const
+void AlienBase::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::saveId();
-	node["type"] = "STR_ALIEN_BASE";
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", "STR_ALIEN_BASE");
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring AlienBase::getName(const Language *language) const

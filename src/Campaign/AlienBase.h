@@ -11,9 +11,9 @@ class AlienBase : public Target
 public:
 	AlienBase();
 	~AlienBase() override;
-	void load(const YAML::Node &node);
-	YAML::Node save() const override;
-	YAML::Node saveId() const override;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
 
 	int getId() const { return _id; }

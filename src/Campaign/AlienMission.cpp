@@ -25,6 +25,7 @@
 #include "Ufo.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -78,7 +79,7 @@ size_t AlienMission::waveCount() const
 	return _rule ? _rule->getWaveCount() : 0;
 }
 
-void AlienMission::load(const YAML::Node &node, Campaign *campaign)
+void AlienMission::load(const SaveNode &node, Campaign *campaign)
 {
 	readKey(node, "region", _region);
 	readKey(node, "race", _race);
@@ -87,7 +88,7 @@ void AlienMission::load(const YAML::Node &node, Campaign *campaign)
 	readKey(node, "spawnCountdown", _spawnCountdown);
 	readKey(node, "liveUfos", _liveUfos);
 	readKeyNotNegative(node, "uniqueID", _uniqueID);
-	if (const YAML::Node base = node["alienBase"])
+	if (const SaveNode &base = node["alienBase"])
 	{
 		const int id = base.as<int>();
 		_alienBase = nullptr;
@@ -107,20 +108,20 @@ void AlienMission::load(const YAML::Node &node, Campaign *campaign)
 	}
 }
 
-YAML::Node AlienMission::save() const
+void AlienMission::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = type();
-	node["region"] = _region;
-	node["race"] = _race;
-	node["nextWave"] = _nextWave;
-	node["nextUfoCounter"] = _nextUfoCounter;
-	node["spawnCountdown"] = _spawnCountdown;
-	node["liveUfos"] = _liveUfos;
-	node["uniqueID"] = _uniqueID;
+	out << YAML::BeginMap;
+	writeKey(out, "type", type());
+	writeKey(out, "region", _region);
+	writeKey(out, "race", _race);
+	writeKey(out, "nextWave", _nextWave);
+	writeKey(out, "nextUfoCounter", _nextUfoCounter);
+	writeKey(out, "spawnCountdown", _spawnCountdown);
+	writeKey(out, "liveUfos", _liveUfos);
+	writeKey(out, "uniqueID", _uniqueID);
 	if (_alienBase)
-		node["alienBase"] = _alienBase->getId();
-	return node;
+		writeKey(out, "alienBase", _alienBase->getId());
+	out << YAML::EndMap;
 }
 
 void AlienMission::setRegion(const Ruleset *rules, const std::string &region)

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -34,8 +35,8 @@ public:
 	AlienMission &operator=(const AlienMission &) = delete;
 
 	/// Throws Exception when the alien base it names is not in the campaign.
-	void load(const YAML::Node &node, Campaign *campaign);
-	YAML::Node save() const;
+	void load(const SaveNode &node, Campaign *campaign);
+	void save(YAML::Emitter &out) const;
 
 	/// Stores the region's mission region instead when its rule names one.
 	void setRegion(const Ruleset *rules, const std::string &region);

@@ -1,4 +1,5 @@
 #include "AlienStrategy.h"
+#include "YamlWrite.h"
 #include <memory>
 #include "Rules/RuleRegion.h"
 #include "Rules/Ruleset.h"
@@ -67,11 +68,11 @@ bool AlienStrategy::removeMission(const std::string &region, const std::string &
 	return _regionMissions.empty();
 }
 
-void AlienStrategy::load(const YAML::Node &node)
+void AlienStrategy::load(const SaveNode &node)
 {
 	clear();
 	_regionChances.load(node["regions"]);
-	for (const YAML::Node &entry : node["possibleMissions"])
+	for (const SaveNode &entry : node["possibleMissions"])
 	{
 		auto missions = std::make_unique<WeightedChoice>();
 		missions->load(entry["missions"]);
@@ -81,18 +82,26 @@ void AlienStrategy::load(const YAML::Node &node)
 	}
 }
 
-YAML::Node AlienStrategy::save() const
+void AlienStrategy::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["regions"] = _regionChances.save();
-	for (const auto &entry : _regionMissions)
+	out << YAML::BeginMap;
+	beginKey(out, "regions");
+	_regionChances.save(out);
+	if (!_regionMissions.empty())
 	{
-		YAML::Node region;
-		region["region"] = entry.first;
-		region["missions"] = entry.second->save();
-		node["possibleMissions"].push_back(region);
+		beginKey(out, "possibleMissions");
+		out << YAML::BeginSeq;
+		for (const auto &entry : _regionMissions)
+		{
+			out << YAML::BeginMap;
+			writeKey(out, "region", entry.first);
+			beginKey(out, "missions");
+			entry.second->save(out);
+			out << YAML::EndMap;
+		}
+		out << YAML::EndSeq;
 	}
-	return node;
+	out << YAML::EndMap;
 }
 
 }

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 #include "WeightedChoice.h"
 
 namespace Orvane
@@ -30,8 +31,8 @@ public:
 	/// true when no region is left.
 	bool removeMission(const std::string &region, const std::string &mission);
 	/// Replaces everything with the saved tables.
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const WeightedChoice &getRegionChances() const { return _regionChances; }
 	/// Region name to the missions still to be run there; owned.

@@ -24,6 +24,7 @@
 #include "Transfer.h"
 #include "Vehicle.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -80,17 +81,17 @@ Base::~Base()
 		delete vehicle;
 }
 
-void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool newBattleGame)
+void Base::load(const SaveNode &node, Campaign *campaign, bool newGame, bool newBattleGame)
 {
 	Target::load(node);
-	if (const YAML::Node name = node["name"])
+	if (const SaveNode &name = node["name"])
 		_name = Language::utf8ToWide(name.as<std::string>());
 
 	// The player places the starting facilities himself.
 	const bool placeByHand = newGame && Options::customInitialBase && !newBattleGame;
-	if (const YAML::Node facilities = node["facilities"]; facilities && !placeByHand)
+	if (const SaveNode &facilities = node["facilities"]; facilities && !placeByHand)
 	{
-		for (const YAML::Node &entry : facilities)
+		for (const SaveNode &entry : facilities)
 		{
 			const RuleBaseFacility *rule = _rules->getBaseFacility(entry["type"].as<std::string>());
 			if (!rule)
@@ -102,7 +103,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	}
 
 	// Crafts come before the soldiers, whose craft links name them.
-	for (const YAML::Node &entry : node["crafts"])
+	for (const SaveNode &entry : node["crafts"])
 	{
 		const RuleCraft *rule = _rules->getCraft(entry["type"].as<std::string>());
 		if (!rule)
@@ -112,12 +113,12 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		_crafts.push_back(craft.release());
 	}
 
-	for (const YAML::Node &entry : node["soldiers"])
+	for (const SaveNode &entry : node["soldiers"])
 	{
 		auto soldier = std::make_unique<Soldier>(_rules->getSoldier("KERU"), _rules->getArmor("STR_NONE_UC"), nullptr, 0);
 		soldier->load(entry, campaign, _rules);
 		soldier->setCraft(nullptr);
-		if (const YAML::Node link = entry["craft"]; link && link.IsMap())
+		if (const SaveNode &link = entry["craft"]; link && link.IsMap())
 		{
 			const std::string type = link["type"].as<std::string>();
 			const int id = link["id"].as<int>();
@@ -133,7 +134,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		_soldiers.push_back(soldier.release());
 	}
 
-	if (const YAML::Node items = node["items"])
+	if (const SaveNode &items = node["items"])
 	{
 		_items->load(items);
 		const std::vector<std::string> &known = _rules->getItemsList();
@@ -149,14 +150,14 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	readKeyNotNegative(node, "engineers", _engineers);
 	readKey(node, "inBattlescape", _inBattlescape);
 
-	for (const YAML::Node &entry : node["transfers"])
+	for (const SaveNode &entry : node["transfers"])
 	{
 		auto transfer = std::make_unique<Transfer>(entry["hours"].as<int>());
 		if (transfer->load(entry, this, _rules, campaign))
 			_transfers.push_back(transfer.release());
 	}
 
-	for (const YAML::Node &entry : node["research"])
+	for (const SaveNode &entry : node["research"])
 	{
 		const RuleResearch *rule = _rules->getResearch(entry["project"].as<std::string>());
 		if (rule)
@@ -174,7 +175,7 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 		}
 	}
 
-	for (const YAML::Node &entry : node["productions"])
+	for (const SaveNode &entry : node["productions"])
 	{
 		const RuleManufacture *rule = _rules->getManufacture(entry["item"].as<std::string>());
 		if (rule)
@@ -194,36 +195,38 @@ void Base::load(const YAML::Node &node, Campaign *campaign, bool newGame, bool n
 	readKey(node, "retaliationTarget", _retaliationTarget);
 }
 
-YAML::Node Base::save() const
+void Base::save(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
-	node["name"] = Language::wideToUtf8(_name);
-	for (const BaseFacility *facility : _facilities)
-		node["facilities"].push_back(facility->save());
-	for (const Soldier *soldier : _soldiers)
-		node["soldiers"].push_back(soldier->save());
-	for (const Craft *craft : _crafts)
-		node["crafts"].push_back(craft->save());
-	node["items"] = _items->save();
-	node["scientists"] = _scientists;
-	node["engineers"] = _engineers;
-	node["inBattlescape"] = _inBattlescape;
-	for (const Transfer *transfer : _transfers)
-		node["transfers"].push_back(transfer->save());
-	for (const ResearchJob *research : _research)
-		node["research"].push_back(research->save());
-	for (const Production *production : _productions)
-		node["productions"].push_back(production->save());
-	node["retaliationTarget"] = _retaliationTarget;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	writeList(out, "facilities", _facilities, [&out](const BaseFacility &facility) { facility.save(out); });
+	writeList(out, "soldiers", _soldiers, [&out](const Soldier &soldier) { soldier.save(out); });
+	writeList(out, "crafts", _crafts, [&out](const Craft &craft) { craft.save(out); });
+	beginKey(out, "items");
+	_items->save(out);
+	writeKey(out, "scientists", _scientists);
+	writeKey(out, "engineers", _engineers);
+	writeKey(out, "inBattlescape", _inBattlescape);
+	writeList(out, "transfers", _transfers, [&out](const Transfer &transfer) { transfer.save(out); });
+	writeList(out, "research", _research, [&out](const ResearchJob &research) { research.save(out); });
+	writeList(out, "productions", _productions, [&out](const Production &production) { production.save(out); });
+	writeKey(out, "retaliationTarget", _retaliationTarget);
+	out << YAML::EndMap;
 }
 
-YAML::Node Base::saveId() const
+YAML::Node Base::save() const
 {
-	YAML::Node node = Target::saveId();
-	node["type"] = "STR_BASE";
-	node["id"] = 0;
-	return node;
+	return recordNode([this](YAML::Emitter &out) { save(out); });
+}
+
+void Base::saveId(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", "STR_BASE");
+	writeKey(out, "id", 0);
+	out << YAML::EndMap;
 }
 
 std::wstring Base::getName(const Language *) const

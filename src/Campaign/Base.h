@@ -32,9 +32,11 @@ public:
 
 	/// Facilities, crafts, items, projects and runs the rules lack are dropped; the staff
 	/// of a dropped project or run go back to the free pool.
-	void load(const YAML::Node &node, Campaign *campaign, bool newGame, bool newBattleGame = false);
-	YAML::Node save() const override;
-	YAML::Node saveId() const override;
+	void load(const SaveNode &node, Campaign *campaign, bool newGame, bool newBattleGame = false);
+	void save(YAML::Emitter &out) const;
+	/// The record save writes, as a node.
+	YAML::Node save() const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language = nullptr) const override;
 	void setName(const std::wstring &name) { _name = name; }
 

@@ -3,6 +3,7 @@
 #include "Base.h"
 #include "Rules/RuleBaseFacility.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -12,22 +13,22 @@ BaseFacility::BaseFacility(const RuleBaseFacility *rule, Base *base)
 {
 }
 
-void BaseFacility::load(const YAML::Node &node)
+void BaseFacility::load(const SaveNode &node)
 {
 	readKeyInRange(node, "x", _x, 0, Base::GRID_SIZE - 1);
 	readKeyInRange(node, "y", _y, 0, Base::GRID_SIZE - 1);
 	readKeyNotNegative(node, "buildTime", _buildTime);
 }
 
-YAML::Node BaseFacility::save() const
+void BaseFacility::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = _rule->getType();
-	node["x"] = _x;
-	node["y"] = _y;
+	out << YAML::BeginMap;
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "x", _x);
+	writeKey(out, "y", _y);
 	if (_buildTime != 0)
-		node["buildTime"] = _buildTime;
-	return node;
+		writeKey(out, "buildTime", _buildTime);
+	out << YAML::EndMap;
 }
 
 bool BaseFacility::inUse() const

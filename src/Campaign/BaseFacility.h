@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -16,8 +17,8 @@ public:
 	BaseFacility(const RuleBaseFacility *rule, Base *base);
 
 	/// Reads `x`, `y` and `buildTime`; the base has already chosen the rule.
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	/// Whether dismantling it would leave a capacity of its base below its use.
 	bool inUse() const;

@@ -87,15 +87,19 @@ int Campaign::takeNextId(const std::string &kind)
 	return id;
 }
 
+int64_t Campaign::getCountriesFunding() const
+{
+	// A country read from a save with no months of funding has none to add.
+	int64_t total = 0;
+	for (const Country *country : _countries)
+		if (!country->getFunding().empty())
+			total += country->getFunding().back();
+	return total;
+}
+
 void Campaign::closeMonthFinances()
 {
-	auto funding = [this]() {
-		int64_t total = 0;
-		for (const Country *country : _countries)
-			if (!country->getFunding().empty())
-				total += country->getFunding().back();
-		return int(total);
-	};
+	auto funding = [this]() { return int(getCountriesFunding()); };
 	// In 64 bits, handed back as 32-bit values: a hostile save wraps instead of overflowing.
 	_funds.back() = int(int64_t(_funds.back()) + funding() - getTotalMaintenance());
 	_funds.push_back(_funds.back());

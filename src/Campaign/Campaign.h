@@ -43,6 +43,8 @@ public:
 
 	/// The next identifier of that kind: 1 for a kind never asked for, never reused.
 	int takeNextId(const std::string &kind);
+	/// The last month's funding of every country together.
+	int64_t getCountriesFunding() const;
 	/// Books the month's funding and running costs and opens the next month.
 	void closeMonthFinances();
 	/// Running costs of all bases for one month.

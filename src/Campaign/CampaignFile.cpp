@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
-#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 #include "AlienBase.h"
 #include "AlienMission.h"
@@ -16,11 +15,13 @@
 #include "Country.h"
 #include "GameClock.h"
 #include "Region.h"
+#include "SaveNode.h"
 #include "Soldier.h"
 #include "TerrorSite.h"
 #include "Ufo.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 #include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
@@ -50,154 +51,6 @@ const struct
 	{&Campaign::AUTOSAVE_GEOSCAPE, "STR_AUTO_SAVE_GEOSCAPE_SLOT"},
 	{&Campaign::AUTOSAVE_BATTLESCAPE, "STR_AUTO_SAVE_BATTLESCAPE_SLOT"},
 };
-
-/// The shortest of 15, 16 or 17 significant digits that reads back as the same value.
-std::string shortestDouble(double value)
-{
-	char text[40];
-	for (int digits = 15; digits <= 17; ++digits)
-	{
-		std::snprintf(text, sizeof(text), "%.*g", digits, value);
-		if (std::strtod(text, nullptr) == value)
-			break;
-	}
-	return text;
-}
-
-/// True for the form the YAML library gives a double: a decimal point or an exponent and
-/// all 17 significant digits.
-bool isFullPrecisionDouble(const std::string &text)
-{
-	size_t i = 0, digits = 0;
-	bool point = false, leading = true;
-	if (i < text.size() && text[i] == '-')
-		++i;
-	for (; i < text.size(); ++i)
-	{
-		const char c = text[i];
-		if (c >= '0' && c <= '9')
-		{
-			if (c != '0')
-				leading = false;
-			if (!leading)
-				++digits;
-		}
-		else if (c == '.' && !point)
-			point = true;
-		else
-			break;
-	}
-	if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-	{
-		point = true;
-		++i;
-		if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-			++i;
-		if (i == text.size())
-			return false;
-		for (; i < text.size(); ++i)
-			if (text[i] < '0' || text[i] > '9')
-				return false;
-	}
-	return i == text.size() && point && digits == 17;
-}
-
-/// The objects' records hold doubles as the YAML library wrote them (0.1 as
-/// 0.10000000000000001); the file gets the short form that reads back as the same value.
-void shortenDoubles(YAML::Node node)
-{
-	if (node.IsScalar())
-	{
-		const std::string &text = node.Scalar();
-		if (isFullPrecisionDouble(text))
-		{
-			const double value = std::strtod(text.c_str(), nullptr);
-			if (std::isfinite(value))
-				node = shortestDouble(value);
-		}
-	}
-	else if (node.IsSequence())
-	{
-		for (YAML::Node child : node)
-			shortenDoubles(child);
-	}
-	else if (node.IsMap())
-	{
-		for (YAML::iterator it = node.begin(); it != node.end(); ++it)
-			shortenDoubles(it->second);
-	}
-}
-
-/// Each entry's record, under key, when there is any.
-template <typename T, typename Save>
-void saveList(YAML::Node &node, const char *key, const std::vector<T *> &list, Save save)
-{
-	for (const T *object : list)
-		node[key].push_back(save(object));
-}
-
-/// Notes where each document starts and whether it holds an alias, and nothing else.
-class DocumentStarts : public YAML::EventHandler
-{
-public:
-	bool stalled = false;
-	bool alias = false;
-	YAML::Mark mark, aliasMark;
-
-	void OnDocumentStart(const YAML::Mark &start) override
-	{
-		stalled = seen && start.pos == mark.pos;
-		seen = true;
-		mark = start;
-	}
-	void OnDocumentEnd() override {}
-	void OnNull(const YAML::Mark &, YAML::anchor_t) override {}
-	void OnAlias(const YAML::Mark &where, YAML::anchor_t) override
-	{
-		if (!alias)
-			aliasMark = where;
-		alias = true;
-	}
-	void OnScalar(const YAML::Mark &, const std::string &, YAML::anchor_t, const std::string &) override {}
-	void OnSequenceStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-	void OnSequenceEnd() override {}
-	void OnMapStart(const YAML::Mark &, const std::string &, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-	void OnMapEnd() override {}
-
-private:
-	bool seen = false;
-};
-
-std::string lineAndColumn(const YAML::Mark &mark)
-{
-	return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
-}
-
-/// Checks the first documents of the text before anything is built from them. The YAML
-/// library's parser stops moving on a ',' where a document's value should begin and hands
-/// out empty documents without end; a document that starts where the one before it
-/// started is that, and makes the file bad. Our writer never writes an alias, and a few
-/// of them nested can stand for more objects than memory holds: a file with one is bad.
-void checkDocuments(const std::string &text, const std::string &fileName, size_t documents)
-{
-	std::istringstream in(text);
-	YAML::Parser parser(in);
-	DocumentStarts starts;
-	for (size_t i = 0; i < documents && parser.HandleNextDocument(starts); ++i)
-	{
-		if (starts.stalled)
-			throw Exception(fileName + ": unexpected text at " + lineAndColumn(starts.mark));
-		if (starts.alias)
-			throw Exception(fileName + ": an alias at " + lineAndColumn(starts.aliasMark) + "; saves never hold one");
-	}
-}
-
-/// The documents of the text, checked first.
-std::vector<YAML::Node> loadDocuments(const std::string &text, const std::string &fileName)
-{
-	checkDocuments(text, fileName, SIZE_MAX);
-	return YAML::LoadAll(text);
-}
 
 /// Saves larger than this are refused unread: a campaign takes a small part of it.
 const uint64_t MAX_SAVE_SIZE = uint64_t(64) << 20;
@@ -265,7 +118,7 @@ const RecordKeys BODY_RECORD = {
 
 /// A save cut short, or a record that lost a key, is refused rather than read as part of
 /// a campaign. Throws Exception naming the first missing key by its place in the body.
-void checkRecord(const YAML::Node &node, const RecordKeys &record, const std::string &place)
+void checkRecord(const SaveNode &node, const RecordKeys &record, const std::string &place)
 {
 	const std::string prefix = place.empty() ? "" : place + ".";
 	if (!node.IsMap())
@@ -275,23 +128,23 @@ void checkRecord(const YAML::Node &node, const RecordKeys &record, const std::st
 			throw Exception("the key '" + prefix + key + "' is missing");
 	for (const auto &list : record.lists)
 	{
-		const YAML::Node entries = node[list.first];
+		const SaveNode &entries = node[list.first];
 		if (!entries)
 			continue;
 		if (!entries.IsSequence())
 			throw Exception(prefix + list.first + " is not a list");
 		for (size_t i = 0; i < entries.size(); ++i)
-			checkRecord(entries[i], *list.second, prefix + list.first + "[" + std::to_string(i) + "]");
+			checkRecord(entries.begin()[i], *list.second, prefix + list.first + "[" + std::to_string(i) + "]");
 	}
 	for (const auto &nested : record.records)
-		if (const YAML::Node entry = node[nested.first])
+		if (const SaveNode &entry = node[nested.first])
 			checkRecord(entry, *nested.second, prefix + nested.first);
 }
 
 /// The research rules of the names, in file order; names the rules lack are dropped.
-void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
+void loadResearch(const SaveNode &node, const Ruleset *rules, std::vector<const RuleResearch *> &research)
 {
-	for (const YAML::Node &entry : node)
+	for (const SaveNode &entry : node)
 		if (const RuleResearch *rule = rules->getResearch(entry.as<std::string>()))
 			research.push_back(rule);
 }
@@ -300,64 +153,54 @@ void loadResearch(const YAML::Node &node, const Ruleset *rules, std::vector<cons
 
 void Campaign::save(const std::string &fileName) const
 {
-	YAML::Node header;
-	header["name"] = Language::wideToUtf8(_name);
-	header["version"] = "1.0";
-	header["build"] = "";
-	header["time"] = _time->save();
-	// A battle in progress adds its mission type and turn here and its record under
-	// battleGame below, once the battle model exists.
-	header["rulesets"] = Options::rulesets;
+	// Each object writes itself straight into the one emitter: no tree is built.
+	YAML::Emitter out;
+	out.SetDoublePrecision(15);
+	out << YAML::BeginMap;
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	writeKey(out, "version", "1.0");
+	writeKey(out, "build", "");
+	beginKey(out, "time");
+	_time->save(out);
+	// A battle in progress adds its mission type and turn here.
+	writeKey(out, "rulesets", Options::rulesets);
 	if (_ironman)
-		header["ironman"] = true;
-
-	YAML::Node body;
-	body["difficulty"] = _difficulty;
-	body["monthsPassed"] = _monthsPassed;
-	body["graphRegionToggles"] = _graphRegionToggles;
-	body["graphCountryToggles"] = _graphCountryToggles;
-	body["graphFinanceToggles"] = _graphFinanceToggles;
-	body["rng"] = RNG::getSeed();
-	body["funds"] = _funds;
-	body["maintenance"] = _maintenance;
-	body["researchScores"] = _researchScores;
-	body["incomes"] = _incomes;
-	body["expenditures"] = _expenditures;
-	// The emitter writes an empty list as [] only when the node is a sequence already.
-	for (const char *key : {"funds", "maintenance", "researchScores", "incomes", "expenditures"})
-		if (!body[key].IsSequence())
-			body[key] = YAML::Node(YAML::NodeType::Sequence);
-	body["warned"] = _warned;
-	body["globeLon"] = _globeLon;
-	body["globeLat"] = _globeLat;
-	body["globeZoom"] = _globeZoom;
-	body["ids"] = YAML::Node(YAML::NodeType::Map);
-	for (const auto &id : _ids)
-		body["ids"][id.first] = id.second;
-	saveList(body, "countries", _countries, [](const Country *c) { return c->save(); });
-	saveList(body, "regions", _regions, [](const Region *r) { return r->save(); });
-	saveList(body, "bases", _bases, [](const Base *b) { return b->save(); });
-	saveList(body, "waypoints", _waypoints, [](const Waypoint *w) { return w->save(); });
-	saveList(body, "terrorSites", _terrorSites, [](const TerrorSite *t) { return t->save(); });
-	saveList(body, "alienBases", _alienBases, [](const AlienBase *a) { return a->save(); });
-	saveList(body, "alienMissions", _alienMissions, [](const AlienMission *m) { return m->save(); });
+		writeKey(out, "ironman", true);
+	out << YAML::EndMap << YAML::BeginDoc << YAML::BeginMap;
+	writeKey(out, "difficulty", _difficulty);
+	writeKey(out, "monthsPassed", _monthsPassed);
+	writeKey(out, "graphRegionToggles", _graphRegionToggles);
+	writeKey(out, "graphCountryToggles", _graphCountryToggles);
+	writeKey(out, "graphFinanceToggles", _graphFinanceToggles);
+	writeKey(out, "rng", RNG::getSeed());
+	writeKey(out, "funds", _funds);
+	writeKey(out, "maintenance", _maintenance);
+	writeKey(out, "researchScores", _researchScores);
+	writeKey(out, "incomes", _incomes);
+	writeKey(out, "expenditures", _expenditures);
+	writeKey(out, "warned", _warned);
+	writeKey(out, "globeLon", _globeLon);
+	writeKey(out, "globeLat", _globeLat);
+	writeKey(out, "globeZoom", _globeZoom);
+	writeKey(out, "ids", _ids);
+	writeList(out, "countries", _countries, [&out](const Country &country) { country.save(out); });
+	writeList(out, "regions", _regions, [&out](const Region &region) { region.save(out); });
+	writeList(out, "bases", _bases, [&out](const Base &base) { base.save(out); });
+	writeList(out, "waypoints", _waypoints, [&out](const Waypoint &waypoint) { waypoint.save(out); });
+	writeList(out, "terrorSites", _terrorSites, [&out](const TerrorSite &site) { site.save(out); });
+	writeList(out, "alienBases", _alienBases, [&out](const AlienBase &base) { base.save(out); });
+	writeList(out, "alienMissions", _alienMissions, [&out](const AlienMission &mission) { mission.save(out); });
 	// A throw-away campaign (one that never reached the world map) leaves out what only
 	// the world map needs of a UFO.
 	const bool newBattle = _monthsPassed == -1;
-	saveList(body, "ufos", _ufos, [newBattle](const Ufo *u) { return u->save(newBattle); });
-	for (const RuleResearch *research : _discovered)
-		body["discovered"].push_back(research->getName());
-	for (const RuleResearch *research : _poppedResearch)
-		body["poppedResearch"].push_back(research->getName());
-	body["alienStrategy"] = _alienStrategy->save();
-	saveList(body, "deadSoldiers", _deadSoldiers, [](const Soldier *s) { return s->save(); });
-	// battleGame: the battle's record, written last, once the battle model exists.
-
-	shortenDoubles(header);
-	shortenDoubles(body);
-	YAML::Emitter out;
-	out.SetDoublePrecision(15);
-	out << header << YAML::BeginDoc << body;
+	writeList(out, "ufos", _ufos, [&out, newBattle](const Ufo &ufo) { ufo.save(out, newBattle); });
+	writeList(out, "discovered", _discovered, [&out](const RuleResearch &research) { out << research.getName(); });
+	writeList(out, "poppedResearch", _poppedResearch, [&out](const RuleResearch &research) { out << research.getName(); });
+	beginKey(out, "alienStrategy");
+	_alienStrategy->save(out);
+	writeList(out, "deadSoldiers", _deadSoldiers, [&out](const Soldier &soldier) { soldier.save(out); });
+	// battleGame: the battle in progress, written here, last, as its own map.
+	out << YAML::EndMap;
 	if (!out.good())
 		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
 	const std::string data = std::string(out.c_str(), out.size()) + "\n";
@@ -382,22 +225,23 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 	uint64_t rng = 0;
 	try
 	{
-		const std::vector<YAML::Node> docs = loadDocuments(text, fileName);
+		// Every document is read, for its errors, but only the header and the body are kept.
+		const std::vector<SaveNode> docs = parseDocuments(text, fileName, 2, SIZE_MAX);
 		if (docs.size() < 2 || !docs[0].IsMap() || !docs[1].IsMap())
 			throw Exception(fileName + " is not a vaild save file");
-		const YAML::Node &header = docs[0];
-		const YAML::Node &body = docs[1];
+		const SaveNode &header = docs[0];
+		const SaveNode &body = docs[1];
 		checkRecord(body, BODY_RECORD, "");
 
 		_time->load(header["time"]);
-		if (const YAML::Node name = header["name"])
+		if (const SaveNode &name = header["name"])
 			_name = Language::utf8ToWide(name.as<std::string>());
 		else
 			_name = Language::fileNameToWide(fileName);
 		readKey(header, "ironman", _ironman);
 
 		readKeyInRange(body, "difficulty", _difficulty, 0, 4);
-		if (const YAML::Node seed = body["rng"])
+		if (const SaveNode &seed = body["rng"])
 		{
 			if (_ironman || !Options::newSeedOnLoad)
 			{
@@ -437,7 +281,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			if (id.second < 0)
 				throw Exception("'ids' " + id.first + " " + std::to_string(id.second) + " is out of range (0 or more)");
 
-		for (const YAML::Node &entry : body["countries"])
+		for (const SaveNode &entry : body["countries"])
 		{
 			if (const RuleCountry *rule = rules->getCountry(entry["type"].as<std::string>()))
 			{
@@ -446,7 +290,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_countries.push_back(country.release());
 			}
 		}
-		for (const YAML::Node &entry : body["regions"])
+		for (const SaveNode &entry : body["regions"])
 		{
 			if (const RuleRegion *rule = rules->getRegion(entry["type"].as<std::string>()))
 			{
@@ -455,13 +299,13 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_regions.push_back(region.release());
 			}
 		}
-		for (const YAML::Node &entry : body["alienBases"])
+		for (const SaveNode &entry : body["alienBases"])
 		{
 			auto base = std::make_unique<AlienBase>();
 			base->load(entry);
 			_alienBases.push_back(base.release());
 		}
-		for (const YAML::Node &entry : body["alienMissions"])
+		for (const SaveNode &entry : body["alienMissions"])
 		{
 			std::string type;
 			readKey(entry, "type", type);
@@ -470,7 +314,7 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			_alienMissions.push_back(mission.release());
 		}
 		// A UFO names its mission, so the missions come first.
-		for (const YAML::Node &entry : body["ufos"])
+		for (const SaveNode &entry : body["ufos"])
 		{
 			if (const RuleUfo *rule = rules->getUfo(entry["type"].as<std::string>()))
 			{
@@ -479,20 +323,20 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 				_ufos.push_back(ufo.release());
 			}
 		}
-		for (const YAML::Node &entry : body["waypoints"])
+		for (const SaveNode &entry : body["waypoints"])
 		{
 			auto waypoint = std::make_unique<Waypoint>();
 			waypoint->load(entry);
 			_waypoints.push_back(waypoint.release());
 		}
-		for (const YAML::Node &entry : body["terrorSites"])
+		for (const SaveNode &entry : body["terrorSites"])
 		{
 			auto site = std::make_unique<TerrorSite>();
 			site->load(entry);
 			_terrorSites.push_back(site.release());
 		}
 		// The crafts of the bases name their destinations among the objects above.
-		for (const YAML::Node &entry : body["bases"])
+		for (const SaveNode &entry : body["bases"])
 		{
 			auto base = std::make_unique<Base>(rules);
 			base->load(entry, this, false, false);
@@ -500,9 +344,9 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		}
 		loadResearch(body["discovered"], rules, _discovered);
 		loadResearch(body["poppedResearch"], rules, _poppedResearch);
-		if (const YAML::Node strategy = body["alienStrategy"])
+		if (const SaveNode &strategy = body["alienStrategy"])
 			_alienStrategy->load(strategy);
-		for (const YAML::Node &entry : body["deadSoldiers"])
+		for (const SaveNode &entry : body["deadSoldiers"])
 		{
 			auto soldier = std::make_unique<Soldier>(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 			soldier->load(entry, this, rules);
@@ -538,10 +382,10 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 	{
 		// The first document only: the lists never need the body.
 		const std::string text = PlatformFiles::readRegularFile(path, MAX_SAVE_SIZE);
-		checkDocuments(text, fileName, 1);
-		const YAML::Node header = YAML::Load(text);
-		if (!header.IsMap())
+		const std::vector<SaveNode> docs = parseDocuments(text, fileName, 1, 1);
+		if (docs.empty() || !docs[0].IsMap())
 			throw Exception(fileName + " is not a vaild save file");
+		const SaveNode &header = docs[0];
 		entry.displayName.clear();
 		for (const auto &reserved : RESERVED)
 		{
@@ -553,7 +397,7 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 		}
 		if (!entry.reserved)
 		{
-			if (const YAML::Node name = header["name"])
+			if (const SaveNode &name = header["name"])
 				entry.displayName = Language::utf8ToWide(name.as<std::string>());
 			else
 				entry.displayName = Language::fileNameToWide(PlatformFiles::stripExtension(fileName));
@@ -564,7 +408,7 @@ SaveListEntry Campaign::getSaveInfo(const std::string &fileName, const Language 
 		entry.time = stamp.second;
 
 		std::wostringstream details;
-		if (const YAML::Node turn = header["turn"])
+		if (const SaveNode &turn = header["turn"])
 		{
 			details << language->lookup("STR_BATTLESCAPE").text() << L": "
 					<< language->lookup(header["mission"].as<std::string>()).text() << L", "

@@ -6,6 +6,7 @@
 #include "Engine/RNG.h"
 #include "Rules/RuleCountry.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -36,7 +37,7 @@ Country::Country(const RuleCountry *rule) : _rule(rule), _pact(false), _newPact(
 {
 }
 
-void Country::load(const YAML::Node &node)
+void Country::load(const SaveNode &node)
 {
 	readKey(node, "funding", _funding);
 	readKey(node, "activityKeru", _activityKeru);
@@ -45,18 +46,18 @@ void Country::load(const YAML::Node &node)
 	readKey(node, "newPact", _newPact);
 }
 
-YAML::Node Country::save() const
+void Country::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = _rule->getType();
-	node["funding"] = _funding;
-	node["activityKeru"] = _activityKeru;
-	node["activityAlien"] = _activityAlien;
+	out << YAML::BeginMap;
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "funding", _funding);
+	writeKey(out, "activityKeru", _activityKeru);
+	writeKey(out, "activityAlien", _activityAlien);
 	if (_pact)
-		node["pact"] = true;
+		writeKey(out, "pact", true);
 	else if (_newPact)
-		node["newPact"] = true;
-	return node;
+		writeKey(out, "newPact", true);
+	out << YAML::EndMap;
 }
 
 void Country::setActivityKeru(int activity)

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -13,8 +14,8 @@ class Country
 public:
 	/// No pact, satisfaction 2, empty lists.
 	explicit Country(const RuleCountry *rule);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	/// Closes the month: decides the next month's funding from the world's activity totals
 	/// of the closing month and this country's own, and lets a new pact take effect.

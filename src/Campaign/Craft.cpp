@@ -20,6 +20,7 @@
 #include "Vehicle.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -87,16 +88,16 @@ void Craft::changeRules(const RuleCraft *rule)
 	_weapons.assign(std::max(0, _rule->getWeapons()), nullptr);
 }
 
-void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
+void Craft::load(const SaveNode &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
 	readKeyNotNegative(node, "id", _id);
 	readKeyNotNegative(node, "fuel", _fuel);
 	readKeyNotNegative(node, "damage", _damage);
-	if (const YAML::Node weapons = node["weapons"])
+	if (const SaveNode &weapons = node["weapons"])
 	{
 		size_t slot = 0;
-		for (YAML::const_iterator i = weapons.begin(); i != weapons.end() && slot < _weapons.size(); ++i, ++slot)
+		for (const SaveNode *i = weapons.begin(); i != weapons.end() && slot < _weapons.size(); ++i, ++slot)
 		{
 			const std::string type = (*i)["type"].as<std::string>("0");
 			const RuleCraftWeapon *rule = type == "0" ? nullptr : rules->getCraftWeapon(type);
@@ -108,7 +109,7 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 			_weapons[slot] = weapon.release();
 		}
 	}
-	if (const YAML::Node items = node["items"])
+	if (const SaveNode &items = node["items"])
 	{
 		_items->load(items);
 		const std::vector<std::string> &known = rules->getItemsList();
@@ -119,9 +120,9 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 		for (const std::string &type : unknown)
 			_items->removeItem(type, _items->getItem(type));
 	}
-	if (const YAML::Node vehicles = node["vehicles"])
+	if (const SaveNode &vehicles = node["vehicles"])
 	{
-		for (YAML::const_iterator i = vehicles.begin(); i != vehicles.end(); ++i)
+		for (const SaveNode *i = vehicles.begin(); i != vehicles.end(); ++i)
 		{
 			const RuleItem *rule = rules->getItem((*i)["type"].as<std::string>(""));
 			if (!rule)
@@ -136,9 +137,9 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 	readKey(node, "lowFuel", _lowFuel);
 	readKey(node, "mission", _mission);
 	readKeyNotNegative(node, "interceptionOrder", _interceptionOrder);
-	if (const YAML::Node name = node["name"])
+	if (const SaveNode &name = node["name"])
 		_name = Language::utf8ToWide(name.as<std::string>());
-	if (const YAML::Node dest = node["dest"])
+	if (const SaveNode &dest = node["dest"])
 	{
 		const std::string type = dest["type"].as<std::string>("");
 		const int id = dest["id"].as<int>(0);
@@ -162,51 +163,58 @@ void Craft::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaig
 		setSpeed(0);
 }
 
-YAML::Node Craft::save() const
+void Craft::save(YAML::Emitter &out) const
 {
-	YAML::Node node = MovingTarget::save();
-	node["type"] = _rule->getType();
-	node["id"] = _id;
-	node["fuel"] = _fuel;
-	node["damage"] = _damage;
-	for (const CraftWeapon *weapon : _weapons)
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "id", _id);
+	writeKey(out, "fuel", _fuel);
+	writeKey(out, "damage", _damage);
+	if (!_weapons.empty())
 	{
-		if (weapon)
+		beginKey(out, "weapons");
+		out << YAML::BeginSeq;
+		for (const CraftWeapon *weapon : _weapons)
 		{
-			node["weapons"].push_back(weapon->save());
+			// An empty slot keeps its place in the list.
+			if (weapon)
+				weapon->save(out);
+			else
+			{
+				out << YAML::BeginMap;
+				writeKey(out, "type", "0");
+				out << YAML::EndMap;
+			}
 		}
-		else
-		{
-			YAML::Node empty;
-			empty["type"] = "0";
-			node["weapons"].push_back(empty);
-		}
+		out << YAML::EndSeq;
 	}
-	node["items"] = _items->save();
-	for (const Vehicle *vehicle : _vehicles)
-		node["vehicles"].push_back(vehicle->save());
-	node["status"] = _status;
+	beginKey(out, "items");
+	_items->save(out);
+	writeList(out, "vehicles", _vehicles, [&out](const Vehicle &vehicle) { vehicle.save(out); });
+	writeKey(out, "status", _status);
 	if (_lowFuel)
-		node["lowFuel"] = _lowFuel;
+		writeKey(out, "lowFuel", _lowFuel);
 	if (_mission)
-		node["mission"] = _mission;
+		writeKey(out, "mission", _mission);
 	if (_inBattlescape)
-		node["inBattlescape"] = _inBattlescape;
+		writeKey(out, "inBattlescape", _inBattlescape);
 	if (_interceptionOrder != 0)
-		node["interceptionOrder"] = _interceptionOrder;
+		writeKey(out, "interceptionOrder", _interceptionOrder);
 	if (_takeoff != 0)
-		node["takeoff"] = _takeoff;
+		writeKey(out, "takeoff", _takeoff);
 	if (!_name.empty())
-		node["name"] = Language::wideToUtf8(_name);
-	return node;
+		writeKey(out, "name", Language::wideToUtf8(_name));
+	out << YAML::EndMap;
 }
 
-YAML::Node Craft::saveId() const
+void Craft::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = MovingTarget::saveId();
-	node["type"] = _rule->getType();
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	Target::saveKeys(out);
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring Craft::getName(const Language *language) const

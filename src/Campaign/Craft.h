@@ -35,9 +35,9 @@ public:
 
 	/// Weapons, cargo and vehicles the rules lack are dropped, and so is a destination
 	/// the campaign does not hold.
-	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
-	YAML::Node save() const override;
-	YAML::Node saveId() const override;
+	void load(const SaveNode &node, const Ruleset *rules, Campaign *campaign);
+	void save(YAML::Emitter &out) const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
 	/// From home it waits for take-off; full speed toward a destination, half without.
 	void setDestination(Target *destination) override;

@@ -7,6 +7,7 @@
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -15,20 +16,20 @@ CraftWeapon::CraftWeapon(const RuleCraftWeapon *rule, int ammo) : _rule(rule), _
 {
 }
 
-void CraftWeapon::load(const YAML::Node &node)
+void CraftWeapon::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "ammo", _ammo);
 	readKey(node, "rearming", _rearming);
 }
 
-YAML::Node CraftWeapon::save() const
+void CraftWeapon::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = _rule->getType();
-	node["ammo"] = _ammo;
+	out << YAML::BeginMap;
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "ammo", _ammo);
 	if (_rearming)
-		node["rearming"] = _rearming;
-	return node;
+		writeKey(out, "rearming", _rearming);
+	out << YAML::EndMap;
 }
 
 void CraftWeapon::setAmmo(int ammo)

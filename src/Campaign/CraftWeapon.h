@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -13,8 +14,8 @@ class CraftWeapon
 {
 public:
 	CraftWeapon(const RuleCraftWeapon *rule, int ammo);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const RuleCraftWeapon *getRules() const { return _rule; }
 	int getAmmo() const { return _ammo; }

@@ -1,4 +1,5 @@
 #include "DeathRecord.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -9,16 +10,17 @@ DeathRecord::DeathRecord(const GameClock &time) : _time(time)
 
 DeathRecord::~DeathRecord() = default;
 
-void DeathRecord::load(const YAML::Node &node)
+void DeathRecord::load(const SaveNode &node)
 {
 	_time.load(node["time"]);
 }
 
-YAML::Node DeathRecord::save() const
+void DeathRecord::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["time"] = _time.save();
-	return node;
+	out << YAML::BeginMap;
+	beginKey(out, "time");
+	_time.save(out);
+	out << YAML::EndMap;
 }
 
 }

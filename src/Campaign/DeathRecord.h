@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 #include "GameClock.h"
 
 namespace Orvane
@@ -12,8 +13,8 @@ public:
 	explicit DeathRecord(const GameClock &time);
 	virtual ~DeathRecord();
 
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const GameClock &getTime() const { return _time; }
 

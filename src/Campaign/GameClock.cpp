@@ -1,4 +1,5 @@
 #include "GameClock.h"
+#include "YamlWrite.h"
 #include "Engine/Exception.h"
 #include "Engine/Language.h"
 
@@ -10,7 +11,7 @@ GameClock::GameClock(int second, int minute, int hour, int weekday, int day, int
 {
 }
 
-void GameClock::load(const YAML::Node &node)
+void GameClock::load(const SaveNode &node)
 {
 	if (!node || !node.IsMap())
 		return;
@@ -19,7 +20,7 @@ void GameClock::load(const YAML::Node &node)
 	static const char *const keys[] = {"second", "minute", "hour", "weekday", "day", "month", "year"};
 	for (size_t i = 0; i < 7; ++i)
 	{
-		const YAML::Node value = node[keys[i]];
+		const SaveNode &value = node[keys[i]];
 		if (!value)
 			continue;
 		try
@@ -40,17 +41,17 @@ void GameClock::load(const YAML::Node &node)
 	_year = values[6];
 }
 
-YAML::Node GameClock::save() const
+void GameClock::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["second"] = _second;
-	node["minute"] = _minute;
-	node["hour"] = _hour;
-	node["weekday"] = _weekday;
-	node["day"] = _day;
-	node["month"] = _month;
-	node["year"] = _year;
-	return node;
+	out << YAML::BeginMap;
+	writeKey(out, "second", _second);
+	writeKey(out, "minute", _minute);
+	writeKey(out, "hour", _hour);
+	writeKey(out, "weekday", _weekday);
+	writeKey(out, "day", _day);
+	writeKey(out, "month", _month);
+	writeKey(out, "year", _year);
+	out << YAML::EndMap;
 }
 
 ClockPeriod GameClock::advance()

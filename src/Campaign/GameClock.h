@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -26,8 +27,8 @@ public:
 
 	/// Reads the seven keys; an absent key keeps its value. A value that is not a whole
 	/// number throws Exception naming the key, and the clock stays as it was.
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 	/// One 5-second step; reports the largest period it crossed.
 	ClockPeriod advance();
 

@@ -1,4 +1,5 @@
 #include "ItemStock.h"
+#include "YamlWrite.h"
 #include <cstdint>
 #include "Engine/Exception.h"
 #include "Rules/RuleItem.h"
@@ -61,17 +62,17 @@ double ItemStock::getTotalSize(const Ruleset *rules) const
 	return total;
 }
 
-void ItemStock::load(const YAML::Node &node)
+void ItemStock::load(const SaveNode &node)
 {
 	std::map<std::string, int> loaded;
 	if (node && !node.IsNull() && !node.IsMap())
 		throw Exception("an item list is not a map of item names to quantities");
 	if (node && node.IsMap())
 	{
-		for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
+		for (size_t i = 0; i < node.size(); ++i)
 		{
-			const std::string type = i->first.as<std::string>();
-			const int quantity = i->second.as<int>();
+			const std::string type = node.keyAt(i).as<std::string>();
+			const int quantity = node.valueAt(i).as<int>();
 			if (quantity < 0)
 				throw Exception("item " + type + ": quantity " + std::to_string(quantity) + " is out of range (0 or more)");
 			// Only positive quantities are ever stored; an item without any is none.
@@ -82,12 +83,12 @@ void ItemStock::load(const YAML::Node &node)
 	_qty.swap(loaded);
 }
 
-YAML::Node ItemStock::save() const
+void ItemStock::save(YAML::Emitter &out) const
 {
-	YAML::Node node(YAML::NodeType::Map);
+	out << YAML::BeginMap;
 	for (const auto &entry : _qty)
-		node[entry.first] = entry.second;
-	return node;
+		out << YAML::Key << entry.first << YAML::Value << entry.second;
+	out << YAML::EndMap;
 }
 
 }

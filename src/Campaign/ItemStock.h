@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -24,8 +25,8 @@ public:
 	double getTotalSize(const Ruleset *rules) const;
 
 	/// Replaces the whole content with the map in the node.
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const std::map<std::string, int> &getContents() const { return _qty; }
 

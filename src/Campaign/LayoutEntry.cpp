@@ -1,6 +1,7 @@
 #include "LayoutEntry.h"
 #include <climits>
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -21,36 +22,36 @@ LayoutEntry::LayoutEntry(const std::string &itemType, const std::string &slot, i
 
 LayoutEntry::~LayoutEntry() = default;
 
-void LayoutEntry::load(const YAML::Node &node)
+void LayoutEntry::load(const SaveNode &node)
 {
-	if (const YAML::Node itemType = node["itemType"])
+	if (const SaveNode &itemType = node["itemType"])
 		_itemType = itemType.as<std::string>();
-	if (const YAML::Node slot = node["slot"])
+	if (const SaveNode &slot = node["slot"])
 		_slot = slot.as<std::string>();
 	_slotX = 0;
 	readKeyNotNegative(node, "slotX", _slotX);
 	_slotY = 0;
 	readKeyNotNegative(node, "slotY", _slotY);
-	const YAML::Node ammoItem = node["ammoItem"];
+	const SaveNode &ammoItem = node["ammoItem"];
 	_ammoItem = ammoItem && ammoItem.IsScalar() ? ammoItem.as<std::string>() : NO_AMMO;
 	_fuseTimer = NOT_PRIMED;
 	readKeyInRange(node, "fuseTimer", _fuseTimer, NOT_PRIMED, INT_MAX);
 }
 
-YAML::Node LayoutEntry::save() const
+void LayoutEntry::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["itemType"] = _itemType;
-	node["slot"] = _slot;
+	out << YAML::BeginMap;
+	writeKey(out, "itemType", _itemType);
+	writeKey(out, "slot", _slot);
 	if (_slotX != 0)
-		node["slotX"] = _slotX;
+		writeKey(out, "slotX", _slotX);
 	if (_slotY != 0)
-		node["slotY"] = _slotY;
+		writeKey(out, "slotY", _slotY);
 	if (_ammoItem != NO_AMMO)
-		node["ammoItem"] = _ammoItem;
+		writeKey(out, "ammoItem", _ammoItem);
 	if (_fuseTimer >= 0)
-		node["fuseTimer"] = _fuseTimer;
-	return node;
+		writeKey(out, "fuseTimer", _fuseTimer);
+	out << YAML::EndMap;
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -13,8 +14,8 @@ public:
 		const std::string &ammoItem, int fuseTimer);
 	virtual ~LayoutEntry();
 
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const std::string &getItemType() const { return _itemType; }
 	const std::string &getSlot() const { return _slot; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -68,7 +69,7 @@ MovingTarget::~MovingTarget()
 	}
 }
 
-void MovingTarget::load(const YAML::Node &node)
+void MovingTarget::load(const SaveNode &node)
 {
 	Target::load(node);
 	readFiniteKey(node, "speedLon", _speedLon);
@@ -77,16 +78,18 @@ void MovingTarget::load(const YAML::Node &node)
 	readKeyNotNegative(node, "speed", _speed);
 }
 
-YAML::Node MovingTarget::save() const
+void MovingTarget::saveKeys(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
+	Target::saveKeys(out);
 	if (_destination)
-		node["dest"] = _destination->saveId();
-	node["speedLon"] = _speedLon;
-	node["speedLat"] = _speedLat;
-	node["speedRadian"] = _speedRadian;
-	node["speed"] = _speed;
-	return node;
+	{
+		beginKey(out, "dest");
+		_destination->saveId(out);
+	}
+	writeKey(out, "speedLon", _speedLon);
+	writeKey(out, "speedLat", _speedLat);
+	writeKey(out, "speedRadian", _speedRadian);
+	writeKey(out, "speed", _speed);
 }
 
 void MovingTarget::setSpeed(int speed)

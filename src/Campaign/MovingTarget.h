@@ -13,14 +13,13 @@ public:
 	MovingTarget();
 	/// Leaves the destination's followers.
 	~MovingTarget() override;
-	YAML::Node save() const override;
 	/// Renews the speed vector toward the destination.
 	virtual void calculateSpeed();
 	/// Leaves the old destination's followers and joins the new one's (none: no destination).
 	virtual void setDestination(Target *destination);
 
 	/// Target::load, then the speed fields; each owner resolves its own `dest`.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 
 	Target *getDestination() const { return _destination; }
 	/// Knots; also sets the distance per step and renews the speed vector.
@@ -38,6 +37,9 @@ public:
 	void forgetDestination(const Target *destination);
 
 protected:
+	/// Target's keys, then `dest` when there is one and the speed fields.
+	void saveKeys(YAML::Emitter &out) const;
+
 	Target *_destination;
 	double _speedLon, _speedLat, _speedRadian;
 	int _speed;

@@ -15,6 +15,7 @@
 #include "Rules/RuleManufacture.h"
 #include "Rules/Ruleset.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -42,7 +43,7 @@ Production::Production(const RuleManufacture *rule, int amount)
 {
 }
 
-void Production::load(const YAML::Node &node)
+void Production::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "assigned", _engineers);
 	readKeyNotNegative(node, "spent", _timeSpent);
@@ -58,17 +59,17 @@ void Production::load(const YAML::Node &node)
 	}
 }
 
-YAML::Node Production::save() const
+void Production::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["item"] = _rule->getName();
-	node["assigned"] = _engineers;
-	node["spent"] = _timeSpent;
-	node["amount"] = _amount;
-	node["infinite"] = _infinite;
+	out << YAML::BeginMap;
+	writeKey(out, "item", _rule->getName());
+	writeKey(out, "assigned", _engineers);
+	writeKey(out, "spent", _timeSpent);
+	writeKey(out, "amount", _amount);
+	writeKey(out, "infinite", _infinite);
 	if (_sell)
-		node["sell"] = _sell;
-	return node;
+		writeKey(out, "sell", _sell);
+	out << YAML::EndMap;
 }
 
 int Production::unitsAfter(int timeSpent) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -23,8 +24,8 @@ class Production
 {
 public:
 	Production(const RuleManufacture *rule, int amount);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	/// One hour of the engineers' work: delivers what it finishes and pays for the next unit.
 	ProductionResult advanceHour(Campaign *campaign, const Ruleset *rules, Base *base);
@@ -44,6 +45,8 @@ public:
 	void setAssignedEngineers(int engineers) { _engineers = engineers; }
 	bool getSellItems() const { return _sell; }
 	void setSellItems(bool sell) { _sell = sell; }
+	/// Units finished so far.
+	int getUnitsFinished() const { return unitsAfter(_timeSpent); }
 
 private:
 	const RuleManufacture *_rule;

@@ -2,6 +2,7 @@
 #include "Campaign.h"
 #include "Rules/RuleRegion.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -21,19 +22,19 @@ Region::Region(const RuleRegion *rule) : _rule(rule), _activityKeru(1, 0), _acti
 {
 }
 
-void Region::load(const YAML::Node &node)
+void Region::load(const SaveNode &node)
 {
 	readKey(node, "activityKeru", _activityKeru);
 	readKey(node, "activityAlien", _activityAlien);
 }
 
-YAML::Node Region::save() const
+void Region::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = _rule->getType();
-	node["activityKeru"] = _activityKeru;
-	node["activityAlien"] = _activityAlien;
-	return node;
+	out << YAML::BeginMap;
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "activityKeru", _activityKeru);
+	writeKey(out, "activityAlien", _activityAlien);
+	out << YAML::EndMap;
 }
 
 void Region::beginMonth()

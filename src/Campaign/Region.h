@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -13,8 +14,8 @@ class Region
 public:
 	/// Both activity lists start with one month of 0.
 	explicit Region(const RuleRegion *rule);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	/// Opens a new month of activity on both sides.
 	void beginMonth();

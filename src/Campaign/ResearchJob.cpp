@@ -1,6 +1,7 @@
 #include "ResearchJob.h"
 #include "Rules/RuleResearch.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -9,21 +10,21 @@ ResearchJob::ResearchJob(const RuleResearch *rule) : _rule(rule), _assigned(0), 
 {
 }
 
-void ResearchJob::load(const YAML::Node &node)
+void ResearchJob::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "assigned", _assigned);
 	readKeyNotNegative(node, "spent", _spent);
 	readKeyNotNegative(node, "cost", _cost);
 }
 
-YAML::Node ResearchJob::save() const
+void ResearchJob::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["project"] = _rule->getName();
-	node["assigned"] = _assigned;
-	node["spent"] = _spent;
-	node["cost"] = _cost;
-	return node;
+	out << YAML::BeginMap;
+	writeKey(out, "project", _rule->getName());
+	writeKey(out, "assigned", _assigned);
+	writeKey(out, "spent", _spent);
+	writeKey(out, "cost", _cost);
+	out << YAML::EndMap;
 }
 
 std::string ResearchJob::getProgressWord() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -12,8 +13,8 @@ class ResearchJob
 {
 public:
 	explicit ResearchJob(const RuleResearch *rule);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const RuleResearch *getRules() const { return _rule; }
 	int getAssigned() const { return _assigned; }

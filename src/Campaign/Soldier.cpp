@@ -8,6 +8,7 @@
 #include "GameClock.h"
 #include "LayoutEntry.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
@@ -38,12 +39,46 @@ int draw(int lower, int upper)
 	return RNG::generate(lower, upper);
 }
 
-/// A required stat block, read over the values already there.
-void readStats(const YAML::Node &node, const char *key, UnitStats &stats)
+/// The twelve statistics with their keys, in block order.
+const struct
 {
-	const YAML::Node block = node[key];
-	if (!YAML::convert<UnitStats>::decode(block, stats))
+	const char *key;
+	int UnitStats::*value;
+} STAT_KEYS[] = {
+	{"tu", &UnitStats::tu},
+	{"stamina", &UnitStats::stamina},
+	{"health", &UnitStats::health},
+	{"bravery", &UnitStats::bravery},
+	{"reactions", &UnitStats::reactions},
+	{"firing", &UnitStats::firing},
+	{"throwing", &UnitStats::throwing},
+	{"strength", &UnitStats::strength},
+	{"psiStrength", &UnitStats::psiStrength},
+	{"psiSkill", &UnitStats::psiSkill},
+	{"melee", &UnitStats::melee},
+	{"nightvision", &UnitStats::nightvision},
+};
+
+void saveStats(YAML::Emitter &out, const char *key, const UnitStats &stats)
+{
+	beginKey(out, key);
+	out << YAML::BeginMap;
+	for (const auto &stat : STAT_KEYS)
+		writeKey(out, stat.key, stats.*stat.value);
+	out << YAML::EndMap;
+}
+
+/// A required stat block, read over the values already there.
+void readStats(const SaveNode &node, const char *key, UnitStats &stats)
+{
+	const SaveNode &block = node[key];
+	if (!block)
+		throw YAML::InvalidNode(key);
+	if (!block.IsMap())
 		throw YAML::TypedBadConversion<UnitStats>(block.Mark());
+	// A value that is no number keeps the one already there.
+	for (const auto &stat : STAT_KEYS)
+		stats.*stat.value = block[stat.key].as<int>(stats.*stat.value);
 }
 
 }
@@ -113,7 +148,7 @@ const UnitStats &Soldier::statCaps() const
 	return _rule ? _rule->getStatCaps() : NO_STATS;
 }
 
-void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules)
+void Soldier::load(const SaveNode &node, Campaign *campaign, const Ruleset *rules)
 {
 	readKeyNotNegative(node, "id", _id);
 	_name = Language::utf8ToWide(node["name"].as<std::string>());
@@ -132,16 +167,18 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 	if (_armor == nullptr)
 		_armor = rules->getArmor("STR_NONE_UC");
 
-	if (const YAML::Node psiTraining = node["psiTraining"])
+	if (const SaveNode &psiTraining = node["psiTraining"])
 		_psiTraining = psiTraining.as<bool>();
-	if (const YAML::Node improvement = node["improvement"])
+	if (const SaveNode &improvement = node["improvement"])
 		_improvement = improvement.as<int>();
-	if (const YAML::Node improvement = node["psiStrImprovement"])
+	if (const SaveNode &improvement = node["psiStrImprovement"])
 		_psiStrImprovement = improvement.as<int>();
 
-	if (const YAML::Node layout = node["equipmentLayout"])
+	if (const SaveNode &layout = node["equipmentLayout"])
 	{
-		for (const YAML::Node &item : layout.as<std::vector<YAML::Node>>())
+		if (!layout.IsSequence())
+			throw YAML::TypedBadConversion<std::vector<YAML::Node>>(layout.Mark());
+		for (const SaveNode &item : layout)
 		{
 			auto entry = std::make_unique<LayoutEntry>("", "", 0, 0, "NONE", -1);
 			entry->load(item);
@@ -149,7 +186,7 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 				_equipmentLayout.push_back(entry.release());
 		}
 	}
-	if (const YAML::Node death = node["death"])
+	if (const SaveNode &death = node["death"])
 	{
 		auto record = std::make_unique<DeathRecord>(GameClock(0, 0, 0, 0, 0, 0, 0));
 		record->load(death);
@@ -162,33 +199,38 @@ void Soldier::load(const YAML::Node &node, Campaign *campaign, const Ruleset *ru
 	refreshStatString(rules->getStatStrings(), psiKnown);
 }
 
-YAML::Node Soldier::save() const
+void Soldier::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["name"] = Language::wideToUtf8(_name);
-	node["initialStats"] = _initialStats;
-	node["currentStats"] = _currentStats;
-	node["rank"] = _rank;
+	out << YAML::BeginMap;
+	writeKey(out, "id", _id);
+	writeKey(out, "name", Language::wideToUtf8(_name));
+	saveStats(out, "initialStats", _initialStats);
+	saveStats(out, "currentStats", _currentStats);
+	writeKey(out, "rank", _rank);
 	if (_craft != nullptr)
-		node["craft"] = _craft->saveId();
-	node["gender"] = _gender;
-	node["look"] = _look;
-	node["missions"] = _missions;
-	node["kills"] = _kills;
+	{
+		beginKey(out, "craft");
+		_craft->saveId(out);
+	}
+	writeKey(out, "gender", _gender);
+	writeKey(out, "look", _look);
+	writeKey(out, "missions", _missions);
+	writeKey(out, "kills", _kills);
 	if (_recovery > 0)
-		node["recovery"] = _recovery;
+		writeKey(out, "recovery", _recovery);
 	if (_armor != nullptr)
-		node["armor"] = _armor->getType();
+		writeKey(out, "armor", _armor->getType());
 	if (_psiTraining)
-		node["psiTraining"] = true;
-	node["improvement"] = _improvement;
-	node["psiStrImprovement"] = _psiStrImprovement;
-	for (const LayoutEntry *entry : _equipmentLayout)
-		node["equipmentLayout"].push_back(entry->save());
+		writeKey(out, "psiTraining", true);
+	writeKey(out, "improvement", _improvement);
+	writeKey(out, "psiStrImprovement", _psiStrImprovement);
+	writeList(out, "equipmentLayout", _equipmentLayout, [&out](const LayoutEntry &entry) { entry.save(out); });
 	if (_death != nullptr)
-		node["death"] = _death->save();
-	return node;
+	{
+		beginKey(out, "death");
+		_death->save(out);
+	}
+	out << YAML::EndMap;
 }
 
 std::string Soldier::getRankWord() const

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 #include "Rules/UnitStats.h"
 
 namespace Orvane
@@ -31,8 +32,8 @@ public:
 	Soldier &operator=(const Soldier &) = delete;
 
 	/// The craft link is read by the base that holds the soldier.
-	void load(const YAML::Node &node, Campaign *campaign, const Ruleset *rules);
-	YAML::Node save() const;
+	void load(const SaveNode &node, Campaign *campaign, const Ruleset *rules);
+	void save(YAML::Emitter &out) const;
 
 	/// The language key of the rank; empty for a rank outside 0 to 5.
 	std::string getRankWord() const;

@@ -4,6 +4,7 @@
 #include "Base.h"
 #include "Craft.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -44,26 +45,23 @@ Target::~Target()
 			moving->forgetDestination(this);
 }
 
-void Target::load(const YAML::Node &node)
+void Target::load(const SaveNode &node)
 {
 	readFiniteKey(node, "lon", _lon);
 	readFiniteKey(node, "lat", _lat);
 }
 
-YAML::Node Target::save() const
+void Target::saveKeys(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["lon"] = _lon;
-	node["lat"] = _lat;
-	return node;
+	writeKey(out, "lon", _lon);
+	writeKey(out, "lat", _lat);
 }
 
-YAML::Node Target::saveId() const
+void Target::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["lon"] = _lon;
-	node["lat"] = _lat;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	out << YAML::EndMap;
 }
 
 void Target::setLongitude(double lon)

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -21,13 +22,12 @@ public:
 	virtual ~Target();
 	Target(const Target &) = delete;
 	Target &operator=(const Target &) = delete;
-	virtual YAML::Node save() const;
-	/// The position; each kind adds its `type` and `id`.
-	virtual YAML::Node saveId() const;
+	/// Writes the position as a map; each kind adds its `type` and `id`.
+	virtual void saveId(YAML::Emitter &out) const;
 	virtual std::wstring getName(const Language *language) const = 0;
 
 	/// Reads `lon` and `lat` as they stand; an absent key keeps its value.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
 
 	double getLongitude() const { return _lon; }
 	/// Wraps into [0, 2pi).
@@ -45,6 +45,9 @@ public:
 	double getDistance(const Target *other) const;
 
 protected:
+	/// Writes `lon` and `lat` into the map being written.
+	void saveKeys(YAML::Emitter &out) const;
+
 	double _lon, _lat;
 	std::vector<Target *> _followers;
 };

@@ -1,6 +1,7 @@
 #include "TerrorSite.h"
 #include "Engine/Language.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -13,7 +14,7 @@ TerrorSite::~TerrorSite()
 {
 }
 
-void TerrorSite::load(const YAML::Node &node)
+void TerrorSite::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);
@@ -22,24 +23,26 @@ void TerrorSite::load(const YAML::Node &node)
 	readKey(node, "inBattlescape", _inBattlescape);
 }
 
-YAML::Node TerrorSite::save() const
+void TerrorSite::save(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
-	node["id"] = _id;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "id", _id);
 	if (_secondsRemaining != 0)
-		node["secondsRemaining"] = _secondsRemaining;
-	node["race"] = _race;
+		writeKey(out, "secondsRemaining", _secondsRemaining);
+	writeKey(out, "race", _race);
 	if (_inBattlescape)
-		node["inBattlescape"] = _inBattlescape;
-	return node;
+		writeKey(out, "inBattlescape", _inBattlescape);
+	out << YAML::EndMap;
 }
 
-YAML::Node TerrorSite::saveId() const
+void TerrorSite::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::saveId();
-	node["type"] = "STR_TERROR_SITE";
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", "STR_TERROR_SITE");
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring TerrorSite::getName(const Language *language) const

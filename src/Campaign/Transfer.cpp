@@ -7,6 +7,7 @@
 #include "Rules/Ruleset.h"
 #include "Soldier.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -26,29 +27,27 @@ Transfer::~Transfer()
 	}
 }
 
-bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign)
+bool Transfer::load(const SaveNode &node, Base *base, const Ruleset *rules, Campaign *campaign)
 {
 	readKeyNotNegative(node, "hours", _hours);
-	if (const YAML::Node soldier = node["soldier"])
+	if (const SaveNode &soldier = node["soldier"])
 	{
 		delete _soldier;
 		_soldier = new Soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 		_soldier->load(soldier, campaign, rules);
 	}
-	if (const YAML::Node craft = node["craft"])
+	if (const SaveNode &craft = node["craft"])
 	{
 		const RuleCraft *rule = rules->getCraft(craft["type"].as<std::string>(""));
 		if (!rule)
 			return false;
 		// A craft in transfer has no destination: one a save gives it is not resolved.
-		YAML::Node record = YAML::Clone(craft);
-		if (craft["dest"])
-			record.remove("dest");
+		const SaveNode record = craft.without("dest");
 		delete _craft;
 		_craft = new Craft(rule, base, 0);
 		_craft->load(record, rules, nullptr);
 	}
-	if (const YAML::Node item = node["itemId"])
+	if (const SaveNode &item = node["itemId"])
 	{
 		_itemId = item.as<std::string>();
 		if (!rules->getItem(_itemId))
@@ -61,34 +60,36 @@ bool Transfer::load(const YAML::Node &node, Base *base, const Ruleset *rules, Ca
 	return true;
 }
 
-YAML::Node Transfer::save() const
+void Transfer::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["hours"] = _hours;
+	out << YAML::BeginMap;
+	writeKey(out, "hours", _hours);
 	if (_soldier)
 	{
-		node["soldier"] = _soldier->save();
+		beginKey(out, "soldier");
+		_soldier->save(out);
 	}
 	else if (_craft)
 	{
-		node["craft"] = _craft->save();
+		beginKey(out, "craft");
+		_craft->save(out);
 	}
 	else if (_itemQty != 0)
 	{
-		node["itemId"] = _itemId;
-		node["itemQty"] = _itemQty;
+		writeKey(out, "itemId", _itemId);
+		writeKey(out, "itemQty", _itemQty);
 	}
 	else if (_scientists != 0)
 	{
-		node["scientists"] = _scientists;
+		writeKey(out, "scientists", _scientists);
 	}
 	else if (_engineers != 0)
 	{
-		node["engineers"] = _engineers;
+		writeKey(out, "engineers", _engineers);
 	}
 	if (_delivered)
-		node["delivered"] = true;
-	return node;
+		writeKey(out, "delivered", true);
+	out << YAML::EndMap;
 }
 
 TransferKind Transfer::getType() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -32,8 +33,8 @@ public:
 
 	/// False when the rules lack the craft or item it carries; the caller then
 	/// deletes the transfer (and with it anything it read).
-	bool load(const YAML::Node &node, Base *base, const Ruleset *rules, Campaign *campaign);
-	YAML::Node save() const;
+	bool load(const SaveNode &node, Base *base, const Ruleset *rules, Campaign *campaign);
+	void save(YAML::Emitter &out) const;
 
 	TransferKind getType() const;
 	int getQuantity() const;

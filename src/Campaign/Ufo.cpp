@@ -13,6 +13,7 @@
 #include "Rules/Ruleset.h"
 #include "Waypoint.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -52,7 +53,7 @@ Ufo::~Ufo()
 	}
 }
 
-void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
+void Ufo::load(const SaveNode &node, const Ruleset *rules, Campaign *campaign)
 {
 	MovingTarget::load(node);
 	readKeyNotNegative(node, "id", _id);
@@ -70,7 +71,7 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 	auto waypoint = std::make_unique<Waypoint>();
 	waypoint->setLongitude(_lon);
 	waypoint->setLatitude(_lat);
-	if (const YAML::Node dest = node["dest"])
+	if (const SaveNode &dest = node["dest"])
 	{
 		waypoint->setLongitude(dest["lon"].as<double>(waypoint->getLongitude()));
 		waypoint->setLatitude(dest["lat"].as<double>(waypoint->getLatitude()));
@@ -100,7 +101,7 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 		}
 		if (!_mission)
 			throw Exception("Unknown mission, save file is corrupt.");
-		if (const YAML::Node trajectory = node["trajectory"])
+		if (const SaveNode &trajectory = node["trajectory"])
 			_trajectory = rules->getUfoTrajectory(trajectory.as<std::string>());
 		readKey(node, "trajectoryPoint", _trajectoryPoint);
 	}
@@ -108,44 +109,46 @@ void Ufo::load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign)
 		setSpeed(0);
 }
 
-YAML::Node Ufo::save(bool newBattle) const
+void Ufo::save(YAML::Emitter &out, bool newBattle) const
 {
-	YAML::Node node = MovingTarget::save();
-	node["type"] = _rule->getType();
-	node["id"] = _id;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "id", _id);
 	if (_crashId != 0)
-		node["crashId"] = _crashId;
+		writeKey(out, "crashId", _crashId);
 	else if (_landId != 0)
-		node["landId"] = _landId;
-	node["damage"] = _damage;
-	node["altitude"] = _altitude;
-	node["direction"] = _direction;
-	node["status"] = _status;
+		writeKey(out, "landId", _landId);
+	writeKey(out, "damage", _damage);
+	writeKey(out, "altitude", _altitude);
+	writeKey(out, "direction", _direction);
+	writeKey(out, "status", _status);
 	if (_detected)
-		node["detected"] = _detected;
+		writeKey(out, "detected", _detected);
 	if (_hyperDetected)
-		node["hyperDetected"] = _hyperDetected;
+		writeKey(out, "hyperDetected", _hyperDetected);
 	if (_secondsRemaining != 0)
-		node["secondsRemaining"] = _secondsRemaining;
+		writeKey(out, "secondsRemaining", _secondsRemaining);
 	if (_inBattlescape)
-		node["inBattlescape"] = _inBattlescape;
+		writeKey(out, "inBattlescape", _inBattlescape);
 	if (!newBattle)
 	{
 		if (_mission)
-			node["mission"] = _mission->getId();
+			writeKey(out, "mission", _mission->getId());
 		if (_trajectory)
-			node["trajectory"] = _trajectory->getId();
-		node["trajectoryPoint"] = _trajectoryPoint;
+			writeKey(out, "trajectory", _trajectory->getId());
+		writeKey(out, "trajectoryPoint", _trajectoryPoint);
 	}
-	return node;
+	out << YAML::EndMap;
 }
 
-YAML::Node Ufo::saveId() const
+void Ufo::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = MovingTarget::saveId();
-	node["type"] = "STR_UFO";
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	Target::saveKeys(out);
+	writeKey(out, "type", "STR_UFO");
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring Ufo::getName(const Language *language) const

@@ -33,12 +33,11 @@ public:
 
 	/// Throws Exception when the mission it names is not in the campaign (unless the
 	/// campaign is a throw-away one, months passed -1).
-	void load(const YAML::Node &node, const Ruleset *rules, Campaign *campaign);
+	void load(const SaveNode &node, const Ruleset *rules, Campaign *campaign);
 	/// The moving part alone; the campaign writes a UFO with the flag below.
-	using MovingTarget::save;
 	/// Without the mission and trajectory keys for a throw-away campaign.
-	YAML::Node save(bool newBattle) const;
-	YAML::Node saveId() const override;
+	void save(YAML::Emitter &out, bool newBattle) const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
 	/// Also renews the heading word.
 	void calculateSpeed() override;

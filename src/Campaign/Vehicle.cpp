@@ -1,6 +1,7 @@
 #include "Vehicle.h"
 #include "Rules/RuleItem.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -9,19 +10,19 @@ Vehicle::Vehicle(const RuleItem *rule, int ammo, int size) : _rule(rule), _ammo(
 {
 }
 
-void Vehicle::load(const YAML::Node &node)
+void Vehicle::load(const SaveNode &node)
 {
 	readKeyNotNegative(node, "ammo", _ammo);
 	readKeyNotNegative(node, "size", _size);
 }
 
-YAML::Node Vehicle::save() const
+void Vehicle::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["type"] = _rule->getType();
-	node["ammo"] = _ammo;
-	node["size"] = _size;
-	return node;
+	out << YAML::BeginMap;
+	writeKey(out, "type", _rule->getType());
+	writeKey(out, "ammo", _ammo);
+	writeKey(out, "size", _size);
+	out << YAML::EndMap;
 }
 
 }

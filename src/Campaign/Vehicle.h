@@ -1,5 +1,6 @@
 #pragma once
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -11,8 +12,8 @@ class Vehicle
 {
 public:
 	Vehicle(const RuleItem *rule, int ammo, int size);
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	const RuleItem *getRules() const { return _rule; }
 	void setRules(const RuleItem *rule) { _rule = rule; }

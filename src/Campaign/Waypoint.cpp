@@ -1,6 +1,7 @@
 #include "Waypoint.h"
 #include "Engine/Language.h"
 #include "YamlRead.h"
+#include "YamlWrite.h"
 
 namespace Orvane
 {
@@ -13,25 +14,27 @@ Waypoint::~Waypoint()
 {
 }
 
-void Waypoint::load(const YAML::Node &node)
+void Waypoint::load(const SaveNode &node)
 {
 	Target::load(node);
 	readKeyNotNegative(node, "id", _id);
 }
 
-YAML::Node Waypoint::save() const
+void Waypoint::save(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::save();
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
-YAML::Node Waypoint::saveId() const
+void Waypoint::saveId(YAML::Emitter &out) const
 {
-	YAML::Node node = Target::saveId();
-	node["type"] = "STR_WAYPOINT";
-	node["id"] = _id;
-	return node;
+	out << YAML::BeginMap;
+	saveKeys(out);
+	writeKey(out, "type", "STR_WAYPOINT");
+	writeKey(out, "id", _id);
+	out << YAML::EndMap;
 }
 
 std::wstring Waypoint::getName(const Language *language) const

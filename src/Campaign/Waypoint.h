@@ -10,9 +10,9 @@ class Waypoint : public Target
 public:
 	Waypoint();
 	~Waypoint() override;
-	void load(const YAML::Node &node);
-	YAML::Node save() const override;
-	YAML::Node saveId() const override;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
+	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
 
 	int getId() const { return _id; }

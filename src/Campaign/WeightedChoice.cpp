@@ -1,4 +1,5 @@
 #include "WeightedChoice.h"
+#include "YamlWrite.h"
 #include <climits>
 #include "Engine/Exception.h"
 #include "Engine/RNG.h"
@@ -30,20 +31,20 @@ void WeightedChoice::set(const std::string &name, uint32_t weight)
 	}
 }
 
-void WeightedChoice::load(const YAML::Node &node)
+void WeightedChoice::load(const SaveNode &node)
 {
 	if (!node || !node.IsMap())
 		return;
-	for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
-		set(i->first.as<std::string>(), i->second.as<uint32_t>());
+	for (size_t i = 0; i < node.size(); ++i)
+		set(node.keyAt(i).as<std::string>(), node.valueAt(i).as<uint32_t>());
 }
 
-YAML::Node WeightedChoice::save() const
+void WeightedChoice::save(YAML::Emitter &out) const
 {
-	YAML::Node node(YAML::NodeType::Map);
+	out << YAML::BeginMap;
 	for (const auto &choice : _choices)
-		node[choice.first] = choice.second;
-	return node;
+		out << YAML::Key << choice.first << YAML::Value << choice.second;
+	out << YAML::EndMap;
 }
 
 std::string WeightedChoice::pickRandom() const

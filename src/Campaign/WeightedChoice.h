@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 
 namespace Orvane
 {
@@ -18,8 +19,8 @@ public:
 	void set(const std::string &name, uint32_t weight);
 	/// Every pair of a map goes through set; a weight that is not an unsigned
 	/// number throws the YAML library's conversion error.
-	void load(const YAML::Node &node);
-	YAML::Node save() const;
+	void load(const SaveNode &node);
+	void save(YAML::Emitter &out) const;
 
 	/// A name drawn by weight; empty when the total is 0.
 	std::string pickRandom() const;

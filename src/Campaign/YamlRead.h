@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "SaveNode.h"
 #include "Engine/Exception.h"
 
 namespace Orvane
@@ -10,14 +11,14 @@ namespace Orvane
 /// Reads node[key] into value when the key is present; a value of the wrong form
 /// raises the YAML library's conversion error, an absent key keeps the value.
 template <typename T>
-void readKey(const YAML::Node &node, const char *key, T &value)
+void readKey(const SaveNode &node, const char *key, T &value)
 {
-	if (const YAML::Node entry = node[key])
+	if (const SaveNode &entry = node[key])
 		value = entry.as<T>();
 }
 
 /// The error for a value the game cannot work with, naming its key.
-inline Exception outOfRange(const char *key, const YAML::Node &entry, const std::string &range)
+inline Exception outOfRange(const char *key, const SaveNode &entry, const std::string &range)
 {
 	const std::string text = entry.IsScalar() ? entry.Scalar() : std::string("value");
 	return Exception(std::string("'") + key + "' " + text + " is out of range (" + range + ")");
@@ -26,7 +27,7 @@ inline Exception outOfRange(const char *key, const YAML::Node &entry, const std:
 /// The value of entry, the value of key, for a number the game relies on staying within
 /// min and max: any other value raises Exception naming the key.
 template <typename T>
-T valueInRange(const YAML::Node &entry, const char *key, T min, T max)
+T valueInRange(const SaveNode &entry, const char *key, T min, T max)
 {
 	const T read = entry.as<T>();
 	if (!(read >= min && read <= max))
@@ -36,17 +37,17 @@ T valueInRange(const YAML::Node &entry, const char *key, T min, T max)
 
 /// As readKey, with valueInRange's check.
 template <typename T>
-void readKeyInRange(const YAML::Node &node, const char *key, T &value, T min, T max)
+void readKeyInRange(const SaveNode &node, const char *key, T &value, T min, T max)
 {
-	if (const YAML::Node entry = node[key])
+	if (const SaveNode &entry = node[key])
 		value = valueInRange(entry, key, min, max);
 }
 
 /// As readKey, for a count or a time that is never negative.
 template <typename T>
-void readKeyNotNegative(const YAML::Node &node, const char *key, T &value)
+void readKeyNotNegative(const SaveNode &node, const char *key, T &value)
 {
-	if (const YAML::Node entry = node[key])
+	if (const SaveNode &entry = node[key])
 	{
 		const T read = entry.as<T>();
 		if (read < 0)
@@ -56,9 +57,9 @@ void readKeyNotNegative(const YAML::Node &node, const char *key, T &value)
 }
 
 /// As readKey, for a real number that must be finite (positions and speeds).
-inline void readFiniteKey(const YAML::Node &node, const char *key, double &value)
+inline void readFiniteKey(const SaveNode &node, const char *key, double &value)
 {
-	if (const YAML::Node entry = node[key])
+	if (const SaveNode &entry = node[key])
 	{
 		const double read = entry.as<double>();
 		if (!std::isfinite(read))
@@ -69,9 +70,9 @@ inline void readFiniteKey(const YAML::Node &node, const char *key, double &value
 
 /// As readKey, for a text that must be one of the given words.
 template <size_t N>
-void readKeyOneOf(const YAML::Node &node, const char *key, std::string &value, const char *const (&words)[N])
+void readKeyOneOf(const SaveNode &node, const char *key, std::string &value, const char *const (&words)[N])
 {
-	if (const YAML::Node entry = node[key])
+	if (const SaveNode &entry = node[key])
 	{
 		const std::string read = entry.as<std::string>();
 		std::string range;

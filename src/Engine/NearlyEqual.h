@@ -1,13 +1,16 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Orvane
 {
 
-/// True when the two reals differ by at most 2^-52.
+/// Whether two values differ only by rounding: by at most one unit of the last place of the
+/// larger (of 1 near zero). Never for a value that is not a number.
 inline bool nearlyEqual(double a, double b)
 {
-	return std::fabs(a - b) <= 2.220446049250313e-16;
+	return std::fabs(a - b) <= std::numeric_limits<double>::epsilon() * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
 }

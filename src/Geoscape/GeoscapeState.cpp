@@ -6,6 +6,7 @@
 #include <sstream>
 #include <type_traits>
 #include "Almanor/Almanor.h"
+#include "Basescape/BasescapeState.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
@@ -747,10 +748,7 @@ void GeoscapeState::openIntercept(Base *base, Target *target)
 
 void GeoscapeState::openBases(Base *base)
 {
-	if (openers.bases)
-		openers.bases(*this, base);
-	else
-		showMissingScreen("STR_BASES");
+	game->pushState(new BasescapeState(base, _globe));
 }
 
 void GeoscapeState::openGraphs()
@@ -771,10 +769,7 @@ void GeoscapeState::openFunding()
 
 void GeoscapeState::openAlmanor()
 {
-	if (openers.almanor)
-		openers.almanor(*this);
-	else
-		Almanor::open(game);
+	Almanor::open(game);
 }
 
 void GeoscapeState::openTargets(const std::vector<Target *> &targets, Craft *craft)

@@ -37,8 +37,6 @@ public:
 		/// The interception list: a base to send crafts from and a target to send them to,
 		/// either of them none.
 		std::function<void(GeoscapeState &map, Base *base, Target *target)> intercept;
-		/// The base screen of the base (none when the campaign has no base).
-		std::function<void(GeoscapeState &map, Base *base)> bases;
 		std::function<void(GeoscapeState &map)> graphs;
 		std::function<void(GeoscapeState &map)> funding;
 		/// The choice among the objects under a click, with the craft being sent, if any.
@@ -46,8 +44,6 @@ public:
 		/// The site chooser of a new campaign's first base; while it is empty the base goes
 		/// to the first city over land.
 		std::function<void(GeoscapeState &map, Base *base)> firstBase;
-		/// The encyclopaedia; when empty, its section menu.
-		std::function<void(GeoscapeState &map)> almanor;
 	};
 	static Openers openers;
 	/// Makes the window of one air fight; while it is empty a craft that reaches its UFO

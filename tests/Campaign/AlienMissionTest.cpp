@@ -9,6 +9,7 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
+#include "SavedRecord.h"
 #include "Engine/Exception.h"
 #include "GlobeRules.h"
 #include "Rules/RuleRegion.h"
@@ -402,7 +403,7 @@ TEST_F(Missions, SaveAndLoad)
 	AlienMission *mission = addMission("STR_ALIEN_SUPPLY");
 	mission->setAlienBase(base);
 	mission->setSpawnCountdown(90);
-	const YAML::Node node = mission->save();
+	const YAML::Node node = savedRecord(*mission);
 	std::vector<std::string> keys;
 	for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
 		keys.push_back(i->first.as<std::string>());
@@ -433,5 +434,5 @@ TEST_F(Missions, SaveAndLoad)
 	unknown.load(YAML::Load("{nextWave: 2, liveUfos: 0}"), campaign.get());
 	unknown.think(*campaign, *rules, globe);
 	EXPECT_TRUE(unknown.isOver());
-	EXPECT_EQ(unknown.save()["type"].as<std::string>(), "");
+	EXPECT_EQ(savedRecord(unknown)["type"].as<std::string>(), "");
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/AlienStrategy.h"
+#include "SavedRecord.h"
 #include "GlobeRules.h"
 
 using namespace Orvane;
@@ -70,7 +71,7 @@ TEST_F(GlobeRules, StrategySavesItsTablesAndLoadsThemBack)
 	AlienStrategy strategy;
 	strategy.init(rules.get());
 	strategy.removeMission("NORTH", "STR_ALIEN_TERROR");
-	const YAML::Node node = strategy.save();
+	const YAML::Node node = savedRecord(strategy);
 	EXPECT_EQ(node["regions"]["NORTH"].as<int>(), 10);
 	ASSERT_EQ(node["possibleMissions"].size(), 3u);
 	// A region of weight 0 keeps its missions in the save.
@@ -82,10 +83,10 @@ TEST_F(GlobeRules, StrategySavesItsTablesAndLoadsThemBack)
 	copy.load(YAML::Load(YAML::Dump(node)));
 	EXPECT_EQ(missionsOf(copy, "NORTH"), (std::map<std::string, uint32_t>{{"STR_ALIEN_RESEARCH", 3}}));
 	EXPECT_EQ(copy.getRegionChances().getChoices(), strategy.getRegionChances().getChoices());
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(node));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(node));
 
 	AlienStrategy empty;
 	empty.load(YAML::Load("{regions: {}}"));
-	EXPECT_FALSE(empty.save()["possibleMissions"]);
+	EXPECT_FALSE(savedRecord(empty)["possibleMissions"]);
 	EXPECT_THROW(empty.load(YAML::Load("{regions: {NORTH: heavy}}")), YAML::Exception);
 }

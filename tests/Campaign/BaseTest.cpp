@@ -8,6 +8,7 @@
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Soldier.h"
 #include "Campaign/Transfer.h"
+#include "SavedRecord.h"
 #include "CampaignRules.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleManufacture.h"
@@ -215,11 +216,11 @@ TEST_F(CampaignRules, BaseWrittenAndReadBackUnchanged)
 	auto base = makeBase(busyBase);
 	base->setInBattlescape(true);
 	base->setRetaliationTarget(true);
-	const YAML::Node saved = base->save();
+	const YAML::Node saved = savedRecord(*base);
 
 	Base copy(rules.get());
 	copy.load(saved, nullptr, false);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	EXPECT_EQ(copy.getName(), L"Alpha \u00c9");
 	EXPECT_DOUBLE_EQ(copy.getLongitude(), 1.25);
 	EXPECT_EQ((*copy.getSoldiers())[0]->getCraft(), (*copy.getCrafts())[0]);
@@ -237,7 +238,7 @@ TEST_F(CampaignRules, BaseWrittenAndReadBackUnchanged)
 TEST_F(CampaignRules, EmptyBaseSavesOnlyItsScalars)
 {
 	Base base(rules.get());
-	const YAML::Node saved = base.save();
+	const YAML::Node saved = savedRecord(base);
 	std::vector<std::string> keys;
 	for (YAML::const_iterator i = saved.begin(); i != saved.end(); ++i)
 		keys.push_back(i->first.as<std::string>());
@@ -247,7 +248,7 @@ TEST_F(CampaignRules, EmptyBaseSavesOnlyItsScalars)
 	copy.load(saved, nullptr, false);
 	EXPECT_TRUE(copy.getFacilities()->empty());
 	EXPECT_TRUE(copy.getTransfers()->empty());
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 }
 
 TEST_F(CampaignRules, BaseLoadKeepsValuesOfAbsentKeysAndRejectsBadOnes)

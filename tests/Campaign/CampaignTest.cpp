@@ -6,6 +6,7 @@
 #include "Campaign/GameClock.h"
 #include "Campaign/Region.h"
 #include "Campaign/Soldier.h"
+#include "SavedRecord.h"
 #include "CampaignRules.h"
 #include "Rules/RuleRegion.h"
 
@@ -161,11 +162,11 @@ TEST_F(CampaignRules, AlienStrategyStartsFromTheRegionRules)
 	ASSERT_EQ(strategy.getRegionMissions().size(), 2u);
 	EXPECT_EQ(strategy.getRegionMissions().at("SOUTH")->getTotalWeight(), 4u);
 
-	const YAML::Node saved = strategy.save();
+	const YAML::Node saved = savedRecord(strategy);
 	AlienStrategy copy;
 	copy.load(saved);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	copy.load(YAML::Load("{regions: {NORTH: 1}}"));
 	EXPECT_TRUE(copy.getRegionMissions().empty());
-	EXPECT_FALSE(copy.save()["possibleMissions"]);
+	EXPECT_FALSE(savedRecord(copy)["possibleMissions"]);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/Country.h"
+#include "SavedRecord.h"
 #include "Engine/RNG.h"
 #include "LoadedRules.h"
 #include "Rules/RuleCountry.h"
@@ -146,22 +147,22 @@ TEST(Country, SavedFormWritesPactFlagsOnlyWhenTheyMatter)
 {
 	LoadedRules rules(countryRules);
 	auto country = makeCountry(rules, 600000, 3, 4);
-	YAML::Node saved = country->save();
+	YAML::Node saved = savedRecord(*country);
 	EXPECT_EQ(saved["type"].as<std::string>(), "LAND");
 	EXPECT_FALSE(saved["pact"]);
 	EXPECT_FALSE(saved["newPact"]);
 
 	country->setNewPact();
-	saved = country->save();
+	saved = savedRecord(*country);
 	EXPECT_TRUE(saved["newPact"].as<bool>());
 	country->setPact();
-	saved = country->save();
+	saved = savedRecord(*country);
 	EXPECT_TRUE(saved["pact"].as<bool>());
 	EXPECT_FALSE(saved["newPact"]);
 
 	Country copy(rules.get()->getCountry("LAND"));
 	copy.load(saved);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	EXPECT_EQ(copy.getActivityAlien(), (std::vector<int>{4}));
 	copy.load(YAML::Load("{activityKeru: [1, 2]}"));
 	EXPECT_EQ(copy.getFunding(), (std::vector<int>{600000}));

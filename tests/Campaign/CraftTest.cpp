@@ -11,6 +11,7 @@
 #include "Campaign/Ufo.h"
 #include "Campaign/Vehicle.h"
 #include "Campaign/Waypoint.h"
+#include "SavedRecord.h"
 #include "Engine/Language.h"
 #include "GlobeRules.h"
 #include "Rules/RuleCraft.h"
@@ -222,7 +223,7 @@ TEST_F(GlobeRules, CraftSavesItsKeysInOrderAndLoadsThemBack)
 	campaign->getWaypoints()->back()->setLongitude(1.5);
 	craft->setDestination(campaign->getWaypoints()->back());
 	craft->setTakeoff(7);
-	const YAML::Node node = craft->save();
+	const YAML::Node node = savedRecord(*craft);
 	EXPECT_EQ(keysOf(node), (std::vector<std::string>{"lon", "lat", "dest", "speedLon", "speedLat", "speedRadian", "speed",
 								"type", "id", "fuel", "damage", "items", "vehicles", "status", "lowFuel",
 								"interceptionOrder", "takeoff", "name"}));
@@ -245,7 +246,7 @@ TEST_F(GlobeRules, CraftSavesItsKeysInOrderAndLoadsThemBack)
 	// Mounts come first: a craft with no mounts writes no weapons, one with two writes both.
 	Craft *interceptor = home->getCrafts()->at(0);
 	(*interceptor->getWeapons())[1] = new CraftWeapon(rules->getCraftWeapon("CANNON"), 12);
-	const YAML::Node armed = interceptor->save();
+	const YAML::Node armed = savedRecord(*interceptor);
 	ASSERT_EQ(armed["weapons"].size(), 2u);
 	EXPECT_EQ(armed["weapons"][0]["type"].as<std::string>(), "0");
 	EXPECT_EQ(armed["weapons"][1]["ammo"].as<int>(), 12);

@@ -4,6 +4,7 @@
 #include "Campaign/CraftProjectile.h"
 #include "Campaign/CraftWeapon.h"
 #include "Campaign/Vehicle.h"
+#include "SavedRecord.h"
 #include "GlobeRules.h"
 #include "Rules/RuleCraftWeapon.h"
 #include "Rules/RuleItem.h"
@@ -67,10 +68,10 @@ TEST(CraftWeapon, SavesTypeRoundsAndTheFlagOnlyWhenSet)
 {
 	const RuleCraftWeapon rule = weaponRule("{ammoMax: 50}");
 	CraftWeapon weapon(&rule, 20);
-	EXPECT_EQ(YAML::Dump(weapon.save()), "type: GUN\nammo: 20");
+	EXPECT_EQ(YAML::Dump(savedRecord(weapon)), "type: GUN\nammo: 20");
 	weapon.setRearming(true);
 	CraftWeapon copy(&rule, 0);
-	copy.load(weapon.save());
+	copy.load(savedRecord(weapon));
 	EXPECT_EQ(copy.getAmmo(), 20);
 	EXPECT_TRUE(copy.isRearming());
 }
@@ -129,5 +130,5 @@ TEST(Vehicle, SavesTypeRoundsAndSize)
 	RuleItem tank("TANK");
 	Vehicle vehicle(&tank, 0, 4);
 	vehicle.load(YAML::Load("{ammo: 7, size: 6}"));
-	EXPECT_EQ(YAML::Dump(vehicle.save()), "type: TANK\nammo: 7\nsize: 6");
+	EXPECT_EQ(YAML::Dump(savedRecord(vehicle)), "type: TANK\nammo: 7\nsize: 6");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/LayoutEntry.h"
+#include "SavedRecord.h"
 
 using namespace Orvane;
 
@@ -19,7 +20,7 @@ LayoutEntry read(const std::string &yaml)
 TEST(LayoutEntry, DefaultsAreLeftOutAndComeBack)
 {
 	const LayoutEntry plain("STR_RIFLE", "STR_RIGHT_HAND", 0, 0, "NONE", -1);
-	const YAML::Node saved = plain.save();
+	const YAML::Node saved = savedRecord(plain);
 	ASSERT_EQ(saved.size(), 2u);
 	EXPECT_EQ(saved["itemType"].as<std::string>(), "STR_RIFLE");
 	EXPECT_EQ(saved["slot"].as<std::string>(), "STR_RIGHT_HAND");
@@ -36,7 +37,7 @@ TEST(LayoutEntry, DefaultsAreLeftOutAndComeBack)
 TEST(LayoutEntry, EveryFieldRoundTripsInKeyOrder)
 {
 	const LayoutEntry full("STR_GRENADE", "STR_BELT", 2, 1, "STR_CLIP", 0);
-	const YAML::Node saved = full.save();
+	const YAML::Node saved = savedRecord(full);
 	const char *const order[] = {"itemType", "slot", "slotX", "slotY", "ammoItem", "fuseTimer"};
 	size_t i = 0;
 	for (const auto &pair : saved)

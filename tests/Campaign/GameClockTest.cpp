@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/GameClock.h"
+#include "SavedRecord.h"
 #include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "Support/TempDir.h"
@@ -56,9 +57,9 @@ TEST(GameClock, LoadKeepsAbsentKeysAndSaveWritesAll)
 	EXPECT_EQ(show(clock), "1999-1-1 7:0:0 w6");
 
 	GameClock other(1, 2, 3, 4, 5, 6, 7);
-	other.load(clock.save());
+	other.load(savedRecord(clock));
 	EXPECT_EQ(show(other), show(clock));
-	const YAML::Node saved = clock.save();
+	const YAML::Node saved = savedRecord(clock);
 	std::vector<std::string> keys;
 	for (YAML::const_iterator i = saved.begin(); i != saved.end(); ++i)
 		keys.push_back(i->first.as<std::string>());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/ItemStock.h"
+#include "SavedRecord.h"
 #include "CampaignRules.h"
 #include "Engine/Exception.h"
 
@@ -13,7 +14,7 @@ TEST(ItemStock, RemovingEverythingDropsTheEntry)
 	EXPECT_EQ(stock.getItem("X"), 3);
 	stock.removeItem("X", 3);
 	EXPECT_EQ(stock.getItem("X"), 0);
-	EXPECT_FALSE(stock.save()["X"]);
+	EXPECT_FALSE(savedRecord(stock)["X"]);
 
 	stock.addItem("Y", 2);
 	stock.removeItem("Y", 9);
@@ -39,7 +40,7 @@ TEST(ItemStock, LoadReplacesAndSaveIsInNameOrder)
 	stock.load(YAML::Load("{B: 2, A: 1, '': 5, GONE: 0}"));
 	EXPECT_EQ(stock.getItem("OLD"), 0);
 	EXPECT_EQ(stock.getTotalQuantity(), 3);
-	EXPECT_EQ(YAML::Dump(stock.save()), "A: 1\nB: 2");
+	EXPECT_EQ(YAML::Dump(savedRecord(stock)), "A: 1\nB: 2");
 
 	stock.load(YAML::Load("{}"));
 	EXPECT_TRUE(stock.getContents().empty());

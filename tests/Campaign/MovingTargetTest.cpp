@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 #include "Campaign/MovingTarget.h"
 #include "Campaign/Waypoint.h"
+#include "SavedRecord.h"
 
 using namespace Orvane;
 
@@ -15,6 +16,12 @@ struct Mover : MovingTarget
 	std::wstring getName(const Language *) const override { return L"mover"; }
 	/// The step length itself, for lengths no whole number of knots gives.
 	void setStepLength(double radians) { _speedRadian = radians; }
+	void save(YAML::Emitter &out) const
+	{
+		out << YAML::BeginMap;
+		saveKeys(out);
+		out << YAML::EndMap;
+	}
 };
 }
 
@@ -118,7 +125,7 @@ TEST(MovingTarget, SavesTheDestinationAsAReference)
 	Mover ufo;
 	ufo.setSpeed(100);
 	ufo.setDestination(&there);
-	const YAML::Node node = ufo.save();
+	const YAML::Node node = savedRecord(ufo);
 	std::vector<std::string> keys;
 	for (YAML::const_iterator i = node.begin(); i != node.end(); ++i)
 		keys.push_back(i->first.as<std::string>());

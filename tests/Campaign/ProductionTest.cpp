@@ -6,6 +6,7 @@
 #include "Campaign/CraftWeapon.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Production.h"
+#include "SavedRecord.h"
 #include "LoadedRules.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleCraftWeapon.h"
@@ -213,18 +214,18 @@ TEST_F(ProductionTest, SavedFormWritesSellOnlyWhenSet)
 {
 	auto run = makeRun("GADGET", 4, 3);
 	run->setTimeSpent(17);
-	YAML::Node saved = run->save();
+	YAML::Node saved = savedRecord(*run);
 	std::vector<std::string> keys;
 	for (YAML::const_iterator i = saved.begin(); i != saved.end(); ++i)
 		keys.push_back(i->first.as<std::string>());
 	EXPECT_EQ(keys, (std::vector<std::string>{"item", "assigned", "spent", "amount", "infinite"}));
 	run->setSellItems(true);
-	saved = run->save();
+	saved = savedRecord(*run);
 	EXPECT_TRUE(saved["sell"].as<bool>());
 
 	Production copy(rules.get()->getManufacture("GADGET"), 0);
 	copy.load(saved);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	copy.load(YAML::Load("{spent: 20}"));
 	EXPECT_EQ(copy.getAmountTotal(), 4);
 	EXPECT_EQ(copy.getTimeSpent(), 20);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/Region.h"
+#include "SavedRecord.h"
 #include "LoadedRules.h"
 
 using namespace Orvane;
@@ -25,12 +26,12 @@ TEST(Region, SavedFormReadsBackAndAbsentKeysKeepValues)
 	LoadedRules rules("regions: [{type: NORTH}]");
 	Region region(rules.get()->getRegion("NORTH"));
 	region.setActivityAlien(12);
-	const YAML::Node saved = region.save();
+	const YAML::Node saved = savedRecord(region);
 	EXPECT_EQ(saved["type"].as<std::string>(), "NORTH");
 
 	Region copy(rules.get()->getRegion("NORTH"));
 	copy.load(saved);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	copy.load(YAML::Load("{activityKeru: [3, 4]}"));
 	EXPECT_EQ(copy.getActivityKeru(), (std::vector<int>{3, 4}));
 	EXPECT_EQ(copy.getActivityAlien(), (std::vector<int>{12}));

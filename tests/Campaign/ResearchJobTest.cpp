@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/ResearchJob.h"
+#include "SavedRecord.h"
 #include "LoadedRules.h"
 #include "Rules/RuleResearch.h"
 
@@ -51,12 +52,12 @@ TEST(ResearchJob, SavedFormReadsBackAndAbsentKeysKeepValues)
 	job.setAssigned(3);
 	job.setSpent(20);
 	job.setCost(60);
-	const YAML::Node saved = job.save();
+	const YAML::Node saved = savedRecord(job);
 	EXPECT_EQ(saved["project"].as<std::string>(), "THEORY");
 
 	ResearchJob copy(rules.get()->getResearch("THEORY"));
 	copy.load(saved);
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	copy.load(YAML::Load("{spent: 25}"));
 	EXPECT_EQ(copy.getAssigned(), 3);
 	EXPECT_EQ(copy.getSpent(), 25);

@@ -10,6 +10,7 @@
 #include "Campaign/GameClock.h"
 #include "Campaign/LayoutEntry.h"
 #include "Campaign/Soldier.h"
+#include "SavedRecord.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
@@ -326,7 +327,7 @@ TEST_F(SoldierRules, RecordReadsBackAndWritesItsKeysInOrder)
 
 	Craft craft(rules->getCraft("STR_KESTREL"), nullptr, 2);
 	soldier.setCraft(&craft);
-	const YAML::Node saved = soldier.save();
+	const YAML::Node saved = savedRecord(soldier);
 	EXPECT_EQ(keysOf(saved), (std::vector<std::string>{"id", "name", "initialStats", "currentStats", "rank", "craft",
 		"gender", "look", "missions", "kills", "recovery", "armor", "psiTraining", "improvement", "psiStrImprovement",
 		"equipmentLayout", "death"}));
@@ -337,7 +338,7 @@ TEST_F(SoldierRules, RecordReadsBackAndWritesItsKeysInOrder)
 	Soldier back(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), nullptr, 0);
 	back.load(YAML::Load(YAML::Dump(saved)), nullptr, rules.get());
 	soldier.setCraft(nullptr);
-	EXPECT_EQ(YAML::Dump(back.save()), YAML::Dump(soldier.save()));
+	EXPECT_EQ(YAML::Dump(savedRecord(back)), YAML::Dump(savedRecord(soldier)));
 }
 
 TEST_F(SoldierRules, AFitRecruitSavesOnlyTheKeysItNeeds)
@@ -346,10 +347,10 @@ TEST_F(SoldierRules, AFitRecruitSavesOnlyTheKeysItNeeds)
 	RNG::setSeed(3);
 	const std::vector<SoldierNamePool *> noPools;
 	Soldier soldier(rules->getSoldier("KERU"), rules->getArmor("STR_NONE_UC"), &noPools, 4);
-	EXPECT_EQ(keysOf(soldier.save()), (std::vector<std::string>{"id", "name", "initialStats", "currentStats", "rank",
+	EXPECT_EQ(keysOf(savedRecord(soldier)), (std::vector<std::string>{"id", "name", "initialStats", "currentStats", "rank",
 		"gender", "look", "missions", "kills", "armor", "improvement", "psiStrImprovement"}));
 	Soldier bare(rules->getSoldier("KERU"), nullptr, &noPools, 5);
-	EXPECT_FALSE(bare.save()["armor"]) << "no armour, no key";
+	EXPECT_FALSE(savedRecord(bare)["armor"]) << "no armour, no key";
 }
 
 TEST_F(SoldierRules, LoadingNeedsTheCoreKeysAndFallsBackToNoArmour)
@@ -417,7 +418,7 @@ TEST_F(SoldierRules, DeathClearsWhatOnlyTheLivingNeedAndIsSaved)
 	EXPECT_FALSE(soldier.isInPsiTraining());
 	EXPECT_EQ(soldier.getWoundRecovery(), 0);
 	EXPECT_TRUE(soldier.getEquipmentLayout()->empty());
-	const YAML::Node saved = soldier.save();
+	const YAML::Node saved = savedRecord(soldier);
 	EXPECT_FALSE(saved["equipmentLayout"]);
 	EXPECT_FALSE(saved["psiTraining"]);
 	EXPECT_EQ(saved["death"]["time"]["day"].as<int>(), 21);

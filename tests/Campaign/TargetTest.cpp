@@ -7,6 +7,7 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
+#include "SavedRecord.h"
 #include "Engine/Language.h"
 #include "GlobeRules.h"
 #include "Rules/Ruleset.h"
@@ -85,30 +86,30 @@ TEST(Target, PlainTargetsSaveTheirKeysInOrder)
 	TerrorSite quiet;
 	quiet.setId(3);
 	quiet.setRace("STR_VORRIN");
-	EXPECT_EQ(keysOf(quiet.save()), (std::vector<std::string>{"lon", "lat", "id", "race"}));
+	EXPECT_EQ(keysOf(savedRecord(quiet)), (std::vector<std::string>{"lon", "lat", "id", "race"}));
 
 	TerrorSite busy;
 	busy.setSecondsRemaining(3600);
 	busy.setInBattlescape(true);
-	EXPECT_EQ(keysOf(busy.save()), (std::vector<std::string>{"lon", "lat", "id", "secondsRemaining", "race", "inBattlescape"}));
+	EXPECT_EQ(keysOf(savedRecord(busy)), (std::vector<std::string>{"lon", "lat", "id", "secondsRemaining", "race", "inBattlescape"}));
 
 	AlienBase base;
 	base.setId(2);
 	base.setRace("STR_PALID");
-	EXPECT_EQ(keysOf(base.save()), (std::vector<std::string>{"lon", "lat", "id", "race"}));
+	EXPECT_EQ(keysOf(savedRecord(base)), (std::vector<std::string>{"lon", "lat", "id", "race"}));
 	base.setDiscovered(true);
 	base.setInBattlescape(true);
-	EXPECT_EQ(keysOf(base.save()), (std::vector<std::string>{"lon", "lat", "id", "race", "inBattlescape", "discovered"}));
+	EXPECT_EQ(keysOf(savedRecord(base)), (std::vector<std::string>{"lon", "lat", "id", "race", "inBattlescape", "discovered"}));
 
 	AlienBase copy;
-	copy.load(YAML::Load(YAML::Dump(base.save())));
+	copy.load(YAML::Load(YAML::Dump(savedRecord(base))));
 	EXPECT_EQ(copy.getId(), 2);
 	EXPECT_EQ(copy.getRace(), "STR_PALID");
 	EXPECT_TRUE(copy.isDiscovered());
 	EXPECT_TRUE(copy.isInBattlescape());
 
 	TerrorSite site;
-	site.load(YAML::Load(YAML::Dump(busy.save())));
+	site.load(YAML::Load(YAML::Dump(savedRecord(busy))));
 	EXPECT_EQ(site.getSecondsRemaining(), 3600u);
 	EXPECT_TRUE(site.isInBattlescape());
 }
@@ -129,7 +130,7 @@ TEST(Target, SavedReferencesNameTheKindAndId)
 	} cases[] = {{&point, "STR_WAYPOINT", 5}, {&site, "STR_TERROR_SITE", 6}, {&base, "STR_ALIEN_BASE", 7}};
 	for (const auto &c : cases)
 	{
-		const YAML::Node ref = c.target->saveId();
+		const YAML::Node ref = savedId(*c.target);
 		EXPECT_EQ(keysOf(ref), (std::vector<std::string>{"lon", "lat", "type", "id"}));
 		EXPECT_EQ(ref["type"].as<std::string>(), c.type);
 		EXPECT_EQ(ref["id"].as<int>(), c.id);

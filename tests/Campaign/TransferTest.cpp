@@ -4,6 +4,7 @@
 #include "Campaign/ItemStock.h"
 #include "Campaign/Soldier.h"
 #include "Campaign/Transfer.h"
+#include "SavedRecord.h"
 #include "CampaignRules.h"
 #include "Engine/Language.h"
 #include "Rules/RuleCraft.h"
@@ -104,7 +105,7 @@ TEST_F(CampaignRules, TransferLoadDropsUnknownContentsAndIgnoresACraftsDestinati
 	ASSERT_TRUE(craft.load(saved, &base, rules.get(), nullptr));
 	ASSERT_NE(craft.getCraft(), nullptr);
 	EXPECT_EQ(craft.getCraft()->getId(), 3);
-	EXPECT_FALSE(craft.save()["craft"]["dest"]);
+	EXPECT_FALSE(savedRecord(craft)["craft"]["dest"]);
 	EXPECT_TRUE(saved["craft"]["dest"]) << "the saved document is left as it was";
 }
 
@@ -113,7 +114,7 @@ TEST_F(CampaignRules, TransferSavedFormWritesOneKind)
 	Base base(rules.get());
 	Transfer transfer(1);
 	transfer.load(YAML::Load("{hours: 3, itemId: CRATE, itemQty: 2, scientists: 4}"), &base, rules.get(), nullptr);
-	YAML::Node saved = transfer.save();
+	YAML::Node saved = savedRecord(transfer);
 	EXPECT_EQ(saved["hours"].as<int>(), 3);
 	EXPECT_EQ(saved["itemQty"].as<int>(), 2);
 	EXPECT_FALSE(saved["scientists"]);
@@ -122,13 +123,13 @@ TEST_F(CampaignRules, TransferSavedFormWritesOneKind)
 	Transfer people(1);
 	people.setEngineers(3);
 	people.countDownHour(&base);
-	saved = people.save();
+	saved = savedRecord(people);
 	EXPECT_EQ(saved["engineers"].as<int>(), 3);
 	EXPECT_TRUE(saved["delivered"].as<bool>());
 
 	Transfer copy(0);
 	ASSERT_TRUE(copy.load(saved, &base, rules.get(), nullptr));
-	EXPECT_EQ(YAML::Dump(copy.save()), YAML::Dump(saved));
+	EXPECT_EQ(YAML::Dump(savedRecord(copy)), YAML::Dump(saved));
 	EXPECT_THROW(copy.load(YAML::Load("{hours: soon}"), &base, rules.get(), nullptr), YAML::Exception);
 }
 

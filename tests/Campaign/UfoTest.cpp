@@ -8,6 +8,7 @@
 #include "Campaign/Craft.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
+#include "SavedRecord.h"
 #include "Engine/Exception.h"
 #include "Engine/Language.h"
 #include "GlobeRules.h"
@@ -238,14 +239,14 @@ TEST(Ufo, SavesOneSiteNumberAndLeavesTheMissionOutOfAThrowAwayCampaign)
 	ufo.setLandId(2);
 	ufo.setDetected(true);
 	ufo.setSecondsRemaining(10);
-	EXPECT_EQ(keysOf(ufo.save(true)), (std::vector<std::string>{"lon", "lat", "speedLon", "speedLat", "speedRadian",
+	EXPECT_EQ(keysOf(savedRecord(ufo, true)), (std::vector<std::string>{"lon", "lat", "speedLon", "speedLat", "speedRadian",
 										   "speed", "type", "id", "crashId", "damage", "altitude", "direction",
 										   "status", "detected", "secondsRemaining"}));
 	ufo.setCrashId(0);
-	const YAML::Node full = ufo.save(false);
+	const YAML::Node full = savedRecord(ufo, false);
 	EXPECT_EQ(full["landId"].as<int>(), 2);
 	EXPECT_TRUE(full["trajectoryPoint"]);
-	const YAML::Node ref = ufo.saveId();
+	const YAML::Node ref = savedId(ufo);
 	EXPECT_EQ(ref["type"].as<std::string>(), "STR_UFO");
 }
 

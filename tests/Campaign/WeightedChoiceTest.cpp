@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Campaign/WeightedChoice.h"
+#include "SavedRecord.h"
 #include "Engine/Exception.h"
 #include "Engine/RNG.h"
 
@@ -20,7 +21,7 @@ TEST(WeightedChoice, SetAndLoadKeepTheTotal)
 	EXPECT_THROW(c.load(YAML::Load("{d: many}")), YAML::BadConversion);
 
 	WeightedChoice copy;
-	copy.load(c.save());
+	copy.load(savedRecord(c));
 	EXPECT_EQ(copy.getChoices(), c.getChoices());
 	EXPECT_EQ(copy.getTotalWeight(), 5u);
 }

@@ -34,6 +34,25 @@
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
+#include "Basescape/BaseInfoState.h"
+#include "Basescape/BasescapeState.h"
+#include "Basescape/MonthlyCostsState.h"
+#include "Basescape/StoresState.h"
+#include "Basescape/Trade/ManufactureInfoState.h"
+#include "Basescape/Trade/ManufactureStartState.h"
+#include "Basescape/Trade/ManufactureState.h"
+#include "Basescape/Trade/NewManufactureListState.h"
+#include "Basescape/Trade/NewResearchListState.h"
+#include "Basescape/Trade/PurchaseState.h"
+#include "Basescape/Trade/ResearchInfoState.h"
+#include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/TransfersState.h"
+#include "Basescape/Trade/SellState.h"
+#include "Campaign/Base.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Production.h"
+#include "Campaign/ResearchJob.h"
+#include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
@@ -336,6 +355,42 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		}
 	}
 	void onMainMenu() { show(new MainMenuState()); }
+	/// The research of the first base, with one project under way; gives the base.
+	Base *onResearch()
+	{
+		onWorldMap();
+		Base *base = game->getCampaign()->getBases()->front();
+		auto *project = new ResearchJob(game->getRuleset()->getResearch("STR_ALIEN_ALLOYS"));
+		project->setAssigned(4);
+		base->setScientists(base->getScientists() - 4);
+		base->addResearch(project);
+		show(new ResearchState(base));
+		return base;
+	}
+	/// The manufacture of the first base with everything discovered, alloys and aetherium in
+	/// store and two productions, one of them endless and selling; gives the base.
+	Base *onManufacture()
+	{
+		onWorldMap();
+		Ruleset *rules = game->getRuleset();
+		for (const std::string &name : rules->getResearchList())
+			game->getCampaign()->getDiscoveredResearch().push_back(rules->getResearch(name));
+		Base *base = game->getCampaign()->getBases()->front();
+		base->getItems()->addItem("STR_ALIEN_ALLOYS", 12);
+		base->getItems()->addItem("STR_AETHERIUM", 3);
+		auto *smoke = new Production(rules->getManufacture("STR_SMOKE_CANISTER_PACK"), 3);
+		smoke->setAssignedEngineers(4);
+		smoke->setTimeSpent(50);
+		auto *torpedo = new Production(rules->getManufacture("STR_FUSION_TORPEDO_LAUNCHER"), 1);
+		torpedo->setInfiniteAmount(true);
+		torpedo->setSellItems(true);
+		torpedo->setAssignedEngineers(2);
+		base->setEngineers(base->getEngineers() - 6);
+		base->addProduction(smoke);
+		base->addProduction(torpedo);
+		show(new ManufactureState(base));
+		return base;
+	}
 	/// The encyclopaedia's article of that id, over the world map of a campaign that has
 	/// discovered everything.
 	void showArticle(const std::string &id)
@@ -490,6 +545,36 @@ const ScreenCase screens[] = {
 	{"TextArticle", [](ReadableScreens &f) { f.showArticle("STR_ALIEN_ALLOYS"); }},
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
+	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
+	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
+	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
+	{"BaseInformation", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"BaseInformationWithContainment", [](ReadableScreens &f) { Options::storageLimitsEnforced = true; f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"Stores", [](ReadableScreens &f) { f.onWorldMap(); f.show(new StoresState(f.game->getCampaign()->getBases()->front())); }},
+	{"MonthlyCosts", [](ReadableScreens &f) { f.onWorldMap(); f.show(new MonthlyCostsState(f.game->getCampaign()->getBases()->front())); }},
+	{"Transfers", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (int i = 0; i < 2; ++i)
+			 base->getTransfers()->push_back(new Transfer(24 + i));
+		 base->getTransfers()->at(0)->setScientists(5);
+		 base->getTransfers()->at(1)->setItems("STR_CARBINE_MAG", 120);
+		 f.show(new TransfersState(base));
+	 }},
+	{"Purchase", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PurchaseState(f.game->getCampaign()->getBases()->front())); }},
+	{"Sell", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE)); }},
+	{"SellWithStoreLimits", [](ReadableScreens &f) {
+		 Options::storageLimitsEnforced = true;
+		 f.onWorldMap();
+		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
+	 }},
+	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
+	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
+	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
+	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
+	{"ProductionRequirements", [](ReadableScreens &f) { f.show(new ManufactureStartState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_ION_CANNON"))); }},
+	{"ProductionAllocation", [](ReadableScreens &f) { f.show(new ManufactureInfoState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_BEAM_RIFLE"))); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };

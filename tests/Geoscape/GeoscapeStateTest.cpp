@@ -1,6 +1,7 @@
 #include "WorldMapFixture.h"
 #include <algorithm>
 #include "Almanor/AlmanorStartState.h"
+#include "Basescape/BasescapeState.h"
 #include "Campaign/Craft.h"
 #include "Campaign/GameClock.h"
 #include "Campaign/Ufo.h"
@@ -356,7 +357,7 @@ TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
 	EXPECT_NE(topAs<AlmanorStartState>(), nullptr);
 	game->popState();
 
-	for (SDLKey k : {Options::keyGeoIntercept, Options::keyGeoBases, Options::keyGeoGraphs, Options::keyGeoFunding})
+	for (SDLKey k : {Options::keyGeoIntercept, Options::keyGeoGraphs, Options::keyGeoFunding})
 	{
 		key(*map, k);
 		auto *missing = topAs<NoticeStandInState>();
@@ -365,21 +366,25 @@ TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
 		game->popState();
 	}
 
-	Base *opened = nullptr;
+	// The base screen, of the selected base, at 5-second speed.
 	int intercepts = 0;
-	GeoscapeState::openers.bases = [&](GeoscapeState &, Base *base) { opened = base; };
 	GeoscapeState::openers.intercept = [&](GeoscapeState &, Base *base, Target *target) {
 		intercepts += base == nullptr && target == nullptr;
 	};
 	key(*map, Options::keyGeoSpeed4);
 	key(*map, Options::keyGeoBases);
-	EXPECT_EQ(opened, firstBase());
+	auto *bases = topAs<BasescapeState>();
+	ASSERT_NE(bases, nullptr);
+	EXPECT_EQ(bases->getBase(), firstBase());
 	EXPECT_EQ(map->getSelectedSpeed(), 0) << "the base screen opens at 5-second speed";
+	game->popState();
 	// A selected base that no longer exists gives the first.
 	campaign().setSelectedBase(5);
-	opened = nullptr;
 	click(*map, map->getBasesButton()->getX() + 5, map->getBasesButton()->getY() + 5);
-	EXPECT_EQ(opened, firstBase());
+	bases = topAs<BasescapeState>();
+	ASSERT_NE(bases, nullptr);
+	EXPECT_EQ(bases->getBase(), firstBase());
+	game->popState();
 	click(*map, map->getInterceptButton()->getX() + 5, map->getInterceptButton()->getY() + 5);
 	EXPECT_EQ(intercepts, 1);
 }

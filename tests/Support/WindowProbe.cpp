@@ -138,7 +138,7 @@ void XClient::keyUp(WindowId window, Key key)
 	sendKey(window, key, false);
 }
 
-void XClient::click(WindowId window, int px, int py)
+void XClient::click(WindowId window, int px, int py, unsigned button)
 {
 	Library &x = *_x;
 	Window root, parent, *children = nullptr;
@@ -170,7 +170,7 @@ void XClient::click(WindowId window, int px, int py)
 		event.xbutton.time = CurrentTime;
 		event.xbutton.x = px;
 		event.xbutton.y = py;
-		event.xbutton.button = Button1;
+		event.xbutton.button = button;
 		event.xbutton.same_screen = True;
 		x.sendEvent(x.display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
 	}
@@ -281,6 +281,8 @@ int pictureIndex(int x, int y)
 
 bool Picture::load(const std::string &path, std::string *why)
 {
+	// The decoder appends to what the vector holds: a reused picture starts empty.
+	pixels.clear();
 	const unsigned error = lodepng::decode(pixels, width, height, path, LCT_RGB, 8);
 	if (error != 0 && why != nullptr)
 		*why = lodepng_error_text(error);

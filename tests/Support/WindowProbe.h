@@ -37,9 +37,9 @@ public:
 	/// A key held down until keyUp, for what acts while a key is held.
 	void keyDown(WindowId window, Key key);
 	void keyUp(WindowId window, Key key);
-	/// A left click at a point of the window. The mouse is heard by the drawing area inside the
-	/// window that carries the title, where there is one.
-	void click(WindowId window, int x, int y);
+	/// A click (left unless another X button number is given) at a point of the window. The mouse
+	/// is heard by the drawing area inside the window that carries the title, where there is one.
+	void click(WindowId window, int x, int y, unsigned button = 1);
 	/// What a window manager sends when the close button is pressed.
 	void close(WindowId window);
 	/// Whether the window asks for the user's attention (its urgency hint).
