@@ -5,12 +5,12 @@
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
 #include "FrontEnd/BattleStandInState.h"
-#include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
 		Game::makeTestState = []() -> State * { return new TestState(); };
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
-		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
+		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
 		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;

@@ -161,8 +161,9 @@ TEST_F(BasescapeWindowTest, TheWorldMapsBasesKeyOpensTheFirstBaseAndEscapeGoesBa
 	std::string why;
 	auto isWorldMap = [](const Picture &p, std::string &reason) {
 		reason = "not the world map";
-		// The globe in the middle of the left part, black around it, the panel at the right.
-		return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10);
+		// The globe in the middle of the left part, the panel at the right: its first button and
+		// its zoom control.
+		return !p.black(256, 200) && !p.black(600, 10) && !p.black(600, 320);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 

@@ -8,7 +8,6 @@
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
 #include "FrontEnd/BattleStandInState.h"
-#include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -32,6 +31,7 @@
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include "Almanor/Almanor.h"
+#include "Geoscape/GeoscapeState.h"
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
@@ -363,7 +363,7 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		campaign->setName(L"Northern Watch");
 		campaign->setIronman(ironman);
 		game->setCampaign(campaign);
-		show(new CampaignStartedState());
+		show(new GeoscapeState());
 	}
 	/// Three saves in the user folder: the quick save and two of the player's own.
 	void writeSaves()
@@ -588,7 +588,7 @@ const ScreenCase screens[] = {
 		 ASSERT_NE(dynamic_cast<ErrorMessageState *>(f.top()), nullptr);
 		 f.open(*f.top());
 	 }},
-	{"CampaignStarted", [](ReadableScreens &f) { f.onWorldMap(); }},
+	{"WorldMap", [](ReadableScreens &f) { f.onWorldMap(); }},
 	{"PauseMenu", [](ReadableScreens &f) {
 		 f.onWorldMap();
 		 f.show(new PauseState(ScreenOrigin::WorldMap));
