@@ -256,10 +256,7 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	click(window, {40, 45});
 	// The world map: the globe on the left, the panel on the right with the face of its
 	// first button and the round zoom control.
-	auto isWorldMap = [&geoscape](const Picture &p, std::string &why) {
-		why = "not the world map";
-		return p.width == 640 && !black(p, 128, 100) && shows(p, 260, 5, geoscape, 249) && shows(p, 300, 160, geoscape, 212);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	// The encyclopaedia, Alien Life Forms, the only row: the Palid's drawing at the right.

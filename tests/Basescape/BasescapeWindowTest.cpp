@@ -159,12 +159,7 @@ TEST_F(BasescapeWindowTest, TheWorldMapsBasesKeyOpensTheFirstBaseAndEscapeGoesBa
 	ASSERT_NE(window, 0u) << "no window";
 	startCampaign(window, program);
 	std::string why;
-	auto isWorldMap = [](const Picture &p, std::string &reason) {
-		reason = "not the world map";
-		// The globe in the middle of the left part, the panel at the right: its first button and
-		// its zoom control.
-		return !p.black(256, 200) && !p.black(600, 10) && !p.black(600, 320);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	press(window, XK_b);

@@ -136,10 +136,7 @@ TEST_F(SoldierScreensWindowTest, SackingASoldierLeavesSevenInTheQuickSave)
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	click(window, 118, 171);
-	auto isWorldMap = [](const Picture &p, std::string &reason) {
-		reason = "not the world map";
-		return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	// The world map's stand-in never runs the first tick that puts a campaign under way, and

@@ -78,23 +78,6 @@ bool isMainMenu(const Picture &p, const Palette &geoscape, const Palette &backs,
 	return false;
 }
 
-/// The world map in the 320 x 200 layout, twice as large: the globe's disc centred on
-/// (256, 200), the panel from x = 512 with the face of its first button and its round zoom
-/// control.
-bool isWorldMap(const Picture &p, const Palette &geoscape, std::string &why)
-{
-	if (p.width != 640 || p.height != 400)
-	{
-		why = "size " + std::to_string(p.width) + "x" + std::to_string(p.height);
-		return false;
-	}
-	why = "no globe";
-	if (p.black(256, 200) || p.black(256, 60))
-		return false;
-	why = "no side panel";
-	return p.is(520, 10, geoscape.getColors()[249]) && p.is(600, 320, geoscape.getColors()[212]);
-}
-
 /// Seconds since the start of the month of the campaign clock in a save's header.
 int savedClock(const YAML::Node &header)
 {
@@ -235,7 +218,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign on the world map.
 	x.pressKey(window, XK_Return);
-	auto worldMap = [&](const Picture &p, std::string &reason) { return isWorldMap(p, geoscape, reason); };
+	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "world-map", why)) << why;
 
 	// An hour a tick for two seconds: the quick save is well past noon of the first day.
@@ -325,7 +308,7 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	Picture before;
 	auto atZoom0 = [&](const Picture &p, std::string &reason) {
 		before = p;
-		if (!isWorldMap(p, geoscape, reason))
+		if (!showsWorldMap(p, data, reason))
 			return false;
 		reason = "not at zoom 0";
 		return background(p, 456, 200) || background(p, 456, 202);
@@ -338,7 +321,7 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	x.keyUp(window, XK_Right);
 	x.pressKey(window, XK_KP_Add);
 	auto turnedAndZoomed = [&](const Picture &p, std::string &reason) {
-		if (!isWorldMap(p, geoscape, reason))
+		if (!showsWorldMap(p, data, reason))
 			return false;
 		reason = "not zoomed in";
 		if (background(p, 456, 200) && background(p, 456, 202))

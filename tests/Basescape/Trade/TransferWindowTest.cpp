@@ -172,7 +172,7 @@ TEST_F(TransferWindowTest, ASoldierSentToTheSecondBaseAndItsAliensRemovedAreInTh
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, 40, 45);
 	ASSERT_TRUE(shootUntil(window, program,
-		[](const Picture &p) { return p.black(4, 4) && p.black(4, 394) && !p.black(600, 20); }, "transfer-world-map"));
+		[&](const Picture &p) { std::string why; return showsWorldMap(p, data, why); }, "transfer-world-map"));
 
 	// Bases, Transfer, the second base, the free soldier (the first row), Transfer, OK.
 	press(window, XK_b);
