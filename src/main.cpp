@@ -1,3 +1,4 @@
+#include "Basescape/CraftInfoState.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -6,6 +7,7 @@
 #include "Engine/State.h"
 #include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/NewBattleState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
@@ -27,6 +29,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
+		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -7,6 +7,8 @@
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/Region.h"
+#include "CraftInfoState.h"
+#include "CraftsState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
@@ -102,6 +104,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
+	_btnCrafts->setClickHandler(InputHandler(&BasescapeState::onCrafts), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
@@ -206,6 +209,11 @@ void BasescapeState::onBaseInfo(InputEvent *)
 	game->pushState(new BaseInfoState(_base, this));
 }
 
+void BasescapeState::onCrafts(InputEvent *)
+{
+	game->pushState(new CraftsState(_base));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -245,6 +253,16 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	case FacilityScreen::BaseInfo:
 		game->pushState(new BaseInfoState(_base, this));
 		break;
+	case FacilityScreen::Crafts:
+		game->pushState(new CraftsState(_base));
+		break;
+	case FacilityScreen::CraftInfo:
+	{
+		const std::vector<Craft *> &crafts = *_base->getCrafts();
+		const auto docked = std::find(crafts.begin(), crafts.end(), _view->getHoveredFacility()->getCraft());
+		game->pushState(new CraftInfoState(_base, static_cast<size_t>(docked - crafts.begin())));
+		break;
+	}
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
 		break;

@@ -67,6 +67,7 @@ public:
 
 	void onNewBase(InputEvent *action);
 	void onBaseInfo(InputEvent *action);
+	void onCrafts(InputEvent *action);
 	void onResearch(InputEvent *action);
 	void onPurchase(InputEvent *action);
 	void onSell(InputEvent *action);
