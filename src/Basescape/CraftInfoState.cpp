@@ -61,12 +61,14 @@ CraftInfoState::CraftInfoState(Base *base, size_t craft) : State(true), _base(ba
 	_btnEquip = new TextButton(64, 16, 14, 120);
 	_btnArmor = new TextButton(64, 16, 14, 144);
 	_edtCraft = new TextEdit(this, 140, 16, 80, 8);
-	_txtDamage = new Text(100, 17, 14, 24);
-	_txtFuel = new Text(82, 17, 228, 24);
-	_txtW1Name = new Text(75, 16, 46, 48);
-	_txtW1Ammo = new Text(75, 24, 46, 64);
-	_txtW2Name = new Text(75, 16, 204, 48);
-	_txtW2Ammo = new Text(75, 24, 204, 64);
+	// Two and three lines of our small font take 19 and 29 pixels; a weapon name such as
+	// "Fusion Torpedo" must fit one line.
+	_txtDamage = new Text(100, 19, 14, 24);
+	_txtFuel = new Text(82, 19, 228, 24);
+	_txtW1Name = new Text(79, 19, 42, 46);
+	_txtW1Ammo = new Text(79, 29, 42, 65);
+	_txtW2Name = new Text(79, 19, 202, 46);
+	_txtW2Ammo = new Text(79, 29, 202, 65);
 	_sprite = new Surface(32, 40, 144, 52);
 	_weapon1 = new Surface(15, 17, 121, 63);
 	_weapon2 = new Surface(15, 17, 184, 63);

@@ -28,13 +28,15 @@ const int BACKGROUND_BLOCK = 4;
 CraftWeaponsState::CraftWeaponsState(Base *base, size_t craft, size_t slot)
 	: State(false), _base(base), _craft(craft), _slot(slot)
 {
-	_window = new Window(this, 220, 160, 50, 20, POPUP_BOTH);
+	// Wide enough for the names of our weapons and "Not Available" side by side; the headings
+	// stand over their columns, and two lines of our small font take 19 pixels.
+	_window = new Window(this, 280, 160, 20, 20, POPUP_BOTH);
 	_btnCancel = new TextButton(140, 16, 90, 156);
-	_txtTitle = new Text(208, 17, 56, 28);
-	_txtArmament = new Text(76, 9, 66, 52);
-	_txtQuantity = new Text(50, 9, 140, 52);
-	_txtAmmunition = new Text(68, 17, 200, 44);
-	_lstWeapons = new TextList(188, 80, 58, 68);
+	_txtTitle = new Text(268, 17, 26, 28);
+	_txtArmament = new Text(76, 9, 36, 52);
+	_txtQuantity = new Text(46, 9, 164, 52);
+	_txtAmmunition = new Text(66, 19, 210, 44);
+	_lstWeapons = new TextList(248, 80, 28, 68);
 
 	setPalette("PAL_BASESCAPE", BACKGROUND_BLOCK);
 
@@ -72,7 +74,7 @@ CraftWeaponsState::CraftWeaponsState(Base *base, size_t craft, size_t slot)
 
 	_lstWeapons->setColor(LIST_COLOR);
 	_lstWeapons->setArrowColor(COLOR);
-	_lstWeapons->setColumns(3, 94, 50, 36);
+	_lstWeapons->setColumns(3, 128, 46, 66);
 	_lstWeapons->setSelectable(true);
 	_lstWeapons->setBackground(_window);
 	_lstWeapons->setLeftMargin(8);

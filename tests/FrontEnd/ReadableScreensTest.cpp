@@ -36,6 +36,9 @@
 #include "Almanor/ArticleState.h"
 #include "Basescape/BaseInfoState.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/CraftInfoState.h"
+#include "Basescape/CraftWeaponsState.h"
+#include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/StoresState.h"
 #include "Basescape/Trade/NewResearchListState.h"
@@ -45,6 +48,9 @@
 #include "Basescape/Trade/TransfersState.h"
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
+#include "Campaign/Craft.h"
+#include "Campaign/CraftWeapon.h"
+#include "Campaign/ItemStock.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
@@ -540,6 +546,38 @@ const ScreenCase screens[] = {
 		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
 	 }},
 	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
+	{"CraftList", [](ReadableScreens &f) { f.onWorldMap(); f.show(new CraftsState(f.game->getCampaign()->getBases()->front())); }},
+	{"CraftRefuelling", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->front()->setStatus(Craft::REFUELLING);
+		 base->getCrafts()->front()->setFuel(100);
+		 f.show(new CraftInfoState(base, 0));
+	 }},
+	{"CraftRepairs", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->at(1)->setStatus(Craft::REPAIRS);
+		 base->getCrafts()->at(1)->setDamage(95);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftRearming", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 Craft *craft = base->getCrafts()->at(1);
+		 craft->setStatus(Craft::REARMING);
+		 craft->getWeapons()->at(0)->setAmmo(0);
+		 craft->getWeapons()->at(1)->setAmmo(0);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftWeapons", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (const char *launcher : {"STR_LANCE_MISSILE_POD", "STR_RAPTOR_CANNON", "STR_PHOTON_LANCE", "STR_FUSION_TORPEDO_LAUNCHER"})
+			 base->getItems()->addItem(launcher, 2);
+		 f.show(new CraftInfoState(base, 1));
+		 f.show(new CraftWeaponsState(base, 1, 0));
+	 }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
