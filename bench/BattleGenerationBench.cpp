@@ -129,7 +129,67 @@ void BM_AssembleTerrorShipReadingTileSets(benchmark::State &state)
 	assembleTerrorShip(state, false);
 }
 
+/// A whole battle of the UFO's deployment, 60 x 60 x 4, on the farmland with the Kestrel,
+/// the tile sets kept loaded between runs. A crash recovery sets the power sources off.
+void generateUfoBattle(benchmark::State &state, const char *ufoType, const char *mission)
+{
+	Logger::logThreshold = LOG_WARNING;
+	Logger::logFilePath() = "/dev/null";
+	Fixtures::BattleFixture fixture(sampleFolder());
+	Ruleset &rules = fixture.rules();
+	Ufo ufo(rules.getUfo(ufoType));
+	Craft craft(rules.getCraft("STR_KESTREL"), nullptr, 1);
+	long made = 0, runs = 0, blasts = 0;
+	BattleMapGenerator::castExplosion = [&blasts](Battlefield &, const Position &, int, int, int, CombatUnit *) {
+		++blasts;
+	};
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto *battle = new Battlefield();
+		fixture.campaign().setBattle(battle);
+		battle->setMissionType(mission);
+		for (RuleTerrain *t : {rules.getTerrain("FARMLAND"), ufo.getRules()->getBattlescapeTerrainData(),
+				 craft.getRules()->getBattlescapeTerrainData()})
+		{
+			for (MapDataSet *set : t->getMapDataSets())
+				set->loadData();
+		}
+		BattleMapGenerator generator(rules, fixture.campaign(), &fixture.pack());
+		generator.setUfo(&ufo);
+		generator.setCraft(&craft);
+		generator.setGlobeTexture(0);
+		generator.setGlobeShade(4);
+		const long before = allocations.load();
+		state.ResumeTiming();
+		generator.generateBattle();
+		state.PauseTiming();
+		made += allocations.load() - before;
+		++runs;
+		benchmark::DoNotOptimize(battle->getItems().size());
+		state.ResumeTiming();
+	}
+	BattleMapGenerator::castExplosion = nullptr;
+	const Battlefield &battle = *fixture.campaign().getBattle();
+	state.counters["allocations"] = runs > 0 ? double(made) / double(runs) : 0;
+	state.counters["tiles"] = double(battle.getWidth() * battle.getLength() * battle.getHeight());
+	state.counters["units"] = double(fixture.campaign().getBattle()->getUnits().size());
+	state.counters["blasts"] = runs > 0 ? double(blasts) / double(runs) : 0;
+}
+
+void BM_GenerateTerrorShip(benchmark::State &state)
+{
+	generateUfoBattle(state, "STR_TERROR_SHIP", "STR_UFO_GROUND_ASSAULT");
+}
+
+void BM_CrashRecoveryBattleship(benchmark::State &state)
+{
+	generateUfoBattle(state, "STR_BATTLESHIP", "STR_UFO_CRASH_RECOVERY");
+}
+
 }
 
 BENCHMARK(BM_AssembleTerrorShip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AssembleTerrorShipReadingTileSets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateTerrorShip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrashRecoveryBattleship)->Unit(benchmark::kMicrosecond);

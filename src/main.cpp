@@ -9,6 +9,7 @@
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/NewBattleState.h"
 #include "FrontEnd/OptionsBaseState.h"
+#include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include <cstdlib>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
 		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
+		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -19,6 +19,7 @@
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
 #include "Trade/PurchaseState.h"
+#include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
 #include "Widgets/Text.h"
@@ -108,6 +109,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
+	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
 	_btnGeoscape->setClickHandler(InputHandler(&BasescapeState::onWorldMap), SDL_BUTTON_LEFT);
 	_btnGeoscape->setKeyPressHandler(InputHandler(&BasescapeState::onWorldMap), Options::keyCancel);
 }
@@ -229,6 +231,11 @@ void BasescapeState::onSell(InputEvent *)
 	game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
 }
 
+void BasescapeState::onManufacture(InputEvent *)
+{
+	game->pushState(new ManufactureState(_base));
+}
+
 void BasescapeState::onWorldMap(InputEvent *)
 {
 	game->popState();
@@ -268,6 +275,9 @@ void BasescapeState::onGridRightClick(InputEvent *)
 		break;
 	case FacilityScreen::Sell:
 		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Manufacture:
+		game->pushState(new ManufactureState(_base));
 		break;
 	case FacilityScreen::WorldMap:
 		game->popState();

@@ -71,6 +71,7 @@ public:
 	void onResearch(InputEvent *action);
 	void onPurchase(InputEvent *action);
 	void onSell(InputEvent *action);
+	void onManufacture(InputEvent *action);
 	void onWorldMap(InputEvent *action);
 	void onGridLeftClick(InputEvent *action);
 	void onGridRightClick(InputEvent *action);
@@ -88,6 +89,7 @@ public:
 	Text *getFundsLine() const { return _txtFunds; }
 	TextButton *getNewBaseButton() const { return _btnNewBase; }
 	TextButton *getResearchButton() const { return _btnResearch; }
+	TextButton *getManufactureButton() const { return _btnManufacture; }
 	TextButton *getWorldMapButton() const { return _btnGeoscape; }
 
 private:

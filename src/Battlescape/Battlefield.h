@@ -105,6 +105,18 @@ public:
 	/// The place of a terrain set in the list, appended when missing.
 	int dataSetIndex(MapDataSet *set);
 
+	// Placing units.
+	/// Whether the unit fits with its top-left cell at the position: every cell it covers on
+	/// the map, free of other units, passable for its movement and carrying it. Unless only
+	/// testing, it then stands there. The cells it stood on before are left as they were.
+	bool tryPlaceUnit(CombatUnit *unit, const Position &position, bool testOnly);
+	/// Places the unit at the position, else in the first neighbour it can step to (north
+	/// first, clockwise), else, for a flyer, one level up.
+	bool placeUnitNear(CombatUnit *unit, const Position &position);
+	/// A node of the rank, of the highest priority above 0 among those the unit may start on
+	/// and fits at, drawn at random; none when none qualifies.
+	RouteNode *pickSpawnNode(int rank, CombatUnit *unit);
+
 	BattleScreen *getBattleScreen() const { return _battleScreen; }
 	void setBattleScreen(BattleScreen *screen) { _battleScreen = screen; }
 	int getWidth() const { return _width; }
@@ -176,6 +188,8 @@ private:
 	int _depth;
 
 	bool qualifies(const CombatUnit *unit, bool skipMarked, bool needInventory) const;
+	/// Whether walls or objects stop the unit's step from the cell in the direction.
+	bool placementStepBlocked(const MapTile *from, int direction, CombatUnit *unit);
 	void deleteMap();
 };
 

@@ -45,6 +45,8 @@ public:
 	void setAssignedEngineers(int engineers) { _engineers = engineers; }
 	bool getSellItems() const { return _sell; }
 	void setSellItems(bool sell) { _sell = sell; }
+	/// Units finished so far.
+	int getUnitsFinished() const { return unitsAfter(_timeSpent); }
 
 private:
 	const RuleManufacture *_rule;

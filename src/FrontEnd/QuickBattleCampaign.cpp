@@ -1,5 +1,11 @@
 #include "QuickBattleCampaign.h"
+#include "ErrorMessageState.h"
+#include "MainMenuState.h"
+#include "OptionsBaseState.h"
 #include "QuickBattleSetup.h"
+#include "Battlescape/BattleScreen.h"
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/MapGen/BattleMapGenerator.h"
 #include "Campaign/AlienBase.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
@@ -9,6 +15,8 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Engine/Exception.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/RNG.h"
@@ -282,6 +290,75 @@ bool QuickBattleCampaign::prepareLaunch(const Ruleset &rules, Campaign &campaign
 	launch.alienItemLevel = setup.getAlienTech();
 	launch.depth = setup.getDepth();
 	return true;
+}
+
+
+void QuickBattleCampaign::abandonLaunch(Game &game, const Launch &launch, const std::string &message)
+{
+	if (Campaign *campaign = game.getCampaign())
+		campaign->setBattle(nullptr);
+	if (launch.craft != nullptr)
+		launch.craft->setInBattlescape(false);
+	if (launch.ufo != nullptr)
+		launch.ufo->setInBattlescape(false);
+	if (launch.base != nullptr)
+		launch.base->setInBattlescape(false);
+	if (launch.terrorSite != nullptr)
+		launch.terrorSite->setInBattlescape(false);
+	if (launch.alienBase != nullptr)
+		launch.alienBase->setInBattlescape(false);
+	// The set-up and the menu below it are gone: the stack must not stay empty.
+	MainMenuState *menu = new MainMenuState();
+	game.pushState(menu);
+	if (!message.empty())
+		game.pushState(new ErrorMessageState(Language::utf8ToWide(message), menu->getPalette(), 138, "BACK01.SCR", 6));
+}
+
+void QuickBattleCampaign::launchBattle(Game &game, const Launch &launch)
+{
+	Campaign *campaign = game.getCampaign();
+	if (campaign == nullptr || game.getRuleset() == nullptr)
+	{
+		abandonLaunch(game, launch, "");
+		return;
+	}
+	auto *battle = new Battlefield();
+	campaign->setBattle(battle);
+	battle->setMissionType(launch.missionType);
+	battle->setDepth(launch.depth);
+	try
+	{
+		BattleMapGenerator generator(*game.getRuleset(), *campaign, game.getResourcePack());
+		generator.setCraft(launch.craft);
+		generator.setUfo(launch.ufo);
+		generator.setTargetBase(launch.base);
+		generator.setTargetSite(launch.terrorSite);
+		generator.setTargetAlienBase(launch.alienBase);
+		generator.setGlobeTexture(launch.worldTexture);
+		generator.setGlobeShade(launch.worldShade);
+		generator.setRaceName(launch.alienRace);
+		generator.setItemLevel(launch.alienItemLevel);
+		generator.generateBattle();
+	}
+	catch (const Exception &e)
+	{
+		Log(LOG_ERROR) << "The battle could not be generated: " << e.what();
+		abandonLaunch(game, launch, e.what());
+		return;
+	}
+	const std::string deployment = launch.ufo != nullptr ? launch.ufo->getRules()->getType() : launch.missionType;
+	Log(LOG_INFO) << "Battle generated: " << deployment << " " << battle->getWidth() << "x" << battle->getLength() << "x"
+				  << battle->getHeight() << ", " << battle->getUnits().size() << " units, " << battle->getItems().size()
+				  << " items";
+	if (!OptionsBaseState::openers.battlescape)
+	{
+		Log(LOG_WARNING) << "No battle screen to open: back to the main menu";
+		abandonLaunch(game, launch, "");
+		return;
+	}
+	State *screen = OptionsBaseState::openers.battlescape();
+	battle->setBattleScreen(dynamic_cast<BattleScreen *>(screen));
+	game.pushState(screen);
 }
 
 }

@@ -51,12 +51,16 @@ public:
 		TerrorSite *terrorSite = nullptr;
 		AlienBase *alienBase = nullptr;
 	};
-	/// The hand-over to the battle map generator: it makes the campaign's battle of the
-	/// launch's mission type and depth, gives the generator the launch's settings (setting
-	/// the craft stops it and marks it in battle), generates the battle and opens the
-	/// briefing for the launch's craft or base. None until the generator exists; the
-	/// quick battle cannot start without it.
+	/// The hand-over to the battle map generator, which the program entry fills with
+	/// launchBattle; the quick battle cannot start without it.
 	static std::function<void(Game &, const Launch &)> startBattle;
+	/// Makes the campaign's battle of the launch's mission type and depth, gives the
+	/// generator the launch's settings (setting the craft stops it and marks it in battle),
+	/// generates the battle, logs what it holds and opens the battle screen, which the
+	/// battle keeps. A generation that fails is logged, the battle deleted, the targets
+	/// taken out of battle, and the main menu shown with the error over it; without a
+	/// battle screen the menu comes back the same way, with no error.
+	static void launchBattle(Game &game, const Launch &launch);
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
 	/// without a rule) and thirty new soldiers, the first ones in the craft.
@@ -87,6 +91,9 @@ private:
 	/// One of every recoverable item that is not of the last battle type into the stores;
 	/// with a craft, the weapons and equipment among them into the craft as well.
 	static void fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft);
+	/// The battle goes and the launch's targets leave it; the main menu comes back, with the
+	/// message over it when there is one.
+	static void abandonLaunch(Game &game, const Launch &launch, const std::string &message);
 	static void finishResearch(const Ruleset &rules, Campaign &campaign);
 };
 

@@ -47,6 +47,7 @@ public:
 	/// 15 for a light source value of 1, else the value less 1.
 	int getLightSource() const;
 	int getSpecialType() const { return _specialType; }
+	void setSpecialType(int type) { _specialType = type; }
 	bool isBaseModule() const { return _baseModule; }
 	/// Sight for damage type 0, explosions for 2, 3 and 6, smoke for 9; else 0.
 	int getBlock(int damageType) const;

@@ -164,6 +164,9 @@ void TextList::addRow(int count, const std::vector<std::wstring> &texts)
 		if (_wrap && cell->getTextWidth() > cell->getWidth())
 		{
 			cell->setHeight(2 * f.getHeight() + f.getSpacing());
+			// Resizing keeps only 255 palette entries, and a blit between unequal palettes
+			// remaps the colours: the cell takes the list's whole palette again.
+			cell->setPalette(palette());
 			cell->setWordWrap(true, true);
 			lines = 2;
 		}

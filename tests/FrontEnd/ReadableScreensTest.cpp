@@ -41,6 +41,10 @@
 #include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/StoresState.h"
+#include "Basescape/Trade/ManufactureInfoState.h"
+#include "Basescape/Trade/ManufactureStartState.h"
+#include "Basescape/Trade/ManufactureState.h"
+#include "Basescape/Trade/NewManufactureListState.h"
 #include "Basescape/Trade/NewResearchListState.h"
 #include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
@@ -51,6 +55,7 @@
 #include "Campaign/Craft.h"
 #include "Campaign/CraftWeapon.h"
 #include "Campaign/ItemStock.h"
+#include "Campaign/Production.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
@@ -367,6 +372,30 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		show(new ResearchState(base));
 		return base;
 	}
+	/// The manufacture of the first base with everything discovered, alloys and aetherium in
+	/// store and two productions, one of them endless and selling; gives the base.
+	Base *onManufacture()
+	{
+		onWorldMap();
+		Ruleset *rules = game->getRuleset();
+		for (const std::string &name : rules->getResearchList())
+			game->getCampaign()->getDiscoveredResearch().push_back(rules->getResearch(name));
+		Base *base = game->getCampaign()->getBases()->front();
+		base->getItems()->addItem("STR_ALIEN_ALLOYS", 12);
+		base->getItems()->addItem("STR_AETHERIUM", 3);
+		auto *smoke = new Production(rules->getManufacture("STR_SMOKE_CANISTER_PACK"), 3);
+		smoke->setAssignedEngineers(4);
+		smoke->setTimeSpent(50);
+		auto *torpedo = new Production(rules->getManufacture("STR_FUSION_TORPEDO_LAUNCHER"), 1);
+		torpedo->setInfiniteAmount(true);
+		torpedo->setSellItems(true);
+		torpedo->setAssignedEngineers(2);
+		base->setEngineers(base->getEngineers() - 6);
+		base->addProduction(smoke);
+		base->addProduction(torpedo);
+		show(new ManufactureState(base));
+		return base;
+	}
 	/// The encyclopaedia's article of that id, over the world map of a campaign that has
 	/// discovered everything.
 	void showArticle(const std::string &id)
@@ -546,6 +575,11 @@ const ScreenCase screens[] = {
 		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
 	 }},
 	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
+	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
+	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
+	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
+	{"ProductionRequirements", [](ReadableScreens &f) { f.show(new ManufactureStartState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_ION_CANNON"))); }},
+	{"ProductionAllocation", [](ReadableScreens &f) { f.show(new ManufactureInfoState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_BEAM_RIFLE"))); }},
 	{"CraftList", [](ReadableScreens &f) { f.onWorldMap(); f.show(new CraftsState(f.game->getCampaign()->getBases()->front())); }},
 	{"CraftRefuelling", [](ReadableScreens &f) {
 		 f.onWorldMap();

@@ -281,6 +281,8 @@ int pictureIndex(int x, int y)
 
 bool Picture::load(const std::string &path, std::string *why)
 {
+	// The decoder appends to what the vector holds: a reused picture starts empty.
+	pixels.clear();
 	const unsigned error = lodepng::decode(pixels, width, height, path, LCT_RGB, 8);
 	if (error != 0 && why != nullptr)
 		*why = lodepng_error_text(error);

@@ -12,16 +12,19 @@
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
+#include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
 #include "Engine/ByteReader.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
+#include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/RNG.h"
 #include "Rules/MCDPatch.h"
 #include "Rules/MapBlock.h"
 #include "Rules/MapData.h"
 #include "Rules/MapDataSet.h"
+#include "Rules/RuleAlienDeployment.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleItem.h"
@@ -121,9 +124,14 @@ void clearPart(MapTile *tile, int part)
 
 }
 
-BattleMapGenerator::BattleMapGenerator(Ruleset &rules, Campaign &campaign)
-	: _rules(rules), _battle(currentBattle(campaign)), _craft(nullptr), _ufo(nullptr), _base(nullptr),
-	  _terrain(nullptr), _craftPosition(0, 0, 0), _equipmentTile(nullptr), _generateFuel(true)
+BattleMapGenerator::Explosion BattleMapGenerator::castExplosion;
+
+BattleMapGenerator::BattleMapGenerator(Ruleset &rules, Campaign &campaign, ResourcePack *resources)
+	: _rules(rules), _battle(currentBattle(campaign)), _resources(resources), _craft(nullptr),
+	  _ufo(nullptr), _base(nullptr), _terrorSite(nullptr), _alienBase(nullptr), _terrain(nullptr), _width(0),
+	  _length(0), _height(0), _globeTexture(0), _globeShade(0), _unitId(0), _itemLevel(0),
+	  _allowAutoEquip(!Options::disableAutoEquip), _squadOnly(false), _craftPosition(0, 0, 0),
+	  _equipmentTile(nullptr), _generateFuel(true)
 {
 }
 
@@ -878,6 +886,338 @@ void BattleMapGenerator::assembleBlocks()
 			}
 		}
 	}
+}
+
+RuleAlienDeployment *BattleMapGenerator::findDeployment(const std::string &name) const
+{
+	RuleAlienDeployment *deployment = _rules.getAlienDeployment(name);
+	if (deployment == nullptr)
+		throw Exception("Mission " + _battle.getMissionType() + ": the rules have no alien deployment " + name);
+	const int width = deployment->getWidth(), length = deployment->getLength(), height = deployment->getHeight();
+	if (width < 1 || width > MAX_MAP_SIZE || length < 1 || length > MAX_MAP_SIZE || height < 1 || height > MAX_MAP_HEIGHT)
+		throw Exception("Mission " + _battle.getMissionType() + ": alien deployment " + name + " asks for a map of "
+			+ sizeText(width, length) + " tiles and " + std::to_string(height) + " levels; it must be 1 to "
+			+ std::to_string(MAX_MAP_SIZE) + " tiles across and 1 to " + std::to_string(MAX_MAP_HEIGHT) + " levels high");
+	return deployment;
+}
+
+RuleTerrain *BattleMapGenerator::drawTerrain(const RuleAlienDeployment &deployment) const
+{
+	const std::vector<std::string> names = deployment.getTerrains();
+	const std::string what = "Mission " + _battle.getMissionType() + ", alien deployment " + deployment.getType();
+	if (names.empty())
+		throw Exception(what + ": no terrain to choose from");
+	const std::string &name = names[size_t(RNG::generate(0, int(names.size()) - 1))];
+	RuleTerrain *terrain = _rules.getTerrain(name);
+	if (terrain == nullptr)
+		throw Exception(what + ": the rules have no terrain " + name);
+	return terrain;
+}
+
+RuleTerrain *BattleMapGenerator::pickTerrain(int texture, double latitude) const
+{
+	const std::vector<std::string> &names = _rules.getTerrainList();
+	for (const std::string &name : names)
+	{
+		RuleTerrain *terrain = _rules.getTerrain(name);
+		if (terrain == nullptr)
+			continue;
+		const int hemisphere = terrain->getHemisphere();
+		for (int listed : terrain->getTextures())
+		{
+			if (listed == texture
+				&& (hemisphere == 0 || (hemisphere < 0 && latitude < 0) || (hemisphere > 0 && latitude >= 0)))
+				return terrain;
+		}
+	}
+	return names.empty() ? nullptr : _rules.getTerrain(names.back());
+}
+
+void BattleMapGenerator::buildMap(const RuleAlienDeployment &deployment)
+{
+	if (_resources == nullptr)
+		throw Exception("The battle map generator needs the resource pack for the battle's engines");
+	_width = deployment.getWidth();
+	_length = deployment.getLength();
+	_height = deployment.getHeight();
+	_battle.initMap(_width, _length, _height);
+	// The engines keep data per cell, so each map gets its own.
+	_battle.initUtilities(_resources);
+	assembleBlocks();
+}
+
+void BattleMapGenerator::generateBattle()
+{
+	const std::string mission = _battle.getMissionType();
+	// A UFO's own deployment says who is aboard, whatever the mission.
+	const std::string name = _ufo != nullptr ? _ufo->getRules()->getType() : mission;
+	RuleAlienDeployment *deployment = findDeployment(name);
+	_unitId = CombatUnit::FIRST_RULE_UNIT_ID;
+
+	if (deployment->getTerrains().empty())
+	{
+		const double latitude = _ufo != nullptr ? _ufo->getLatitude() : 0.0;
+		_terrain = pickTerrain(_globeTexture, latitude);
+		if (_terrain == nullptr)
+			throw Exception("Mission " + mission + ", alien deployment " + name + ": the rules have no terrain");
+	}
+	else
+		_terrain = drawTerrain(*deployment);
+	if (deployment->getShade() != -1)
+		_globeShade = deployment->getShade();
+
+	buildMap(*deployment);
+	if (_craft != nullptr || _base != nullptr)
+		deploySquad();
+	deployHostiles(*deployment, _rules.getAlienRace(_raceName));
+	deployNeutrals(deployment->getCivilians());
+
+	if (_generateFuel)
+		stockPowerSources();
+	if (mission == "STR_UFO_CRASH_RECOVERY")
+		detonatePowerSources();
+
+	if (mission == "STR_BASE_DEFENSE")
+	{
+		// The defenders know their own base.
+		for (int i = 0; i < _battle.getTileCount(); ++i)
+			discover(*_battle.getTile(i));
+		_battle.buildModuleMap();
+	}
+	if (mission == "STR_ALIEN_BASE_ASSAULT" || mission == "STR_MARS_THE_FINAL_ASSAULT")
+		discoverStartArea();
+
+	_battle.setGlobalShade(_globeShade);
+	lightAndVision();
+}
+
+void BattleMapGenerator::runFollowUpStage()
+{
+	// Looked up first: a stage the rules lack leaves the battle as it was.
+	RuleAlienDeployment *deployment = findDeployment(_battle.getMissionType());
+	std::vector<CombatUnit *> &units = _battle.getUnits();
+	const bool aborted = _battle.isAborted();
+	for (CombatUnit *unit : units)
+	{
+		const MapTile *tile = unit->getTile();
+		const MapData *floor = tile != nullptr ? tile->partData(MapTile::FLOOR) : nullptr;
+		const bool atEndPoint = floor != nullptr && floor->getSpecialType() == END_POINT;
+		if ((aborted && !atEndPoint) || unit->getOriginalFaction() == Battlefield::SIDE_HOSTILE)
+		{
+			unit->setHealth(0);
+			unit->setStatus(CombatUnit::STATUS_DEAD);
+		}
+	}
+	for (CombatUnit *unit : units)
+	{
+		if (MapTile *tile = unit->getTile())
+			tile->setUnit(nullptr);
+		unit->setTile(nullptr);
+		unit->setFloating(false);
+		unit->setPosition(Position(-1, -1, -1));
+		// What anyone saw lies on cells that are about to go.
+		unit->forgetVisibleTiles();
+	}
+	while (_battle.getSide() != Battlefield::SIDE_PLAYER)
+		_battle.endTurn();
+	_battle.setTurn(1);
+
+	_terrain = drawTerrain(*deployment);
+	// A stage that sets no shade keeps the light of the one before.
+	const int shade = deployment->getShade() != -1 ? deployment->getShade() : _battle.getGlobalShade();
+	buildMap(*deployment);
+
+	int highestId = 0;
+	bool selected = false;
+	for (CombatUnit *unit : units)
+	{
+		if (unit->getOriginalFaction() != Battlefield::SIDE_PLAYER || unit->isOutOfPlay())
+			continue;
+		// Mind control ends with the stage.
+		unit->setFaction(Battlefield::SIDE_PLAYER);
+		unit->setTurnsSinceSpotted(255);
+		unit->getVisibleTiles().clear();
+		if (!selected && unit->getSoldier() != nullptr)
+		{
+			_battle.setSelectedUnit(unit);
+			selected = true;
+		}
+		RouteNode *node = _battle.pickSpawnNode(SQUAD_RANK, unit);
+		const bool placed =
+			node != nullptr ? _battle.tryPlaceUnit(unit, node->getPosition(), false) : placeBesideFriend(unit);
+		if (!placed)
+			continue;
+		if (_equipmentTile == nullptr)
+			_equipmentTile = unit->getTile();
+		unit->setTile(_equipmentTile);
+		unit->updateFloatingState(_battle.tileAt(_equipmentTile->getPosition() - Position(0, 0, 1)));
+		_equipmentTile->setUnit(unit);
+		unit->setVisible(false);
+		highestId = std::max(highestId, unit->getId());
+		unit->startTurn();
+	}
+	// What the squad carries goes on; the rest stays behind.
+	for (CombatItem *item : _battle.getItems())
+	{
+		if (item->getOwner() == nullptr || item->getOwner()->getId() > highestId)
+			item->setTile(nullptr);
+	}
+	// New units take ids above every unit's, soldiers' and earlier units' alike.
+	_unitId = CombatUnit::FIRST_RULE_UNIT_ID;
+	for (const CombatUnit *unit : units)
+		_unitId = std::max(_unitId, unit->getId() + 1);
+
+	deployHostiles(*deployment, _rules.getAlienRace(_raceName));
+	deployNeutrals(deployment->getCivilians());
+	discoverStartArea();
+	_battle.setGlobalShade(shade);
+	lightAndVision();
+}
+
+void BattleMapGenerator::buildEquipmentBattle(Craft *craft)
+{
+	_squadOnly = true;
+	int crew = 0;
+	if (craft != nullptr && craft->getRules()->getSoldiers() > 0 && craft->getBase() != nullptr)
+	{
+		for (const Soldier *soldier : *craft->getBase()->getSoldiers())
+		{
+			if (soldier->getCraft() == craft)
+				++crew;
+		}
+	}
+	_battle.initMap(crew, 1, 1);
+	// One start-area floor under each soldier, of a set that lives only while they deploy.
+	MapDataSet set("dummy");
+	MapData floor(&set);
+	floor.setSpecialType(START_AREA);
+	for (int i = 0; i < crew; ++i)
+		_battle.getTile(i)->setPart(&floor, 0, 0, MapTile::FLOOR);
+	setCraft(craft);
+	deploySquad();
+	// The cells must not keep the record when it goes.
+	for (int i = 0; i < _battle.getTileCount(); ++i)
+	{
+		MapTile *tile = _battle.getTile(i);
+		if (tile->partData(MapTile::FLOOR) == &floor)
+			tile->setPart(nullptr, -1, -1, MapTile::FLOOR);
+	}
+	set.unloadData();
+}
+
+void BattleMapGenerator::stockPowerSources()
+{
+	const RuleItem *fuel = _rules.getItem(_rules.getAlienFuel());
+	if (fuel == nullptr)
+		return;
+	RuleInventory *ground = _rules.getInventory("STR_GROUND");
+	for (int i = 0; i < _battle.getTileCount(); ++i)
+	{
+		MapTile *tile = _battle.getTile(i);
+		const MapData *object = tile->partData(MapTile::OBJECT);
+		if (object == nullptr || object->getSpecialType() != POWER_SOURCE)
+			continue;
+		auto *item = new CombatItem(fuel, _battle.getItemIdCounter());
+		_battle.getItems().push_back(item);
+		tile->addItem(item, ground);
+	}
+}
+
+void BattleMapGenerator::detonatePowerSources()
+{
+	const auto explode = [this](const Position &voxel, int power, int radius)
+	{
+		if (castExplosion)
+			castExplosion(_battle, voxel, power, DAMAGE_HIGH_EXPLOSIVE, radius, nullptr);
+	};
+	for (int i = 0; i < _battle.getTileCount(); ++i)
+	{
+		const MapTile *tile = _battle.getTile(i);
+		const MapData *object = tile->partData(MapTile::OBJECT);
+		if (object == nullptr || object->getSpecialType() != POWER_SOURCE)
+			continue;
+		if (RNG::generate(0, 99) >= POWER_SOURCE_CHANCE)
+			continue;
+		const Position &p = tile->getPosition();
+		const int power = POWER_SOURCE_POWER + RNG::generate(0, POWER_SOURCE_EXTRA);
+		explode(Position(16 * p.x, 16 * p.y, 24 * p.z + 12), power, POWER_SOURCE_RADIUS);
+	}
+	// What the blasts set off goes off in turn, the first waiting cell first.
+	for (int i = 0; i < _battle.getTileCount(); ++i)
+	{
+		MapTile *tile = _battle.getTile(i);
+		const int power = tile->getExplosive();
+		if (power == 0)
+			continue;
+		const Position &p = tile->getPosition();
+		explode(Position(16 * p.x + 8, 16 * p.y + 8, 24 * p.z), power, power / 10);
+		if (tile->getExplosive() != 0)
+		{
+			// A value that its own blast leaves would go off for ever.
+			Log(LOG_WARNING) << "The explosion at " << p << " left " << tile->getExplosive()
+							 << " waiting to explode there; it is dropped";
+			tile->setExplosive(0);
+		}
+		// A blast may set off cells before this one.
+		i = -1;
+	}
+}
+
+bool BattleMapGenerator::placeBesideFriend(CombatUnit *unit)
+{
+	const std::vector<CombatUnit *> &units = _battle.getUnits();
+	if (units.empty())
+		return false;
+	const Position nowhere(-1, -1, -1);
+	for (int draw = 0; draw < FRIEND_DRAWS; ++draw)
+	{
+		const CombatUnit *other = units[size_t(RNG::generate(0, int(units.size()) - 1))];
+		if (other->getFaction() == unit->getFaction() && other->getPosition() != nowhere && other->getSize() == 1)
+			return _battle.placeUnitNear(unit, other->getPosition());
+	}
+	return false;
+}
+
+void BattleMapGenerator::deploySquad()
+{
+}
+
+void BattleMapGenerator::deployHostiles(const RuleAlienDeployment &, const RuleAlienRace *)
+{
+}
+
+void BattleMapGenerator::deployNeutrals(int)
+{
+}
+
+void BattleMapGenerator::discover(MapTile &tile)
+{
+	if (tile.isDiscovered(2))
+		return;
+	for (int i = 0; i < 3; ++i)
+		tile.setDiscovered(i, true);
+	if (tile.getUnit() != nullptr)
+		tile.getUnit()->setCacheInvalid(true);
+}
+
+void BattleMapGenerator::discoverStartArea()
+{
+	for (int i = 0; i < _battle.getTileCount(); ++i)
+	{
+		MapTile &tile = *_battle.getTile(i);
+		const MapData *floor = tile.partData(MapTile::FLOOR);
+		if (floor == nullptr)
+			continue;
+		if (floor->getSpecialType() == START_AREA
+			|| (tile.getPosition().z == 1 && floor->isLift() && tile.partData(MapTile::OBJECT) != nullptr))
+			discover(tile);
+	}
+}
+
+void BattleMapGenerator::lightAndVision()
+{
+	// The tile engine's sun, terrain and unit light, then the field of view of every unit
+	// standing on a cell, in the battle's order, once the engine lights and sees.
 }
 
 }

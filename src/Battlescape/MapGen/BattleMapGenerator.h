@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,20 +8,29 @@
 namespace Orvane
 {
 
+class AlienBase;
 class Base;
 class Battlefield;
 class Campaign;
+class CombatUnit;
 class Craft;
 class MapBlock;
 class MapDataSet;
 class MapTile;
+class ResourcePack;
+class RuleAlienDeployment;
+class RuleAlienRace;
 class RuleTerrain;
 class Ruleset;
+class TerrorSite;
 class Ufo;
 
-/// Builds one battle for a mission on the campaign's current battle: the map from the
-/// terrain's blocks with their MAP and RMP files, the craft and the UFO on it, and the
-/// route network that joins the blocks. Made on the stack, run once and thrown away.
+/// Builds one battle for a mission on the campaign's current battle: the map size and
+/// terrain from the mission's alien deployment, the map from the terrain's blocks with their
+/// MAP and RMP files, the craft and the UFO on it, the route network that joins the blocks,
+/// the sides, the UFO's power sources, what the squad knows of the map at the start, light
+/// and sight. Also the next stage of a mission on the same battle, and the one-row battle
+/// in which a craft's soldiers are equipped. Made on the stack, run once and thrown away.
 class BattleMapGenerator
 {
 public:
@@ -39,9 +49,31 @@ public:
 	};
 	/// Tiles across a cell of the block grid.
 	static constexpr int CELL = 10;
+	/// The largest map a deployment may ask for, in tiles across and in levels.
+	static constexpr int MAX_MAP_SIZE = 200, MAX_MAP_HEIGHT = 16;
+	/// Special types of terrain records: the squad's start area (floors), a UFO's power
+	/// source (objects) and the end point of a stage that goes on (floors).
+	static constexpr int START_AREA = 1, POWER_SOURCE = 2, END_POINT = 13;
+	/// The rank of the route nodes where the squad starts.
+	static constexpr int SQUAD_RANK = 1;
+	/// Draws of a unit beside which another is placed.
+	static constexpr int FRIEND_DRAWS = 100;
 
-	/// The battle is the campaign's current one; throws Exception when there is none.
-	BattleMapGenerator(Ruleset &rules, Campaign &campaign);
+	/// The power sources' blasts: the chance in 100 that one goes off, its power (and the
+	/// most a draw adds), its reach, and the damage type of every blast.
+	static constexpr int POWER_SOURCE_CHANCE = 75, POWER_SOURCE_POWER = 180, POWER_SOURCE_EXTRA = 70,
+		POWER_SOURCE_RADIUS = 10, DAMAGE_HIGH_EXPLOSIVE = 3;
+
+	/// One explosion of the tile engine: (battle, centre in voxels, power, damage type, the
+	/// farthest it reaches in cells, the unit that caused it or none). The explosion code
+	/// fills it in; while it is empty nothing explodes.
+	using Explosion = std::function<void(Battlefield &, const Position &, int, int, int, CombatUnit *)>;
+	static Explosion castExplosion;
+
+	/// The battle is the campaign's current one; throws Exception when there is none. The
+	/// resource pack gives the engines their voxel shapes; a battle cannot be generated
+	/// without it, but the readers and the assembly run without.
+	BattleMapGenerator(Ruleset &rules, Campaign &campaign, ResourcePack *resources = nullptr);
 	BattleMapGenerator(const BattleMapGenerator &) = delete;
 	BattleMapGenerator &operator=(const BattleMapGenerator &) = delete;
 
@@ -51,9 +83,55 @@ public:
 	void setUfo(Ufo *ufo);
 	/// The base defended, which is in battle.
 	void setTargetBase(Base *base);
+	/// The terror site and the alien base are kept for the caller; the generation reads
+	/// neither.
+	void setTargetSite(TerrorSite *site) { _terrorSite = site; }
+	TerrorSite *getTargetSite() const { return _terrorSite; }
+	void setTargetAlienBase(AlienBase *alienBase) { _alienBase = alienBase; }
+	AlienBase *getTargetAlienBase() const { return _alienBase; }
+	/// The globe's texture at the site, which chooses the terrain of a deployment that names
+	/// none.
+	void setGlobeTexture(int texture) { _globeTexture = texture; }
+	/// 0 (day) to 15 (night): the battle's shade unless the deployment sets one.
+	void setGlobeShade(int shade) { _globeShade = shade; }
+	/// The alien race's rule key.
+	void setRaceName(const std::string &race) { _raceName = race; }
+	/// The row of the alien item levels when the campaign counts no months.
+	void setItemLevel(int level) { _itemLevel = level; }
+	int getItemLevel() const { return _itemLevel; }
+	/// Soldiers take equipment by the automatic rules unless the options say otherwise.
+	bool getAllowAutoEquip() const { return _allowAutoEquip; }
 	/// The terrain whose blocks and tile sets make the map.
 	void setTerrain(RuleTerrain *terrain) { _terrain = terrain; }
 	RuleTerrain *getTerrain() const { return _terrain; }
+
+	/// The whole battle of the battle's mission type, or of the linked UFO's type: size,
+	/// terrain, shade, map, the sides, the power sources, what the squad knows at the start,
+	/// light and sight. Throws Exception naming the mission for a deployment or a terrain
+	/// that the rules lack, and whatever the readers and the tile sets throw.
+	void generateBattle();
+	/// The next stage on the same battle, whose mission type names its deployment: the
+	/// aliens die (and after an abort every unit off the stage's end points), the map is made
+	/// again, and the squad starts on it where the stage's nodes allow. Throws as
+	/// generateBattle does.
+	void runFollowUpStage();
+	/// A battle one cell deep with a cell for each of the craft's soldiers, all start area,
+	/// in which they are equipped from the craft's stores. A craft without soldiers gives a
+	/// map without cells.
+	void buildEquipmentBattle(Craft *craft);
+	/// The terrain of the first rule-file terrain that lists the globe texture for the
+	/// latitude's hemisphere (a negative hemisphere is south of the equator, a positive one
+	/// the equator and north, 0 both); else the last terrain; none without terrains.
+	RuleTerrain *pickTerrain(int texture, double latitude) const;
+
+	/// Lays a unit of the alien fuel on every power source of the map.
+	void stockPowerSources();
+	/// The power sources of a crashed UFO go off, three in four, and what they set off
+	/// goes off in turn until nothing is left waiting to explode.
+	void detonatePowerSources();
+	/// Places the unit beside a placed unit of its side and size 1, drawn at random (100
+	/// draws at most).
+	bool placeBesideFriend(CombatUnit *unit);
 
 	/// Reads "MAPS/" + the block's name + ".MAP" into the battle's cells with the block's
 	/// corner at the offsets, standing on the highest floor found at that corner above the
@@ -87,14 +165,28 @@ public:
 	/// Cleared when a block read brings items of its own: the UFO's power sources then get
 	/// no fuel.
 	bool getGenerateFuel() const { return _generateFuel; }
+	/// The id the next unit made from a rule gets.
+	int getUnitIdCounter() const { return _unitId; }
+	/// When set, no vehicles go and the craft's deployment cells are not used.
+	bool getSquadOnly() const { return _squadOnly; }
+	void setSquadOnly(bool squadOnly) { _squadOnly = squadOnly; }
 
 private:
 	Ruleset &_rules;
 	Battlefield &_battle;
+	ResourcePack *_resources;
 	Craft *_craft;
 	Ufo *_ufo;
 	Base *_base;
+	TerrorSite *_terrorSite;
+	AlienBase *_alienBase;
 	RuleTerrain *_terrain;
+	int _width, _length, _height;
+	int _globeTexture, _globeShade;
+	int _unitId;
+	std::string _raceName;
+	int _itemLevel;
+	bool _allowAutoEquip, _squadOnly;
 	Position _craftPosition;
 	MapTile *_equipmentTile;
 	bool _generateFuel;
@@ -107,6 +199,27 @@ private:
 	/// Loads and patches the sets and appends them to the battle's list; returns the place
 	/// of the first.
 	int addTileSets(const std::vector<MapDataSet *> &sets);
+
+	/// The deployment of that name; throws Exception naming the mission without it.
+	RuleAlienDeployment *findDeployment(const std::string &name) const;
+	/// A terrain drawn from the deployment's list; throws Exception naming the mission and
+	/// the deployment when the drawn name has no rule.
+	RuleTerrain *drawTerrain(const RuleAlienDeployment &deployment) const;
+	/// The map of the deployment's size: the cells, the engines and the blocks.
+	void buildMap(const RuleAlienDeployment &deployment);
+	/// The squad with its vehicles and equipment.
+	void deploySquad();
+	/// The aliens of the deployment, of the race (none when the rules lack it).
+	void deployHostiles(const RuleAlienDeployment &deployment, const RuleAlienRace *race);
+	/// Up to that many civilians.
+	void deployNeutrals(int maximum);
+	/// Marks the cell, its walls and its contents seen; a unit standing there is drawn again.
+	static void discover(MapTile &tile);
+	/// What the squad knows of an alien base at the start: the start area and the lifts of
+	/// the ground level.
+	void discoverStartArea();
+	/// The battle's light layers, and what every unit on the map sees.
+	void lightAndVision();
 };
 
 }

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/RecordingBattleScreen.h"
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
+#include "Engine/Game.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/State.h"
+#include "FrontEnd/ErrorMessageState.h"
+#include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/OptionsBaseState.h"
+#include "FrontEnd/QuickBattleCampaign.h"
+#include "FrontEnd/QuickBattleSetup.h"
+#include "Resources/KeruResourcePack.h"
+#include "Resources/ResourcePackFixture.h"
+#include "Rules/Ruleset.h"
+#include "Widgets/Text.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+/// The battle screen that the launch opens: a screen that records what the battle asks.
+struct StandInBattle : State, RecordingBattleScreen
+{
+};
+
+/// The quick battle's launch on the sample data, or on a copy of it with a file missing:
+/// the set-up has popped itself and the menu, so the stack is empty when it starts.
+struct BattleLaunchTest : ::testing::Test
+{
+	TempDir config, copy;
+	std::unique_ptr<Game> game;
+	std::string oldLog;
+	int oldThreshold = Logger::logThreshold;
+	std::vector<std::string> oldSearch;
+	Craft *craft = nullptr;
+
+	void SetUp() override
+	{
+		oldLog = Logger::logFilePath();
+		Logger::logFilePath() = config.path() + "orvane.log";
+		Logger::logThreshold = LOG_INFO;
+		Options::declareOptions();
+		Options::resetDefault();
+		Options::configFolder = config.path();
+		Options::userFolder = config.path();
+		oldSearch = Options::searchFolders;
+		Options::searchFolders.clear();
+		Game::campaignHooks = Game::defaultCampaignHooks();
+		OptionsBaseState::openers.battlescape = [] { return new StandInBattle(); };
+	}
+	void TearDown() override
+	{
+		game.reset();
+		State::game = nullptr;
+		OptionsBaseState::openers.battlescape = nullptr;
+		Options::resetDefault();
+		Options::searchFolders = oldSearch;
+		Logger::logFilePath() = oldLog;
+		Logger::logThreshold = oldThreshold;
+	}
+	/// The game on the folder with a fresh quick-battle campaign.
+	void startGame(const std::string &folder)
+	{
+		Options::dataFolder = folder;
+		game = std::make_unique<Game>("test");
+		State::game = game.get();
+		game->buildRuleset();
+		game->setResourcePack(
+			new KeruResourcePack(game->getRuleset()->getExtraSprites(), game->getRuleset()->getExtraSounds()));
+		game->setCampaign(
+			QuickBattleCampaign::makeFresh(*game->getRuleset(), game->getRuleset()->getCraft("STR_KESTREL"), craft).release());
+	}
+	QuickBattleCampaign::Launch prepare(const std::string &mission)
+	{
+		QuickBattleSetup setup(*game->getRuleset());
+		const std::vector<std::string> &missions = setup.getMissionTypes();
+		setup.setMission(int(std::find(missions.begin(), missions.end(), mission) - missions.begin()));
+		setup.setDarkness(6);
+		QuickBattleCampaign::Launch launch;
+		EXPECT_TRUE(QuickBattleCampaign::prepareLaunch(*game->getRuleset(), *game->getCampaign(), craft, setup, launch));
+		return launch;
+	}
+	std::string log() const { return config.read("orvane.log"); }
+	const std::vector<State *> &stack() const { return game->getStates(); }
+};
+
+}
+
+TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
+{
+	startGame(sampleFolder());
+	const struct
+	{
+		const char *mission, *logged;
+	} cases[] = {{"STR_TERROR_MISSION", "Battle generated: STR_TERROR_MISSION 50x50x4, "},
+		{"STR_SKIFF", "Battle generated: STR_SKIFF 40x40x4, "}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.mission);
+		const QuickBattleCampaign::Launch launch = prepare(c.mission);
+		QuickBattleCampaign::launchBattle(*game, launch);
+		Battlefield *battle = game->getCampaign()->getBattle();
+		ASSERT_NE(battle, nullptr);
+		EXPECT_EQ(battle->getMissionType(), launch.missionType);
+		EXPECT_EQ(battle->getDepth(), launch.depth);
+		EXPECT_EQ(battle->getTurn(), 1);
+		EXPECT_EQ(battle->getGlobalShade(), 6);
+		EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+		ASSERT_FALSE(stack().empty());
+		auto *screen = dynamic_cast<StandInBattle *>(stack().back());
+		ASSERT_NE(screen, nullptr);
+		EXPECT_EQ(battle->getBattleScreen(), screen);
+		EXPECT_TRUE(craft->isInBattlescape());
+		if (launch.ufo != nullptr)
+		{
+			EXPECT_TRUE(launch.ufo->isInBattlescape());
+		}
+		game->setState(new StandInBattle());
+	}
+}
+
+TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBattle)
+{
+	copySample(copy);
+	std::filesystem::remove(copy.path() + "MAPS/KESTREL.MAP");
+	startGame(copy.path());
+	for (const char *mission : {"STR_SKIFF", "STR_TERROR_MISSION"})
+	{
+		SCOPED_TRACE(mission);
+		game->setState(new StandInBattle());
+		game->popState();
+		const QuickBattleCampaign::Launch launch = prepare(mission);
+		QuickBattleCampaign::launchBattle(*game, launch);
+		EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
+		EXPECT_FALSE(craft->isInBattlescape());
+		if (launch.ufo != nullptr)
+		{
+			EXPECT_FALSE(launch.ufo->isInBattlescape());
+		}
+		if (launch.terrorSite != nullptr)
+		{
+			EXPECT_FALSE(launch.terrorSite->isInBattlescape());
+		}
+		ASSERT_EQ(stack().size(), 2u);
+		EXPECT_NE(dynamic_cast<MainMenuState *>(stack()[0]), nullptr);
+		auto *error = dynamic_cast<ErrorMessageState *>(stack()[1]);
+		ASSERT_NE(error, nullptr);
+		EXPECT_NE(error->getMessage()->getText().find(L"KESTREL.MAP"), std::wstring::npos);
+		EXPECT_NE(log().find("[ERROR]"), std::string::npos);
+		EXPECT_NE(log().find("KESTREL.MAP not found"), std::string::npos) << log();
+	}
+}
+
+TEST_F(BattleLaunchTest, WithoutABattleScreenTheMenuComesBackAndTheBattleGoes)
+{
+	OptionsBaseState::openers.battlescape = nullptr;
+	startGame(sampleFolder());
+	const QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
+	QuickBattleCampaign::launchBattle(*game, launch);
+	EXPECT_NE(log().find("Battle generated: STR_SKIFF"), std::string::npos);
+	EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
+	EXPECT_FALSE(craft->isInBattlescape());
+	EXPECT_FALSE(launch.ufo->isInBattlescape());
+	ASSERT_EQ(stack().size(), 1u);
+	EXPECT_NE(dynamic_cast<MainMenuState *>(stack()[0]), nullptr);
+}

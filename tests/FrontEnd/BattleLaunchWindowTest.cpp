@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <sys/wait.h>
+#include <X11/keysym.h>
+#include "Engine/Palette.h"
+#include "Engine/PlatformFiles.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// The quick battle from the main menu of the real program on the sample data: the set-up
+/// file chooses the mission, New Battle and OK start it, the log tells what was generated.
+struct BattleLaunchWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	Palette geoscape;
+	int runs = 0, shots = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+		geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
+	}
+	/// The quick battle's set-up file with the mission of that row of the deployments.
+	void chooseMission(int row) { dir.write("config/battle.cfg", "mission: " + std::to_string(row) + "\ncraft: 0\n"); }
+	std::string log() const
+	{
+		return PlatformFiles::fileExists(user + "orvane.log")
+			? dir.read(user.substr(dir.path().size()) + "orvane.log")
+			: std::string();
+	}
+	static int count(const std::string &text, const std::string &part)
+	{
+		int n = 0;
+		for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+			++n;
+		return n;
+	}
+	/// A screenshot, kept in the build folder under the name; false when none came.
+	bool shoot(XClient::WindowId window, const std::string &keepAs, Picture &picture)
+	{
+		char name[32];
+		std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+		const std::string shot = user + name;
+		x.pressKey(window, XK_F12);
+		if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+			return false;
+		++shots;
+		// Loading adds to the pixels a picture holds: each read starts afresh.
+		if (!waitFor([&] { return (picture = Picture()).load(shot); }, 2000))
+			return false;
+		std::error_code error;
+		std::filesystem::create_directories("FrontEnd-screenshots", error);
+		std::filesystem::copy_file(shot, "FrontEnd-screenshots/" + keepAs + ".png",
+			std::filesystem::copy_options::overwrite_existing, error);
+		return true;
+	}
+	/// A window open in the middle of the 320 x 200 layout, twice as large: the menu's, or a
+	/// pop-up's over it, with its frame on the left and at the top.
+	bool windowShown(XClient::WindowId window, Program &program, const std::string &keepAs, Picture &picture)
+	{
+		return waitFor(
+			[&] {
+				return !program.exited() && shoot(window, keepAs, picture) && picture.width == 640
+					&& !picture.black(64, 200) && !picture.black(320, 40) && picture.black(20, 20);
+			},
+			30000);
+	}
+	/// The same picture twice in a row that differs from the one given: what opened over it
+	/// has finished opening.
+	bool changedAndStill(XClient::WindowId window, Program &program, const Picture &from, const std::string &keepAs,
+		Picture &picture)
+	{
+		Picture last;
+		return waitFor(
+			[&] {
+				if (program.exited() || !shoot(window, keepAs, picture))
+					return false;
+				const bool done = picture.pixels != from.pixels && picture.pixels == last.pixels;
+				last = picture;
+				return done;
+			},
+			10000);
+	}
+	/// New Battle on the menu, then OK by its key until the log has one more line with the
+	/// text.
+	bool launch(XClient::WindowId window, Program &program, const std::string &logged)
+	{
+		const int before = count(log(), logged);
+		x.click(window, 420, 200);
+		return waitFor(
+			[&] {
+				if (program.exited())
+					return false;
+				x.pressKey(window, XK_Return);
+				return waitFor([&] { return count(log(), logged) > before; }, 1000);
+			},
+			30000);
+	}
+	/// A user folder of the next run's own: its log and screenshots start afresh.
+	void nextRun()
+	{
+		user = dir.path() + "user" + std::to_string(++runs) + "/";
+		ASSERT_TRUE(PlatformFiles::createFolder(user));
+		shots = 0;
+	}
+	XClient::WindowId start(Program &program)
+	{
+		XClient::WindowId window = 0;
+		waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+		return window;
+	}
+};
+
+}
+
+TEST_F(BattleLaunchWindowTest, TheTerrorMissionAndTheSkiffAreGeneratedAtTheirSizes)
+{
+	const struct
+	{
+		int row;
+		const char *logged;
+	} cases[] = {{7, "Battle generated: STR_TERROR_MISSION 50x50x4, "}, {1, "Battle generated: STR_SKIFF 40x40x4, "}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.logged);
+		chooseMission(c.row);
+		nextRun();
+		Program program(data, user, config);
+		ASSERT_TRUE(program.started());
+		const XClient::WindowId window = start(program);
+		ASSERT_NE(window, 0u) << "no window";
+		Picture menu;
+		ASSERT_TRUE(windowShown(window, program, "launch-menu", menu)) << "no main menu";
+		EXPECT_TRUE(launch(window, program, c.logged)) << log();
+		EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+		// Until the battle screen exists the menu comes back; then the battle opens on it.
+		Picture after;
+		const std::string shot = std::string("launched-") + std::to_string(c.row);
+		if (log().find("No battle screen to open") != std::string::npos)
+			EXPECT_TRUE(windowShown(window, program, shot, after));
+		else
+			EXPECT_TRUE(changedAndStill(window, program, menu, shot, after));
+		x.close(window);
+		EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+	}
+}
+
+TEST_F(BattleLaunchWindowTest, AMissingCraftBlockIsShownOverTheMenuWhichStillWorks)
+{
+	ASSERT_TRUE(std::filesystem::remove(data + "MAPS/KESTREL.MAP"));
+	chooseMission(1);
+	nextRun();
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = start(program);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu;
+	ASSERT_TRUE(windowShown(window, program, "launch-error-menu", menu)) << "no main menu";
+
+	ASSERT_TRUE(launch(window, program, "[ERROR]")) << log();
+	EXPECT_NE(log().find("KESTREL.MAP not found"), std::string::npos) << log();
+	// The pop-up lies over the menu's buttons.
+	Picture error;
+	ASSERT_TRUE(changedAndStill(window, program, menu, "launch-error", error));
+
+	// Its OK closes it; the menu opens the set-up again, whose OK fails the same way.
+	x.pressKey(window, XK_Return);
+	Picture again;
+	ASSERT_TRUE(changedAndStill(window, program, error, "launch-error-menu-again", again));
+	EXPECT_TRUE(launch(window, program, "[ERROR]")) << log();
+	EXPECT_EQ(count(log(), "KESTREL.MAP not found"), 2) << log();
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
