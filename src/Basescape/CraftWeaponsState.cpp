@@ -28,15 +28,15 @@ const int BACKGROUND_BLOCK = 4;
 CraftWeaponsState::CraftWeaponsState(Base *base, size_t craft, size_t slot)
 	: State(false), _base(base), _craft(craft), _slot(slot)
 {
-	// Wide enough for the names of our weapons and "Not Available" side by side; the headings
-	// stand over their columns, and two lines of our small font take 19 pixels.
-	_window = new Window(this, 280, 160, 20, 20, POPUP_BOTH);
+	// Wide enough for our longest weapon name and "Not Available" side by side, with room between
+	// the headings; they stand over their columns, and two lines of our small font take 19 pixels.
+	_window = new Window(this, 296, 160, 12, 20, POPUP_BOTH);
 	_btnCancel = new TextButton(140, 16, 90, 156);
-	_txtTitle = new Text(268, 17, 26, 28);
-	_txtArmament = new Text(76, 9, 36, 52);
-	_txtQuantity = new Text(46, 9, 164, 52);
-	_txtAmmunition = new Text(66, 19, 210, 44);
-	_lstWeapons = new TextList(248, 80, 28, 68);
+	_txtTitle = new Text(284, 17, 18, 28);
+	_txtArmament = new Text(76, 9, 28, 52);
+	_txtQuantity = new Text(46, 9, 160, 52);
+	_txtAmmunition = new Text(62, 19, 212, 44);
+	_lstWeapons = new TextList(264, 80, 20, 68);
 
 	setPalette("PAL_BASESCAPE", BACKGROUND_BLOCK);
 
@@ -74,7 +74,7 @@ CraftWeaponsState::CraftWeaponsState(Base *base, size_t craft, size_t slot)
 
 	_lstWeapons->setColor(LIST_COLOR);
 	_lstWeapons->setArrowColor(COLOR);
-	_lstWeapons->setColumns(3, 128, 46, 66);
+	_lstWeapons->setColumns(3, 132, 52, 62);
 	_lstWeapons->setSelectable(true);
 	_lstWeapons->setBackground(_window);
 	_lstWeapons->setLeftMargin(8);
