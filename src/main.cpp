@@ -1,3 +1,4 @@
+#include "Basescape/CraftInfoState.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -6,6 +7,7 @@
 #include "Engine/State.h"
 #include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/NewBattleState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
@@ -30,6 +32,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
 		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
+		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;

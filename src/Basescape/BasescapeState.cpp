@@ -9,6 +9,8 @@
 #include "Campaign/Craft.h"
 #include "Campaign/Region.h"
 #include "DismantleFacilityState.h"
+#include "CraftInfoState.h"
+#include "CraftsState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
@@ -110,6 +112,7 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);
 	_btnFacilities->setClickHandler(InputHandler(&BasescapeState::onFacilities), SDL_BUTTON_LEFT);
+	_btnCrafts->setClickHandler(InputHandler(&BasescapeState::onCrafts), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
 	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
@@ -226,6 +229,11 @@ void BasescapeState::onFacilities(InputEvent *)
 	game->pushState(new BuildFacilitiesState(_base, this));
 }
 
+void BasescapeState::onCrafts(InputEvent *)
+{
+	game->pushState(new CraftsState(_base));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
@@ -276,6 +284,16 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	case FacilityScreen::BaseInfo:
 		game->pushState(new BaseInfoState(_base, this));
 		break;
+	case FacilityScreen::Crafts:
+		game->pushState(new CraftsState(_base));
+		break;
+	case FacilityScreen::CraftInfo:
+	{
+		const std::vector<Craft *> &crafts = *_base->getCrafts();
+		const auto docked = std::find(crafts.begin(), crafts.end(), _view->getHoveredFacility()->getCraft());
+		game->pushState(new CraftInfoState(_base, static_cast<size_t>(docked - crafts.begin())));
+		break;
+	}
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
 		break;

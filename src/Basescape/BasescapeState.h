@@ -69,6 +69,7 @@ public:
 	void onBaseInfo(InputEvent *action);
 	void onSoldiers(InputEvent *action);
 	void onFacilities(InputEvent *action);
+	void onCrafts(InputEvent *action);
 	void onResearch(InputEvent *action);
 	void onTransfer(InputEvent *action);
 	void onPurchase(InputEvent *action);

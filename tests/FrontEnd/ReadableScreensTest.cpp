@@ -43,6 +43,9 @@
 #include "Basescape/PlaceLiftState.h"
 #include "Basescape/PlaceStartFacilityState.h"
 #include "Basescape/SelectStartFacilityState.h"
+#include "Basescape/CraftInfoState.h"
+#include "Basescape/CraftWeaponsState.h"
+#include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
 #include "Basescape/SackSoldierState.h"
 #include "Basescape/SoldierArmorState.h"
@@ -68,6 +71,8 @@
 #include "Campaign/Campaign.h"
 #include "Campaign/BaseFacility.h"
 #include "Campaign/DeathRecord.h"
+#include "Campaign/Craft.h"
+#include "Campaign/CraftWeapon.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Production.h"
 #include "Campaign/Soldier.h"
@@ -717,6 +722,38 @@ const ScreenCase screens[] = {
 	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
 	{"ProductionRequirements", [](ReadableScreens &f) { f.show(new ManufactureStartState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_ION_CANNON"))); }},
 	{"ProductionAllocation", [](ReadableScreens &f) { f.show(new ManufactureInfoState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_BEAM_RIFLE"))); }},
+	{"CraftList", [](ReadableScreens &f) { f.onWorldMap(); f.show(new CraftsState(f.game->getCampaign()->getBases()->front())); }},
+	{"CraftRefuelling", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->front()->setStatus(Craft::REFUELLING);
+		 base->getCrafts()->front()->setFuel(100);
+		 f.show(new CraftInfoState(base, 0));
+	 }},
+	{"CraftRepairs", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->at(1)->setStatus(Craft::REPAIRS);
+		 base->getCrafts()->at(1)->setDamage(95);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftRearming", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 Craft *craft = base->getCrafts()->at(1);
+		 craft->setStatus(Craft::REARMING);
+		 craft->getWeapons()->at(0)->setAmmo(0);
+		 craft->getWeapons()->at(1)->setAmmo(0);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftWeapons", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (const char *launcher : {"STR_LANCE_MISSILE_POD", "STR_RAPTOR_CANNON", "STR_PHOTON_LANCE", "STR_FUSION_TORPEDO_LAUNCHER"})
+			 base->getItems()->addItem(launcher, 2);
+		 f.show(new CraftInfoState(base, 1));
+		 f.show(new CraftWeaponsState(base, 1, 0));
+	 }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
