@@ -1,15 +1,18 @@
+#include "Basescape/CraftInfoState.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
-#include "FrontEnd/CampaignStartedState.h"
+#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/NewBattleState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -27,7 +30,9 @@ int main(int argc, char *argv[])
 		Game::makeTestState = []() -> State * { return new TestState(); };
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
-		OptionsBaseState::openers.geoscape = []() -> State * { return new CampaignStartedState(); };
+		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
+		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
+		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;

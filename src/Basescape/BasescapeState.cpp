@@ -2,11 +2,15 @@
 #include <algorithm>
 #include "BaseInfoState.h"
 #include "BaseView.h"
+#include "BuildFacilitiesState.h"
 #include "Campaign/Base.h"
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/Region.h"
+#include "DismantleFacilityState.h"
+#include "CraftInfoState.h"
+#include "CraftsState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
@@ -16,10 +20,13 @@
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleRegion.h"
+#include "Trade/ManageAlienContainmentState.h"
+#include "SoldiersState.h"
 #include "Trade/PurchaseState.h"
 #include "Trade/ManufactureState.h"
 #include "Trade/ResearchState.h"
 #include "Trade/SellState.h"
+#include "Trade/TransferBaseState.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
@@ -103,7 +110,11 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
+	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);
+	_btnFacilities->setClickHandler(InputHandler(&BasescapeState::onFacilities), SDL_BUTTON_LEFT);
+	_btnCrafts->setClickHandler(InputHandler(&BasescapeState::onCrafts), SDL_BUTTON_LEFT);
 	_btnResearch->setClickHandler(InputHandler(&BasescapeState::onResearch), SDL_BUTTON_LEFT);
+	_btnTransfer->setClickHandler(InputHandler(&BasescapeState::onTransfer), SDL_BUTTON_LEFT);
 	_btnPurchase->setClickHandler(InputHandler(&BasescapeState::onPurchase), SDL_BUTTON_LEFT);
 	_btnSell->setClickHandler(InputHandler(&BasescapeState::onSell), SDL_BUTTON_LEFT);
 	_btnManufacture->setClickHandler(InputHandler(&BasescapeState::onManufacture), SDL_BUTTON_LEFT);
@@ -208,9 +219,29 @@ void BasescapeState::onBaseInfo(InputEvent *)
 	game->pushState(new BaseInfoState(_base, this));
 }
 
+void BasescapeState::onSoldiers(InputEvent *)
+{
+	game->pushState(new SoldiersState(_base));
+}
+
+void BasescapeState::onFacilities(InputEvent *)
+{
+	game->pushState(new BuildFacilitiesState(_base, this));
+}
+
+void BasescapeState::onCrafts(InputEvent *)
+{
+	game->pushState(new CraftsState(_base));
+}
+
 void BasescapeState::onResearch(InputEvent *)
 {
 	game->pushState(new ResearchState(_base));
+}
+
+void BasescapeState::onTransfer(InputEvent *)
+{
+	game->pushState(new TransferBaseState(_base));
 }
 
 void BasescapeState::onPurchase(InputEvent *)
@@ -235,14 +266,15 @@ void BasescapeState::onWorldMap(InputEvent *)
 
 void BasescapeState::onGridLeftClick(InputEvent *)
 {
-	const BaseFacility *facility = _view->getHoveredFacility();
+	BaseFacility *facility = _view->getHoveredFacility();
 	if (facility == nullptr)
 		return;
 	if (facility->inUse())
 		refuse("STR_FACILITY_IN_USE");
 	else if (!_base->getDisconnectedFacilities(facility).empty())
 		refuse("STR_CANNOT_DISMANTLE_FACILITY");
-	// Otherwise the dismantling confirmation, once it exists.
+	else
+		game->pushState(new DismantleFacilityState(_base, _view, facility));
 }
 
 void BasescapeState::onGridRightClick(InputEvent *)
@@ -252,11 +284,32 @@ void BasescapeState::onGridRightClick(InputEvent *)
 	case FacilityScreen::BaseInfo:
 		game->pushState(new BaseInfoState(_base, this));
 		break;
+	case FacilityScreen::Crafts:
+		game->pushState(new CraftsState(_base));
+		break;
+	case FacilityScreen::CraftInfo:
+	{
+		const std::vector<Craft *> &crafts = *_base->getCrafts();
+		const auto docked = std::find(crafts.begin(), crafts.end(), _view->getHoveredFacility()->getCraft());
+		game->pushState(new CraftInfoState(_base, static_cast<size_t>(docked - crafts.begin())));
+		break;
+	}
 	case FacilityScreen::Research:
 		game->pushState(new ResearchState(_base));
 		break;
 	case FacilityScreen::Sell:
 		game->pushState(new SellState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Containment:
+		game->pushState(new ManageAlienContainmentState(_base, SellState::ORIGIN_BASE));
+		break;
+	case FacilityScreen::Soldiers:
+		game->pushState(new SoldiersState(_base));
+		break;
+	case FacilityScreen::PsiTraining:
+		// The soldier list's maker for the training screen, once that screen exists.
+		if (SoldiersState::openers.psiTraining)
+			game->pushState(SoldiersState::openers.psiTraining(_base));
 		break;
 	case FacilityScreen::Manufacture:
 		game->pushState(new ManufactureState(_base));

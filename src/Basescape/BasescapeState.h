@@ -67,7 +67,11 @@ public:
 
 	void onNewBase(InputEvent *action);
 	void onBaseInfo(InputEvent *action);
+	void onSoldiers(InputEvent *action);
+	void onFacilities(InputEvent *action);
+	void onCrafts(InputEvent *action);
 	void onResearch(InputEvent *action);
+	void onTransfer(InputEvent *action);
 	void onPurchase(InputEvent *action);
 	void onSell(InputEvent *action);
 	void onManufacture(InputEvent *action);
@@ -87,6 +91,7 @@ public:
 	Text *getAreaLine() const { return _txtLocation; }
 	Text *getFundsLine() const { return _txtFunds; }
 	TextButton *getNewBaseButton() const { return _btnNewBase; }
+	TextButton *getSoldiersButton() const { return _btnSoldiers; }
 	TextButton *getResearchButton() const { return _btnResearch; }
 	TextButton *getManufactureButton() const { return _btnManufacture; }
 	TextButton *getWorldMapButton() const { return _btnGeoscape; }

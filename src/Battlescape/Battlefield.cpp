@@ -123,9 +123,15 @@ void Battlefield::loadMapResources(const Ruleset &rules, ResourcePack *pack)
 			tile.setPart(set->getRecord(size_t(id)), id, index, part);
 		}
 	}
+	// The records tell which parts are base modules: a base defence saved without its
+	// module map can count them only now.
+	if (_missionType == "STR_BASE_DEFENSE" && _moduleMap.empty())
+		buildModuleMap();
 	initUtilities(pack);
-	// The light layers and every unit's field of view are worked out here once the tile
-	// engine lights and sees.
+	_tileEngine->applySunLight();
+	_tileEngine->applyTerrainLight();
+	_tileEngine->applyUnitLight();
+	_tileEngine->updateAllVision();
 }
 
 bool Battlefield::qualifies(const CombatUnit *unit, bool skipMarked, bool needInventory) const
@@ -261,7 +267,8 @@ void Battlefield::endTurn()
 			unit->setVisible(false);
 	}
 
-	// Every unit standing on a cell looks around again here once the tile engine sees.
+	if (_tileEngine)
+		_tileEngine->updateAllVision();
 
 	if (_side != SIDE_PLAYER)
 		selectNextUnit(1, false, false, false);

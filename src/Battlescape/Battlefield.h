@@ -6,15 +6,22 @@
 #include "MapTile.h"
 #include "Position.h"
 
+namespace YAML
+{
+class Emitter;
+}
+
 namespace Orvane
 {
 
 class BattleScreen;
+class Campaign;
 class CombatItem;
 class CombatUnit;
 class MapDataSet;
 class Pathfinding;
 class ResourcePack;
+class SaveNode;
 class RouteNode;
 class Ruleset;
 class State;
@@ -60,9 +67,20 @@ public:
 	/// Creates the pathfinding and the tile engine of the current map.
 	void initUtilities(ResourcePack *pack);
 	/// What a loaded battle needs before it is shown: the terrain sets read and patched, the
-	/// parts linked to their records, the engines, light and vision. Throws Exception for a
-	/// part whose set or record does not exist.
+	/// parts linked to their records, the module map of a base defence saved without one,
+	/// the engines, light and vision. Throws Exception for a part whose set or record does
+	/// not exist.
 	void loadMapResources(const Ruleset &rules, ResourcePack *pack);
+
+	/// Writes the battle as its record in the save, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
+	/// Fills this new battle from its record in the save, with the rules' units, items and
+	/// terrain sets and the campaign's soldiers. Throws Exception naming the record that is
+	/// wrong, or the YAML library's error for a required key that is missing or unreadable.
+	void load(const SaveNode &node, const Ruleset &rules, const Campaign &campaign);
+	/// For a battle about to be deleted while the other one stays: forgets the terrain sets
+	/// that the other one uses too, so that going it leaves them loaded.
+	void releaseSharedDataSets(const Battlefield &other);
 
 	/// The next or previous unit of the side in play that qualifies, which becomes the
 	/// selection; the current selection when none does (none when that one is marked and

@@ -4,6 +4,7 @@
 #include "MapTile.h"
 #include "Position.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 #include "Rules/RuleInventory.h"
 #include "Rules/RuleItem.h"
 
@@ -43,7 +44,7 @@ CombatItem::CombatItem(const RuleItem *rule, int *idCounter)
 	}
 }
 
-void CombatItem::load(const YAML::Node &node)
+void CombatItem::load(const SaveNode &node)
 {
 	readOrKeep(node, "inventoryX", _inventoryX);
 	readOrKeep(node, "inventoryY", _inventoryY);
@@ -55,26 +56,31 @@ void CombatItem::load(const YAML::Node &node)
 	readOrKeep(node, "droppedOnAlienTurn", _droppedOnAlienTurn);
 }
 
+void CombatItem::save(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	writeKey(out, "id", _id);
+	writeKey(out, "type", _rules != nullptr ? _rules->getType() : std::string());
+	writeKey(out, "owner", _owner != nullptr ? _owner->getId() : -1);
+	writeKey(out, "unit", _unit != nullptr ? _unit->getId() : -1);
+	writeKey(out, "inventoryslot", _slot != nullptr ? _slot->getId() : std::string("NULL"));
+	writeKey(out, "inventoryX", _inventoryX);
+	writeKey(out, "inventoryY", _inventoryY);
+	writeKey(out, "position", _tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1));
+	writeKey(out, "ammoqty", _ammoQuantity);
+	writeKey(out, "ammoItem", _ammoItem != nullptr ? _ammoItem->getId() : -1);
+	writeKey(out, "painKiller", _painKiller);
+	writeKey(out, "heal", _heal);
+	writeKey(out, "stimulant", _stimulant);
+	writeKey(out, "fuseTimer", _fuseTimer);
+	if (_droppedOnAlienTurn)
+		writeKey(out, "droppedOnAlienTurn", true);
+	out << YAML::EndMap;
+}
+
 YAML::Node CombatItem::save() const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["type"] = _rules != nullptr ? _rules->getType() : std::string();
-	node["owner"] = _owner != nullptr ? _owner->getId() : -1;
-	node["unit"] = _unit != nullptr ? _unit->getId() : -1;
-	node["inventoryslot"] = _slot != nullptr ? _slot->getId() : std::string("NULL");
-	node["inventoryX"] = _inventoryX;
-	node["inventoryY"] = _inventoryY;
-	node["position"] = _tile != nullptr ? _tile->getPosition() : Position(-1, -1, -1);
-	node["ammoqty"] = _ammoQuantity;
-	node["ammoItem"] = _ammoItem != nullptr ? _ammoItem->getId() : -1;
-	node["painKiller"] = _painKiller;
-	node["heal"] = _heal;
-	node["stimulant"] = _stimulant;
-	node["fuseTimer"] = _fuseTimer;
-	if (_droppedOnAlienTurn)
-		node["droppedOnAlienTurn"] = true;
-	return node;
+	return recordNode([this](YAML::Emitter &out) { save(out); });
 }
 
 int CombatItem::getAmmoQuantity() const

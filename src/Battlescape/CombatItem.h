@@ -4,6 +4,8 @@
 namespace Orvane
 {
 
+class SaveNode;
+
 class CombatUnit;
 class MapTile;
 class RuleInventory;
@@ -23,7 +25,9 @@ public:
 	CombatItem(const RuleItem *rule, int *idCounter);
 
 	/// Reads the item's own keys; a missing or unreadable key keeps its value.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	/// Rounds left; 255 for a rule of unlimited rounds.

@@ -18,6 +18,7 @@
 #include "Rules/RuleUnit.h"
 #include "TileEngine.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 
 namespace Orvane
 {
@@ -521,60 +522,81 @@ std::wstring CombatUnit::getName(const Language *language, bool appendId) const
 	return name;
 }
 
-YAML::Node CombatUnit::save() const
+void CombatUnit::save(YAML::Emitter &out) const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["faction"] = _faction;
-	node["soldierId"] = _id;
-	node["genUnitType"] = _type;
-	node["genUnitArmor"] = _armour != nullptr ? _armour->getType() : std::string();
-	node["name"] = Language::wideToUtf8(_name);
-	node["status"] = _status;
-	node["position"] = _position;
-	node["direction"] = _direction;
-	node["directionTurret"] = _directionTurret;
-	node["tu"] = _tu;
-	node["health"] = _health;
-	node["stunlevel"] = _stunlevel;
-	node["energy"] = _energy;
-	node["morale"] = _morale;
-	node["kneeled"] = _kneeled;
-	node["floating"] = _floating;
+	const auto key = [&out](const char *name) -> YAML::Emitter &
+	{
+		beginKey(out, name);
+		return out;
+	};
+	out << YAML::BeginMap;
+	key("id") << _id;
+	key("faction") << _faction;
+	key("soldierId") << _id;
+	key("genUnitType") << _type;
+	key("genUnitArmor") << (_armour != nullptr ? _armour->getType() : std::string());
+	key("name") << Language::wideToUtf8(_name);
+	key("status") << _status;
+	key("position") << _position;
+	key("direction") << _direction;
+	key("directionTurret") << _directionTurret;
+	key("tu") << _tu;
+	key("health") << _health;
+	key("stunlevel") << _stunlevel;
+	key("energy") << _energy;
+	key("morale") << _morale;
+	key("kneeled") << _kneeled;
+	key("floating") << _floating;
+	key("armor") << YAML::Flow << YAML::BeginSeq;
 	for (int armor : _armor)
-		node["armor"].push_back(armor);
+		out << armor;
+	out << YAML::EndSeq;
+	key("fatalWounds") << YAML::Flow << YAML::BeginSeq;
 	for (int wounds : _fatalWounds)
-		node["fatalWounds"].push_back(wounds);
-	node["fire"] = _fire;
-	node["expBravery"] = _expBravery;
-	node["expReactions"] = _expReactions;
-	node["expFiring"] = _expFiring;
-	node["expThrowing"] = _expThrowing;
-	node["expPsiSkill"] = _expPsiSkill;
-	node["expPsiStrength"] = _expPsiStrength;
-	node["expMelee"] = _expMelee;
-	node["turretType"] = _turretType;
-	node["visible"] = _visible;
-	node["turnsSinceSpotted"] = _turnsSinceSpotted;
-	node["rankInt"] = _rankInt;
-	node["moraleRestored"] = _moraleRestored;
+		out << wounds;
+	out << YAML::EndSeq;
+	key("fire") << _fire;
+	key("expBravery") << _expBravery;
+	key("expReactions") << _expReactions;
+	key("expFiring") << _expFiring;
+	key("expThrowing") << _expThrowing;
+	key("expPsiSkill") << _expPsiSkill;
+	key("expPsiStrength") << _expPsiStrength;
+	key("expMelee") << _expMelee;
+	key("turretType") << _turretType;
+	key("visible") << _visible;
+	key("turnsSinceSpotted") << _turnsSinceSpotted;
+	key("rankInt") << _rankInt;
+	key("moraleRestored") << _moraleRestored;
 	if (_aiState != nullptr)
-		node["AI"] = _aiState->save();
-	node["killedBy"] = _killedBy;
+	{
+		// A mind with nothing to keep still marks the unit as one the computer plays.
+		const YAML::Node ai = _aiState->save();
+		if (ai.IsDefined() && !ai.IsNull())
+			key("AI") << ai;
+		else
+			key("AI") << YAML::Null;
+	}
+	key("killedBy") << _killedBy;
 	if (_originalFaction != _faction)
-		node["originalFaction"] = _originalFaction;
+		key("originalFaction") << _originalFaction;
 	if (_kills != 0)
-		node["kills"] = _kills;
+		key("kills") << _kills;
 	if (_faction == FACTION_PLAYER && _dontReselect)
-		node["dontReselect"] = _dontReselect;
-	node["specab"] = _specab;
+		key("dontReselect") << _dontReselect;
+	key("specab") << _specab;
 	if (!_spawnUnit.empty())
-		node["spawnUnit"] = _spawnUnit;
-	node["motionPoints"] = _motionPoints;
-	return node;
+		key("spawnUnit") << _spawnUnit;
+	key("motionPoints") << _motionPoints;
+	out << YAML::EndMap;
 }
 
-void CombatUnit::load(const YAML::Node &node)
+YAML::Node CombatUnit::save() const
+{
+	return recordNode([this](YAML::Emitter &out) { save(out); });
+}
+
+void CombatUnit::load(const SaveNode &node)
 {
 	readOrKeep(node, "id", _id);
 	if (readOrKeep(node, "faction", _faction))
@@ -594,8 +616,8 @@ void CombatUnit::load(const YAML::Node &node)
 	readOrKeep(node, "floating", _floating);
 	const auto readList = [&node](const char *key, int *values, size_t count)
 	{
-		const YAML::Node list = node[key];
-		if (!list || !list.IsSequence())
+		const SaveNode &list = node[key];
+		if (!list.IsSequence())
 			return;
 		for (size_t i = 0; i < count && i < list.size(); ++i)
 			readOrKeep(list, i, values[i]);

@@ -10,6 +10,8 @@
 namespace Orvane
 {
 
+class SaveNode;
+
 class BattleAIState;
 class Campaign;
 class CombatItem;
@@ -61,7 +63,9 @@ public:
 	CombatUnit &operator=(const CombatUnit &) = delete;
 
 	/// Overwrites the fields the record gives (every field keeps its value for a missing key).
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	/// Raises the stats of a hostile unit by the difficulty (0-4).

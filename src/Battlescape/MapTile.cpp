@@ -3,12 +3,14 @@
 #include "Battlefield.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
+#include "Engine/ByteReader.h"
 #include "Engine/RNG.h"
 #include "Engine/SpriteSet.h"
 #include "Rules/MapData.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/RuleArmor.h"
 #include "Rules/RuleItem.h"
+#include "YamlKeep.h"
 
 namespace Orvane
 {
@@ -31,6 +33,7 @@ int terrainLevel(const MapData *data)
 
 unsigned MapTile::_terrainRevision = 1;
 unsigned MapTile::_occupancyRevision = 1;
+unsigned MapTile::_smokeRevision = 1;
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -41,6 +44,10 @@ MapTile::MapTile(const Position &position)
 	_frames.fill(0);
 	_discovered.fill(false);
 	_light.fill(0);
+	// A new map may take the place of an old one that engines still remember.
+	terrainChanged();
+	smokeChanged();
+	occupancyChanged();
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
@@ -192,6 +199,7 @@ void MapTile::catchFire(int power)
 		return;
 	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
 	_overlaps = 1;
+	smokeChanged();
 	_fire = burning->getFuel() + 1;
 	occupancyChanged();
 	_animationOffset = RNG::generate(0, 3);
@@ -200,7 +208,10 @@ void MapTile::catchFire(int power)
 void MapTile::applyNewTurnEffects()
 {
 	if (_overlaps != 0 && _smoke != 0 && _fire == 0)
+	{
 		_smoke = std::clamp(_smoke / _overlaps - 1, 0, 15);
+		smokeChanged();
+	}
 	if (_smoke != 0 && _unit != nullptr && !_unit->isOutOfPlay())
 	{
 		const RuleArmor *armor = _unit->getArmorRule();
@@ -280,6 +291,109 @@ int MapTile::getTopItemSprite() const
 			top = item;
 	}
 	return top != nullptr ? top->getRules()->getFloorSprite() : -1;
+}
+
+bool MapTile::isSaved() const
+{
+	// A loaded map holds its parts' numbers before the battle links them to records.
+	for (int part = 0; part < PARTS; ++part)
+	{
+		if (_parts[part] != nullptr || (_ids[part] != -1 && _setIndexes[part] != -1))
+			return true;
+	}
+	return _smoke != 0 || !_items.empty();
+}
+
+namespace
+{
+
+void putLittleEndian(unsigned char *&out, int value, int bytes)
+{
+	for (int i = 0; i < bytes; ++i)
+		*out++ = static_cast<unsigned char>(static_cast<unsigned>(value) >> (8 * i));
+}
+
+int readField(ByteReader &in, int width)
+{
+	switch (width)
+	{
+	case 1: return in.u8();
+	case 2: return in.s16();
+	case 4: return in.s32();
+	default:
+		in.skip(size_t(width));
+		return 0;
+	}
+}
+
+}
+
+void MapTile::writeBinary(unsigned char *&out) const
+{
+	for (int part = 0; part < PARTS; ++part)
+		putLittleEndian(out, _ids[part], 2);
+	for (int part = 0; part < PARTS; ++part)
+		putLittleEndian(out, _setIndexes[part], 2);
+	putLittleEndian(out, _smoke, 1);
+	putLittleEndian(out, _fire, 1);
+	// An opened UFO door; a part not yet linked to its record was read as one.
+	const auto openDoor = [this](int part)
+	{
+		const bool present = _parts[part] != nullptr || (_ids[part] != -1 && _setIndexes[part] != -1);
+		return present && (_parts[part] == nullptr || _parts[part]->isUfoDoor()) && _frames[part] != 0;
+	};
+	int flags = 0;
+	for (int i = 0; i < 3; ++i)
+		flags |= _discovered[i] ? 1 << i : 0;
+	flags |= openDoor(WEST_WALL) ? 8 : 0;
+	flags |= openDoor(NORTH_WALL) ? 16 : 0;
+	putLittleEndian(out, flags, 1);
+}
+
+void MapTile::readBinary(ByteReader &in, const RecordWidths &widths)
+{
+	for (int part = 0; part < PARTS; ++part)
+		_ids[part] = readField(in, widths.id);
+	for (int part = 0; part < PARTS; ++part)
+		_setIndexes[part] = readField(in, widths.setId);
+	_smoke = readField(in, widths.smoke);
+	_fire = readField(in, widths.fire);
+	// Only the first byte of the flags counts.
+	int flags = 0;
+	if (widths.flags == 1 || widths.flags == 2 || widths.flags == 4)
+	{
+		flags = in.u8();
+		in.skip(size_t(widths.flags - 1));
+	}
+	else
+		in.skip(size_t(widths.flags));
+	for (int i = 0; i < 3; ++i)
+		_discovered[i] = (flags & (1 << i)) != 0;
+	_frames[WEST_WALL] = flags & 8 ? UFO_DOOR_OPEN_FRAME : 0;
+	_frames[NORTH_WALL] = flags & 16 ? UFO_DOOR_OPEN_FRAME : 0;
+}
+
+void MapTile::loadYaml(const SaveNode &node)
+{
+	const SaveNode &ids = node["mapDataID"], &sets = node["mapDataSetID"];
+	for (size_t part = 0; part < size_t(PARTS); ++part)
+	{
+		readOrKeep(ids, part, _ids[part]);
+		readOrKeep(sets, part, _setIndexes[part]);
+	}
+	readOrKeep(node, "fire", _fire);
+	readOrKeep(node, "smoke", _smoke);
+	const SaveNode &discovered = node["discovered"];
+	for (size_t i = 0; i < 3; ++i)
+	{
+		if (!discovered.IsSequence() || i >= discovered.size())
+			throw YAML::TypedBadConversion<bool>(discovered.Mark());
+		_discovered[i] = discovered.begin()[i].as<bool>();
+	}
+	if (node["openDoorWest"])
+		_frames[WEST_WALL] = UFO_DOOR_OPEN_FRAME;
+	if (node["openDoorNorth"])
+		_frames[NORTH_WALL] = UFO_DOOR_OPEN_FRAME;
 }
 
 }

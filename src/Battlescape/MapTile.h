@@ -7,6 +7,8 @@ namespace Orvane
 {
 
 class Battlefield;
+class ByteReader;
+class SaveNode;
 class CombatItem;
 class CombatUnit;
 class MapData;
@@ -29,7 +31,30 @@ public:
 	/// The frame of a fully open UFO door.
 	static constexpr int UFO_DOOR_OPEN_FRAME = 7;
 
+	/// Widths in bytes of the fields of a saved cell record, as the save names them. 1, 2
+	/// and 4 read as numbers; a field of any other width reads 0 and is passed over.
+	struct RecordWidths
+	{
+		int index = 4, id = 2, setId = 2, smoke = 1, fire = 1, flags = 1;
+		/// The bytes the fields take, the index included.
+		int total() const { return index + 4 * id + 4 * setId + smoke + fire + flags; }
+	};
+	/// Bytes of a record as the save writes it.
+	static constexpr int RECORD_BYTES = 23;
+
 	explicit MapTile(const Position &position);
+
+	/// Whether the save keeps the cell: it holds a part, smoke or an item (fire and what the
+	/// player has seen of it do not count).
+	bool isSaved() const;
+	/// Writes the cell's record after its index, with the widths the save writes, and moves
+	/// past it.
+	void writeBinary(unsigned char *&out) const;
+	/// Reads a record after its index; the reader holds all of its fields.
+	void readBinary(ByteReader &in, const RecordWidths &widths);
+	/// Reads an entry of the older list of cells: a missing or unreadable number keeps its
+	/// value, the three discovered flags are required.
+	void loadYaml(const SaveNode &node);
 
 	/// The record in a slot 0-3; none for an empty slot or any other number.
 	MapData *partData(int part) const { return unsigned(part) < PARTS ? _parts[part] : nullptr; }
@@ -53,7 +78,11 @@ public:
 	int getLight(int layer) const { return _light[layer]; }
 	void setLight(int layer, int light) { _light[layer] = light; }
 	int getSmoke() const { return _smoke; }
-	void setSmoke(int smoke) { _smoke = smoke; }
+	void setSmoke(int smoke)
+	{
+		_smoke = smoke;
+		smokeChanged();
+	}
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
 	void setFire(int fire)
@@ -143,12 +172,19 @@ public:
 			_terrainRevision = 1;
 	}
 	/// Likewise for the unit standing on any cell and for any cell's fire, for what the
-	/// pathfinding keeps of them.
+	/// pathfinding and the voxel lines keep of them.
 	static unsigned occupancyRevision() { return _occupancyRevision; }
 	static void occupancyChanged()
 	{
 		if (++_occupancyRevision == 0)
 			_occupancyRevision = 1;
+	}
+	/// The same for the smoke of any cell, which the sight lines read.
+	static unsigned smokeRevision() { return _smokeRevision; }
+	static void smokeChanged()
+	{
+		if (++_smokeRevision == 0)
+			_smokeRevision = 1;
 	}
 
 private:
@@ -167,7 +203,7 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision, _occupancyRevision;
+	static unsigned _terrainRevision, _occupancyRevision, _smokeRevision;
 };
 
 }

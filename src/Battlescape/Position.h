@@ -37,6 +37,12 @@ inline std::wostream &operator<<(std::wostream &out, const Position &p)
 	return out << L'(' << p.x << L',' << p.y << L',' << p.z << L')';
 }
 
+/// [x, y, z] into a record being written.
+inline YAML::Emitter &operator<<(YAML::Emitter &out, const Position &p)
+{
+	return out << YAML::Flow << YAML::BeginSeq << p.x << p.y << p.z << YAML::EndSeq;
+}
+
 }
 
 namespace YAML

@@ -1,5 +1,6 @@
 #include "RouteNode.h"
 #include "YamlKeep.h"
+#include "Campaign/YamlWrite.h"
 
 namespace Orvane
 {
@@ -11,7 +12,7 @@ RouteNode::RouteNode(int id, const Position &position, int segment, int type, in
 {
 }
 
-void RouteNode::load(const YAML::Node &node)
+void RouteNode::load(const SaveNode &node)
 {
 	readOrKeep(node, "id", _id);
 	readOrKeep(node, "position", _position);
@@ -24,19 +25,27 @@ void RouteNode::load(const YAML::Node &node)
 	readOrKeep(node, "links", _links);
 }
 
+void RouteNode::save(YAML::Emitter &out) const
+{
+	out << YAML::BeginMap;
+	writeKey(out, "id", _id);
+	writeKey(out, "position", _position);
+	writeKey(out, "type", _type);
+	writeKey(out, "rank", _rank);
+	writeKey(out, "flags", _flags);
+	writeKey(out, "reserved", _reserved);
+	writeKey(out, "priority", _priority);
+	writeKey(out, "allocated", _allocated);
+	beginKey(out, "links");
+	out << YAML::Flow << YAML::BeginSeq;
+	for (int link : _links)
+		out << link;
+	out << YAML::EndSeq << YAML::EndMap;
+}
+
 YAML::Node RouteNode::save() const
 {
-	YAML::Node node;
-	node["id"] = _id;
-	node["position"] = _position;
-	node["type"] = _type;
-	node["rank"] = _rank;
-	node["flags"] = _flags;
-	node["reserved"] = _reserved;
-	node["priority"] = _priority;
-	node["allocated"] = _allocated;
-	node["links"] = _links;
-	return node;
+	return recordNode([this](YAML::Emitter &out) { save(out); });
 }
 
 }

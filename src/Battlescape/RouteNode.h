@@ -6,6 +6,8 @@
 namespace Orvane
 {
 
+class SaveNode;
+
 /// One point of the route network of a battle map: where aliens and civilians may start,
 /// and where they patrol to along its links.
 class RouteNode
@@ -21,7 +23,9 @@ public:
 		int priority);
 
 	/// Reads the keys the record gives; a missing or unreadable key keeps the field.
-	void load(const YAML::Node &node);
+	void load(const SaveNode &node);
+	/// Writes the record, a map, into the emitter.
+	void save(YAML::Emitter &out) const;
 	YAML::Node save() const;
 
 	int getId() const { return _id; }

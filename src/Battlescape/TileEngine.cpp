@@ -42,6 +42,16 @@ struct TileEngine::ProbeCache
 	/// The cell and layer last looked at; air: all of that layer is air; cellAir: all of the cell.
 	int cell = -1, layer = -1;
 	bool air = false, cellAir = false;
+	/// With air, the layers of the run of air the layer lies in; without, when only the parts
+	/// can answer there, their solid voxels of the layer, row by row, west edge in bit 15.
+	int airFirst = 0, airLast = 0;
+	bool rowsKnown = false;
+	uint16_t rows[16];
+
+	bool covers(int index, int at) const
+	{
+		return index == cell && (air ? at >= airFirst && at <= airLast : at == layer);
+	}
 };
 
 TileEngine::TileEngine(Battlefield *battle, const std::vector<uint16_t> *voxelShapes)
@@ -148,16 +158,59 @@ int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bo
 bool TileEngine::airAt(ProbeCache &cache, int index, int layer, const CombatUnit *excluded, bool onlyVisible,
 	const CombatUnit *onlyUnit) const
 {
-	if (index == cache.cell && (cache.cellAir || layer == cache.layer))
+	if (cache.covers(index, layer))
 		return cache.air;
 	cache.cell = index;
 	cache.layer = layer;
+	cache.airFirst = cache.airLast = layer;
+	cache.rowsKnown = false;
+	const unsigned terrain = cellTerrain(index);
+	if (!unitMayBeProbed(index, terrain))
+	{
+		// Only the parts can answer: the summary of their shapes says where.
+		const unsigned air = terrain & SUMMARY_AIR_LAYERS;
+		cache.cellAir = air == SUMMARY_AIR_LAYERS;
+		if ((air >> layer) & 1u)
+		{
+			// The run reaches from just above the nearest solid layer below to just below the
+			// nearest one above.
+			const unsigned solidBelow = ~air & ((1u << layer) - 1), solidAbove = ~air & SUMMARY_AIR_LAYERS & ~((2u << layer) - 1);
+			cache.airFirst = solidBelow != 0 ? 32 - __builtin_clz(solidBelow) : 0;
+			cache.airLast = solidAbove != 0 ? __builtin_ctz(solidAbove) - 1 : MapData::LOFT_LAYERS - 1;
+			return cache.air = true;
+		}
+		// Keep the solid voxels of the layer's parts, unless a grav lift's own rule applies.
+		const MapTile *tile = _battle->getTile(index);
+		const MapData *floor = tile->partData(MapTile::FLOOR);
+		if (layer == 0 && floor != nullptr && floor->isLift())
+			return cache.air = false;
+		std::fill(std::begin(cache.rows), std::end(cache.rows), uint16_t(0));
+		for (int part = 0; part < MapTile::PARTS; ++part)
+		{
+			const MapData *data = tile->partData(part);
+			if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
+				continue;
+			const int shape = data->getLoftIndex(layer);
+			// A shape beyond the table is left to the probe, which reports it.
+			if (shape < 0 || size_t(shape) >= _emptyShape.size())
+				return cache.air = false;
+			const uint16_t *rows = _voxelShapes->data() + size_t(shape) * 16;
+			for (int y = 0; y < 16; ++y)
+				cache.rows[y] = uint16_t(cache.rows[y] | rows[y]);
+		}
+		cache.rowsKnown = true;
+		return cache.air = false;
+	}
 	const int levelSize = _battle->getWidth() * _battle->getLength();
 	const MapTile *tile = _battle->getTile(index);
 	const MapTile *below = index >= levelSize ? _battle->getTile(index - levelSize) : nullptr;
 	cache.cellAir = tile->isEmpty() && tile->getUnit() == nullptr && (below == nullptr || below->getUnit() == nullptr);
 	if (cache.cellAir)
+	{
+		cache.airFirst = 0;
+		cache.airLast = MapData::LOFT_LAYERS - 1;
 		return cache.air = true;
+	}
 	const MapData *floor = tile->partData(MapTile::FLOOR);
 	if (layer == 0 && floor != nullptr && floor->isLift())
 		return cache.air = false;
@@ -180,6 +233,7 @@ int TileEngine::traceLine(const Position &origin, const Position &target, bool s
 {
 	if (voxelChecks)
 	{
+		refreshCellSummary();
 		ProbeCache cache;
 		return traceVoxels(cache, origin, target, store, path, excluded, onlyVisible, onlyUnit);
 	}
@@ -268,8 +322,40 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	const int stride[3] = {1, cells[0], cells[0] * cells[1]};
 	int p[3], cell[3], offset[3];
 	for (int a = 0; a < 3; ++a)
-	{
 		p[a] = from[a];
+	int done = 0;
+	// A long line first leaps over what is plainly air: as far along as the box between its
+	// start and the point reached holds no solid layer of a part and no unit but the one
+	// excluded, every voxel probed on the way is empty. It tries near its end first, then
+	// nearer its start.
+	if (!store && dx > 2 * CELL)
+	{
+		for (int m = dx - 2 * CELL; m > 2 * CELL; m /= 2)
+		{
+			int at[3], after[3];
+			at[order[0]] = from[order[0]] + step[0] * m;
+			after[0] = 0;
+			for (int k = 1; k < 3; ++k)
+			{
+				// Lines far off the map can be long enough for the products to outgrow an int.
+				const long long total = static_cast<long long>(m) * delta[k] - dx / 2;
+				const long long moves = total > 0 ? (total + dx - 1) / dx : 0;
+				at[order[k]] = from[order[k]] + step[k] * int(moves);
+				after[k] = int(dx / 2 - static_cast<long long>(m) * delta[k] + moves * dx);
+			}
+			if (voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded))
+			{
+				for (int a = 0; a < 3; ++a)
+					p[a] = at[a];
+				drift[1] = after[1];
+				drift[2] = after[2];
+				done = m;
+				break;
+			}
+		}
+	}
+	for (int a = 0; a < 3; ++a)
+	{
 		cell[a] = p[a] >= 0 ? p[a] / size[a] : (p[a] + 1) / size[a] - 1;
 		offset[a] = p[a] - cell[a] * size[a];
 	}
@@ -291,17 +377,19 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		index += s * stride[a];
 		inside = within();
 	};
-	const auto probeHere = [&]()
+	const auto probeHere = [&]() __attribute__((always_inline))
 	{
 		if (!inside)
 			return int(VOXEL_OUTSIDE);
 		const int layer = offset[2] >> 1;
-		if (index == cache.cell && (cache.cellAir || layer == cache.layer))
+		if (cache.covers(index, layer))
 		{
 			if (cache.air)
 				return int(VOXEL_EMPTY);
 		}
 		else if (airAt(cache, index, layer, excluded, onlyVisible, onlyUnit))
+			return int(VOXEL_EMPTY);
+		if (cache.rowsKnown && ((cache.rows[offset[1]] >> (15 - offset[0])) & 1u) == 0)
 			return int(VOXEL_EMPTY);
 		return probeVoxel(Position(p[0], p[1], p[2]), excluded, false, onlyVisible, onlyUnit);
 	};
@@ -313,7 +401,7 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	};
 
 	const int a0 = order[0], a1 = order[1], a2 = order[2];
-	for (int done = 0;; ++done)
+	for (;; ++done)
 	{
 		if (store && path != nullptr)
 			path->emplace_back(p[0], p[1], p[2]);
@@ -321,14 +409,14 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		if (found != VOXEL_EMPTY)
 			return hit(found);
 		// Through air the walk goes on without probing as far as the air reaches: the rest of
-		// the cell when all of it is air, else the rest of the layer. The counts are small, so
-		// loops stand in for slow divisions.
+		// the cell when all of it is air, else the rest of its run of air layers. The counts
+		// are small, so loops stand in for slow divisions.
 		if (cache.air && !store && done < dx)
 		{
 			const auto room = [&](int k, int a)
 			{
-				if (a == 2 && !cache.cellAir)
-					return step[k] > 0 ? 1 - (offset[2] & 1) : offset[2] & 1;
+				if (a == 2)
+					return step[k] > 0 ? cache.airLast * 2 + 1 - offset[2] : offset[2] - cache.airFirst * 2;
 				return step[k] > 0 ? size[a] - 1 - offset[a] : offset[a];
 			};
 			int jump = std::min(room(0, a0), dx - done);
@@ -431,6 +519,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	const double zK = 4 * zA / ro / ro;
 	const double cosTe = std::cos(te), sinTe = std::sin(te), cosFi = std::cos(fi), sinFi = std::sin(fi);
 
+	refreshCellSummary();
 	ProbeCache cache;
 	Position last = origin;
 	// Beyond these the arc has long left any map.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "Position.h"
 
@@ -31,6 +32,85 @@ public:
 	bool getPersonalLights() const { return _personalLights; }
 	void setPersonalLights(bool on) { _personalLights = on; }
 
+	// Light and vision.
+	/// Light layers of every cell, each rebuilt from nothing: the sun by the battle's shade
+	/// (2 less under a roof by day), terrain lights with fires and flares on the ground,
+	/// and the units' own lights.
+	void applySunLight();
+	void applyTerrainLight();
+	void applyUnitLight();
+	/// Raises a light layer of the cells around the centre, on every level alike, to the power
+	/// less the distance; walls and floors do not stop it. A negative power adds nothing.
+	void spreadLight(const Position &centre, int power, int layer);
+	/// Flips the personal lights and relights the units at once.
+	void togglePersonalLights();
+	/// Recomputes what the unit sees, and for a player unit what it shows of the map. True
+	/// when it has spotted a unit it had not spotted this turn.
+	bool updateUnitVision(CombatUnit *unit);
+	/// Whether the viewer sees the unit standing on the cell.
+	bool isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const;
+	/// Where the unit's eyes are, in voxels.
+	Position eyeVoxel(const CombatUnit *unit) const;
+	/// Whether a voxel line from the origin can reach the unit on the cell (or the potential
+	/// unit, when one is given); the point it reaches goes to scan.
+	bool findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
+		const CombatUnit *excluded) const;
+	/// The same for a part (0-3) of the cell.
+	bool findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
+		const CombatUnit *excluded) const;
+	/// The vision of every unit less than 100 cells from the position.
+	void updateVisionNear(const Position &position);
+	/// The vision of every unit that stands on a cell.
+	void updateAllVision();
+
+private:
+	/// What light and vision keep between calls; made on first use.
+	struct SightCache;
+	mutable std::shared_ptr<SightCache> _sight;
+	SightCache &sightCache() const;
+	/// Marks what a player unit's line from the origin cell to the target cell shows. With
+	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
+	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
+		bool shortcut);
+	/// The same, following the line's definition word by word: for an origin off the map.
+	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
+	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
+	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
+	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
+	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// How a discovery line's step between two neighbouring cells (by index) ends.
+	unsigned stepOutcome(int from, int to) const;
+	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the
+	/// layers in which none of its parts is solid, bit 12 set once they are worked out, bit 13
+	/// when it has no floor (or one that holds nothing), so that a unit below may reach into
+	/// it; and whether a unit stands in it. refreshCellSummary brings both up to date with the
+	/// terrain and the units before a line; a cell's terrain is worked out on first use.
+	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
+	mutable std::vector<uint16_t> _cellTerrain;
+	mutable std::vector<uint8_t> _cellUnit;
+	mutable unsigned _cellTerrainRevision = 0, _cellUnitRevision = 0;
+	mutable int _cellLevelSize = 0;
+	void refreshCellSummary() const;
+	unsigned summarizeCell(int index) const;
+	/// Whether every voxel in the box between two voxels is air to a probe that excludes the
+	/// unit: no part is solid in the layers it spans and no other unit can be met in it.
+	bool voxelBoxClear(const Position &a, const Position &b, const CombatUnit *excluded) const;
+	unsigned cellTerrain(int index) const
+	{
+		const unsigned known = _cellTerrain[size_t(index)];
+		return known & SUMMARY_KNOWN ? known : summarizeCell(index);
+	}
+	/// Whether a probe of the cell may have to test a unit: one stands in it, or stands below
+	/// it with its head through a missing floor.
+	bool unitMayBeProbed(int index, unsigned terrain) const
+	{
+		return _cellUnit[size_t(index)] != 0
+			|| ((terrain & SUMMARY_NO_FLOOR) != 0 && index >= _cellLevelSize
+				&& _cellUnit[size_t(index - _cellLevelSize)] != 0);
+	}
+
+public:
 	/// What the voxel holds. The excluded unit counts as air; with onlyVisible so do units the
 	/// player does not see, and with onlyUnit every other unit. Throws std::out_of_range for a
 	/// shape beyond the table.

@@ -7,6 +7,7 @@
 #include "Base.h"
 #include "Battlescape/Battlefield.h"
 #include "Country.h"
+#include "Engine/ClampToInt.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
@@ -72,6 +73,17 @@ std::string Campaign::ironmanFileName() const
 	// A new name must not take over the save of another campaign.
 	const std::string base = PlatformFiles::safeFileName(Language::wideToFileName(_name));
 	return PlatformFiles::freeFileName(Options::getUserFolder(), base, ".sav");
+}
+
+void Campaign::changeFunds(int64_t change)
+{
+	const int before = getFunds();
+	const int after = clampToInt(int64_t(before) + change);
+	setFunds(after);
+	if (after < before)
+		_expenditures.back() = clampToInt(int64_t(_expenditures.back()) + (int64_t(before) - after));
+	else
+		_incomes.back() = clampToInt(int64_t(_incomes.back()) + (int64_t(after) - before));
 }
 
 void Campaign::setTime(const GameClock &time)

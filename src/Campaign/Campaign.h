@@ -99,6 +99,9 @@ public:
 	int getFunds() const { return _funds.back(); }
 	/// Sets the current balance only; the caller books the change.
 	void setFunds(int funds) { _funds.back() = funds; }
+	/// Adds to the balance (negative to spend) and books the change as this month's income
+	/// or expenditure; the balance stops at the int range's ends.
+	void changeFunds(int64_t change);
 	std::vector<int> &getMaintenances() { return _maintenance; }
 	std::vector<int> &getResearchScores() { return _researchScores; }
 	std::vector<int> &getIncomes() { return _incomes; }

@@ -17,6 +17,7 @@
 #include "Region.h"
 #include "SaveNode.h"
 #include "Soldier.h"
+#include "Battlescape/Battlefield.h"
 #include "TerrorSite.h"
 #include "Ufo.h"
 #include "Waypoint.h"
@@ -107,6 +108,22 @@ const RecordKeys MISSION_RECORD = {
 const RecordKeys UFO_RECORD = {join(MOVING_KEYS, {"type", "id", "damage", "altitude", "direction", "status"}), {}, {}};
 const RecordKeys REGION_MISSIONS_RECORD = {{"region", "missions"}, {}, {}};
 const RecordKeys STRATEGY_RECORD = {{"regions"}, {{"possibleMissions", &REGION_MISSIONS_RECORD}}, {}};
+// A battle's record; its cells come in one of two forms, so only the keys both have count.
+const RecordKeys NODE_RECORD = {{"id", "position", "type", "rank", "flags", "reserved", "priority", "allocated", "links"},
+	{}, {}};
+const RecordKeys UNIT_RECORD = {{"id", "faction", "soldierId", "genUnitType", "genUnitArmor", "name", "status",
+									"position", "direction", "directionTurret", "tu", "health", "stunlevel", "energy",
+									"morale", "kneeled", "floating", "armor", "fatalWounds", "fire", "expBravery",
+									"expReactions", "expFiring", "expThrowing", "expPsiSkill", "expPsiStrength", "expMelee",
+									"turretType", "visible", "turnsSinceSpotted", "rankInt", "moraleRestored", "killedBy",
+									"specab", "motionPoints"},
+	{}, {}};
+const RecordKeys ITEM_RECORD = {{"id", "type", "owner", "unit", "inventoryslot", "inventoryX", "inventoryY", "position",
+									"ammoqty", "ammoItem", "painKiller", "heal", "stimulant", "fuseTimer"},
+	{}, {}};
+const RecordKeys BATTLE_RECORD = {{"width", "length", "height", "missionType", "globalshade", "turn", "selectedUnit",
+									  "tuReserved", "kneelReserved", "depth"},
+	{{"nodes", &NODE_RECORD}, {"units", &UNIT_RECORD}, {"items", &ITEM_RECORD}}, {}};
 const RecordKeys BODY_RECORD = {
 	{"difficulty", "monthsPassed", "graphRegionToggles", "graphCountryToggles", "graphFinanceToggles", "rng", "funds",
 		"maintenance", "researchScores", "incomes", "expenditures", "warned", "globeLon", "globeLat", "globeZoom", "ids",
@@ -114,7 +131,7 @@ const RecordKeys BODY_RECORD = {
 	{{"countries", &COUNTRY_RECORD}, {"regions", &REGION_RECORD}, {"bases", &BASE_RECORD},
 		{"waypoints", &WAYPOINT_RECORD}, {"terrorSites", &SITE_RECORD}, {"alienBases", &SITE_RECORD},
 		{"alienMissions", &MISSION_RECORD}, {"ufos", &UFO_RECORD}, {"deadSoldiers", &SOLDIER_RECORD}},
-	{{"alienStrategy", &STRATEGY_RECORD}}};
+	{{"alienStrategy", &STRATEGY_RECORD}, {"battleGame", &BATTLE_RECORD}}};
 
 /// A save cut short, or a record that lost a key, is refused rather than read as part of
 /// a campaign. Throws Exception naming the first missing key by its place in the body.
@@ -162,7 +179,11 @@ void Campaign::save(const std::string &fileName) const
 	writeKey(out, "build", "");
 	beginKey(out, "time");
 	_time->save(out);
-	// A battle in progress adds its mission type and turn here.
+	if (_battle != nullptr)
+	{
+		writeKey(out, "mission", _battle->getMissionType());
+		writeKey(out, "turn", _battle->getTurn());
+	}
 	writeKey(out, "rulesets", Options::rulesets);
 	if (_ironman)
 		writeKey(out, "ironman", true);
@@ -199,7 +220,12 @@ void Campaign::save(const std::string &fileName) const
 	beginKey(out, "alienStrategy");
 	_alienStrategy->save(out);
 	writeList(out, "deadSoldiers", _deadSoldiers, [&out](const Soldier &soldier) { soldier.save(out); });
-	// battleGame: the battle in progress, written here, last, as its own map.
+	// The battle in progress writes itself, last.
+	if (_battle != nullptr)
+	{
+		beginKey(out, "battleGame");
+		_battle->save(out);
+	}
 	out << YAML::EndMap;
 	if (!out.good())
 		throw Exception("Failed to save " + fileName + ": " + out.GetLastError());
@@ -232,6 +258,9 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		const SaveNode &header = docs[0];
 		const SaveNode &body = docs[1];
 		checkRecord(body, BODY_RECORD, "");
+		// A save made in battle names its turn in the header.
+		if (header["turn"] && !body["battleGame"])
+			throw Exception("the key 'battleGame' is missing");
 
 		_time->load(header["time"]);
 		if (const SaveNode &name = header["name"])
@@ -352,10 +381,13 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 			soldier->load(entry, this, rules);
 			_deadSoldiers.push_back(soldier.release());
 		}
-		// The battle in progress is read last, once the battle model exists; until then
-		// such a save cannot be continued.
-		if (body["battleGame"])
-			throw Exception(fileName + ": a game saved during a battle cannot be loaded yet");
+		// The battle in progress names the soldiers of the bases.
+		if (const SaveNode &battle = body["battleGame"])
+		{
+			auto loaded = std::make_unique<Battlefield>();
+			loaded->load(battle, *rules, *this);
+			setBattle(loaded.release());
+		}
 	}
 	catch (const YAML::Exception &e)
 	{

@@ -1,4 +1,5 @@
 #include "Country.h"
+#include "Engine/ClampToInt.h"
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -27,10 +28,6 @@ void setCurrent(std::vector<int> &list, int value)
 		list.back() = value;
 }
 
-int clampToInt(int64_t value)
-{
-	return int(std::min<int64_t>(std::max<int64_t>(value, INT_MIN), INT_MAX));
-}
 }
 
 Country::Country(const RuleCountry *rule) : _rule(rule), _pact(false), _newPact(false), _satisfaction(2)

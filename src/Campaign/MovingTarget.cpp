@@ -1,13 +1,59 @@
 #include "MovingTarget.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "YamlRead.h"
 #include "YamlWrite.h"
 
 namespace Orvane
 {
 
-MovingTarget::MovingTarget() : _destination(nullptr), _speedLon(0.0), _speedLat(0.0), _speedRadian(0.0), _speed(0)
+namespace
+{
+
+const double Pi = 3.141592653589793;
+const double NotANumber = std::numeric_limits<double>::quiet_NaN();
+/// Below this the series serve for sines and cosines.
+const double SmallAngle = 0.05;
+/// Below this shorter series serve.
+const double TinyAngle = 0.002;
+/// How many steps carried values serve before they are taken afresh.
+const int CarryLimit = 64;
+
+/// Sine and cosine of an angle below SmallAngle: the series to the tenth power, as exact as
+/// the library's functions there.
+inline void sinCosSmall(double x, double &s, double &c)
+{
+	const double x2 = x * x;
+	s = x + x * x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880))));
+	c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+}
+
+inline void sinCos(double x, double &s, double &c)
+{
+	if (std::fabs(x) < TinyAngle)
+	{
+		// A step's worth: the terms past the sixth power are below the rounding.
+		const double x2 = x * x;
+		s = x + x * x2 * (-1.0 / 6 + x2 * (1.0 / 120));
+		c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720)));
+	}
+	else if (std::fabs(x) < SmallAngle)
+	{
+		sinCosSmall(x, s, c);
+	}
+	else
+	{
+		s = std::sin(x);
+		c = std::cos(x);
+	}
+}
+
+}
+
+MovingTarget::MovingTarget()
+	: _destination(nullptr), _speedLon(0.0), _speedLat(0.0), _speedRadian(0.0), _speed(0),
+	  _here{NotANumber, NotANumber, 0.0, 1.0, 0.0, 1.0}, _there(_here), _cosStepOf(NotANumber), _cosStep(1.0)
 {
 }
 
@@ -54,6 +100,21 @@ void MovingTarget::setSpeed(int speed)
 	calculateSpeed();
 }
 
+void MovingTarget::takeHere()
+{
+	_here = {_lon, _lat, std::sin(_lon), std::cos(_lon), std::sin(_lat), std::cos(_lat)};
+	_carried = 0;
+}
+
+void MovingTarget::takeThere()
+{
+	const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
+	if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
+		_there = _destinationMover->_here;
+	else
+		_there = {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)};
+}
+
 void MovingTarget::calculateSpeed()
 {
 	if (!_destination)
@@ -62,18 +123,36 @@ void MovingTarget::calculateSpeed()
 		_speedLat = 0.0;
 		return;
 	}
-	const double dLon = _destination->getLongitude() - _lon;
-	const double destLat = _destination->getLatitude();
-	const double nx = std::sin(dLon) * std::cos(destLat);
-	const double ny = std::cos(_lat) * std::sin(destLat) - std::cos(dLon) * std::sin(_lat) * std::cos(destLat);
-	const double len = std::sqrt(ny * ny + nx * nx);
-	_speedLat = ny / len * _speedRadian;
+	updateHere();
+	updateThere();
+	const double delta = _there.lon - _here.lon;
+	double sinDelta, cosDelta;
+	if (std::fabs(delta) < SmallAngle)
+	{
+		sinCosSmall(delta, sinDelta, cosDelta);
+	}
+	else
+	{
+		sinDelta = _there.sinLon * _here.cosLon - _there.cosLon * _here.sinLon;
+		cosDelta = _there.cosLon * _here.cosLon + _there.sinLon * _here.sinLon;
+	}
+	_cosDelta = cosDelta;
+	const double nx = sinDelta * _there.cosLat;
+	const double ny = _here.cosLat * _there.sinLat - cosDelta * _here.sinLat * _there.cosLat;
+	const double perLength = _speedRadian / std::sqrt(ny * ny + nx * nx);
+	_speedLat = ny * perLength;
+	double sinStep, cosStep;
+	sinCos(_speedLat, sinStep, cosStep);
+	_nextSinLat = _here.sinLat * cosStep + _here.cosLat * sinStep;
+	_nextCosLat = _here.cosLat * cosStep - _here.sinLat * sinStep;
 	// Divided by the cosine of the latitude reached, so the distance stays the same off the equator.
-	_speedLon = (nx / len * _speedRadian) / std::cos(_lat + _speedLat);
+	_speedLon = nx * perLength / _nextCosLat;
 	if (std::isnan(_speedLon) || std::isnan(_speedLat))
 	{
 		_speedLon = 0.0;
 		_speedLat = 0.0;
+		_nextSinLat = _here.sinLat;
+		_nextCosLat = _here.cosLat;
 	}
 }
 
@@ -87,6 +166,7 @@ void MovingTarget::setDestination(Target *destination)
 			followers.erase(self);
 	}
 	_destination = destination;
+	_destinationMover = dynamic_cast<MovingTarget *>(destination);
 	if (_destination)
 		_destination->getFollowers()->push_back(this);
 	calculateSpeed();
@@ -98,21 +178,54 @@ bool MovingTarget::isAtDestination() const
 		&& std::fabs(_destination->getLatitude() - _lat) <= POSITION_EPSILON;
 }
 
+bool MovingTarget::fartherThanOneStep()
+{
+	if (!(_speedRadian < Pi))
+		return false;
+	if (_speedRadian < 0.0)
+		return true;
+	if (_cosStepOf != _speedRadian)
+	{
+		_cosStepOf = _speedRadian;
+		_cosStep = std::cos(_speedRadian);
+	}
+	// The angle is longer than the step exactly when its cosine is smaller. Within a hair of
+	// the step the two cosines may part by their rounding: the angle itself decides there.
+	const double cosine = _here.sinLat * _there.sinLat + _here.cosLat * _there.cosLat * _cosDelta;
+	if (std::fabs(cosine - _cosStep) > 1e-14)
+		return cosine < _cosStep;
+	return getDistance(_destination) > _speedRadian;
+}
+
 void MovingTarget::moveStep()
 {
 	calculateSpeed();
 	if (!_destination)
 		return;
-	const double remaining = getDistance(_destination);
-	if (remaining > _speedRadian)
+	updateHere();
+	updateThere();
+	if (fartherThanOneStep())
 	{
+		const double lat = _lat + _speedLat;
+		const double speedLon = _speedLon;
 		setLongitude(_lon + _speedLon);
-		setLatitude(_lat + _speedLat);
+		setLatitude(lat);
+		// Carried forward, unless the step went over a pole or far round, or the values have
+		// been carried long enough.
+		if (_lat == lat && std::fabs(speedLon) < SmallAngle && ++_carried < CarryLimit)
+		{
+			double sinLon, cosLon;
+			sinCos(speedLon, sinLon, cosLon);
+			_here = {_lon, _lat, _here.sinLon * cosLon + _here.cosLon * sinLon, _here.cosLon * cosLon - _here.sinLon * sinLon,
+				_nextSinLat, _nextCosLat};
+		}
 	}
 	else
 	{
 		setLongitude(_destination->getLongitude());
 		setLatitude(_destination->getLatitude());
+		if (_lon == _there.lon && _lat == _there.lat)
+			_here = _there;
 	}
 }
 
@@ -125,6 +238,7 @@ void MovingTarget::forgetDestination(const Target *destination)
 	if (self != followers.end())
 		followers.erase(self);
 	_destination = nullptr;
+	_destinationMover = nullptr;
 	calculateSpeed();
 }
 

@@ -5,7 +5,8 @@ namespace Orvane
 {
 
 /// A target that travels: it heads for a destination along the great circle, one step
-/// per 5 seconds of game time.
+/// per 5 seconds of game time. The sines and cosines of its own position and of its
+/// destination's are kept from step to step, so that a step needs no trigonometry of its own.
 class MovingTarget : public Target
 {
 public:
@@ -42,6 +43,40 @@ protected:
 	Target *_destination;
 	double _speedLon, _speedLat, _speedRadian;
 	int _speed;
+
+private:
+	/// The sines and cosines of a point, valid while the point stays where they were taken.
+	struct Trig
+	{
+		double lon, lat;
+		double sinLon, cosLon, sinLat, cosLat;
+	};
+	Trig _here, _there;
+	/// The destination when it travels too: its own sines and cosines serve.
+	MovingTarget *_destinationMover = nullptr;
+	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
+	int _carried = 0;
+	/// The cosine of the step length, for the step length it was taken for.
+	double _cosStepOf, _cosStep;
+	/// The sine and cosine of the latitude the last speed vector leads to, and the cosine of
+	/// the longitude between here and the destination it was worked out from.
+	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
+
+	/// Makes the kept values match the current positions.
+	void updateHere()
+	{
+		if (_here.lon != _lon || _here.lat != _lat)
+			takeHere();
+	}
+	void updateThere()
+	{
+		if (_there.lon != _destination->getLongitude() || _there.lat != _destination->getLatitude())
+			takeThere();
+	}
+	void takeHere();
+	void takeThere();
+	/// The remaining great-circle angle is longer than one step.
+	bool fartherThanOneStep();
 };
 
 }

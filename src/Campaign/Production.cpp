@@ -24,18 +24,6 @@ namespace
 {
 const char *const CRAFT_CATEGORY = "STR_CRAFT";
 
-/// Sets the balance and books the change in the current month.
-void changeFunds(Campaign *campaign, int64_t change)
-{
-	const int before = campaign->getFunds();
-	// Wraps like the 32-bit balance instead of overflowing on absurd amounts.
-	const int after = int(int64_t(before) + change);
-	campaign->setFunds(after);
-	if (after < before)
-		campaign->getExpenditures().back() = int(int64_t(campaign->getExpenditures().back()) + (int64_t(before) - after));
-	else
-		campaign->getIncomes().back() = int(int64_t(campaign->getIncomes().back()) + (int64_t(after) - before));
-}
 }
 
 Production::Production(const RuleManufacture *rule, int amount)
@@ -88,7 +76,7 @@ bool Production::haveEnoughMaterials(const Base *base) const
 
 void Production::chargeNextUnit(Base *base, Campaign *campaign) const
 {
-	changeFunds(campaign, -int64_t(_rule->getManufactureCost()));
+	campaign->changeFunds(-int64_t(_rule->getManufactureCost()));
 	for (const auto &need : _rule->getRequiredItems())
 		base->getItems()->removeItem(need.first, need.second);
 }
@@ -136,7 +124,7 @@ void Production::deliverUnit(Campaign *campaign, const Ruleset *rules, Base *bas
 		if (!_sell)
 			base->getItems()->addItem(made.first, made.second);
 		else if (item)
-			changeFunds(campaign, int64_t(item->getSellCost()) * made.second);
+			campaign->changeFunds(int64_t(item->getSellCost()) * made.second);
 	}
 }
 

@@ -190,6 +190,25 @@ void Ufo::calculateSpeed()
 		_direction = x > 0 ? "STR_EAST" : "STR_WEST";
 		return;
 	}
+	// Well inside an eighth of the circle the slope alone tells the word; near a bound the
+	// angle itself decides, as it is rounded.
+	const double ax = std::fabs(x), ay = std::fabs(y);
+	const double tan22 = 0.41421356237309503, tan67 = 2.4142135623730949, margin = 1e-9;
+	if (ay < (tan22 - margin) * ax)
+	{
+		_direction = x > 0 ? "STR_EAST" : "STR_WEST";
+		return;
+	}
+	if (ay > (tan67 + margin) * ax)
+	{
+		_direction = y > 0 ? "STR_NORTH" : "STR_SOUTH";
+		return;
+	}
+	if (ay > (tan22 + margin) * ax && ay < (tan67 - margin) * ax)
+	{
+		_direction = y > 0 ? (x > 0 ? "STR_NORTH_EAST" : "STR_NORTH_WEST") : (x > 0 ? "STR_SOUTH_EAST" : "STR_SOUTH_WEST");
+		return;
+	}
 	const double theta = std::atan2(y, x) * 180.0 / 3.141592653589793;
 	if (theta > -22.5 && theta < 22.5)
 		_direction = "STR_EAST";

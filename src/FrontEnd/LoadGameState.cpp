@@ -1,6 +1,8 @@
 #include "LoadGameState.h"
 #include <memory>
 #include <yaml-cpp/yaml.h>
+#include "Battlescape/BattleScreen.h"
+#include "Battlescape/Battlefield.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
@@ -52,17 +54,39 @@ void LoadGameState::load()
 {
 	const std::wstring heading = game->getLanguage()->lookup("STR_LOAD_UNSUCCESSFUL");
 	auto campaign = std::make_unique<Campaign>();
+	Battlefield *running = game->getCampaign() != nullptr ? game->getCampaign()->getBattle() : nullptr;
+	Battlefield *battle = nullptr;
 	try
 	{
 		campaign->load(_fileName, game->getRuleset());
+		// The battle's terrain is read before the campaign changes hands: a terrain that
+		// fails leaves the running game as it was.
+		battle = campaign->getBattle();
+		if (battle != nullptr)
+		{
+			try
+			{
+				battle->loadMapResources(*game->getRuleset(), game->getResourcePack());
+			}
+			catch (const std::exception &e)
+			{
+				throw Exception(_fileName + ": " + e.what());
+			}
+		}
 	}
 	catch (const std::exception &e)
 	{
-		// A damaged or foreign file: the running campaign and the screens stay as they were.
+		// A damaged or foreign file: the running campaign and the screens stay as they were,
+		// with the terrain sets its battle shares still loaded.
+		if (battle != nullptr && running != nullptr)
+			battle->releaseSharedDataSets(*running);
 		Log(LOG_ERROR) << e.what();
 		OriginStyle::pushError(_origin, SaveList::failureMessage(heading, e.what()), _palette);
 		return;
 	}
+	// The battle that goes leaves loaded the terrain sets that the new one uses.
+	if (running != nullptr && battle != nullptr)
+		running->releaseSharedDataSets(*battle);
 	campaign->setFileName(_fileName);
 	game->setCampaign(campaign.release());
 	try
@@ -74,6 +98,18 @@ void LoadGameState::load()
 		if (!OptionsBaseState::openers.geoscape)
 			throw Exception("No world map to open the campaign on");
 		game->setState(OptionsBaseState::openers.geoscape());
+		if (battle != nullptr)
+		{
+			Options::baseXResolution = Options::baseXBattlescape;
+			Options::baseYResolution = Options::baseYBattlescape;
+			if (game->getScreen() != nullptr)
+				game->getScreen()->resetDisplay(false);
+			if (!OptionsBaseState::openers.battlescape)
+				throw Exception("No battle screen to open the battle on");
+			State *screen = OptionsBaseState::openers.battlescape();
+			game->pushState(screen);
+			battle->setBattleScreen(dynamic_cast<BattleScreen *>(screen));
+		}
 	}
 	catch (const std::exception &e)
 	{

@@ -9,8 +9,9 @@ namespace Orvane
 class Text;
 
 /// Shows "loading" for ten frames, then reads the save into a new campaign, puts it in the
-/// place of the current one and opens the world map on it. A save that does not load leaves
-/// the game as it was.
+/// place of the current one and opens the world map on it, with the battle screen over it
+/// when the save holds a battle. A save that does not load, its battle's terrain included,
+/// leaves the game as it was.
 class LoadGameState : public State
 {
 public:

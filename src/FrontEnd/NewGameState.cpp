@@ -3,7 +3,8 @@
 #include "Engine/Game.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
-#include "CampaignStartedState.h"
+#include "Campaign/Base.h"
+#include "Geoscape/GeoscapeState.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Text.h"
@@ -98,8 +99,10 @@ void NewGameState::onOkClick(InputEvent *)
 	campaign->setIronman(_btnIronman->getPressed());
 	game->setCampaign(campaign);
 
-	// The world map takes over here once it exists.
-	game->setState(new CampaignStartedState());
+	auto *map = new GeoscapeState();
+	game->setState(map);
+	map->init();
+	map->openFirstBase(campaign->getBases()->empty() ? nullptr : campaign->getBases()->front());
 }
 
 void NewGameState::onCancelClick(InputEvent *)

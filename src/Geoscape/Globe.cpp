@@ -18,6 +18,7 @@
 #include "Engine/InputEvent.h"
 #include "Engine/Logger.h"
 #include "Engine/LineClip.h"
+#include "Engine/NearlyEqual.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
 #include "Engine/SpriteSet.h"
@@ -36,7 +37,6 @@ std::function<Uint32()> Globe::mouseTicks = [] { return SDL_GetTicks(); };
 namespace
 {
 
-const double Epsilon = 2.220446049250313e-16;
 const unsigned LastZoom = Globe::ZOOM_LEVELS - 1;
 const double RadiusFactors[Globe::ZOOM_LEVELS] = {0.45, 0.60, 0.90, 1.40, 2.25, 3.60};
 
@@ -209,7 +209,7 @@ bool Globe::stepZoomBack()
 
 void Globe::setLongitudeStep(double step)
 {
-	if (std::fabs(step) > Epsilon)
+	if (!nearlyEqual(step, 0.0))
 	{
 		_rotLon = step;
 		if (!_rotationTimer->isRunning())
@@ -217,13 +217,13 @@ void Globe::setLongitudeStep(double step)
 		return;
 	}
 	_rotLon = 0.0;
-	if (std::fabs(_rotLat) <= Epsilon)
+	if (nearlyEqual(_rotLat, 0.0))
 		_rotationTimer->stop();
 }
 
 void Globe::setLatitudeStep(double step)
 {
-	if (std::fabs(step) > Epsilon)
+	if (!nearlyEqual(step, 0.0))
 	{
 		_rotLat = step;
 		if (!_rotationTimer->isRunning())
@@ -231,7 +231,7 @@ void Globe::setLatitudeStep(double step)
 		return;
 	}
 	_rotLat = 0.0;
-	if (std::fabs(_rotLon) <= Epsilon)
+	if (nearlyEqual(_rotLon, 0.0))
 		_rotationTimer->stop();
 }
 

@@ -811,6 +811,12 @@ MapDataSet *Ruleset::getMapDataSet(const std::string &name)
 	return found->second.get();
 }
 
+MapDataSet *Ruleset::findMapDataSet(const std::string &name) const
+{
+	auto found = _mapDataSets.find(name);
+	return found != _mapDataSets.end() ? found->second.get() : nullptr;
+}
+
 RuleCity *Ruleset::getCityAt(double lon, double lat) const
 {
 	for (const auto &region : _regions)

@@ -96,6 +96,8 @@ public:
 	MCDPatch *getMCDPatch(const std::string &name) const;
 	/// The terrain data set of that name, created empty the first time it is asked for.
 	MapDataSet *getMapDataSet(const std::string &name);
+	/// The terrain data set of that name that the rules already know, or none.
+	MapDataSet *findMapDataSet(const std::string &name) const;
 	/// The city standing at that point (radians), or none.
 	RuleCity *getCityAt(double lon, double lat) const;
 

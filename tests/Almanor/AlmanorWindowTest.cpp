@@ -229,8 +229,7 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
 	ASSERT_NE(window, 0u) << "no window";
 
-	// A pop-up of 256 columns from x 32 on the black screen, from row 20 on: the main menu or
-	// the stand-in world map.
+	// A pop-up of 256 columns from x 32 on the black screen, from row 20 on: the main menu.
 	auto isPopUp = [](const Picture &p, std::string &why) {
 		why = "not the expected pop-up";
 		return p.width == 640 && black(p, 10, 10) && black(p, 310, 195) && !black(p, 160, 100) && black(p, 160, 12);
@@ -240,14 +239,13 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	auto isSections = [&](bool buttons) {
 		return [&geoscape, buttons](const Picture &p, std::string &why) {
 			why = buttons ? "not the section menu" : "not a section's list";
-			return p.width == 640 && black(p, 10, 10) && !black(p, 160, 12) &&
-				showsGroup(p, 60, 56, geoscape, 128) == buttons;
+			return p.width == 640 && !black(p, 160, 12) && showsGroup(p, 60, 56, geoscape, 128) == buttons;
 		};
 	};
 	std::string why;
 	ASSERT_TRUE(shootUntil(window, program, isPopUp, "main-menu", why)) << why;
 
-	// Load, the first save of the list, and the stand-in world map it opens on.
+	// Load, the first save of the list, and the world map it opens on.
 	click(window, {110, 128});
 	auto isLoadList = [](const Picture &p, std::string &why) {
 		why = "no full-screen list";
@@ -256,11 +254,9 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	ASSERT_TRUE(shootUntil(window, program, isLoadList, "load-list", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, {40, 45});
-	// The world map: the globe on the left, black in its corners, the panel on the right.
-	auto isWorldMap = [](const Picture &p, std::string &why) {
-		why = "not the world map";
-		return p.width == 640 && black(p, 2, 2) && black(p, 2, 197) && !black(p, 128, 100) && !black(p, 300, 10);
-	};
+	// The world map: the globe on the left, the panel on the right with the face of its
+	// first button and the round zoom control.
+	auto isWorldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	// The encyclopaedia, Alien Life Forms, the only row: the Palid's drawing at the right.
@@ -351,7 +347,7 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	};
 	EXPECT_TRUE(shootUntil(window, program, isBeam, "beam-weapons", why)) << why;
 
-	// Article, list and menu closed: the stand-in world map; its key opens and closes the menu.
+	// Article, list and menu closed: the world map; its key opens and closes the menu.
 	press(window, XK_Escape);
 	press(window, XK_Escape);
 	press(window, XK_Escape);

@@ -108,10 +108,7 @@ TEST_F(BaseInfoWindowTest, TheOverviewShowsItsBarsAndOpensStoresTransfersAndCost
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	click(window, 118, 171);
-	auto isWorldMap = [](const Picture &p, std::string &reason) {
-		reason = "not the world map";
-		return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
 	x.pressKey(window, XK_b);

@@ -3,6 +3,7 @@
 #include <cwctype>
 #include "Basescape/BaseView.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/DismantleFacilityState.h"
 #include "Basescape/MiniBaseView.h"
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Craft.h"
@@ -209,7 +210,7 @@ TEST_F(BasescapeStateTest, DismantlingALiftWithOthersOrAFacilityInUseIsRefused)
 	screen->selectBase(campaign->getBases()->at(1));
 	screen->init();
 	clickCell(*screen, 0, 0);
-	EXPECT_EQ(top(), screen) << "a lift alone may go";
+	EXPECT_NE(topAs<DismantleFacilityState>(), nullptr) << "a lift alone may go";
 }
 
 TEST_F(BasescapeStateTest, RenamingChangesTheBaseAtEveryKey)

@@ -159,11 +159,7 @@ TEST_F(BasescapeWindowTest, TheWorldMapsBasesKeyOpensTheFirstBaseAndEscapeGoesBa
 	ASSERT_NE(window, 0u) << "no window";
 	startCampaign(window, program);
 	std::string why;
-	auto isWorldMap = [](const Picture &p, std::string &reason) {
-		reason = "not the world map";
-		// The globe in the middle of the left part, black around it, the panel at the right.
-		return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 	press(window, XK_b);
@@ -241,6 +237,60 @@ TEST_F(BasescapeWindowTest, AProjectStartedFromTheBaseScreenIsInTheQuickSave)
 	EXPECT_EQ(research[0]["assigned"].as<int>(), 10);
 	EXPECT_GE(research[0]["cost"].as<int>(), 150);
 	EXPECT_LE(research[0]["cost"].as<int>(), 450);
+	program.signal(SIGTERM);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
+}
+
+TEST_F(BasescapeWindowTest, ASupplyDepotBuiltBesideTheLiftIsInTheQuickSave)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	startCampaign(window, program);
+	std::string why;
+	auto keep = [](const Picture &, std::string &) { return true; };
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	// A new campaign's funds are drawn: read them from a first quick save.
+	const std::string save = user + "_quick_.asav";
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no first quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const int funds = YAML::LoadAllFromFile(save).at(1)["funds"].as<std::vector<int>>().back();
+	std::filesystem::remove(save);
+
+	press(window, XK_b);
+	ASSERT_TRUE(shootUntil(window, program, keep, "construction-base", why)) << why;
+	click(window, 256, 116);
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	ASSERT_TRUE(shootUntil(window, program, keep, "construction-list", why)) << why;
+	// The supply depot is the fourth kind of the sample rules that needs no research.
+	click(window, 240, 64 + 10 * 3 + 4);
+	ASSERT_TRUE(shootUntil(window, program, keep, "construction-place", why)) << why;
+	// The free cell below the lift.
+	click(window, 80, 120);
+	ASSERT_TRUE(shootUntil(window, program, keep, "construction-placed", why)) << why;
+	click(window, 256, 184);
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	ASSERT_TRUE(shootUntil(window, program, keep, "construction-outline", why)) << why;
+	press(window, XK_Escape);
+	press(window, XK_F5);
+
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
+	ASSERT_EQ(documents.size(), 2u);
+	EXPECT_EQ(documents[1]["funds"].as<std::vector<int>>().back(), funds - 150000);
+	bool found = false;
+	for (const YAML::Node &facility : documents[1]["bases"][0]["facilities"])
+		if (facility["x"].as<int>() == 2 && facility["y"].as<int>() == 3)
+		{
+			found = true;
+			EXPECT_EQ(facility["type"].as<std::string>(), "STR_SUPPLY_DEPOT");
+			EXPECT_EQ(facility["buildTime"].as<int>(0), 10);
+		}
+	EXPECT_TRUE(found) << "no facility below the lift in " << save;
 	program.signal(SIGTERM);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
 }

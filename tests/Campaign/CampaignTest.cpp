@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <climits>
 #include "Campaign/AlienStrategy.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
@@ -35,6 +36,25 @@ TEST(Campaign, StartsOnTheFirstDayOf1999WithEmptyBooks)
 	EXPECT_TRUE(campaign.getName().empty());
 	EXPECT_TRUE(campaign.getBases()->empty());
 	EXPECT_EQ(campaign.getTotalMaintenance(), 0);
+}
+
+TEST(Campaign, FundChangesAreBookedAndStopAtTheIntRange)
+{
+	Campaign campaign;
+	campaign.setFunds(1000);
+	campaign.changeFunds(-1500);
+	campaign.changeFunds(200);
+	EXPECT_EQ(campaign.getFunds(), -300);
+	EXPECT_EQ(campaign.getExpenditures().back(), 1500);
+	EXPECT_EQ(campaign.getIncomes().back(), 200);
+
+	// The balance and the books stop at the ends, and only what moved is booked.
+	campaign.changeFunds(int64_t(INT_MAX) * 4);
+	EXPECT_EQ(campaign.getFunds(), INT_MAX);
+	EXPECT_EQ(campaign.getIncomes().back(), INT_MAX);
+	campaign.changeFunds(int64_t(INT_MIN) * 4);
+	EXPECT_EQ(campaign.getFunds(), INT_MIN);
+	EXPECT_EQ(campaign.getExpenditures().back(), INT_MAX);
 }
 
 TEST(Campaign, IdsStartAtOnePerKind)

@@ -140,3 +140,118 @@ TEST(MovingTarget, SavesTheDestinationAsAReference)
 	EXPECT_EQ(copy.getSpeedLon(), ufo.getSpeedLon());
 	EXPECT_EQ(copy.getDestination(), nullptr);
 }
+
+namespace
+{
+
+/// One step as the rules write it out, with no value kept from step to step.
+struct PlainStep
+{
+	double lon, lat;
+
+	bool step(double destLon, double destLat, double speedRadian)
+	{
+		const double delta = destLon - lon;
+		const double nx = std::sin(delta) * std::cos(destLat);
+		const double ny = std::cos(lat) * std::sin(destLat) - std::cos(delta) * std::sin(lat) * std::cos(destLat);
+		const double len = std::sqrt(ny * ny + nx * nx);
+		double speedLat = ny / len * speedRadian;
+		double speedLon = (nx / len * speedRadian) / std::cos(lat + speedLat);
+		if (std::isnan(speedLon) || std::isnan(speedLat))
+			speedLon = speedLat = 0.0;
+		const double d = std::acos(std::sin(lat) * std::sin(destLat) + std::cos(lat) * std::cos(destLat) * std::cos(destLon - lon));
+		Waypoint place;
+		if (d > speedRadian)
+		{
+			place.setLongitude(lon + speedLon);
+			place.setLatitude(lat + speedLat);
+		}
+		else
+		{
+			place.setLongitude(destLon);
+			place.setLatitude(destLat);
+		}
+		lon = place.getLongitude();
+		lat = place.getLatitude();
+		return d <= speedRadian;
+	}
+};
+
+/// The angle between two points, through their unit vectors: exact for small angles.
+double apart(double lon1, double lat1, double lon2, double lat2)
+{
+	const double dx = std::cos(lat1) * std::cos(lon1) - std::cos(lat2) * std::cos(lon2);
+	const double dy = std::cos(lat1) * std::sin(lon1) - std::cos(lat2) * std::sin(lon2);
+	const double dz = std::sin(lat1) - std::sin(lat2);
+	return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}
+
+TEST(MovingTarget, WholeFlightsKeepWithinANanoradianOfThePlainStep)
+{
+	struct Flight
+	{
+		double lon, lat, destLon, destLat;
+		int knots;
+	};
+	// Across the date line and the meridian of 0, near a pole, short hops, fast and slow.
+	const Flight flights[] = {{0.1, 0.5, 2.0, -0.3, 1000}, {6.2, 0.2, 0.3, 0.25, 2100}, {3.0, -1.45, 0.2, -1.2, 760},
+		{1.0, 0.2, 1.0001, 0.2, 5000}, {4.0, 0.9, 1.5, -0.9, 100}, {0.0, 0.0, 3.1, 0.0, 4000}, {5.5, 1.2, 5.6, 1.3, 300}};
+	for (const Flight &f : flights)
+	{
+		Waypoint there;
+		there.setLongitude(f.destLon);
+		there.setLatitude(f.destLat);
+		Mover mover;
+		mover.setLongitude(f.lon);
+		mover.setLatitude(f.lat);
+		mover.setSpeed(f.knots);
+		mover.setDestination(&there);
+		PlainStep plain{mover.getLongitude(), mover.getLatitude()};
+		double worst = 0.0;
+		int steps = 0;
+		bool arrived = false;
+		while (!arrived && steps < 200000)
+		{
+			arrived = plain.step(there.getLongitude(), there.getLatitude(), mover.getSpeedRadian());
+			mover.moveStep();
+			++steps;
+			worst = std::max(worst, apart(plain.lon, plain.lat, mover.getLongitude(), mover.getLatitude()));
+			ASSERT_EQ(mover.isAtDestination(), arrived) << f.lon << " after " << steps;
+		}
+		EXPECT_TRUE(arrived);
+		EXPECT_LT(worst, 1e-9) << f.lon << "," << f.lat << " in " << steps << " steps";
+	}
+}
+
+TEST(MovingTarget, AChaseKeepsWithinANanoradianOfThePlainStep)
+{
+	// The destination moves every step, as a UFO a craft follows does.
+	Waypoint end;
+	end.setLongitude(2.5);
+	end.setLatitude(-0.4);
+	Mover ufo, craft;
+	ufo.setLongitude(1.0);
+	ufo.setLatitude(0.3);
+	ufo.setSpeed(900);
+	ufo.setDestination(&end);
+	craft.setLongitude(0.2);
+	craft.setLatitude(0.6);
+	craft.setSpeed(2100);
+	craft.setDestination(&ufo);
+	PlainStep plainUfo{ufo.getLongitude(), ufo.getLatitude()}, plainCraft{craft.getLongitude(), craft.getLatitude()};
+	double worst = 0.0;
+	bool caught = false;
+	for (int step = 0; step < 100000 && !caught; ++step)
+	{
+		plainUfo.step(end.getLongitude(), end.getLatitude(), ufo.getSpeedRadian());
+		ufo.moveStep();
+		caught = plainCraft.step(plainUfo.lon, plainUfo.lat, craft.getSpeedRadian());
+		craft.moveStep();
+		worst = std::max(worst, apart(plainCraft.lon, plainCraft.lat, craft.getLongitude(), craft.getLatitude()));
+		ASSERT_EQ(craft.isAtDestination(), caught);
+	}
+	EXPECT_TRUE(caught);
+	EXPECT_LT(worst, 1e-9);
+}

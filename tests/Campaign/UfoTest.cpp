@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,52 @@ TEST(Ufo, HeadingWordFollowsTheCourse)
 	EXPECT_EQ(still.getDirection(), "STR_NORTH");
 	still.setSpeed(1000);
 	EXPECT_EQ(still.getDirection(), "STR_NONE_UC");
+}
+
+TEST(Ufo, HeadingWordsAreThoseOfTheCoursesAngleRightUpToTheBounds)
+{
+	// The angle as the rules state it: degrees from atan2, tested in their order.
+	auto byAngle = [](double x, double y) -> std::string {
+		const double theta = std::atan2(y, x) * 180.0 / 3.141592653589793;
+		if (theta > -22.5 && theta < 22.5)
+			return "STR_EAST";
+		if (theta > -67.5 && theta < -22.5)
+			return "STR_SOUTH_EAST";
+		if (theta > -112.5 && theta < -67.5)
+			return "STR_SOUTH";
+		if (theta > -157.5 && theta < -112.5)
+			return "STR_SOUTH_WEST";
+		if (theta < -157.5 || theta > 157.5)
+			return "STR_WEST";
+		if (theta > 112.5 && theta < 157.5)
+			return "STR_NORTH_WEST";
+		if (theta > 67.5 && theta < 112.5)
+			return "STR_NORTH";
+		return "STR_NORTH_EAST";
+	};
+	auto rule = ufoRule("{speedMax: 1000}");
+	Ufo ufo(rule.get());
+	ufo.setSpeed(1000);
+	// The UFO owns its waypoint.
+	auto *there = new Waypoint();
+	ufo.setDestination(there);
+	int checked = 0;
+	for (int bound = -8; bound < 8; ++bound)
+	{
+		// Around each eighth's bound, from a good way off to the last bits of the angle.
+		for (double off : {-0.3, -1e-3, -1e-7, -1e-9, -1e-11, -1e-14, 0.0, 1e-14, 1e-11, 1e-9, 1e-7, 1e-3, 0.3})
+		{
+			const double angle = (22.5 + 45.0 * bound) * 3.141592653589793 / 180.0 + off;
+			ufo.setLongitude(1.0);
+			ufo.setLatitude(0.0);
+			there->setLongitude(1.0 + 0.001 * std::cos(angle));
+			there->setLatitude(-0.001 * std::sin(angle));
+			ufo.calculateSpeed();
+			EXPECT_EQ(ufo.getDirection(), byAngle(ufo.getSpeedLon(), -ufo.getSpeedLat())) << angle;
+			++checked;
+		}
+	}
+	EXPECT_EQ(checked, 16 * 13);
 }
 
 TEST(Ufo, VisibilityBySizeAndAltitude)

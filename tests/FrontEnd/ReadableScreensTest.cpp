@@ -7,7 +7,7 @@
 #include "Engine/Language.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
-#include "FrontEnd/CampaignStartedState.h"
+#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -31,13 +31,29 @@
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include "Almanor/Almanor.h"
+#include "Geoscape/GeoscapeState.h"
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
 #include "Basescape/BaseInfoState.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/BuildFacilitiesState.h"
+#include "Basescape/DismantleFacilityState.h"
+#include "Basescape/PlaceFacilityState.h"
+#include "Basescape/PlaceLiftState.h"
+#include "Basescape/PlaceStartFacilityState.h"
+#include "Basescape/SelectStartFacilityState.h"
+#include "Basescape/CraftInfoState.h"
+#include "Basescape/CraftWeaponsState.h"
+#include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
+#include "Basescape/SackSoldierState.h"
+#include "Basescape/SoldierArmorState.h"
+#include "Basescape/SoldierInfoState.h"
+#include "Basescape/SoldierMemorialState.h"
+#include "Basescape/SoldiersState.h"
 #include "Basescape/StoresState.h"
+#include "Basescape/Trade/ManageAlienContainmentState.h"
 #include "Basescape/Trade/ManufactureInfoState.h"
 #include "Basescape/Trade/ManufactureStartState.h"
 #include "Basescape/Trade/ManufactureState.h"
@@ -46,14 +62,25 @@
 #include "Basescape/Trade/PurchaseState.h"
 #include "Basescape/Trade/ResearchInfoState.h"
 #include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/TransferBaseState.h"
+#include "Basescape/Trade/TransferConfirmState.h"
+#include "Basescape/Trade/TransferItemsState.h"
 #include "Basescape/Trade/TransfersState.h"
 #include "Basescape/Trade/SellState.h"
 #include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/BaseFacility.h"
+#include "Campaign/DeathRecord.h"
+#include "Campaign/Craft.h"
+#include "Campaign/CraftWeapon.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Production.h"
+#include "Campaign/Soldier.h"
 #include "Campaign/ResearchJob.h"
 #include "Campaign/Transfer.h"
 #include "Resources/KeruResourcePack.h"
+#include "Battlescape/Battlefield.h"
+#include "Rules/MapDataSet.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/ComboBox.h"
@@ -62,6 +89,7 @@
 #include "Widgets/TextButton.h"
 #include "Widgets/TextEdit.h"
 #include "Widgets/TextList.h"
+#include "fixtures/BattleFixture.h"
 #include "fixtures/SampleData.h"
 
 // Every built screen on the sample data, as a player without the original data sees it: each
@@ -340,7 +368,7 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		campaign->setName(L"Northern Watch");
 		campaign->setIronman(ironman);
 		game->setCampaign(campaign);
-		show(new CampaignStartedState());
+		show(new GeoscapeState());
 	}
 	/// Three saves in the user folder: the quick save and two of the player's own.
 	void writeSaves()
@@ -365,6 +393,60 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		base->setScientists(base->getScientists() - 4);
 		base->addResearch(project);
 		show(new ResearchState(base));
+		return base;
+	}
+	/// The world map with a second base beside the first, which holds two kinds of live aliens;
+	/// gives the first.
+	Base *withTwoBases()
+	{
+		onWorldMap();
+		Base *first = game->getCampaign()->getBases()->front();
+		auto *second = new Base(game->getRuleset());
+		second->setName(L"Southern Reach");
+		second->setLongitude(first->getLongitude() + 2.0);
+		second->setLatitude(-first->getLatitude());
+		game->getCampaign()->getBases()->push_back(second);
+		first->getItems()->addItem("STR_PALID_SOLDIER", 3);
+		first->getItems()->addItem("STR_PALID_NAVIGATOR", 1);
+		return first;
+	}
+	/// The message over the sale screen that removing aliens with the stores over capacity brings.
+	void storageExceeded(int origin)
+	{
+		Options::storageLimitsEnforced = true;
+		Base *base = withTwoBases();
+		base->getItems()->addItem("STR_PALID_CORPSE", 1000);
+		show(new ManageAlienContainmentState(base, origin))->onOkClick(nullptr);
+		top()->init();
+		open(*top());
+	}
+	/// The first base with soldiers of the longest names the name pools give, the first
+	/// also with a stat string, wounded, in training and of every statistic row; the last
+	/// three of its soldiers dead, the newest a commander who died in September.
+	Base *onSoldiers()
+	{
+		onWorldMap();
+		Base *base = game->getCampaign()->getBases()->front();
+		for (Soldier *soldier : *base->getSoldiers())
+			soldier->setName(L"Christopher Montgomery");
+		Soldier *first = base->getSoldiers()->front();
+		first->setStatString(L"bftq");
+		first->setWoundRecovery(12);
+		first->setPsiTraining(true);
+		first->setMissions(14);
+		first->setKills(27);
+		first->setRank(4);
+		UnitStats stats = first->getCurrentStats();
+		stats.psiSkill = 40;
+		first->setCurrentStats(stats);
+		for (int i = 0; i < 3; ++i)
+		{
+			Soldier *dead = base->getSoldiers()->back();
+			base->getSoldiers()->pop_back();
+			dead->setRank(5 - i);
+			dead->markDead(new DeathRecord(GameClock(0, 0, 9, 4, 20 + i, 9 - i, 2031)));
+			game->getCampaign()->getDeadSoldiers()->push_back(dead);
+		}
 		return base;
 	}
 	/// The manufacture of the first base with everything discovered, alloys and aetherium in
@@ -511,7 +593,7 @@ const ScreenCase screens[] = {
 		 ASSERT_NE(dynamic_cast<ErrorMessageState *>(f.top()), nullptr);
 		 f.open(*f.top());
 	 }},
-	{"CampaignStarted", [](ReadableScreens &f) { f.onWorldMap(); }},
+	{"WorldMap", [](ReadableScreens &f) { f.onWorldMap(); }},
 	{"PauseMenu", [](ReadableScreens &f) {
 		 f.onWorldMap();
 		 f.show(new PauseState(ScreenOrigin::WorldMap));
@@ -546,6 +628,27 @@ const ScreenCase screens[] = {
 	{"PictureArticle", [](ReadableScreens &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ReadableScreens &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
 	{"BaseScreen", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BasescapeState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"BuildFacilities", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BuildFacilitiesState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
+	{"PlaceFacility", [](ReadableScreens &f) { f.onWorldMap(); f.show(new PlaceFacilityState(f.game->getCampaign()->getBases()->front(), f.game->getRuleset()->getBaseFacility("STR_SUPPLY_DEPOT"))); }},
+	{"DismantleFacility", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 f.show(new DismantleFacilityState(base, nullptr, base->getFacilities()->back()));
+	 }},
+	{"PlaceLift", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (BaseFacility *facility : *base->getFacilities())
+			 delete facility;
+		 base->getFacilities()->clear();
+		 f.show(new PlaceLiftState(base, nullptr, true));
+	 }},
+	{"SelectStartFacility", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SelectStartFacilityState(f.game->getCampaign()->getBases()->front(), nullptr, nullptr)); }},
+	{"PlaceStartFacility", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *list = f.show(new SelectStartFacilityState(f.game->getCampaign()->getBases()->front(), nullptr, nullptr));
+		 f.show(new PlaceStartFacilityState(f.game->getCampaign()->getBases()->front(), list, f.game->getRuleset()->getBaseFacility("STR_SUPPLY_DEPOT")));
+	 }},
 	{"Research", [](ReadableScreens &f) { f.onResearch(); }},
 	{"NewResearchProjects", [](ReadableScreens &f) { f.show(new NewResearchListState(f.onResearch())); }},
 	{"ResearchAllocation", [](ReadableScreens &f) { f.show(new ResearchInfoState(f.onResearch(), f.game->getRuleset()->getResearch("STR_BEAM_WEAPONS"))); }},
@@ -570,11 +673,87 @@ const ScreenCase screens[] = {
 		 f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BASE));
 	 }},
 	{"SellAfterBattle", [](ReadableScreens &f) { f.onWorldMap(); f.show(new SellState(f.game->getCampaign()->getBases()->front(), SellState::ORIGIN_BATTLE)); }},
+	{"TransferDestination", [](ReadableScreens &f) { f.show(new TransferBaseState(f.withTwoBases())); }},
+	{"TransferList", [](ReadableScreens &f) { Base *b = f.withTwoBases(); f.show(new TransferItemsState(b, f.game->getCampaign()->getBases()->back())); }},
+	{"TransferConfirm", [](ReadableScreens &f) { Base *b = f.withTwoBases(); f.show(new TransferConfirmState(b, f.show(new TransferItemsState(b, f.game->getCampaign()->getBases()->back())))); }},
+	{"Containment", [](ReadableScreens &f) { f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BASE)); }},
+	{"ContainmentOvercrowded", [](ReadableScreens &f) { Options::storageLimitsEnforced = true; f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BASE)); }},
+	{"ContainmentAfterBattle", [](ReadableScreens &f) { f.show(new ManageAlienContainmentState(f.withTwoBases(), SellState::ORIGIN_BATTLE)); }},
+	{"StorageExceeded", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BASE); }},
+	{"StorageExceededAfterBattle", [](ReadableScreens &f) { f.storageExceeded(SellState::ORIGIN_BATTLE); }},
+	{"SoldierList", [](ReadableScreens &f) { f.show(new SoldiersState(f.onSoldiers())); }},
+	{"SoldierListWithTraining", [](ReadableScreens &f) {
+		 Base *base = f.onSoldiers();
+		 auto *lab = new BaseFacility(f.game->getRuleset()->getBaseFacility("STR_PSI_CHAMBER"), base);
+		 lab->setX(5);
+		 base->getFacilities()->push_back(lab);
+		 Options::anytimePsiTraining = true;
+		 SoldiersState::openers.psiTraining = [](Base *) -> State * { return new BlankState(); };
+		 f.show(new SoldiersState(base));
+		 SoldiersState::openers = SoldiersState::Openers();
+	 }},
+	{"SoldierInfo", [](ReadableScreens &f) { f.show(new SoldierInfoState(f.onSoldiers(), 0)); }},
+	{"SoldierInfoOfTheDead", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierInfoState(nullptr, 0)); }},
+	{"SoldierArmour", [](ReadableScreens &f) {
+		 Base *base = f.onSoldiers();
+		 base->getItems()->addItem("STR_PERSONAL_ARMOR", 12);
+		 base->getItems()->addItem("STR_POWER_SUIT", 3);
+		 f.show(new SoldierArmorState(base, 0));
+	 }},
+	{"SackSoldier", [](ReadableScreens &f) { f.show(new SackSoldierState(f.onSoldiers(), 0)); }},
+	{"Memorial", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierMemorialState()); }},
+	{"BattleStandIn", [](ReadableScreens &f) {
+		 {
+			 Fixtures::BattleFixture fixture(sampleData());
+			 fixture.writeSave(f.user.path(), "Battle.sav");
+		 }
+		 // The fixture took the voxel shapes along.
+		 std::vector<uint16_t> &shapes = f.game->getResourcePack()->getVoxelData();
+		 shapes.clear();
+		 MapDataSet::loadLOFTEMPS(sampleData() + "GEODATA/LOFTEMPS.DAT", shapes);
+		 auto *campaign = new Campaign();
+		 f.game->setCampaign(campaign);
+		 campaign->load("Battle.sav", f.game->getRuleset());
+		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
+		 f.show(new BattleStandInState());
+	 }},
 	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
 	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
 	{"NewProductionCategories", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture()))->getCategoryBox()->toggle(); }, true},
 	{"ProductionRequirements", [](ReadableScreens &f) { f.show(new ManufactureStartState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_ION_CANNON"))); }},
 	{"ProductionAllocation", [](ReadableScreens &f) { f.show(new ManufactureInfoState(f.onManufacture(), f.game->getRuleset()->getManufacture("STR_BEAM_RIFLE"))); }},
+	{"CraftList", [](ReadableScreens &f) { f.onWorldMap(); f.show(new CraftsState(f.game->getCampaign()->getBases()->front())); }},
+	{"CraftRefuelling", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->front()->setStatus(Craft::REFUELLING);
+		 base->getCrafts()->front()->setFuel(100);
+		 f.show(new CraftInfoState(base, 0));
+	 }},
+	{"CraftRepairs", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->getCrafts()->at(1)->setStatus(Craft::REPAIRS);
+		 base->getCrafts()->at(1)->setDamage(95);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftRearming", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 Craft *craft = base->getCrafts()->at(1);
+		 craft->setStatus(Craft::REARMING);
+		 craft->getWeapons()->at(0)->setAmmo(0);
+		 craft->getWeapons()->at(1)->setAmmo(0);
+		 f.show(new CraftInfoState(base, 1));
+	 }},
+	{"CraftWeapons", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 for (const char *launcher : {"STR_LANCE_MISSILE_POD", "STR_RAPTOR_CANNON", "STR_PHOTON_LANCE", "STR_FUSION_TORPEDO_LAUNCHER"})
+			 base->getItems()->addItem(launcher, 2);
+		 f.show(new CraftInfoState(base, 1));
+		 f.show(new CraftWeaponsState(base, 1, 0));
+	 }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };

@@ -1,7 +1,6 @@
 #include "SaveScreensFixture.h"
 #include <functional>
 #include "FrontEnd/AbandonGameState.h"
-#include "FrontEnd/CampaignStartedState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
 #include "FrontEnd/ListLoadState.h"
@@ -21,6 +20,7 @@
 #include "FrontEnd/OptionsVideoState.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/GeoscapeState.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -54,7 +54,7 @@ TEST_F(ScreenTextsTest, EveryBuiltScreenFindsEachOfItsTextsInTheEnglishFile)
 		{"main menu", [] { return new MainMenuState(); }},
 		{"new game", [] { return new NewGameState(); }},
 		{"quick battle", [] { return new NewBattleState(); }},
-		{"campaign started", [] { return new CampaignStartedState(); }},
+		{"world map", [] { return new GeoscapeState(); }},
 		{"pause", [] { return new PauseState(ScreenOrigin::WorldMap); }},
 		{"pause in battle", [] { return new PauseState(ScreenOrigin::Battle); }},
 		{"abandon", [] { return new AbandonGameState(ScreenOrigin::WorldMap); }},

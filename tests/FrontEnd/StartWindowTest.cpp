@@ -78,20 +78,12 @@ bool isMainMenu(const Picture &p, const Palette &geoscape, const Palette &backs,
 	return false;
 }
 
-/// The stand-in world map in the 320 x 200 layout, twice as large: the globe's disc centred on
-/// (256, 200) with a radius of 180, black around it, and the side panel from x = 512.
-bool isGlobe(const Picture &p, const Palette &geoscape, std::string &why)
+/// Seconds since the start of the month of the campaign clock in a save's header.
+int savedClock(const YAML::Node &header)
 {
-	if (p.width != 640 || p.height != 400)
-	{
-		why = "size " + std::to_string(p.width) + "x" + std::to_string(p.height);
-		return false;
-	}
-	why = "no globe";
-	if (!p.black(20, 20) || !p.black(490, 380) || p.black(256, 200) || p.black(256, 60))
-		return false;
-	why = "no side panel";
-	return p.is(600, 10, geoscape.getColors()[15]);
+	const YAML::Node time = header["time"];
+	return ((time["day"].as<int>() - 1) * 24 + time["hour"].as<int>()) * 3600 + time["minute"].as<int>() * 60 +
+		time["second"].as<int>();
 }
 
 /// A test that runs the program in a window on folders of its own; the screenshots it checks
@@ -224,10 +216,49 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 		return p.width == 640 && p.black(100, 200) && p.black(540, 200) && frame;
 	};
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
-	// OK by its key starts the campaign; the screen that stands for the world map shows.
+	// OK by its key starts the campaign on the world map.
 	x.pressKey(window, XK_Return);
-	auto globe = [&](const Picture &p, std::string &reason) { return isGlobe(p, geoscape, reason); };
-	EXPECT_TRUE(shootUntil(window, program, globe, "campaign-started", why)) << why;
+	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
+	ASSERT_TRUE(shootUntil(window, program, worldMap, "world-map", why)) << why;
+
+	// An hour a tick for two seconds: the quick save is well past noon of the first day.
+	x.pressKey(window, XK_5);
+	std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+	x.pressKey(window, XK_F5);
+	auto readSave = [&](std::string &text, YAML::Node &campaign) {
+		try
+		{
+			text = dir.read("user/_quick_.asav");
+			const std::vector<YAML::Node> docs = YAML::LoadAll(text);
+			if (docs.size() != 2 || !docs[0]["time"])
+				return false;
+			campaign = docs[0];
+			return true;
+		}
+		catch (const std::exception &)
+		{
+			return false;
+		}
+	};
+	std::string first;
+	YAML::Node saved;
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + "_quick_.asav") && readSave(first, saved); }, 20000))
+		<< "no quick save";
+	const int savedAt = savedClock(saved);
+	EXPECT_GT(savedAt, 12 * 3600 + 3600) << first;
+	EXPECT_EQ(saved["time"]["month"].as<int>(), 1);
+
+	// The quick load goes back to that time, at the slowest speed: a save made at once is
+	// minutes later, where the clock left running would be hours later.
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	x.pressKey(window, XK_F9);
+	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	EXPECT_TRUE(shootUntil(window, program, worldMap, "world-map-loaded", why)) << why;
+	x.pressKey(window, XK_F5);
+	std::string second;
+	ASSERT_TRUE(waitFor([&] { return readSave(second, saved) && second != first; }, 20000)) << "no second quick save";
+	EXPECT_GE(savedClock(saved), savedAt);
+	EXPECT_LT(savedClock(saved), savedAt + 3600);
 
 	x.close(window);
 	expectCleanExit(program);
@@ -267,31 +298,20 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "globe-new-game", why)) << why;
 	x.pressKey(window, XK_Return);
+	// At zoom 0 the disc's radius is 180: a point 200 from its centre shows the background.
+	auto background = [&](const Picture &p, unsigned px, unsigned py) {
+		for (int i = 64; i < 80; ++i)
+			if (p.is(px, py, geoscape.getColors()[i]))
+				return true;
+		return false;
+	};
 	Picture before;
 	auto atZoom0 = [&](const Picture &p, std::string &reason) {
 		before = p;
-		// At zoom 0 the disc's radius is 180: a point 200 from its centre lies outside.
-		if (!isGlobe(p, geoscape, reason) || !p.black(456, 200))
+		if (!showsWorldMap(p, data, reason))
 			return false;
-		// A new campaign starts at noon over longitude 0: the sun stands over the middle of
-		// the view, the lit ocean there is the brightest blue, and the rim, which faces
-		// away from the sun, is darker along the ocean's ramp.
-		reason = "the middle is not lit";
-		bool litOcean = false;
-		for (int x = 180; x < 330 && !litOcean; x += 2)
-			litOcean = p.is(static_cast<unsigned>(x), 200, geoscape.getColors()[192]);
-		if (!litOcean)
-			return false;
-		reason = "no dark rim";
-		int dark = 0;
-		for (int a = 0; a < 720; ++a)
-		{
-			const double angle = a * 3.141592653589793 / 360;
-			const unsigned x = static_cast<unsigned>(256 + 178.5 * std::cos(angle)), y = static_cast<unsigned>(200 + 178.5 * std::sin(angle));
-			for (int i = 193; i < 224; ++i)
-				dark += p.is(x, y, geoscape.getColors()[i]);
-		}
-		return dark > 20;
+		reason = "not at zoom 0";
+		return background(p, 456, 200) || background(p, 456, 202);
 	};
 	ASSERT_TRUE(shootUntil(window, program, atZoom0, "globe-start", why)) << why;
 
@@ -301,10 +321,10 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	x.keyUp(window, XK_Right);
 	x.pressKey(window, XK_KP_Add);
 	auto turnedAndZoomed = [&](const Picture &p, std::string &reason) {
-		if (!isGlobe(p, geoscape, reason))
+		if (!showsWorldMap(p, data, reason))
 			return false;
 		reason = "not zoomed in";
-		if (p.black(456, 200))
+		if (background(p, 456, 200) && background(p, 456, 202))
 			return false;
 		reason = "the same picture";
 		return p.pixels != before.pixels;
@@ -326,9 +346,13 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 		}
 		return docs.size() == 2 && docs[1]["globeZoom"];
 	}, 5000));
+	// The view opened on the base, at the first city over land, and turned away from it.
 	EXPECT_EQ(docs[1]["globeZoom"].as<int>(), 1);
-	EXPECT_GT(docs[1]["globeLon"].as<double>(), 0.1);
-	EXPECT_EQ(docs[1]["globeLat"].as<double>(), 0.0);
+	const YAML::Node base = docs[1]["bases"][0];
+	const double turned = std::fabs(docs[1]["globeLon"].as<double>() - base["lon"].as<double>());
+	EXPECT_GT(std::min(turned, 2 * 3.141592653589793 - turned), 0.05);
+	EXPECT_EQ(docs[1]["globeLat"].as<double>(), base["lat"].as<double>());
+	EXPECT_EQ(base["name"].as<std::string>(), "New York");
 
 	x.close(window);
 	expectCleanExit(program);

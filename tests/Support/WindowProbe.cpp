@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "Engine/Palette.h"
 
 namespace Orvane
 {
@@ -296,6 +297,23 @@ bool Picture::lineHasText(unsigned line) const
 			if (!black(x, y))
 				return true;
 	return false;
+}
+
+
+bool showsWorldMap(const Picture &p, const std::string &dataFolder, std::string &why)
+{
+	if (p.width != 640 || p.height != 400)
+	{
+		why = "size " + std::to_string(p.width) + "x" + std::to_string(p.height);
+		return false;
+	}
+	why = "no globe";
+	if (p.black(256, 200) || p.black(256, 60))
+		return false;
+	Palette geoscape;
+	geoscape.loadDat(dataFolder + "GEODATA/PALETTES.DAT", 256, 0);
+	why = "no side panel";
+	return p.is(520, 10, geoscape.getColors()[249]) && p.is(600, 320, geoscape.getColors()[212]);
 }
 
 }

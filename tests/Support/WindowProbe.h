@@ -130,4 +130,9 @@ struct Picture
 	bool lineHasText(unsigned line) const;
 };
 
+/// Whether a 640 x 400 shot shows the world map of the 320 x 200 layout: the globe's disc
+/// centred on (256, 200), the panel from x = 512 with the face of its first button and its
+/// round zoom control in the world-map palette of the data folder (ending in '/').
+bool showsWorldMap(const Picture &p, const std::string &dataFolder, std::string &why);
+
 }

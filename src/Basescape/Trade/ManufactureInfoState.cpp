@@ -1,4 +1,5 @@
 #include "ManufactureInfoState.h"
+#include "Engine/ClampToInt.h"
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -29,11 +30,6 @@ namespace
 const Uint8 WINDOW_COLOR = 241, TEXT_COLOR = 241, FIGURE_COLOR = 208, BUTTON_COLOR = 246;
 const int BACKGROUND_BLOCK = 6;
 const char *const CRAFT_CATEGORY = "STR_CRAFT";
-
-int clampToInt(int64_t value)
-{
-	return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
 
 }
 

@@ -1,4 +1,5 @@
 #include "PurchaseState.h"
+#include "Engine/ClampToInt.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -35,27 +36,10 @@ namespace
 const Uint8 MAIN_COLOR = 218, BOUGHT_COLOR = 208, AMMO_COLOR = 246, REFUSAL_COLOR = 241;
 const int BACKGROUND_BLOCK = 0;
 
-int clampToInt(int64_t value)
-{
-	return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
 int currentFunds()
 {
 	const Campaign *campaign = State::game->getCampaign();
 	return campaign != nullptr ? campaign->getFunds() : 0;
-}
-
-/// Sets the balance and books the change in the current month.
-void changeFunds(Campaign *campaign, int64_t change)
-{
-	const int before = campaign->getFunds();
-	const int after = clampToInt(int64_t(before) + change);
-	campaign->setFunds(after);
-	if (after < before)
-		campaign->getExpenditures().back() = clampToInt(int64_t(campaign->getExpenditures().back()) + (int64_t(before) - after));
-	else
-		campaign->getIncomes().back() = clampToInt(int64_t(campaign->getIncomes().back()) + (int64_t(after) - before));
 }
 
 }
@@ -424,7 +408,7 @@ void PurchaseState::onOkClick(InputEvent *)
 		}
 		}
 	}
-	changeFunds(campaign, -_totalCost);
+	campaign->changeFunds(-_totalCost);
 	for (std::unique_ptr<Transfer> &transfer : arriving)
 		_base->getTransfers()->push_back(transfer.release());
 	game->popState();

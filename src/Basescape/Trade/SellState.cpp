@@ -1,4 +1,5 @@
 #include "SellState.h"
+#include "Engine/ClampToInt.h"
 #include <algorithm>
 #include <climits>
 #include "Campaign/Base.h"
@@ -31,23 +32,6 @@ namespace
 {
 
 const int BACKGROUND_BLOCK = 0;
-
-int clampToInt(int64_t value)
-{
-	return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
-
-/// Sets the balance and books the change in the current month.
-void changeFunds(Campaign *campaign, int64_t change)
-{
-	const int before = campaign->getFunds();
-	const int after = clampToInt(int64_t(before) + change);
-	campaign->setFunds(after);
-	if (after < before)
-		campaign->getExpenditures().back() = clampToInt(int64_t(campaign->getExpenditures().back()) + (int64_t(before) - after));
-	else
-		campaign->getIncomes().back() = clampToInt(int64_t(campaign->getIncomes().back()) + (int64_t(after) - before));
-}
 
 /// The store item a soldier's armour goes back into the stores as; empty for none.
 std::string armourItem(const Soldier *soldier)
@@ -470,7 +454,7 @@ void SellState::sellCraft(Craft *craft)
 void SellState::onSellClick(InputEvent *)
 {
 	if (Campaign *campaign = game->getCampaign())
-		changeFunds(campaign, _total);
+		campaign->changeFunds(_total);
 	for (size_t row = 0; row < _quantities.size(); ++row)
 	{
 		const int quantity = _quantities[row];

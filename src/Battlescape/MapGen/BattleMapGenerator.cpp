@@ -8,6 +8,7 @@
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/RouteNode.h"
+#include "Battlescape/TileEngine.h"
 #include "Campaign/Base.h"
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
@@ -1205,8 +1206,13 @@ void BattleMapGenerator::discoverStartArea()
 
 void BattleMapGenerator::lightAndVision()
 {
-	// The tile engine's sun, terrain and unit light, then the field of view of every unit
-	// standing on a cell, in the battle's order, once the engine lights and sees.
+	TileEngine *engine = _battle.getTileEngine();
+	if (engine == nullptr)
+		return;
+	engine->applySunLight();
+	engine->applyTerrainLight();
+	engine->applyUnitLight();
+	engine->updateAllVision();
 }
 
 }

@@ -141,7 +141,7 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	ASSERT_TRUE(keep(window, program, "new-game", [](const Picture &p) { return p.black(40, 40) && !p.black(320, 100); }));
 	click(window, 118, 171);
 	ASSERT_TRUE(keep(window, program, "world-map",
-		[](const Picture &p) { return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10); }));
+		[](const Picture &p) { return !p.black(256, 200) && !p.black(600, 10) && !p.black(600, 320); }));
 	// The funds of the new campaign, from a quick save before the production.
 	const std::string save = user + "_quick_.asav";
 	press(window, XK_F5);

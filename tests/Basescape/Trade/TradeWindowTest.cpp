@@ -185,7 +185,7 @@ TEST_F(TradeWindowTest, PurchasesAndSalesFromTheBaseScreenAreInTheQuickSave)
 		"trade-new-game"));
 	click(window, 118, 171);
 	ASSERT_TRUE(shootUntil(window, program,
-		[](const Picture &p) { return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10); }, "trade-world-map"));
+		[&](const Picture &p) { std::string why; return showsWorldMap(p, data, why); }, "trade-world-map"));
 	const std::vector<YAML::Node> before = quickSave(window);
 	ASSERT_EQ(before.size(), 2u) << "no quick save before trading";
 	const int fundsBefore = before[1]["funds"][before[1]["funds"].size() - 1].as<int>();

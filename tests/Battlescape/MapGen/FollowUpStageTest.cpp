@@ -110,9 +110,11 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 				EXPECT_EQ(at->getUnit(), u);
 			}
 			EXPECT_EQ(u->getTile(), equipment);
-			EXPECT_FALSE(u->isVisibleFlag());
+			// Nothing seen on the first map is kept; the squad has looked around the new one.
 			EXPECT_EQ(u->getTurnsSinceSpotted(), 255);
-			EXPECT_TRUE(u->getVisibleTiles().empty());
+			EXPECT_TRUE(at->isDiscovered(2)) << u->getPosition();
+			for (const MapTile *seen : u->getVisibleTiles())
+				ASSERT_TRUE(seen >= battle().getTile(0) && seen <= battle().getTile(battle().getTileCount() - 1));
 			bool onNode = false;
 			for (const RouteNode *n : battle().getNodes())
 				onNode = onNode || (n->getPosition() == u->getPosition() && n->getRank() == BattleMapGenerator::SQUAD_RANK);
@@ -130,7 +132,8 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 		EXPECT_EQ(all[5]->getId(), civilian->getId() + 1);
 		EXPECT_GT(generator->getUnitIdCounter(), all.back()->getId());
 
-		// What the squad knows of the new map: its start area and the ground level's lifts.
+		// What the squad knows of the new map: its start area and the ground level's lifts,
+		// with what it sees from where it stands.
 		int known = 0;
 		for (int i = 0; i < battle().getTileCount(); ++i)
 		{
@@ -140,7 +143,10 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 				&& (floor->getSpecialType() == BattleMapGenerator::START_AREA
 					|| (t->getPosition().z == 1 && floor->isLift() && t->partData(MapTile::OBJECT) != nullptr));
 			known += start ? 1 : 0;
-			ASSERT_EQ(t->isDiscovered(2), start) << t->getPosition();
+			if (start)
+			{
+				ASSERT_TRUE(t->isDiscovered(2)) << t->getPosition();
+			}
 		}
 		EXPECT_GT(known, 0);
 	}

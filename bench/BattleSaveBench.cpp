@@ -1,0 +1,105 @@
+// The battle's record in the save, on the fixture's large town (6,000 cells in use, 34
+// units, 200 items, 100 route nodes): written into an emitter as the campaign's writer
+// does, and read back from its text, parse included.
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include <unistd.h>
+#include <yaml-cpp/yaml.h>
+#include "Battlescape/Battlefield.h"
+#include "Campaign/SaveNode.h"
+#include "Engine/Logger.h"
+#include "fixtures/BattleFixture.h"
+
+using namespace Orvane;
+using Fixtures::BattleFixture;
+
+namespace
+{
+
+/// The fixture's data folder, written once and removed when the program ends.
+const std::string &dataFolder()
+{
+	static struct Folder
+	{
+		std::string path;
+		Folder()
+		{
+			std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
+			if (mkdtemp(pattern.data()) == nullptr)
+				std::abort();
+			path = pattern + "/";
+			BattleFixture::writeData(path);
+		}
+		~Folder()
+		{
+			std::error_code ignored;
+			std::filesystem::remove_all(path, ignored);
+		}
+	} folder;
+	return folder.path;
+}
+
+BattleFixture &town()
+{
+	static std::unique_ptr<BattleFixture> fixture;
+	if (!fixture)
+	{
+		fixture = std::make_unique<BattleFixture>(dataFolder());
+		fixture->large();
+	}
+	return *fixture;
+}
+
+std::string saved(const Battlefield &battle)
+{
+	YAML::Emitter out;
+	battle.save(out);
+	return std::string(out.c_str(), out.size());
+}
+
+void BM_SaveLargeBattle(benchmark::State &state)
+{
+	const Battlefield &battle = town().battle();
+	size_t bytes = 0;
+	for (auto _ : state)
+	{
+		YAML::Emitter out;
+		battle.save(out);
+		bytes = out.size();
+		benchmark::DoNotOptimize(out.c_str());
+	}
+	state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveLargeBattle)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeBattle(benchmark::State &state)
+{
+	BattleFixture &fixture = town();
+	const std::string text = saved(fixture.battle());
+	for (auto _ : state)
+	{
+		// As the campaign's loader reads a save: one pass of the parser into a tree.
+		const std::vector<SaveNode> documents = parseDocuments(text, "bench", 1, 1);
+		auto battle = std::make_unique<Battlefield>();
+		battle->load(documents.at(0), fixture.rules(), fixture.campaign());
+		// The sets stay loaded for the fixture's own battle.
+		battle->releaseSharedDataSets(fixture.battle());
+		benchmark::DoNotOptimize(battle.get());
+	}
+}
+BENCHMARK(BM_LoadLargeBattle)->Unit(benchmark::kMillisecond);
+
+/// The parse alone, for the share of the load that is the YAML library's.
+void BM_ParseLargeBattle(benchmark::State &state)
+{
+	const std::string text = saved(town().battle());
+	for (auto _ : state)
+		benchmark::DoNotOptimize(parseDocuments(text, "bench", 1, 1));
+}
+BENCHMARK(BM_ParseLargeBattle)->Unit(benchmark::kMillisecond);
+
+}

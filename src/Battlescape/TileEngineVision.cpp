@@ -1,0 +1,1013 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+#include "Battlefield.h"
+#include "CombatUnit.h"
+#include "Engine/Options.h"
+#include "MapTile.h"
+#include "Rules/MapData.h"
+#include "Rules/UnitStats.h"
+#include "TileEngine.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+const int CELL = 16, LEVEL = 24;
+const int VIEW_RADIUS = 100;
+/// Voxel steps plus smoke that a sight line can cross.
+const int OBSCURITY_LIMIT = 1600;
+/// Cells darker than this are seen only within night-vision range.
+const int DARKNESS_LIMIT = 8;
+/// Step index plus smoke that a discovery line can cross.
+const int DISCOVERY_LIMIT = 100;
+/// A head this high above its cell's floor looks out from the level above.
+const int HEAD_ROOM = 28;
+
+const int AIM_OFFSETS[] = {0, -2, 2, -4, 4, -6, 6, -8, 8, -12, 12};
+const int AIM_ROWS = int(sizeof(AIM_OFFSETS) / sizeof(AIM_OFFSETS[0]));
+
+/// Voxel columns of a cell tried for floors and objects, from the middle outwards.
+const int OBJECT_COLUMNS[][2] = {{8, 8}, {8, 6}, {10, 6}, {10, 8}, {10, 10}, {8, 10}, {6, 10}, {6, 8}, {6, 6}, {8, 4},
+	{10, 4}, {12, 4}, {12, 6}, {12, 8}, {12, 10}, {12, 12}, {10, 12}, {8, 12}, {6, 12}, {4, 12}, {4, 10}, {4, 8}, {4, 6},
+	{4, 4}, {6, 4}, {8, 1}, {12, 1}, {15, 1}, {15, 4}, {15, 8}, {15, 12}, {15, 15}, {12, 15}, {8, 15}, {4, 15},
+	{1, 15}, {1, 12}, {1, 8}, {1, 4}, {1, 1}, {4, 1}};
+const int WEST_COLUMNS[][2] = {{0, 7}, {0, 9}, {0, 6}, {0, 11}, {0, 4}, {0, 13}, {0, 2}};
+const int NORTH_COLUMNS[][2] = {{7, 0}, {9, 0}, {6, 0}, {11, 0}, {4, 0}, {13, 0}, {2, 0}};
+
+/// Signs of the cone's axes by facing.
+const int SIGN_X[8] = {1, 1, 1, 1, -1, -1, -1, -1};
+const int SIGN_Y[8] = {-1, -1, -1, 1, 1, 1, -1, -1};
+
+/// How a cell step of a discovery line ends, as the cache keeps it: not worked out yet, the
+/// line goes on, it stops on this cell (a big wall, which it shows) or before it.
+enum StepOutcome : unsigned
+{
+	STEP_UNKNOWN = 0,
+	STEP_PASSES = 1,
+	STEP_SHOWS_AND_STOPS = 2,
+	STEP_STOPS = 3
+};
+
+/// The widest b of the cone at each a: b² ≤ radius² − a².
+const std::vector<int> &coneWidths()
+{
+	static const std::vector<int> widths = []()
+	{
+		std::vector<int> w(VIEW_RADIUS + 1);
+		for (int a = 0; a <= VIEW_RADIUS; ++a)
+		{
+			int b = 0;
+			while ((b + 1) * (b + 1) + a * a <= VIEW_RADIUS * VIEW_RADIUS)
+				++b;
+			w[size_t(a)] = b;
+		}
+		return w;
+	}();
+	return widths;
+}
+
+/// The b for which start + sign·b lies in [0, size).
+void onMap(int start, int sign, int size, int &first, int &last)
+{
+	if (sign > 0)
+	{
+		first = -start;
+		last = size - 1 - start;
+	}
+	else
+	{
+		first = start - (size - 1);
+		last = start;
+	}
+}
+
+/// Where a map cell lies in a unit's cone: a along the facing, b across it; false outside.
+bool coneCoordinates(int facing, int dx, int dy, int &a, int &b)
+{
+	const bool swapped = facing == 0 || facing == 4;
+	a = swapped ? dy * SIGN_Y[facing] : dx * SIGN_X[facing];
+	b = swapped ? dx * SIGN_X[facing] : dy * SIGN_Y[facing];
+	if (a < 0 || a > VIEW_RADIUS || a * a + b * b > VIEW_RADIUS * VIEW_RADIUS)
+		return false;
+	return facing % 2 == 0 ? std::abs(b) <= a : b >= 0;
+}
+
+}
+
+struct TileEngine::SightCache
+{
+	/// Per cell: for each of the 27 steps to a neighbour (x, y and z each −1, 0 or +1), two
+	/// bits of StepOutcome, worked out at terrainRevision.
+	std::vector<uint64_t> steps;
+	unsigned terrainRevision = 0;
+	/// Per cell: its smoke, copied at smokeRevision.
+	std::vector<uint8_t> smoke;
+	unsigned smokeRevision = 0;
+	bool anySmoke = false;
+	/// Per cell: the pass that last counted it as seen and that last discovered it.
+	std::vector<unsigned> counted, discovered;
+	unsigned pass = 0;
+	/// Counts of cells over the boxes from the map's first corner (one more along each axis
+	/// than the map): cells with a wall or an object that stops sight, or with smoke; and
+	/// cells with a floor that stops sight. A box free of both lets every cell-step line
+	/// inside it through.
+	std::vector<int> walls, floors;
+	int width = 0, length = 0, height = 0;
+
+	int prefixIndex(int x, int y, int z) const { return x + (width + 1) * (y + (length + 1) * z); }
+	/// How many counted cells lie in the box of cells x0..x1, y0..y1, z0..z1 (inclusive).
+	int boxCount(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
+	{
+		const auto at = [&](int x, int y, int z) { return sums[size_t(prefixIndex(x, y, z))]; };
+		++x1;
+		++y1;
+		++z1;
+		return at(x1, y1, z1) - at(x0, y1, z1) - at(x1, y0, z1) - at(x1, y1, z0) + at(x0, y0, z1) + at(x0, y1, z0)
+			+ at(x1, y0, z0) - at(x0, y0, z0);
+	}
+	/// Units standing in the cone, by their place in the cone's order.
+	struct Sighting
+	{
+		long long order;
+		MapTile *tile;
+		CombatUnit *unit;
+	};
+	std::vector<Sighting> sightings;
+	std::vector<Position> path;
+
+	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
+	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
+	/// terrain revision airRevision; and of the cells where a probe may meet a unit, at unit
+	/// occupancy revision occupancyRevision.
+	std::vector<int> solidLayers, unitCells;
+	unsigned airRevision = 0, occupancyRevision = 0;
+	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
+	int at(const std::vector<int> &sums, int x, int y, int z) const
+	{
+		return sums[size_t(x + (width + 1) * (y + (length + 1) * z))];
+	}
+	int count(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
+	{
+		++x1;
+		++y1;
+		++z1;
+		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
+			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
+	}
+	/// Fills sums from the counts of each cell, x fastest.
+	void accumulate(std::vector<int> &sums, int depth, const std::function<int(int, int, int)> &own) const
+	{
+		sums.assign(size_t(layerSpan(depth + 1)), 0);
+		for (int z = 0; z < depth; ++z)
+			for (int y = 0; y < length; ++y)
+				for (int x = 0; x < width; ++x)
+				{
+					int &to = sums[size_t(x + 1 + (width + 1) * (y + 1 + (length + 1) * (z + 1)))];
+					to = own(x, y, z) + at(sums, x, y + 1, z + 1) + at(sums, x + 1, y, z + 1) + at(sums, x + 1, y + 1, z)
+						- at(sums, x, y, z + 1) - at(sums, x, y + 1, z) - at(sums, x + 1, y, z) + at(sums, x, y, z);
+				}
+	}
+};
+
+TileEngine::SightCache &TileEngine::sightCache() const
+{
+	if (!_sight)
+		_sight = std::make_shared<SightCache>();
+	SightCache &cache = *_sight;
+	const size_t cells = size_t(_battle->getTileCount());
+	if (cache.steps.size() != cells)
+	{
+		cache.steps.assign(cells, 0);
+		cache.smoke.assign(cells, 0);
+		cache.counted.assign(cells, 0);
+		cache.discovered.assign(cells, 0);
+		cache.pass = 0;
+		cache.terrainRevision = 0;
+		cache.smokeRevision = 0;
+	}
+	const bool terrainChanged = cache.terrainRevision != MapTile::terrainRevision();
+	const bool smokeChanged = cache.smokeRevision != MapTile::smokeRevision();
+	if (terrainChanged)
+	{
+		std::fill(cache.steps.begin(), cache.steps.end(), 0);
+		cache.terrainRevision = MapTile::terrainRevision();
+	}
+	if (smokeChanged)
+	{
+		cache.anySmoke = false;
+		for (size_t i = 0; i < cells; ++i)
+		{
+			const int s = _battle->getTile(int(i))->getSmoke();
+			cache.smoke[i] = uint8_t(std::clamp(s, 0, 255));
+			cache.anySmoke = cache.anySmoke || s > 0;
+		}
+		cache.smokeRevision = MapTile::smokeRevision();
+	}
+	if (terrainChanged || smokeChanged)
+	{
+		const int w = _battle->getWidth(), l = _battle->getLength(), h = _battle->getHeight();
+		cache.width = w;
+		cache.length = l;
+		cache.height = h;
+		const size_t size = size_t((w + 1) * (l + 1) * (h + 1));
+		cache.walls.assign(size, 0);
+		cache.floors.assign(size, 0);
+		const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
+		for (int z = 0; z < h; ++z)
+		{
+			for (int y = 0; y < l; ++y)
+			{
+				for (int x = 0; x < w; ++x)
+				{
+					const int index = x + w * (y + l * z);
+					const MapTile *tile = _battle->getTile(index);
+					const int wall = stopsSight(tile->partData(MapTile::WEST_WALL))
+							|| stopsSight(tile->partData(MapTile::NORTH_WALL))
+							|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0
+						? 1
+						: 0;
+					const int floor = stopsSight(tile->partData(MapTile::FLOOR)) ? 1 : 0;
+					// The sum over the box below and before, built from its three faces.
+					const size_t to = size_t(cache.prefixIndex(x + 1, y + 1, z + 1));
+					const auto sum = [&](std::vector<int> &sums, int own)
+					{
+						const auto at = [&](int px, int py, int pz) { return sums[size_t(cache.prefixIndex(px, py, pz))]; };
+						sums[to] = own + at(x, y + 1, z + 1) + at(x + 1, y, z + 1) + at(x + 1, y + 1, z) - at(x, y, z + 1)
+							- at(x, y + 1, z) - at(x + 1, y, z) + at(x, y, z);
+					};
+					sum(cache.walls, wall);
+					sum(cache.floors, floor);
+				}
+			}
+		}
+	}
+	return cache;
+}
+
+void TileEngine::refreshCellSummary() const
+{
+	const size_t cells = size_t(_battle->getTileCount());
+	if (_cellTerrain.size() != cells)
+	{
+		_cellTerrain.assign(cells, 0);
+		_cellUnit.assign(cells, 0);
+		_cellTerrainRevision = _cellUnitRevision = 0;
+	}
+	_cellLevelSize = _battle->getWidth() * _battle->getLength();
+	if (_cellTerrainRevision != MapTile::terrainRevision())
+	{
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
+		_cellTerrainRevision = MapTile::terrainRevision();
+	}
+	if (_cellUnitRevision != MapTile::occupancyRevision())
+	{
+		for (size_t i = 0; i < cells; ++i)
+			_cellUnit[i] = _battle->getTile(int(i))->getUnit() != nullptr;
+		_cellUnitRevision = MapTile::occupancyRevision();
+	}
+}
+
+unsigned TileEngine::summarizeCell(int index) const
+{
+	const MapTile *tile = _battle->getTile(index);
+	const MapData *floor = tile->partData(MapTile::FLOOR);
+	unsigned air = SUMMARY_AIR_LAYERS;
+	// The bottom of a grav lift has a rule of its own.
+	if (floor != nullptr && floor->isLift())
+		air &= ~1u;
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile->partData(part);
+		// An opening or open UFO door lets everything through.
+		if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
+			continue;
+		for (int layer = 0; layer < MapData::LOFT_LAYERS; ++layer)
+		{
+			const int shape = data->getLoftIndex(layer);
+			if (shape < 0 || size_t(shape) >= _emptyShape.size() || !_emptyShape[size_t(shape)])
+				air &= ~(1u << layer);
+		}
+	}
+	const unsigned summary =
+		air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	_cellTerrain[size_t(index)] = uint16_t(summary);
+	return summary;
+}
+
+bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const CombatUnit *excluded) const
+{
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
+	const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+	const int z0 = std::min(a.z, b.z), z1 = std::max(a.z, b.z);
+	if (x0 < 0 || y0 < 0 || z0 < 0 || x1 >= width * CELL || y1 >= length * CELL || z1 >= height * LEVEL)
+		return false;
+	SightCache &cache = sightCache();
+	refreshCellSummary();
+	if (cache.airRevision != MapTile::terrainRevision())
+	{
+		const int layers = MapData::LOFT_LAYERS;
+		cache.accumulate(cache.solidLayers, height * layers, [&](int x, int y, int g)
+			{ return (cellTerrain(x + width * (y + length * (g / layers))) >> (g % layers)) & 1u ? 0 : 1; });
+		cache.airRevision = MapTile::terrainRevision();
+		cache.occupancyRevision = 0;
+	}
+	if (cache.occupancyRevision != MapTile::occupancyRevision())
+	{
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{
+				const int index = x + width * (y + length * z);
+				return unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0;
+			});
+		cache.occupancyRevision = MapTile::occupancyRevision();
+	}
+	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
+	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
+		return false;
+	int units = cache.count(cache.unitCells, cx0, cx1, cy0, cy1, z0 / LEVEL, z1 / LEVEL);
+	if (units == 0 || excluded == nullptr)
+		return units == 0;
+	// The excluded unit is air: the cells where only it can be met do not count.
+	const auto inBox = [&](const Position &c)
+	{
+		return c.x >= cx0 && c.x <= cx1 && c.y >= cy0 && c.y <= cy1 && c.z >= z0 / LEVEL && c.z <= z1 / LEVEL;
+	};
+	for (int xo = 0; xo < excluded->getSize(); ++xo)
+	{
+		for (int yo = 0; yo < excluded->getSize(); ++yo)
+		{
+			const Position own = excluded->getPosition() + Position(xo, yo, 0);
+			const MapTile *tile = _battle->tileAt(own);
+			if (tile == nullptr || tile->getUnit() != excluded)
+				continue;
+			units -= inBox(own) ? 1 : 0;
+			const Position above = own + Position(0, 0, 1);
+			const MapTile *over = _battle->tileAt(above);
+			if (over != nullptr && over->getUnit() == nullptr
+				&& (cellTerrain(_battle->tileIndex(above)) & SUMMARY_NO_FLOOR) != 0)
+				units -= inBox(above) ? 1 : 0;
+		}
+	}
+	return units == 0;
+}
+
+Position TileEngine::eyeVoxel(const CombatUnit *unit) const
+{
+	const Position &p = unit->getPosition();
+	const MapTile *tile = _battle->tileAt(p);
+	const int surface = tile != nullptr ? tile->surfaceLevel() : 0;
+	Position eye(p.x * CELL + 7, p.y * CELL + 8,
+		p.z * LEVEL - surface + unit->getFloatHeight() + unit->currentHeight() - 1);
+	if (unit->getSize() > 1)
+	{
+		eye.x += 8;
+		eye.y += 8;
+		eye.z += 1;
+	}
+	const int ceiling = LEVEL * (p.z + 1);
+	if (eye.z >= ceiling)
+	{
+		// Only an open ceiling lets the eyes into the level above.
+		const MapTile *above = _battle->tileAt(p + Position(0, 0, 1));
+		const MapData *floor = above != nullptr ? above->partData(MapTile::FLOOR) : nullptr;
+		if (above == nullptr || (floor != nullptr && !floor->isNoFloor()))
+			eye.z = ceiling - 1;
+	}
+	return eye;
+}
+
+bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
+	const MapTile *tile, const CombatUnit *excluded) const
+{
+	if (tile == nullptr)
+		return false;
+	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
+	if (target == nullptr || target == excluded)
+		return false;
+	const Position &cell = tile->getPosition();
+	const Position voxel(cell.x * CELL + 7, cell.y * CELL + 8, cell.z * LEVEL);
+	const int lowest = cell.z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+	const int range = target->isOutOfPlay() ? 12 : target->currentHeight();
+	const int highest = lowest + range;
+	const int centre = (lowest + highest) / 2;
+	const int half = std::clamp(range / 2, 0, 10);
+	const int size = target->getSize();
+	const int radius = size > 1 ? 3 : target->loftempsAt(0);
+
+	// Slices across the line of sight: the middle, then both sides of it and both along it.
+	int slices[5][2] = {};
+	int sliceCount = 1;
+	const int dx = voxel.x - origin.x, dy = voxel.y - origin.y;
+	// Straight above or below the target there is no across: the middle alone.
+	if (dx != 0 || dy != 0)
+	{
+		const float factor = float(radius) / std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
+		const int p = int(std::floor(float(dy) * factor + 0.5f)), q = int(std::floor(float(-dx) * factor + 0.5f));
+		const int offsets[4][2] = {{p, q}, {-p, -q}, {q, -p}, {-q, p}};
+		for (int j = 0; j < 4; ++j)
+		{
+			slices[j + 1][0] = offsets[j][0];
+			slices[j + 1][1] = offsets[j][1];
+		}
+		sliceCount = 5;
+	}
+
+	std::vector<Position> &impact = sightCache().path;
+	const Position &at = target->getPosition();
+	for (int i = 0; i <= half; ++i)
+	{
+		const int z = centre + AIM_OFFSETS[i];
+		const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
+		for (int j = 0; j < slicesHere; ++j)
+		{
+			const Position point(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
+			impact.clear();
+			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
+				continue;
+			const Position &hit = impact.back();
+			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
+			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
+			if (a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest)
+			{
+				if (scan != nullptr)
+					*scan = point;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
+	const CombatUnit *excluded) const
+{
+	if (tile == nullptr)
+		return false;
+	const int(*columns)[2] = nullptr;
+	int count = 0;
+	switch (part)
+	{
+	case MapTile::FLOOR:
+	case MapTile::OBJECT:
+		columns = OBJECT_COLUMNS;
+		count = int(sizeof(OBJECT_COLUMNS) / sizeof(OBJECT_COLUMNS[0]));
+		break;
+	case MapTile::WEST_WALL:
+		columns = WEST_COLUMNS;
+		count = int(sizeof(WEST_COLUMNS) / sizeof(WEST_COLUMNS[0]));
+		break;
+	case MapTile::NORTH_WALL:
+		columns = NORTH_COLUMNS;
+		count = int(sizeof(NORTH_COLUMNS) / sizeof(NORTH_COLUMNS[0]));
+		break;
+	default: return false;
+	}
+	const Position &cell = tile->getPosition();
+	const Position base(cell.x * CELL, cell.y * CELL, cell.z * LEVEL);
+	const auto partAt = [&](int height)
+	{
+		for (int c = 0; c < count; ++c)
+		{
+			if (probeVoxel(base + Position(columns[c][0], columns[c][1], height), nullptr, true) == part)
+				return true;
+		}
+		return false;
+	};
+	int lowest = 0, highest = 0;
+	if (part != MapTile::FLOOR)
+	{
+		lowest = -1;
+		for (int h = 2; h <= 22 && lowest < 0; h += 2)
+		{
+			if (partAt(h))
+				lowest = h;
+		}
+		if (lowest < 0)
+			return false;
+		highest = -1;
+		for (int h = 20; h >= 0 && highest < 0; h -= 2)
+		{
+			if (partAt(h))
+				highest = h;
+		}
+		if (highest < 0)
+			return false;
+		if (highest < lowest)
+			lowest = highest;
+	}
+	const int centre = (lowest + highest) / 2;
+	const int rows = std::min(highest - lowest, AIM_ROWS - 1);
+	std::vector<Position> &impact = sightCache().path;
+	for (int i = 0; i <= rows; ++i)
+	{
+		const int z = base.z + centre + AIM_OFFSETS[i];
+		for (int c = 0; c < count; ++c)
+		{
+			const Position point(base.x + columns[c][0], base.y + columns[c][1], z);
+			impact.clear();
+			if (traceLine(origin, point, false, &impact, excluded) != part || impact.empty())
+				continue;
+			const Position &hit = impact.back();
+			if (hit.x / CELL == point.x / CELL && hit.y / CELL == point.y / CELL && hit.z / LEVEL == point.z / LEVEL)
+			{
+				if (scan != nullptr)
+					*scan = point;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const
+{
+	if (tile == nullptr || tile->getUnit() == nullptr)
+		return false;
+	if (tileDistance(viewer->getPosition(), tile->getPosition()) > viewer->getStats().nightvision
+		&& tile->getShade() > DARKNESS_LIMIT)
+		return false;
+	if (tile->getUnit()->getFaction() == viewer->getFaction())
+		return true;
+	const Position eye = eyeVoxel(viewer);
+	Position aim;
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
+		return false;
+	SightCache &cache = sightCache();
+	std::vector<Position> &path = cache.path;
+	path.clear();
+	if (!cache.anySmoke)
+	{
+		// Without smoke only the length counts: a point for each step along the line's
+		// driving axis up to the one it stops at, and that one again.
+		const int d[3] = {aim.x - eye.x, aim.y - eye.y, aim.z - eye.z};
+		int axis = std::abs(d[1]) > std::abs(d[0]) ? 1 : 0;
+		if (std::abs(d[2]) > std::abs(d[axis]))
+			axis = 2;
+		int points = std::abs(d[axis]) + 1;
+		if (traceLine(eye, aim, false, &path, viewer) != VOXEL_EMPTY && !path.empty())
+		{
+			const int hit[3] = {path.back().x, path.back().y, path.back().z}, start[3] = {eye.x, eye.y, eye.z};
+			points = std::abs(hit[axis] - start[axis]) + 2;
+		}
+		return points <= OBSCURITY_LIMIT;
+	}
+	traceLine(eye, aim, true, &path, viewer);
+	int obscurity = int(path.size());
+	if (obscurity > OBSCURITY_LIMIT)
+		return false;
+	for (const Position &p : path)
+	{
+		// Smoke in a burning cell is lit by the flames and hides nothing.
+		const MapTile *in = _battle->tileAt(Position(p.x / CELL, p.y / CELL, p.z / LEVEL));
+		if (in != nullptr && in->getFire() == 0)
+			obscurity += 10 * in->getSmoke();
+		if (obscurity > OBSCURITY_LIMIT)
+			return false;
+	}
+	return true;
+}
+
+void TileEngine::markSeen(SightCache &cache, CombatUnit *viewer, int index)
+{
+	if (cache.counted[size_t(index)] == cache.pass)
+		return;
+	cache.counted[size_t(index)] = cache.pass;
+	MapTile *tile = _battle->getTile(index);
+	tile->addVisible(1);
+	viewer->noteVisibleTile(tile);
+}
+
+void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+{
+	if (cache.discovered[size_t(index)] == cache.pass)
+		return;
+	cache.discovered[size_t(index)] = cache.pass;
+	markSeen(cache, viewer, index);
+	MapTile *tile = _battle->getTile(index);
+	const auto redraw = [](MapTile *t)
+	{
+		if (t->getUnit() != nullptr)
+			t->getUnit()->setCacheInvalid(true);
+	};
+	if (!tile->isDiscovered(2))
+	{
+		for (int flag = 0; flag < 3; ++flag)
+			tile->setDiscovered(flag, true);
+		redraw(tile);
+	}
+	// The walls that the cell shows: the west wall of the cell east of it, the north wall of
+	// the one south of it.
+	const Position &p = tile->getPosition();
+	if (p.x + 1 < _battle->getWidth())
+	{
+		MapTile *east = _battle->getTile(index + 1);
+		if (!east->isDiscovered(0))
+		{
+			east->setDiscovered(0, true);
+			redraw(east);
+		}
+	}
+	if (p.y + 1 < _battle->getLength())
+	{
+		MapTile *south = _battle->getTile(index + _battle->getWidth());
+		if (!south->isDiscovered(1))
+		{
+			south->setDiscovered(1, true);
+			redraw(south);
+		}
+	}
+}
+
+void TileEngine::discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin,
+	const Position &target)
+{
+	std::vector<Position> &path = cache.path;
+	path.clear();
+	if (traceLine(origin, target, true, &path, viewer, false) >= 128 && !path.empty())
+		path.pop_back();
+	int density = 0;
+	for (size_t k = 0; k < path.size(); ++k)
+	{
+		const MapTile *tile = _battle->tileAt(path[k]);
+		if (tile != nullptr && tile->getSmoke() > 0)
+			density += tile->getSmoke() <= 9 ? 10 * tile->getSmoke() : 98;
+		if (tile != nullptr)
+			markDiscovered(cache, viewer, _battle->tileIndex(path[k]));
+		if (int(k) + density > DISCOVERY_LIMIT)
+			break;
+	}
+}
+
+void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
+	bool shortcut)
+{
+	Battlefield &battle = *_battle;
+	if (!battle.inside(origin) || !battle.inside(target))
+	{
+		discoverAlongSlowly(cache, viewer, origin, target);
+		return;
+	}
+	if (shortcut && std::max({std::abs(target.x - origin.x), std::abs(target.y - origin.y),
+						std::abs(target.z - origin.z)}) <= DISCOVERY_LIMIT)
+	{
+		// Nothing in the box between the two cells stops a line or thickens it, so this line
+		// reaches its target, and so do the lines to each cell it passes, which are all in
+		// the cone: only the target is left to mark.
+		const int zLow = std::min(origin.z, target.z), zHigh = std::max(origin.z, target.z);
+		const int x0 = std::min(origin.x, target.x), x1 = std::max(origin.x, target.x);
+		const int y0 = std::min(origin.y, target.y), y1 = std::max(origin.y, target.y);
+		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
+			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
+		{
+			const int end = battle.tileIndex(target);
+			if (cache.discovered[size_t(end)] != cache.pass)
+				markDiscovered(cache, viewer, end);
+			return;
+		}
+	}
+	// The cell-step line of the sight rules, walked on the original axes: axis[0] drives,
+	// axis[1] and axis[2] follow by their drifts. Every cell it passes lies between its ends,
+	// so on the map.
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	int axis[3] = {0, 1, 2};
+	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
+		std::swap(axis[0], axis[1]);
+	if (std::abs(to[2] - from[2]) > std::abs(to[axis[0]] - from[axis[0]]))
+		std::swap(axis[0], axis[2]);
+	const int width = battle.getWidth();
+	const int stride[3] = {1, width, width * battle.getLength()};
+	// A step of +1 or −1 along an axis moves the step code by 1, 3 or 9.
+	const int codeStride[3] = {1, 3, 9};
+	int delta[3], step[3], indexStep[3], codeStep[3];
+	for (int k = 0; k < 3; ++k)
+	{
+		const int a = axis[k];
+		delta[k] = std::abs(to[a] - from[a]);
+		step[k] = to[a] >= from[a] ? 1 : -1;
+		indexStep[k] = step[k] * stride[a];
+		codeStep[k] = step[k] * codeStride[a];
+	}
+	const int length = delta[0];
+	int driftY = length / 2, driftZ = length / 2;
+	int index = battle.tileIndex(origin);
+	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	const unsigned *discovered = cache.discovered.data();
+	const unsigned pass = cache.pass;
+	uint64_t *steps = cache.steps.data();
+	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+
+	// The first cell is the origin itself, which nothing stands in front of.
+	int density = smoke != nullptr && smoke[index] > 0 ? thicken(smoke[index]) : 0;
+	if (discovered[index] != pass)
+		markDiscovered(cache, viewer, index);
+	if (length == 0 || density > DISCOVERY_LIMIT)
+		return;
+	for (int k = 1;; ++k)
+	{
+		// The next cell, the followers moving without branches: their turns come irregularly.
+		const int last = index;
+		index += indexStep[0];
+		int code = 13 + codeStep[0];
+		driftY -= delta[1];
+		const int moveY = driftY >> 31;
+		driftY += length & moveY;
+		index += indexStep[1] & moveY;
+		code += codeStep[1] & moveY;
+		driftZ -= delta[2];
+		const int moveZ = driftZ >> 31;
+		driftZ += length & moveZ;
+		index += indexStep[2] & moveZ;
+		code += codeStep[2] & moveZ;
+
+		bool end = k == length;
+		unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
+		if (outcome != STEP_PASSES)
+		{
+			if (outcome == STEP_UNKNOWN)
+			{
+				outcome = stepOutcome(last, index);
+				steps[last] |= uint64_t(outcome) << (2 * code);
+			}
+			if (outcome == STEP_STOPS)
+				return;
+			end = end || outcome == STEP_SHOWS_AND_STOPS;
+		}
+		if (smoke != nullptr && smoke[index] > 0)
+			density += thicken(smoke[index]);
+		if (discovered[index] != pass)
+			markDiscovered(cache, viewer, index);
+		if (end || k + density > DISCOVERY_LIMIT)
+			return;
+	}
+}
+
+void TileEngine::discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y)
+{
+	Battlefield &battle = *_battle;
+	const int height = battle.getHeight();
+	const int dx = x - origin.x, dy = y - origin.y;
+	const int length = std::max(std::abs(dx), std::abs(dy));
+	// One lane a level. The lines to every level of the column take the same way across the
+	// map, each climbing or falling by its own drift; they are walked side by side. A level
+	// further up or down than the way is long, or past the lanes there are, gets a line of
+	// its own.
+	struct Lane
+	{
+		int index, drift, delta, indexStep, codeStep, density;
+	};
+	static const int LANES = 16;
+	Lane lanes[LANES];
+	int live = 0;
+	for (int z = 0; z < height; ++z)
+	{
+		const Position target(x, y, z);
+		const int dz = z - origin.z;
+		if (std::abs(dz) > length || live == LANES || length > DISCOVERY_LIMIT)
+		{
+			discoverAlong(cache, viewer, origin, target, true);
+			continue;
+		}
+		// Nothing in the box between the two cells stops a line or thickens it, so this line
+		// reaches its target, and so do the lines to each cell it passes, which are all in
+		// the cone: only the target is left to mark.
+		const int zLow = std::min(origin.z, z), zHigh = std::max(origin.z, z);
+		const int x0 = std::min(origin.x, x), x1 = std::max(origin.x, x);
+		const int y0 = std::min(origin.y, y), y1 = std::max(origin.y, y);
+		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
+			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
+		{
+			const int end = battle.tileIndex(target);
+			if (cache.discovered[size_t(end)] != cache.pass)
+				markDiscovered(cache, viewer, end);
+			continue;
+		}
+		const int levelSize = battle.getWidth() * battle.getLength();
+		lanes[live++] = {battle.tileIndex(origin), length / 2, std::abs(dz), dz >= 0 ? levelSize : -levelSize,
+			dz >= 0 ? 9 : -9, 0};
+	}
+	if (live == 0)
+		return;
+
+	// The way across: the longer of x and y drives, the other follows, as the line rules say.
+	const bool yDrives = std::abs(dy) > std::abs(dx);
+	const int width = battle.getWidth();
+	const int driveStep = yDrives ? (dy >= 0 ? width : -width) : (dx >= 0 ? 1 : -1);
+	const int driveCode = yDrives ? (dy >= 0 ? 3 : -3) : (dx >= 0 ? 1 : -1);
+	const int followDelta = yDrives ? std::abs(dx) : std::abs(dy);
+	const int followStep = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? width : -width);
+	const int followCode = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? 3 : -3);
+	int followDrift = length / 2;
+	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	const unsigned *discovered = cache.discovered.data();
+	const unsigned pass = cache.pass;
+	uint64_t *steps = cache.steps.data();
+	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+
+	// The origin, the first cell of every lane.
+	const int start = lanes[0].index;
+	const int startDensity = smoke != nullptr && smoke[start] > 0 ? thicken(smoke[start]) : 0;
+	if (discovered[start] != pass)
+		markDiscovered(cache, viewer, start);
+	if (length == 0 || startDensity > DISCOVERY_LIMIT)
+		return;
+	for (int i = 0; i < live; ++i)
+		lanes[i].density = startDensity;
+	for (int k = 1; live > 0; ++k)
+	{
+		followDrift -= followDelta;
+		const int moves = followDrift >> 31;
+		followDrift += length & moves;
+		const int across = driveStep + (followStep & moves);
+		const int acrossCode = 13 + driveCode + (followCode & moves);
+		const bool end = k == length;
+		for (int i = 0; i < live;)
+		{
+			Lane &lane = lanes[i];
+			const int last = lane.index;
+			lane.drift -= lane.delta;
+			const int climbs = lane.drift >> 31;
+			lane.drift += length & climbs;
+			lane.index += across + (lane.indexStep & climbs);
+			const int code = acrossCode + (lane.codeStep & climbs);
+			unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
+			bool stop = end;
+			if (outcome != STEP_PASSES)
+			{
+				if (outcome == STEP_UNKNOWN)
+				{
+					outcome = stepOutcome(last, lane.index);
+					steps[last] |= uint64_t(outcome) << (2 * code);
+				}
+				stop = stop || outcome != STEP_PASSES;
+			}
+			if (outcome != STEP_STOPS)
+			{
+				if (smoke != nullptr && smoke[lane.index] > 0)
+					lane.density += thicken(smoke[lane.index]);
+				if (discovered[lane.index] != pass)
+					markDiscovered(cache, viewer, lane.index);
+				stop = stop || k + lane.density > DISCOVERY_LIMIT;
+			}
+			if (stop)
+				lane = lanes[--live];
+			else
+				++i;
+		}
+	}
+}
+
+unsigned TileEngine::stepOutcome(int from, int to) const
+{
+	const MapTile *before = _battle->getTile(from), *here = _battle->getTile(to);
+	const int vertical = levelBlockage(before, here, DT_NONE);
+	const int horizontal = stepBlockage(before, here, DT_NONE);
+	if (horizontal == -1 && vertical <= 127)
+		return STEP_SHOWS_AND_STOPS;
+	if ((horizontal == -1 ? 0 : horizontal) + vertical >= 128)
+		return STEP_STOPS;
+	return STEP_PASSES;
+}
+
+bool TileEngine::updateUnitVision(CombatUnit *unit)
+{
+	Battlefield &battle = *_battle;
+	const size_t spottedBefore = unit->getUnitsSpottedThisTurn().size();
+	const int facing =
+		(Options::strafe && unit->getTurretType() >= 0 ? unit->getDirectionTurret() : unit->getDirection()) & 7;
+	unit->getVisibleUnits().clear();
+	// Everything the unit counted as seen is taken back; what it sees now counts again below.
+	unit->forgetVisibleTiles();
+	if (unit->isOutOfPlay())
+		return false;
+
+	SightCache &cache = sightCache();
+	if (++cache.pass == 0)
+	{
+		std::fill(cache.counted.begin(), cache.counted.end(), 0);
+		std::fill(cache.discovered.begin(), cache.discovered.end(), 0);
+		cache.pass = 1;
+	}
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const Position &at = unit->getPosition();
+	const int viewerFaction = unit->getFaction();
+	const bool player = viewerFaction == CombatUnit::FACTION_PLAYER;
+
+	// The units in the cone, in the order the cone is scanned: a, then b, then the level.
+	cache.sightings.clear();
+	for (CombatUnit *other : battle.getUnits())
+	{
+		if (other->isOutOfPlay())
+			continue;
+		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
+		// What a hostile or neutral viewer would see of these changes nothing.
+		if (!player && (viewerFaction != CombatUnit::FACTION_HOSTILE || hostile))
+			continue;
+		const Position &p = other->getPosition();
+		for (int xo = 0; xo < other->getSize(); ++xo)
+		{
+			for (int yo = 0; yo < other->getSize(); ++yo)
+			{
+				MapTile *tile = battle.tileAt(p + Position(xo, yo, 0));
+				int a = 0, b = 0;
+				if (tile == nullptr || tile->getUnit() != other
+					|| !coneCoordinates(facing, p.x + xo - at.x, p.y + yo - at.y, a, b))
+					continue;
+				const long long order = (static_cast<long long>(a) * (2 * VIEW_RADIUS + 1) + (b + VIEW_RADIUS)) * height + p.z;
+				cache.sightings.push_back({order, tile, other});
+			}
+		}
+	}
+	std::sort(cache.sightings.begin(), cache.sightings.end(),
+		[](const SightCache::Sighting &l, const SightCache::Sighting &r) { return l.order < r.order; });
+	for (const SightCache::Sighting &seen : cache.sightings)
+	{
+		if (!isUnitVisible(seen.tile, unit))
+			continue;
+		CombatUnit *other = seen.unit;
+		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
+		if (player)
+		{
+			MapTile *own = other->getTile() != nullptr ? other->getTile() : seen.tile;
+			markSeen(cache, unit, battle.tileIndex(own->getPosition()));
+			other->setVisible(true);
+		}
+		if ((hostile && player) || (!hostile && viewerFaction == CombatUnit::FACTION_HOSTILE))
+		{
+			unit->noteVisibleUnit(other);
+			if (!player)
+				other->setTurnsSinceSpotted(0);
+		}
+	}
+
+	if (player)
+	{
+		// The eyes look out from the level above when the head reaches into it, never from
+		// above the map.
+		const MapTile *own = battle.tileAt(at);
+		int eyeLevel = at.z;
+		if (unit->currentHeight() + unit->getFloatHeight() - (own != nullptr ? own->surfaceLevel() : 0) >= HEAD_ROOM)
+			eyeLevel = std::min(at.z + 1, height - 1);
+		const bool swapped = facing == 0 || facing == 4;
+		const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
+		const std::vector<int> &widths = coneWidths();
+		const int size = unit->getSize();
+		for (int a = 0; a <= VIEW_RADIUS; ++a)
+		{
+			// Along the facing the cell must be on the map, across it only the part on the map.
+			const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
+			const int along = alongStart + alongSign * a;
+			if (along < 0 || along >= (swapped ? length : width))
+				continue;
+			int first = facing % 2 == 0 ? -a : 0;
+			int last = facing % 2 == 0 ? std::min(a, widths[size_t(a)]) : widths[size_t(a)];
+			first = std::max(first, -widths[size_t(a)]);
+			int mapFirst, mapLast;
+			onMap(swapped ? at.x : at.y, swapped ? sx : sy, swapped ? width : length, mapFirst, mapLast);
+			first = std::max(first, mapFirst);
+			last = std::min(last, mapLast);
+			for (int b = first; b <= last; ++b)
+			{
+				const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
+				if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
+				{
+					discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
+					continue;
+				}
+				for (int z = 0; z < height; ++z)
+				{
+					for (int xo = 0; xo < size; ++xo)
+					{
+						for (int yo = 0; yo < size; ++yo)
+							discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
+								false);
+					}
+				}
+			}
+		}
+	}
+	return unit->getUnitsSpottedThisTurn().size() > spottedBefore && !unit->getVisibleUnits().empty();
+}
+
+void TileEngine::updateVisionNear(const Position &position)
+{
+	for (CombatUnit *unit : _battle->getUnits())
+	{
+		if (tileDistance(unit->getPosition(), position) < VIEW_RADIUS)
+			updateUnitVision(unit);
+	}
+}
+
+void TileEngine::updateAllVision()
+{
+	for (CombatUnit *unit : _battle->getUnits())
+	{
+		if (unit->getTile() != nullptr)
+			updateUnitVision(unit);
+	}
+}
+
+}

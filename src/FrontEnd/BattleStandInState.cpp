@@ -1,0 +1,279 @@
+#include "BattleStandInState.h"
+#include <algorithm>
+#include <sstream>
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapTile.h"
+#include "Campaign/Campaign.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Options.h"
+#include "Engine/Surface.h"
+#include "Engine/TranslatedText.h"
+#include "LoadGameState.h"
+#include "PauseState.h"
+#include "SaveGameState.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextList.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+/// Where the grid lies in the 320 x 200 layout.
+const int GRID_X = 220, GRID_Y = 40;
+/// Cells at least this large carry their unit's letter.
+const int LETTER_CELL = 8;
+
+// Colours of the battle palette: greys from light to dark, then the sides' hues.
+const Uint8 WALL = 3, OBJECT = 7, FLOOR = 12, NOTHING = 15;
+/// Behind a letter, a dark shade of the side's hue; without one, a light shade.
+const Uint8 SIDE_DARK[] = {60, 44, 92}, SIDE_LIGHT[] = {50, 34, 82};
+
+const char *const SIDE_KEYS[] = {"STR_FACTION_PLAYER", "STR_FACTION_HOSTILE", "STR_FACTION_NEUTRAL"};
+const char *const STATUS_KEYS[] = {"STR_STATUS_STANDING", "STR_STATUS_WALKING", "STR_STATUS_FLYING",
+	"STR_STATUS_TURNING", "STR_STATUS_AIMING", "STR_STATUS_COLLAPSING", "STR_STATUS_DEAD", "STR_STATUS_UNCONSCIOUS",
+	"STR_STATUS_PANICKING", "STR_STATUS_BERSERK"};
+
+std::wstring cellText(const Position &p)
+{
+	std::wostringstream out;
+	out << p;
+	return out.str();
+}
+
+void fill(Surface *surface, int x, int y, int w, int h, Uint8 color)
+{
+	SDL_Rect r = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+	SDL_FillRect(surface->getSurface(), &r, color);
+}
+
+}
+
+BattleStandInState::BattleStandInState() : State(true)
+{
+	_txtMission = new Text(320, 17, 0, 2);
+	_txtSummary = new Text(320, 9, 0, 20);
+	_lstHeader = new TextList(214, 9, 2, 30);
+	_lstUnits = new TextList(214, 160, 2, 40);
+	_txtLevel = new Text(GRID_SIZE, 9, GRID_X, 30);
+	_grid = new Surface(GRID_SIZE, GRID_SIZE, GRID_X, GRID_Y);
+
+	Battlefield *b = battle();
+	if (b != nullptr)
+		b->applyPalette(this);
+	else
+		setPalette("PAL_BATTLESCAPE");
+	add(_txtMission);
+	add(_txtSummary);
+	add(_lstHeader);
+	add(_lstUnits);
+	add(_txtLevel);
+	add(_grid);
+	// One letter for each unit, put on the grid where its unit stands.
+	const size_t units = b != nullptr ? b->getUnits().size() : 0;
+	for (size_t i = 0; i < units; ++i)
+	{
+		auto *letter = new Text(LETTER_CELL, 9, 0, 0);
+		add(letter);
+		letter->setText(std::wstring(1, unitLetter(i)));
+		_letters.push_back(letter);
+	}
+	centerAllSurfaces();
+	applyBattlescapeTheme();
+
+	_txtMission->setBig();
+	_txtMission->setAlign(1);
+	_txtSummary->setAlign(1);
+	for (Text *letter : _letters)
+		letter->setAlign(1);
+	for (TextList *list : {_lstHeader, _lstUnits})
+	{
+		list->setColor(255);
+		list->setHighContrast(true);
+		list->setArrowColor(255);
+		list->setColumns(6, 10, 80, 42, 20, 20, 42);
+	}
+	_lstHeader->addRow(6, L"", tr("STR_UNIT").c_str(), tr("STR_CELL").c_str(), tr("STR_TU_SHORT").c_str(),
+		tr("STR_HEALTH_SHORT").c_str(), tr("STR_STATUS").c_str());
+
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onMenuKey), Options::keyBattleOptions);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickSaveKey), Options::keyQuickSave);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickLoadKey), Options::keyQuickLoad);
+
+	if (b != nullptr)
+	{
+		b->setBattleScreen(this);
+		if (b->getSelectedUnit() != nullptr)
+			_viewLevel = b->getSelectedUnit()->getPosition().z;
+	}
+	refresh();
+}
+
+BattleStandInState::~BattleStandInState()
+{
+	// The battle outlives its screen when the stack is replaced.
+	Battlefield *b = battle();
+	if (b != nullptr && b->getBattleScreen() == this)
+		b->setBattleScreen(nullptr);
+}
+
+const TranslatedText &BattleStandInState::tr(const std::string &key) const
+{
+	return game->getLanguage()->lookup(key);
+}
+
+Battlefield *BattleStandInState::battle() const
+{
+	return game->getCampaign() != nullptr ? game->getCampaign()->getBattle() : nullptr;
+}
+
+wchar_t BattleStandInState::unitLetter(size_t index)
+{
+	const size_t i = index % 52;
+	return i < 26 ? wchar_t(L'A' + i) : wchar_t(L'a' + (i - 26));
+}
+
+int BattleStandInState::cellSize(int width, int length)
+{
+	return std::max(1, GRID_SIZE / std::max({width, length, 1}));
+}
+
+void BattleStandInState::init()
+{
+	State::init();
+	refresh();
+}
+
+void BattleStandInState::refresh()
+{
+	Battlefield *b = battle();
+	_lstUnits->clearList();
+	if (b == nullptr)
+	{
+		_txtMission->setText(L"");
+		_txtSummary->setText(L"");
+		_txtLevel->setText(L"");
+		return;
+	}
+	_txtMission->setText(tr(b->getMissionType()));
+	const int side = std::clamp(b->getSide(), 0, 2);
+	const CombatUnit *selected = b->getSelectedUnit();
+	const Language *language = game->getLanguage();
+	const std::wstring selectedName = selected != nullptr ? selected->getName(language, false) : tr("STR_NONE").text();
+	_txtSummary->setText(tr("STR_TURN").withArg(b->getTurn()).text() + L"    "
+		+ tr("STR_SIDE_IN_PLAY").withArg(tr(SIDE_KEYS[side]).text()).text() + L"    "
+		+ tr("STR_SELECTED_UNIT").withArg(selectedName).text());
+
+	const std::vector<CombatUnit *> &units = b->getUnits();
+	for (size_t i = 0; i < units.size(); ++i)
+	{
+		const CombatUnit *unit = units[i];
+		const int status = unit->getStatus();
+		const std::wstring statusText = status >= 0 && status < 10 ? tr(STATUS_KEYS[status]).text() : L"";
+		_lstUnits->addRow(6, std::wstring(1, unitLetter(i)).c_str(), unit->getName(language, false).c_str(),
+			cellText(unit->getPosition()).c_str(), std::to_wstring(unit->getTU()).c_str(),
+			std::to_wstring(unit->getHealth()).c_str(), statusText.c_str());
+	}
+	drawMap();
+}
+
+void BattleStandInState::drawMap()
+{
+	Battlefield *b = battle();
+	fill(_grid, 0, 0, GRID_SIZE, GRID_SIZE, 0);
+	for (Text *letter : _letters)
+		letter->setVisible(false);
+	if (b == nullptr)
+		return;
+	_viewLevel = std::clamp(_viewLevel, 0, std::max(0, b->getHeight() - 1));
+	_txtLevel->setText(tr("STR_LEVEL").withArg(_viewLevel).text());
+	_cell = cellSize(b->getWidth(), b->getLength());
+	const int c = _cell;
+	for (int y = 0; y < b->getLength() && y * c < GRID_SIZE; ++y)
+	{
+		for (int x = 0; x < b->getWidth() && x * c < GRID_SIZE; ++x)
+		{
+			const MapTile *tile = b->tileAt(Position(x, y, _viewLevel));
+			const bool floor = tile->getDataId(MapTile::FLOOR) != -1;
+			const bool object = tile->getDataId(MapTile::OBJECT) != -1;
+			fill(_grid, x * c, y * c, c, c, object ? OBJECT : floor ? FLOOR : NOTHING);
+			// The walls along the cell's west and north edges.
+			if (c >= 3 && tile->getDataId(MapTile::WEST_WALL) != -1)
+				fill(_grid, x * c, y * c, 1, c, WALL);
+			if (c >= 3 && tile->getDataId(MapTile::NORTH_WALL) != -1)
+				fill(_grid, x * c, y * c, c, 1, WALL);
+		}
+	}
+	const std::vector<CombatUnit *> &units = b->getUnits();
+	for (size_t i = 0; i < units.size(); ++i)
+	{
+		const CombatUnit *unit = units[i];
+		const Position &p = unit->getPosition();
+		if (unit->isOutOfPlay() || p.z != _viewLevel || !b->inside(p))
+			continue;
+		const int side = std::clamp(unit->getFaction(), 0, 2);
+		const bool lettered = c >= LETTER_CELL && i < _letters.size();
+		const int size = unit->getSize() * c;
+		fill(_grid, p.x * c, p.y * c, size, size, lettered ? SIDE_DARK[side] : SIDE_LIGHT[side]);
+		if (lettered)
+		{
+			Text *letter = _letters[i];
+			letter->setX(_grid->getX() + p.x * c + (size - letter->getWidth()) / 2);
+			letter->setY(_grid->getY() + p.y * c + (size - letter->getHeight()) / 2 + 1);
+			letter->setVisible(true);
+		}
+	}
+}
+
+int BattleStandInState::getViewWidth() const
+{
+	return GRID_SIZE;
+}
+
+int BattleStandInState::getViewHeight() const
+{
+	return GRID_SIZE;
+}
+
+void BattleStandInState::setViewLevel(int level)
+{
+	_viewLevel = level;
+	drawMap();
+}
+
+void BattleStandInState::centerOnPosition(const Position &cell, bool redraw)
+{
+	_viewLevel = cell.z;
+	if (redraw)
+		drawMap();
+}
+
+Position BattleStandInState::mapToScreen(const Position &cell) const
+{
+	return Position(_grid->getX() + cell.x * _cell, _grid->getY() + cell.y * _cell, 0);
+}
+
+void BattleStandInState::onMenuKey(InputEvent *)
+{
+	game->pushState(new PauseState(ScreenOrigin::Battle));
+}
+
+// An ironman campaign has only the one save it makes itself.
+void BattleStandInState::onQuickSaveKey(InputEvent *)
+{
+	const Campaign *campaign = game->getCampaign();
+	if (campaign != nullptr && !campaign->isIronman())
+		game->pushState(new SaveGameState(ScreenOrigin::Battle, SaveKind::Quick, _palette));
+}
+
+void BattleStandInState::onQuickLoadKey(InputEvent *)
+{
+	const Campaign *campaign = game->getCampaign();
+	if (campaign != nullptr && !campaign->isIronman())
+		game->pushState(new LoadGameState(ScreenOrigin::Battle, _palette));
+}
+
+}

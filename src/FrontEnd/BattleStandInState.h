@@ -1,0 +1,116 @@
+#pragma once
+#include <list>
+#include <string>
+#include <vector>
+#include "Battlescape/BattleScreen.h"
+#include "Engine/State.h"
+
+namespace Orvane
+{
+
+class Battlefield;
+class Surface;
+class Text;
+class TextList;
+class TranslatedText;
+
+/// Stands in for the battle screen, which a saved battle opens on: in the battle's palette, a
+/// read-out of the mission, the turn, the side in play and the selected unit, each unit's name,
+/// cell, time units, health and status, and the shown level as a grid of cells with the units'
+/// letters on it; it answers the battle screen's keys for the game menu, the quick save and the
+/// quick load. To the battle it is the battle screen: a plain camera over a map it draws as the
+/// grid, and no controller.
+class BattleStandInState : public State, public BattleScreen
+{
+public:
+	/// The side of the grid at most, in pixels.
+	static constexpr int GRID_SIZE = 96;
+
+	/// Shows the battle of the game's campaign, which it becomes the screen of.
+	BattleStandInState();
+	~BattleStandInState() override;
+
+	/// Reads the battle again.
+	void init() override;
+	void onMenuKey(InputEvent *action);
+	void onQuickSaveKey(InputEvent *action);
+	void onQuickLoadKey(InputEvent *action);
+
+	/// The letter of the unit at that place in the battle's list: A to Z, then a to z, then
+	/// the letters again.
+	static wchar_t unitLetter(size_t index);
+	/// The pixels one cell of a map of that size takes in the grid.
+	static int cellSize(int width, int length);
+
+	Text *getHeading() const { return _txtMission; }
+	Text *getSummary() const { return _txtSummary; }
+	Text *getLevelText() const { return _txtLevel; }
+	TextList *getUnitList() const { return _lstUnits; }
+	Surface *getGrid() const { return _grid; }
+	/// The letters on the grid, one per unit standing on the shown level.
+	const std::vector<Text *> &getGridLetters() const { return _letters; }
+
+	// The screen.
+	BattlescapeGame *getBattleGame() override { return nullptr; }
+	void setStateInterval(unsigned interval) override { _stateInterval = interval; }
+	void refreshUnitPanel() override { refresh(); }
+	void showWarning(const std::string &key) override { _warning = key; }
+	void finishBattle(bool, int) override {}
+	void showLaunchButton(bool) override {}
+	void showPsiButton(bool) override {}
+	void setDebugText(const std::wstring &) override {}
+	void stopDragScroll() override {}
+	void showNextTurn() override {}
+	void showInfobox(const std::wstring &) override {}
+	void showInfoboxOK(const std::wstring &) override {}
+	void showMindProbe(CombatUnit *) override {}
+
+	// The map view.
+	void setCursorType(int kind, int) override { _cursorType = kind; }
+	int getCursorType() const override { return _cursorType; }
+	std::vector<Position> &getWaypointMarkers() override { return _waypoints; }
+	void invalidateMap() override { drawMap(); }
+	void setProjectile(Projectile *projectile) override { _projectile = projectile; }
+	Projectile *getProjectile() const override { return _projectile; }
+	void setFollowProjectile(bool) override {}
+	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
+	void setUnitDying(bool) override {}
+	void drawMap() override;
+	void cacheUnit(CombatUnit *) override {}
+	void cacheUnits() override {}
+
+	// The camera: the grid's cells.
+	int getTileWidth() const override { return _cell; }
+	int getTileHeight() const override { return _cell; }
+	int getViewWidth() const override;
+	int getViewHeight() const override;
+	Position getMapOffset() const override { return _mapOffset; }
+	void setMapOffset(const Position &offset) override { _mapOffset = offset; }
+	int getViewLevel() const override { return _viewLevel; }
+	void setViewLevel(int level) override;
+	void stopMouseScrolling() override {}
+	void centerOnPosition(const Position &cell, bool redraw) override;
+	/// The top left pixel of the cell in the grid.
+	Position mapToScreen(const Position &cell) const override;
+
+private:
+	Text *_txtMission, *_txtSummary, *_txtLevel;
+	TextList *_lstHeader, *_lstUnits;
+	Surface *_grid;
+	std::vector<Text *> _letters;
+	int _cell = 1, _viewLevel = 0;
+	unsigned _stateInterval = 0;
+	int _cursorType = CURSOR_NONE;
+	std::string _warning;
+	std::vector<Position> _waypoints;
+	Projectile *_projectile = nullptr;
+	std::list<MapExplosion *> _explosions;
+	Position _mapOffset;
+
+	Battlefield *battle() const;
+	const TranslatedText &tr(const std::string &key) const;
+	/// The read-out and the grid, from the battle as it is now.
+	void refresh();
+};
+
+}

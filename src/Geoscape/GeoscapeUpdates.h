@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+#include "Notices.h"
+
+namespace Orvane
+{
+
+class Base;
+class Campaign;
+class Craft;
+class InterceptionHost;
+class LandMap;
+class Language;
+class NoticeSink;
+class Ruleset;
+class Ufo;
+
+/// The campaign's clock and the updates its steps run, with no window: the world map owns
+/// one and a test or a headless run drives one alike. Time passes in steps of 5 seconds;
+/// after each step the updates of every period it reached run, the longest first, and a
+/// notice stops the remaining steps of the tick at once.
+class GeoscapeUpdates
+{
+public:
+	/// Steps of 5 seconds per clock tick for each of the six speeds, slowest first.
+	static constexpr std::array<int, 6> STEPS_PER_TICK = {1, 12, 60, 360, 720, 17280};
+	/// The trajectory of a UFO that flies to attack a base.
+	static const char *const RETALIATION_ASSAULT_RUN;
+
+	GeoscapeUpdates(Campaign &campaign, const Ruleset &rules, const LandMap &land, const Language &language,
+		NoticeSink &notices, InterceptionHost &interceptions);
+
+	/// Up to steps steps, stopping before the next one once the clock is paused; afterwards the
+	/// clock stays paused only while interception windows wait to open.
+	void advanceClockTick(int steps);
+	/// The first tick of a new campaign: its first missions, and the month's costs charged.
+	void runFirstTick();
+
+	void runMonthlyUpdate();
+	void runDailyUpdate();
+	void runHourlyUpdate();
+	void runHalfHourUpdate();
+	void runTenMinuteUpdate();
+	/// UFOs and crafts move and arrive; wrecks and waypoints nobody follows are cleared.
+	void runFiveSecondUpdate();
+
+	void createMonthlyAlienMissions(bool firstMonth);
+	void createMonthlyTerrorMission();
+	/// A UFO on the assault run reached a base that has no defences, or survived them.
+	void resolveBaseAttack(Base &base, Ufo &ufo);
+
+	/// Queues the notice and pauses the clock.
+	void queue(const Notice &notice);
+	/// Drops the waiting notices and the interception windows that name the object, before
+	/// it is deleted.
+	void forget(const void *object);
+	bool isClockPaused() const { return _clockPaused; }
+	void setClockPaused(bool paused) { _clockPaused = paused; }
+
+	/// Whether a craft at its UFO's position is close enough to fight: the great-circle angle
+	/// between them, its cosine kept within [-1, 1], is below 1e-7.
+	static bool closeEnoughToFight(const Craft &craft, const Ufo &ufo);
+
+	Campaign &getCampaign() const { return _campaign; }
+	const LandMap &getLandMap() const { return _land; }
+
+private:
+	Campaign &_campaign;
+	const Ruleset &_rules;
+	const LandMap &_land;
+	const Language &_language;
+	NoticeSink &_notices;
+	InterceptionHost &_interceptions;
+	bool _clockPaused = false;
+
+	/// Step B; false when the update must end here.
+	bool advanceUfos();
+	/// Step C for the crafts of one base.
+	void advanceCrafts(Base &base);
+	/// A craft at its destination.
+	void craftArrived(Craft &craft);
+	/// A craft shot down: the score lost where it fell, its crew dead with it.
+	void destroyCraft(Craft &craft);
+	/// Steps D and E.
+	void removeDestroyedUfos();
+	void removeUnusedWaypoints();
+	/// The landing question at the target's position.
+	void confirmLanding(Craft &craft, double lon, double lat);
+};
+
+}

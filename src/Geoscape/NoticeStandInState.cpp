@@ -1,0 +1,173 @@
+#include "NoticeStandInState.h"
+#include <memory>
+#include "Campaign/AlienBase.h"
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Options.h"
+#include "FrontEnd/MainMenuState.h"
+#include "Resources/ResourcePack.h"
+#include "Rules/RuleItem.h"
+#include "Rules/RuleResearch.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+#include "Widgets/Window.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+template <class... Ts>
+struct Overloaded : Ts...
+{
+	using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+struct StandIn
+{
+	std::wstring text;
+	std::function<void()> onOk;
+};
+
+std::wstring nameOf(const Target *target, const Language &language)
+{
+	return target != nullptr ? target->getName(&language) : std::wstring();
+}
+
+}
+
+NoticeStandInState::NoticeStandInState(const std::wstring &text, std::function<void()> onOk)
+	: State(false), _onOk(std::move(onOk))
+{
+	_window = new Window(this, 256, 112, 32, 44, POPUP_BOTH);
+	_txtMessage = new Text(232, 60, 44, 56);
+	_btnOk = new TextButton(120, 16, 100, 132);
+
+	setPalette("PAL_GEOSCAPE", 4);
+	add(_window);
+	add(_txtMessage);
+	add(_btnOk);
+	centerAllSurfaces();
+
+	ResourcePack *pack = game != nullptr ? game->getResourcePack() : nullptr;
+	_window->setColor(239);
+	_window->setBackground(pack != nullptr ? pack->getSurface("BACK12.SCR") : nullptr);
+
+	_txtMessage->setColor(239);
+	_txtMessage->setAlign(1);
+	_txtMessage->setVerticalAlign(1);
+	_txtMessage->setWordWrap(true);
+	_txtMessage->setText(text);
+
+	_btnOk->setColor(133);
+	if (game != nullptr && game->getLanguage() != nullptr)
+		_btnOk->setText(game->getLanguage()->lookup("STR_OK"));
+	_btnOk->setClickHandler(InputHandler(&NoticeStandInState::onOkClick), SDL_BUTTON_LEFT);
+	_btnOk->setKeyPressHandler(InputHandler(&NoticeStandInState::onOkClick), Options::keyOk);
+	_btnOk->setKeyPressHandler(InputHandler(&NoticeStandInState::onOkClick), Options::keyCancel);
+}
+
+NoticeStandInState::~NoticeStandInState() = default;
+
+void NoticeStandInState::onOkClick(InputEvent *)
+{
+	game->popState();
+	// Once only: a second click may arrive before the pop-up is gone.
+	std::function<void()> onOk = std::move(_onOk);
+	_onOk = nullptr;
+	if (onOk)
+		onOk();
+}
+
+State *NoticeStandInState::forNotice(const Notice &notice)
+{
+	const Language &lang = *game->getLanguage();
+	auto say = [&lang](const char *key) { return lang.lookup(key); };
+	StandIn standIn = std::visit(Overloaded{
+		[&](const DefeatNotice &) {
+			return StandIn{say("STR_STANDIN_DEFEAT").text(), [] { MainMenuState::returnToMenu(); }};
+		},
+		[&](const UfoLostNotice &n) { return StandIn{say("STR_STANDIN_UFO_LOST").withArg(n.ufoName).text(), nullptr}; },
+		[&](const UfoDetectedNotice &n) {
+			return StandIn{say("STR_STANDIN_UFO_DETECTED").withArg(nameOf(n.ufo, lang)).text(), nullptr};
+		},
+		[&](const AlienTerrorNotice &n) {
+			const std::wstring where = n.city.empty() ? nameOf(n.site, lang) : lang.lookup(n.city).text();
+			return StandIn{say("STR_STANDIN_ALIEN_TERROR").withArg(where).text(), nullptr};
+		},
+		[&](const GeoscapeCraftNotice &n) {
+			// The waypoint is this pop-up's until OK hands it to the campaign.
+			auto waypoint = std::make_shared<std::unique_ptr<Waypoint>>(n.waypoint);
+			Craft *craft = n.craft;
+			return StandIn{say("STR_STANDIN_CRAFT_LOST_UFO").withArg(nameOf(craft, lang)).text(), [waypoint, craft] {
+				Campaign *campaign = game->getCampaign();
+				if (campaign == nullptr || !*waypoint)
+					return;
+				Waypoint *w = waypoint->release();
+				w->setId(campaign->takeNextId("STR_WAYPOINT"));
+				campaign->getWaypoints()->push_back(w);
+				craft->setDestination(w);
+			}};
+		},
+		[&](const ConfirmLandingNotice &n) {
+			Craft *craft = n.craft;
+			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
+				[craft] { craft->setDestination(craft->getBase()); }};
+		},
+		[&](const CraftPatrolNotice &n) {
+			return StandIn{say("STR_STANDIN_CRAFT_PATROL").withArg(nameOf(n.craft, lang)).text(), nullptr};
+		},
+		[&](const LowFuelNotice &n) {
+			return StandIn{say("STR_STANDIN_LOW_FUEL").withArg(nameOf(n.craft, lang)).text(), nullptr};
+		},
+		[&](const CraftErrorNotice &n) { return StandIn{n.message, nullptr}; },
+		[&](const BaseDestroyedNotice &n) {
+			return StandIn{say("STR_STANDIN_BASE_DESTROYED").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		[&](const BaseDefenseNotice &n) {
+			return StandIn{say("STR_STANDIN_BASE_DEFENSE").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		[&](const ResearchCompleteNotice &n) {
+			const RuleResearch *topic = n.topic != nullptr ? n.topic : n.bonus;
+			return StandIn{say("STR_STANDIN_RESEARCH_COMPLETE").withArg(topic != nullptr ? lang.lookup(topic->getName()).text() : std::wstring()).text(), nullptr};
+		},
+		[&](const ResearchRequiredNotice &n) {
+			return StandIn{say("STR_STANDIN_RESEARCH_REQUIRED").withArg(n.weapon != nullptr ? lang.lookup(n.weapon->getType()).text() : std::wstring()).text(), nullptr};
+		},
+		[&](const NewPossibleResearchNotice &n) {
+			return StandIn{say("STR_STANDIN_NEW_RESEARCH").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		[&](const NewPossibleManufactureNotice &n) {
+			return StandIn{say("STR_STANDIN_NEW_MANUFACTURE").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		[&](const ProductionCompleteNotice &n) {
+			const char *key = n.kind == ProductionCompleteNotice::NOT_ENOUGH_MONEY ? "STR_STANDIN_PRODUCTION_NO_MONEY"
+				: n.kind == ProductionCompleteNotice::NOT_ENOUGH_MATERIALS	   ? "STR_STANDIN_PRODUCTION_NO_MATERIALS"
+				: n.kind == ProductionCompleteNotice::FACILITY_BUILT		   ? "STR_STANDIN_FACILITY_BUILT"
+																			   : "STR_STANDIN_PRODUCTION_FINISHED";
+			return StandIn{say(key).withArg(n.name).withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		[&](const ItemsArrivingNotice &) { return StandIn{say("STR_STANDIN_ITEMS_ARRIVING").text(), nullptr}; },
+		[&](const MonthlyReportNotice &) { return StandIn{say("STR_STANDIN_MONTHLY_REPORT").text(), nullptr}; },
+		[&](const AlienBaseNotice &n) {
+			return StandIn{say("STR_STANDIN_ALIEN_BASE").withArg(nameOf(n.alienBase, lang)).text(), nullptr};
+		},
+		[&](const SaveGameNotice &) { return StandIn{std::wstring(), nullptr}; },
+		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
+		[&](const SellNotice &n) {
+			return StandIn{say("STR_STANDIN_SELL").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+	}, notice);
+	return new NoticeStandInState(standIn.text, std::move(standIn.onOk));
+}
+
+}

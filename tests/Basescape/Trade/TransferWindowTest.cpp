@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Campaign/Base.h"
+#include "Campaign/BaseFacility.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Soldier.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Rules/Ruleset.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// The hours a transfer between two places of the globe takes, from their chord.
+int transferHours(double lon1, double lat1, double lon2, double lat2)
+{
+	auto point = [](double lon, double lat, double out[3]) {
+		out[0] = 51.2 * std::cos(lat) * std::cos(lon);
+		out[1] = 51.2 * std::cos(lat) * std::sin(lon);
+		out[2] = -51.2 * std::sin(lat);
+	};
+	double p[3], q[3];
+	point(lon1, lat1, p);
+	point(lon2, lat2, q);
+	const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+	return int(std::floor(d / 10.0 + 6.0));
+}
+
+/// The program on the sample data with a save of two bases: the first with one soldier off
+/// its craft, the second (a lift, barracks and a specimen vault at grid cell 1, 0) holding two
+/// live aliens.
+struct TransferWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+	}
+
+	void writeSave()
+	{
+		Options::declareOptions();
+		Options::resetDefault();
+		Options::dataFolder = data;
+		Options::userFolder = user;
+		const std::vector<std::string> oldSearch = Options::searchFolders;
+		Options::searchFolders.clear();
+		{
+			Ruleset rules;
+			ASSERT_TRUE(rules.loadRulesets(Options::rulesets).empty());
+			rules.sortLists();
+			Campaign *campaign = rules.newSave();
+			Base *first = campaign->getBases()->front();
+			ASSERT_FALSE(first->getSoldiers()->empty());
+			first->getSoldiers()->front()->setCraft(nullptr);
+			auto *second = new Base(&rules);
+			second->setName(L"Far Reach");
+			second->setLongitude(first->getLongitude() + 1.5);
+			second->setLatitude(-first->getLatitude() * 0.5);
+			const std::pair<const char *, int> layout[] = {{"STR_ACCESS_LIFT", 0}, {"STR_SPECIMEN_VAULT", 1}, {"STR_BARRACKS", 2}};
+			for (const auto &cell : layout)
+			{
+				ASSERT_NE(rules.getBaseFacility(cell.first), nullptr) << cell.first;
+				auto *facility = new BaseFacility(rules.getBaseFacility(cell.first), second);
+				facility->setX(cell.second);
+				facility->setY(0);
+				facility->setBuildTime(0);
+				second->getFacilities()->push_back(facility);
+			}
+			second->getItems()->addItem("STR_PALID_SOLDIER", 2);
+			campaign->getBases()->push_back(second);
+			campaign->setName(L"Transfers");
+			campaign->save("transfers.sav");
+			delete campaign;
+		}
+		Options::searchFolders = oldSearch;
+		Options::resetDefault();
+		Options::dataFolder.clear();
+		Options::userFolder.clear();
+	}
+
+	/// A click on a point of the 320 x 200 layout, which the 640 x 400 window shows twice as large.
+	void click(XClient::WindowId window, int px, int py, unsigned button = 1)
+	{
+		x.click(window, px * 2 + 1, py * 2 + 1, button);
+		std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	}
+	void press(XClient::WindowId window, XClient::Key key)
+	{
+		x.pressKey(window, key);
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+	/// Takes screenshots with F12 until one passes the check or the time is up; the last is
+	/// kept in the build folder for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program, const std::function<bool(const Picture &)> &check,
+		const std::string &keepAs)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture taken;
+			if (!waitFor([&] { return taken.load(shot); }, 2000))
+				continue;
+			const bool passed = check(taken);
+			std::error_code error;
+			std::filesystem::create_directories("Basescape-screenshots", error);
+			std::filesystem::copy_file(shot, "Basescape-screenshots/" + keepAs + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs)
+	{
+		return shootUntil(window, program, [](const Picture &) { return true; }, keepAs);
+	}
+};
+
+TEST_F(TransferWindowTest, ASoldierSentToTheSecondBaseAndItsAliensRemovedAreInTheQuickSave)
+{
+	writeSave();
+	ASSERT_TRUE(PlatformFiles::fileExists(user + "transfers.sav"));
+
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	ASSERT_TRUE(shootUntil(window, program, [](const Picture &p) { return p.black(20, 20) && !p.black(320, 200); },
+		"transfer-main-menu"));
+	// Load, the only save, and the world map it opens on.
+	click(window, 110, 128);
+	ASSERT_TRUE(shootUntil(window, program, [](const Picture &p) { return !p.black(20, 20) && !p.black(620, 390); },
+		"transfer-load-list"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	click(window, 40, 45);
+	ASSERT_TRUE(shootUntil(window, program,
+		[&](const Picture &p) { std::string why; return showsWorldMap(p, data, why); }, "transfer-world-map"));
+
+	// Bases, Transfer, the second base, the free soldier (the first row), Transfer, OK.
+	press(window, XK_b);
+	ASSERT_TRUE(shoot(window, program, "transfer-base"));
+	click(window, 250, 154);
+	ASSERT_TRUE(shoot(window, program, "transfer-destination"));
+	click(window, 60, 83);
+	ASSERT_TRUE(shoot(window, program, "transfer-list"));
+	click(window, 206, 48);
+	ASSERT_TRUE(shoot(window, program, "transfer-list-chosen"));
+	click(window, 80, 184);
+	ASSERT_TRUE(shoot(window, program, "transfer-confirm"));
+	click(window, 80, 123);
+
+	// The second base, a right click on its vault, every alien of the row, Remove.
+	press(window, XK_2);
+	ASSERT_TRUE(shoot(window, program, "transfer-second-base"));
+	click(window, 48, 24, 3);
+	ASSERT_TRUE(shoot(window, program, "containment"));
+	click(window, 209, 57, 3);
+	ASSERT_TRUE(shoot(window, program, "containment-marked"));
+	click(window, 80, 184);
+	press(window, XK_Escape);
+
+	const std::string save = user + "_quick_.asav";
+	std::filesystem::remove(save);
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const std::vector<YAML::Node> after = YAML::LoadAllFromFile(save);
+	ASSERT_EQ(after.size(), 2u);
+	const YAML::Node first = after[1]["bases"][0], second = after[1]["bases"][1];
+	ASSERT_TRUE(second.IsDefined());
+	const int hours = transferHours(first["lon"].as<double>(), first["lat"].as<double>(), second["lon"].as<double>(),
+		second["lat"].as<double>());
+	int soldiers = 0;
+	for (const YAML::Node &transfer : second["transfers"])
+	{
+		if (transfer["soldier"])
+		{
+			++soldiers;
+			EXPECT_EQ(transfer["hours"].as<int>(), hours);
+		}
+	}
+	EXPECT_EQ(soldiers, 1);
+	EXPECT_FALSE(second["items"]["STR_PALID_SOLDIER"]);
+	ASSERT_TRUE(second["items"]["STR_PALID_CORPSE"]);
+	EXPECT_EQ(second["items"]["STR_PALID_CORPSE"].as<int>(), 2);
+	program.signal(SIGTERM);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
+}
+
+}

@@ -1,0 +1,736 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include "BattleTestSupport.h"
+#include "Battlescape/TileEngine.h"
+#include "Engine/Options.h"
+#include "Rules/MapData.h"
+#include "fixtures/UrbanTerrain.h"
+
+using namespace Orvane;
+using Fixtures::BattleFixture;
+namespace Urban = Fixtures::Urban;
+
+namespace
+{
+
+const int UNIT = TileEngine::VOXEL_UNIT;
+
+struct VisionTest : BattleTest
+{
+	bool strafe = false;
+	void SetUp() override
+	{
+		BattleTest::SetUp();
+		strafe = Options::strafe;
+		Options::strafe = false;
+	}
+	void TearDown() override
+	{
+		Options::strafe = strafe;
+		BattleTest::TearDown();
+	}
+
+	TileEngine &engine() { return *battle().getTileEngine(); }
+	/// Grass on the ground, air above.
+	Battlefield &field(int width, int length, int height)
+	{
+		BattleFixture::AsciiMap map;
+		map.levels.resize(size_t(height));
+		map.levels[0].assign(size_t(length), std::string(size_t(width), '.'));
+		return fixture->fromAscii(map);
+	}
+	/// Every cell lit, as at noon.
+	void daylight()
+	{
+		battle().setGlobalShade(0);
+		engine().applySunLight();
+	}
+	/// The discovered cells of a level as rows: '#' the cell itself, '.' not.
+	std::vector<std::string> discovered(int z)
+	{
+		std::vector<std::string> rows;
+		for (int y = 0; y < battle().getLength(); ++y)
+		{
+			std::string row;
+			for (int x = 0; x < battle().getWidth(); ++x)
+				row += tile(x, y, z)->isDiscovered(2) ? '#' : '.';
+			rows.push_back(row);
+		}
+		return rows;
+	}
+	std::vector<int> counts()
+	{
+		std::vector<int> c;
+		for (int i = 0; i < battle().getTileCount(); ++i)
+			c.push_back(battle().getTile(i)->getVisible());
+		return c;
+	}
+	void moveTo(CombatUnit *unit, const Position &to)
+	{
+		unit->setPosition(to);
+		battle().placeUnitsOnTiles();
+	}
+};
+
+/// What a player unit's discovery lines mark, by the rules' own words: a cell-step line from
+/// each cell the unit covers at its eye level to every cell of its cone on every level, cut
+/// before a blocking cell and where smoke and distance exceed 100.
+std::set<int> referenceDiscovery(const TileEngine &engine, const Battlefield &b, CombatUnit *unit)
+{
+	std::set<int> marked;
+	const int signX[8] = {1, 1, 1, 1, -1, -1, -1, -1}, signY[8] = {-1, -1, -1, 1, 1, 1, -1, -1};
+	const int facing = Options::strafe && unit->getTurretType() >= 0 ? unit->getDirectionTurret() : unit->getDirection();
+	const Position &at = unit->getPosition();
+	const MapTile *own = b.tileAt(at);
+	int eye = at.z;
+	if (unit->currentHeight() + unit->getFloatHeight() - own->surfaceLevel() >= 28)
+		eye = std::min(at.z + 1, b.getHeight() - 1);
+	std::vector<Position> path;
+	for (int a = 0; a <= 100; ++a)
+	{
+		const bool straight = facing % 2 == 0;
+		for (int b2 = straight ? -a : 0; b2 <= (straight ? a : 100); ++b2)
+		{
+			if (a * a + b2 * b2 > 10000)
+				continue;
+			for (int z = 0; z < b.getHeight(); ++z)
+			{
+				const Position cell = facing == 0 || facing == 4
+					? Position(at.x + signX[facing] * b2, at.y + signY[facing] * a, z)
+					: Position(at.x + signX[facing] * a, at.y + signY[facing] * b2, z);
+				if (b.tileAt(cell) == nullptr)
+					continue;
+				for (int xo = 0; xo < unit->getSize(); ++xo)
+				{
+					for (int yo = 0; yo < unit->getSize(); ++yo)
+					{
+						path.clear();
+						if (engine.traceLine(Position(at.x + xo, at.y + yo, eye), cell, true, &path, unit, false) >= 128)
+							path.pop_back();
+						int density = 0;
+						for (size_t k = 0; k < path.size(); ++k)
+						{
+							const MapTile *t = b.tileAt(path[k]);
+							if (t->getSmoke() > 0)
+								density += t->getSmoke() <= 9 ? 10 * t->getSmoke() : 98;
+							marked.insert(b.tileIndex(path[k]));
+							if (int(k) + density > 100)
+								break;
+						}
+					}
+				}
+			}
+		}
+	}
+	// The cells of the units it sees count too. Without a turret, the cone is the unit's
+	// facing sector within the view radius.
+	for (int i = 0; i < b.getTileCount(); ++i)
+	{
+		const MapTile *t = const_cast<Battlefield &>(b).getTile(i);
+		const Position &p = t->getPosition();
+		const int dx = p.x - at.x, dy = p.y - at.y;
+		if (t->getUnit() == nullptr || t->getUnit()->isOutOfPlay() || !unit->inViewSector(p.x, p.y)
+			|| dx * dx + dy * dy > 10000)
+			continue;
+		if (engine.isUnitVisible(t, unit))
+			marked.insert(b.tileIndex(t->getUnit()->getPosition()));
+	}
+	return marked;
+}
+
+}
+
+TEST_F(VisionTest, WhereTheEyesAre)
+{
+	// A raised floor, a block, stairs and a raised floor under a hatch, on two levels.
+	BattleFixture::AsciiMap map;
+	map.levels = {{"s.TSs"}, {"  ..."}};
+	map.units = {{"SOLDIER", Position(0, 0, 0)}, {"SOLDIER", Position(1, 0, 0)}, {"STR_PALID_SOLDIER", Position(2, 0, 1), 1},
+		{"SOLDIER", Position(3, 0, 0)}, {"SOLDIER", Position(4, 0, 0)}};
+	Battlefield &b = fixture->fromAscii(map);
+	fixture->setPart(Position(4, 0, 1), BattleFixture::SET_URBAN, Urban::NO_FLOOR);
+	CombatUnit *raised = b.getUnits()[0], *plain = b.getUnits()[1], *onBlock = b.getUnits()[2],
+			   *stairs = b.getUnits()[3], *hatch = b.getUnits()[4];
+	// 22 high from the floor, the eyes a voxel below the top of the head.
+	EXPECT_EQ(engine().eyeVoxel(plain), Position(16 + 7, 8, 21));
+	plain->setKneeled(true);
+	EXPECT_EQ(engine().eyeVoxel(plain), Position(16 + 7, 8, 13));
+	// Raised by 8, the head reaches the open sky of the level above.
+	EXPECT_EQ(engine().eyeVoxel(raised), Position(7, 8, 29));
+	// Under a solid ceiling the eyes stay below it; under a hatch they may go through.
+	EXPECT_EQ(engine().eyeVoxel(stairs), Position(3 * 16 + 7, 8, 23));
+	EXPECT_EQ(engine().eyeVoxel(hatch), Position(4 * 16 + 7, 8, 29));
+	// On the top level there is no level above to look from.
+	EXPECT_EQ(engine().eyeVoxel(onBlock), Position(2 * 16 + 7, 8, 24 + 15));
+	moveTo(onBlock, Position(2, 0, 0));
+	EXPECT_EQ(engine().eyeVoxel(onBlock), Position(2 * 16 + 7, 8, 23));
+
+	// A unit of two by two looks from its middle and one voxel higher.
+	Battlefield &large = field(4, 4, 1);
+	CombatUnit *rover = fixture->addUnit("STR_ROVER_CANNON", CombatUnit::FACTION_PLAYER, Position(1, 1, 0));
+	large.placeUnitsOnTiles();
+	const Position eye = engine().eyeVoxel(rover);
+	EXPECT_EQ(eye.x, 16 + 15);
+	EXPECT_EQ(eye.y, 16 + 16);
+	EXPECT_EQ(eye.z, std::min(rover->getFloatHeight() + rover->currentHeight(), 23));
+}
+
+TEST_F(VisionTest, ConesByFacing)
+{
+	// On open ground every line gets through, so what a soldier discovers is its cone: the
+	// eighth of the plane it faces, on every level, cells behind never tested.
+	Battlefield &b = field(13, 13, 2);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(6, 6, 0));
+	b.placeUnitsOnTiles();
+	for (int facing = 0; facing < 8; ++facing)
+	{
+		b.resetTileVisibility();
+		soldier->setDirection(facing);
+		engine().updateUnitVision(soldier);
+		for (int y = 0; y < 13; ++y)
+		{
+			for (int x = 0; x < 13; ++x)
+			{
+				const bool inside = soldier->inViewSector(x, y);
+				// Up through the sky the lines reach the level above as well.
+				for (int z = 0; z < 2; ++z)
+				{
+					ASSERT_EQ(tile(x, y, z)->isDiscovered(2), inside) << facing << ": " << x << "," << y << "," << z;
+					ASSERT_EQ(tile(x, y, z)->getVisible(), inside ? 1 : 0) << facing << ": " << x << "," << y;
+				}
+			}
+		}
+	}
+	// The two cones of the issue's pictures: east is the half-square x >= 0 with |y| <= x,
+	// north-east the quarter x >= 0, y <= 0.
+	soldier->setDirection(2);
+	b.resetTileVisibility();
+	engine().updateUnitVision(soldier);
+	EXPECT_EQ(discovered(0)[2], std::string("..........###"));
+	EXPECT_EQ(discovered(0)[6], std::string("......#######"));
+	EXPECT_EQ(discovered(0)[9], std::string(".........####"));
+	soldier->setDirection(1);
+	b.resetTileVisibility();
+	engine().updateUnitVision(soldier);
+	EXPECT_EQ(discovered(0)[0], std::string("......#######"));
+	EXPECT_EQ(discovered(0)[6], std::string("......#######"));
+	EXPECT_EQ(discovered(0)[7], std::string("............."));
+}
+
+TEST_F(VisionTest, DiscoveryFollowsTheLinesOfSight)
+{
+	// The standard map, the town and a walled field in smoke; soldiers, a flyer and a rover
+	// facing every way, at the edges of the map too: the discovered cells and their counts
+	// are exactly those of the rules' lines.
+	for (int map = 0; map < 3; ++map)
+	{
+		Battlefield &b = map == 0 ? fixture->standard() : map == 1 ? fixture->large() : field(30, 24, 3);
+		std::mt19937 random(17 + map);
+		if (map == 2)
+		{
+			const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::WINDOW_WEST, Urban::PILLAR, Urban::CRATE,
+				Urban::DIAGONAL_NE, Urban::UPPER_FLOOR, Urban::NO_FLOOR, Urban::HEDGE};
+			for (int n = 0; n < 160; ++n)
+			{
+				const Position at(int(random() % 30), int(random() % 24), n % 5 == 0 ? 1 : 0);
+				fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 9]);
+			}
+			for (int n = 0; n < 90; ++n)
+				tile(int(random() % 30), int(random() % 24), int(random() % 3))->setSmoke(1 + int(random() % 14));
+			fixture->addSoldier(1, Position(0, 0, 0), 3);
+			fixture->addSoldier(2, Position(29, 12, 0), 6);
+			fixture->addUnit("STR_ROVER_CANNON", CombatUnit::FACTION_PLAYER, Position(28, 22, 0), 7);
+			fixture->addUnit("STR_ROVER_CANNON", CombatUnit::FACTION_PLAYER, Position(14, 10, 0), 2);
+			b.placeUnitsOnTiles();
+		}
+		std::vector<CombatUnit *> viewers;
+		for (CombatUnit *u : b.getUnits())
+		{
+			if (u->getFaction() == CombatUnit::FACTION_PLAYER && !u->isOutOfPlay() && viewers.size() < 4)
+				viewers.push_back(u);
+		}
+		ASSERT_GE(viewers.size(), 2u);
+		for (int round = 0; round < 2; ++round)
+		{
+			b.resetTileVisibility();
+			for (CombatUnit *u : viewers)
+				u->setDirection(int(random() % 8));
+			// Lights off: no unit is seen, so only the discovery lines mark cells.
+			for (int i = 0; i < b.getTileCount(); ++i)
+				for (int layer = 0; layer < MapTile::LIGHT_LAYERS; ++layer)
+					b.getTile(i)->setLight(layer, 0);
+			std::map<int, int> expected;
+			for (CombatUnit *u : viewers)
+			{
+				engine().updateUnitVision(u);
+				for (int index : referenceDiscovery(engine(), b, u))
+					++expected[index];
+			}
+			for (int i = 0; i < b.getTileCount(); ++i)
+			{
+				const auto found = expected.find(i);
+				const int count = found != expected.end() ? found->second : 0;
+				const MapTile *t = b.getTile(i);
+				ASSERT_EQ(t->getVisible(), count) << "map " << map << " cell " << t->getPosition();
+				ASSERT_EQ(t->isDiscovered(2), count > 0) << "map " << map << " cell " << t->getPosition();
+				const Position &p = t->getPosition();
+				const bool west = count > 0 || (p.x > 0 && expected.count(i - 1) != 0);
+				const bool north = count > 0 || (p.y > 0 && expected.count(i - b.getWidth()) != 0);
+				ASSERT_EQ(t->isDiscovered(0), west) << "map " << map << " cell " << p;
+				ASSERT_EQ(t->isDiscovered(1), north) << "map " << map << " cell " << p;
+			}
+		}
+	}
+}
+
+TEST_F(VisionTest, SmokeAndDistanceEndTheDiscoveryLines)
+{
+	// A soldier looks east along a row; smoke 10 one, two or five cells on, or thinner smoke.
+	struct Case
+	{
+		int at, smoke;
+		/// The last cell marked along the row.
+		int last;
+	};
+	for (const Case &c : {Case{1, 10, 3}, Case{2, 10, 3}, Case{5, 10, 5}, Case{2, 3, 19}, Case{4, 9, 11}, Case{0, 0, 19}})
+	{
+		Battlefield &b = field(20, 1, 1);
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 2);
+		b.placeUnitsOnTiles();
+		if (c.smoke != 0)
+			tile(c.at, 0, 0)->setSmoke(c.smoke);
+		engine().updateUnitVision(soldier);
+		for (int x = 0; x < 20; ++x)
+			EXPECT_EQ(tile(x, 0, 0)->isDiscovered(2), x <= c.last) << "smoke " << c.smoke << " at " << c.at << ": " << x;
+	}
+}
+
+TEST_F(VisionTest, DarknessNightVisionOwnSideAndWalls)
+{
+	const int hostile = CombatUnit::FACTION_HOSTILE;
+	const auto row = [&](const std::string &cells, int shade) -> Battlefield &
+	{
+		BattleFixture::AsciiMap map;
+		map.levels = {{cells}};
+		Battlefield &b = fixture->fromAscii(map);
+		b.setGlobalShade(shade);
+		return b;
+	};
+	const auto light = [&]()
+	{
+		battle().placeUnitsOnTiles();
+		engine().applySunLight();
+		engine().applyTerrainLight();
+		engine().applyUnitLight();
+	};
+	// At night, far off: a unit in a lamp's light is seen, one in the dark is not.
+	row(std::string(40, '.'), 15);
+	fixture->setPart(Position(39, 0, 0), BattleFixture::SET_URBAN, Urban::LAMP_POST);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 2);
+	CombatUnit *lit = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(38, 0, 0), 6);
+	light();
+	ASSERT_LE(lit->getTile()->getShade(), 8);
+	EXPECT_TRUE(engine().isUnitVisible(lit->getTile(), soldier));
+	moveTo(lit, Position(18, 0, 0));
+	light();
+	ASSERT_GT(lit->getTile()->getShade(), 8);
+	ASSERT_LT(soldier->getStats().nightvision, 18);
+	EXPECT_FALSE(engine().isUnitVisible(lit->getTile(), soldier));
+
+	// In the dark, as far as the viewer's night vision reaches, on any side.
+	row(std::string(40, '.'), 15);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(0, 0, 0), 2);
+	const int range = alien->getStats().nightvision;
+	ASSERT_GT(range, 5);
+	ASSERT_LT(range, 38);
+	soldier = fixture->addSoldier(1, Position(range, 0, 0), 6);
+	light();
+	EXPECT_TRUE(engine().isUnitVisible(soldier->getTile(), alien));
+	moveTo(soldier, Position(range + 1, 0, 0));
+	EXPECT_FALSE(engine().isUnitVisible(soldier->getTile(), alien));
+
+	// By day: behind a wall the own side is seen without a line, the other side is not.
+	row("...[....", 0);
+	soldier = fixture->addSoldier(1, Position(0, 0, 0), 2);
+	CombatUnit *mate = fixture->addSoldier(2, Position(5, 0, 0), 6);
+	alien = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(6, 0, 0), 6);
+	light();
+	EXPECT_TRUE(engine().isUnitVisible(mate->getTile(), soldier));
+	EXPECT_FALSE(engine().isUnitVisible(alien->getTile(), soldier));
+	EXPECT_FALSE(engine().isUnitVisible(soldier->getTile(), alien));
+	// Without the wall, and with the soldier's mate out of the way, the alien is seen.
+	battle().tileAt(Position(3, 0, 0))->setPart(nullptr, -1, -1, MapTile::WEST_WALL);
+	EXPECT_FALSE(engine().isUnitVisible(alien->getTile(), soldier));
+	mate->getTile()->setUnit(nullptr);
+	mate->setTile(nullptr);
+	EXPECT_TRUE(engine().isUnitVisible(alien->getTile(), soldier));
+	EXPECT_FALSE(engine().isUnitVisible(nullptr, soldier));
+	EXPECT_FALSE(engine().isUnitVisible(battle().tileAt(Position(7, 0, 0)), soldier));
+}
+
+TEST_F(VisionTest, WhoNotesWhom)
+{
+	Battlefield &b = field(40, 5, 1);
+	const int hostile = CombatUnit::FACTION_HOSTILE;
+	CombatUnit *soldier = fixture->addSoldier(1, Position(0, 2, 0), 2);
+	CombatUnit *far = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(30, 2, 0), 6);
+	CombatUnit *middle = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(15, 3, 0), 6);
+	CombatUnit *near = fixture->addUnit("STR_PALID_SOLDIER", hostile, Position(1, 1, 0), 4);
+	CombatUnit *civilian = fixture->addUnit("MALE_CIVILIAN", CombatUnit::FACTION_NEUTRAL, Position(3, 4, 0), 2);
+	CombatUnit *mate = fixture->addSoldier(2, Position(2, 0, 0), 0);
+	b.placeUnitsOnTiles();
+	daylight();
+	// A soldier notes the aliens it sees, nearest first along its facing; it marks every unit
+	// it sees as seen.
+	EXPECT_TRUE(engine().updateUnitVision(soldier));
+	EXPECT_EQ(soldier->getVisibleUnits(), (std::vector<CombatUnit *>{near, middle, far}));
+	EXPECT_EQ(soldier->getUnitsSpottedThisTurn(), soldier->getVisibleUnits());
+	for (const CombatUnit *u : {far, middle, near, civilian})
+		EXPECT_TRUE(u->getVisible());
+	EXPECT_EQ(b.tileAt(Position(3, 4, 0))->getVisible(), 1);
+	// Nothing new: no news. Facing away, it sees no one, and keeps what it spotted this turn.
+	EXPECT_FALSE(engine().updateUnitVision(soldier));
+	soldier->setDirection(6);
+	EXPECT_FALSE(engine().updateUnitVision(soldier));
+	EXPECT_TRUE(soldier->getVisibleUnits().empty());
+	EXPECT_EQ(soldier->getUnitsSpottedThisTurn().size(), 3u);
+	EXPECT_EQ(b.tileAt(Position(3, 4, 0))->getVisible(), 0);
+
+	// An alien notes the soldiers and civilians it sees, which are spotted by it; its
+	// sightings count nothing for the player's side.
+	for (CombatUnit *u : {soldier, civilian, mate})
+		u->setTurnsSinceSpotted(7);
+	const std::vector<int> before = counts();
+	EXPECT_TRUE(engine().updateUnitVision(near));
+	EXPECT_EQ(near->getVisibleUnits(), (std::vector<CombatUnit *>{soldier, civilian}));
+	EXPECT_EQ(soldier->getTurnsSinceSpotted(), 0);
+	EXPECT_EQ(civilian->getTurnsSinceSpotted(), 0);
+	EXPECT_EQ(mate->getTurnsSinceSpotted(), 7);
+	EXPECT_TRUE(near->getVisibleTiles().empty());
+	EXPECT_EQ(counts(), before);
+	// A civilian notes no one.
+	EXPECT_FALSE(engine().updateUnitVision(civilian));
+	EXPECT_TRUE(civilian->getVisibleUnits().empty());
+}
+
+TEST_F(VisionTest, SmokeAlongASightLine)
+{
+	// The soldier at the west end looks at an alien 43 cells east, over open ground.
+	Battlefield &b = field(48, 1, 1);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(1, 0, 0), 2);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(44, 0, 0), 6);
+	b.placeUnitsOnTiles();
+	daylight();
+	Position aim;
+	ASSERT_TRUE(engine().findUnitAimPoint(engine().eyeVoxel(soldier), nullptr, &aim, alien->getTile(), soldier));
+	std::vector<Position> path;
+	engine().traceLine(engine().eyeVoxel(soldier), aim, true, &path, soldier);
+	ASSERT_GT(path.size(), 680u);
+	ASSERT_LT(path.size(), 700u);
+	EXPECT_TRUE(engine().isUnitVisible(alien->getTile(), soldier));
+	// Each of the 16 positions in a cell of smoke 10 adds 100.
+	tile(20, 0, 0)->setSmoke(10);
+	EXPECT_FALSE(engine().isUnitVisible(alien->getTile(), soldier));
+	// The flames of a burning cell light up its smoke.
+	tile(20, 0, 0)->setFire(2);
+	EXPECT_TRUE(engine().isUnitVisible(alien->getTile(), soldier));
+	tile(20, 0, 0)->setFire(0);
+	tile(20, 0, 0)->setSmoke(5);
+	EXPECT_TRUE(engine().isUnitVisible(alien->getTile(), soldier));
+	tile(21, 0, 0)->setSmoke(1);
+	EXPECT_FALSE(engine().isUnitVisible(alien->getTile(), soldier));
+	// The view updates with it.
+	tile(20, 0, 0)->setSmoke(0);
+	tile(21, 0, 0)->setSmoke(0);
+	EXPECT_TRUE(engine().updateUnitVision(soldier));
+	tile(20, 0, 0)->setSmoke(10);
+	EXPECT_FALSE(engine().updateUnitVision(soldier));
+	EXPECT_TRUE(soldier->getVisibleUnits().empty());
+}
+
+TEST_F(VisionTest, ADeadViewerSeesNothingAndTakesItsMarksBack)
+{
+	Battlefield &b = field(10, 10, 1);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(0, 5, 0), 2);
+	CombatUnit *other = fixture->addSoldier(2, Position(0, 4, 0), 2);
+	fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(6, 5, 0), 6);
+	b.placeUnitsOnTiles();
+	daylight();
+	engine().updateUnitVision(soldier);
+	engine().updateUnitVision(other);
+	ASSERT_EQ(soldier->getVisibleUnits().size(), 1u);
+	ASSERT_EQ(tile(6, 5, 0)->getVisible(), 2);
+	// Seen twice over by one viewer, a cell still counts once for it.
+	ASSERT_EQ(tile(5, 5, 0)->getVisible(), 2);
+	soldier->setStatus(CombatUnit::STATUS_DEAD);
+	EXPECT_FALSE(engine().updateUnitVision(soldier));
+	EXPECT_TRUE(soldier->getVisibleUnits().empty());
+	EXPECT_TRUE(soldier->getVisibleTiles().empty());
+	EXPECT_EQ(tile(6, 5, 0)->getVisible(), 1);
+	// What was discovered stays discovered.
+	other->setStatus(CombatUnit::STATUS_UNCONSCIOUS);
+	EXPECT_FALSE(engine().updateUnitVision(other));
+	EXPECT_EQ(counts(), std::vector<int>(100, 0));
+	EXPECT_TRUE(tile(9, 5, 0)->isDiscovered(2));
+}
+
+TEST_F(VisionTest, TheTurretFacingCountsOnlyWithStrafing)
+{
+	Battlefield &b = field(21, 3, 1);
+	CombatUnit *rover = fixture->addUnit("STR_ROVER_CANNON", CombatUnit::FACTION_PLAYER, Position(10, 0, 0), 2);
+	CombatUnit *west = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(2, 1, 0), 2);
+	CombatUnit *east = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(18, 1, 0), 6);
+	b.placeUnitsOnTiles();
+	daylight();
+	rover->setTurretType(0);
+	rover->setDirectionTurret(6);
+	engine().updateUnitVision(rover);
+	EXPECT_EQ(rover->getVisibleUnits(), std::vector<CombatUnit *>{east});
+	EXPECT_FALSE(tile(5, 1, 0)->isDiscovered(2));
+	Options::strafe = true;
+	engine().updateUnitVision(rover);
+	EXPECT_EQ(rover->getVisibleUnits(), std::vector<CombatUnit *>{west});
+	EXPECT_TRUE(tile(5, 1, 0)->isDiscovered(2));
+	// Without a turret the body's facing counts even so.
+	rover->setTurretType(-1);
+	engine().updateUnitVision(rover);
+	EXPECT_EQ(rover->getVisibleUnits(), std::vector<CombatUnit *>{east});
+}
+
+TEST_F(VisionTest, AimPointsOnUnits)
+{
+	Fixtures::BattleFixture::AsciiMap map;
+	map.levels = {{"..........", "..........", ".....[....", ".........."}, {"", "", "", "     ."}};
+	map.units = {{"SOLDIER", Position(0, 1, 0), 0, 2}, {"STR_PALID_SOLDIER", Position(8, 1, 0), 1, 6},
+		{"STR_PALID_SOLDIER", Position(8, 2, 0), 1, 6}, {"STR_ROVER_CANNON", Position(3, 2, 0), 0, 2}};
+	Battlefield &b = fixture->fromAscii(map);
+	CombatUnit *soldier = b.getUnits()[0], *open = b.getUnits()[1], *hidden = b.getUnits()[2], *rover = b.getUnits()[3];
+	const Position eye = engine().eyeVoxel(soldier);
+	Position aim(-1, -1, -1);
+	// The first point tried: the middle of the target's height.
+	EXPECT_TRUE(engine().findUnitAimPoint(eye, nullptr, &aim, open->getTile(), soldier));
+	EXPECT_EQ(aim, Position(8 * 16 + 7, 16 + 8, 8));
+	EXPECT_EQ(engine().traceLine(eye, aim, false, nullptr, soldier), UNIT);
+	// Behind a wall, never; nor the unit excluded, nor a cell without a unit.
+	aim = Position(-1, -1, -1);
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, nullptr, &aim, hidden->getTile(), soldier));
+	EXPECT_EQ(aim, Position(-1, -1, -1));
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, nullptr, &aim, open->getTile(), open));
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, nullptr, &aim, tile(9, 3, 0), soldier));
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, nullptr, &aim, nullptr, soldier));
+	// A potential unit is measured on the cell given, as if it stood there: behind the wall
+	// it cannot be reached; on the open alien's cell the lines meet the open alien instead.
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, open, &aim, hidden->getTile(), soldier));
+	EXPECT_FALSE(engine().findUnitAimPoint(eye, hidden, &aim, open->getTile(), soldier));
+	EXPECT_TRUE(engine().findUnitAimPoint(eye, open, &aim, open->getTile(), soldier));
+	// A unit out of play is measured 12 high.
+	open->setStatus(CombatUnit::STATUS_DEAD);
+	EXPECT_TRUE(engine().findUnitAimPoint(eye, nullptr, &aim, open->getTile(), soldier));
+	EXPECT_EQ(aim.z, 6);
+	open->setStatus(CombatUnit::STATUS_STANDING);
+	// A line that passes the rover's body first is stopped by it; any quarter of it counts.
+	EXPECT_TRUE(engine().findUnitAimPoint(eye, nullptr, &aim, tile(4, 3, 0), soldier));
+	EXPECT_EQ(aim.x / 16, 4);
+	EXPECT_EQ(aim.y / 16, 3);
+	EXPECT_TRUE(engine().findUnitAimPoint(eye, rover, &aim, tile(3, 2, 0), soldier));
+
+	// Straight above its target the eye has no side to look from: the middle alone.
+	moveTo(soldier, Position(5, 3, 1));
+	soldier->setStatus(CombatUnit::STATUS_FLYING);
+	fixture->setPart(Position(5, 3, 1), BattleFixture::SET_URBAN, Urban::NO_FLOOR);
+	CombatUnit *below = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(5, 3, 0), 0);
+	b.placeUnitsOnTiles();
+	const Position above(5 * 16 + 7, 3 * 16 + 8, 24 + 10);
+	EXPECT_TRUE(engine().findUnitAimPoint(above, nullptr, &aim, below->getTile(), soldier));
+	EXPECT_EQ(aim, Position(5 * 16 + 7, 3 * 16 + 8, 8));
+	// Seen from above, the top of its head lies higher than the 12 voxels a dead unit
+	// is measured by.
+	below->setStatus(CombatUnit::STATUS_DEAD);
+	EXPECT_FALSE(engine().findUnitAimPoint(above, nullptr, &aim, below->getTile(), soldier));
+}
+
+TEST_F(VisionTest, AimPointsOnParts)
+{
+	Fixtures::BattleFixture::AsciiMap map;
+	map.levels = {{"..........", "....[.....", "....^.....", "....c.....", "....W....."}};
+	Battlefield &b = fixture->fromAscii(map);
+	(void)b;
+	const Position eye(16 + 7, 2 * 16 + 8, 21);
+	Position aim;
+	struct Case
+	{
+		int x, y, part;
+		bool found;
+	};
+	for (const Case &c : {Case{4, 1, MapTile::WEST_WALL, true}, Case{4, 2, MapTile::NORTH_WALL, true},
+			 Case{4, 3, MapTile::OBJECT, true}, Case{4, 4, MapTile::WEST_WALL, true}, Case{2, 4, MapTile::FLOOR, true},
+			 Case{7, 0, MapTile::WEST_WALL, false}, Case{7, 0, MapTile::OBJECT, false}, Case{4, 1, 4, false},
+			 Case{4, 1, -1, false}})
+	{
+		const bool found = engine().findPartAimPoint(eye, tile(c.x, c.y, 0), c.part, &aim, nullptr);
+		EXPECT_EQ(found, c.found) << c.x << "," << c.y << " part " << c.part;
+		if (found)
+		{
+			EXPECT_EQ(aim.x / 16, c.x);
+			EXPECT_EQ(aim.y / 16, c.y);
+			EXPECT_EQ(engine().traceLine(eye, aim, false, nullptr, nullptr), c.part);
+		}
+	}
+	// The floor is aimed at at its own height, from the middle of the cell out.
+	ASSERT_TRUE(engine().findPartAimPoint(eye, tile(2, 4, 0), MapTile::FLOOR, &aim, nullptr));
+	EXPECT_EQ(aim, Position(2 * 16 + 8, 4 * 16 + 8, 0));
+	// The crate is 16 high: its middle row first.
+	ASSERT_TRUE(engine().findPartAimPoint(eye, tile(4, 3, 0), MapTile::OBJECT, &aim, nullptr));
+	EXPECT_EQ(aim.z, 8);
+	// A wall part behind the wall nearer the eye cannot be reached.
+	fixture->setPart(Position(3, 1, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	fixture->setPart(Position(3, 0, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	fixture->setPart(Position(3, 2, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	EXPECT_FALSE(engine().findPartAimPoint(Position(2 * 16 + 7, 16 + 8, 21), tile(4, 1, 0), MapTile::WEST_WALL, &aim,
+		nullptr));
+}
+
+TEST_F(VisionTest, TwoSoldiersAnAlienBehindAWallOneBehindAWindowAndACivilian)
+{
+	// A glass wall in the north, a brick wall in the south, and a closed hut in the east.
+	BattleFixture::AsciiMap map;
+	map.levels = {{"............", "....W.......", "....W.......", "....W..L^^[.", "....W..[..[.", ".......[..[.",
+		"....[..^^^..", "....[.......", "....[.......", "....[.......", "....[.......", "............"},
+		{"", "", "", "       ...", "       ...", "       ..."}};
+	map.units = {{"SOLDIER", Position(1, 5, 0), 0, 2}, {"SOLDIER", Position(1, 8, 0), 0, 2},
+		{"STR_PALID_SOLDIER", Position(6, 8, 0), 1, 6}, {"STR_PALID_SOLDIER", Position(6, 2, 0), 1, 6},
+		{"MALE_CIVILIAN", Position(3, 10, 0), 2, 2}};
+	Battlefield &b = fixture->fromAscii(map);
+	CombatUnit *first = b.getUnits()[0], *second = b.getUnits()[1], *walled = b.getUnits()[2],
+			   *glazed = b.getUnits()[3], *civilian = b.getUnits()[4];
+	daylight();
+	engine().applyUnitLight();
+	engine().updateAllVision();
+
+	EXPECT_EQ(first->getVisibleUnits(), std::vector<CombatUnit *>{glazed});
+	EXPECT_TRUE(second->getVisibleUnits().empty());
+	EXPECT_TRUE(walled->getVisibleUnits().empty());
+	EXPECT_EQ(glazed->getVisibleUnits(), std::vector<CombatUnit *>{first});
+	EXPECT_TRUE(civilian->getVisibleUnits().empty());
+	EXPECT_TRUE(glazed->getVisible());
+	EXPECT_FALSE(walled->getVisible());
+	EXPECT_TRUE(civilian->getVisible());
+	EXPECT_EQ(first->getTurnsSinceSpotted(), 0);
+	EXPECT_EQ(second->getTurnsSinceSpotted(), 255);
+
+	// In front of the soldiers everything is discovered up to the walls; the hut stays dark
+	// inside, its outer walls seen.
+	const std::vector<std::string> ground = discovered(0);
+	EXPECT_EQ(ground[5], std::string(".######....."));
+	EXPECT_EQ(ground[8], std::string(".###........"));
+	for (int y = 3; y <= 5; ++y)
+		for (int x = 7; x <= 9; ++x)
+			EXPECT_FALSE(tile(x, y, 0)->isDiscovered(2)) << x << "," << y;
+	EXPECT_TRUE(tile(7, 4, 0)->isDiscovered(0));
+	EXPECT_TRUE(tile(6, 4, 0)->isDiscovered(2));
+	// Its roof is seen: the lines climb over the open ground before it.
+	EXPECT_TRUE(tile(7, 4, 1)->isDiscovered(2));
+
+	// Each cell counts once for each soldier that sees it.
+	EXPECT_EQ(tile(3, 6, 0)->getVisible(), 2);
+	EXPECT_EQ(tile(9, 5, 1)->getVisible(), 1);
+	EXPECT_EQ(tile(6, 2, 0)->getVisible(), 1);
+	EXPECT_EQ(tile(6, 8, 0)->getVisible(), 0);
+	const std::vector<int> before = counts();
+	for (int c : before)
+		ASSERT_LE(c, 2);
+
+	// A step and back, with every unit looking again each time, as a walk does: the counts
+	// change, then return to what they were.
+	moveTo(first, Position(2, 5, 0));
+	engine().applyUnitLight();
+	engine().updateAllVision();
+	EXPECT_NE(counts(), before);
+	moveTo(first, Position(1, 5, 0));
+	engine().applyUnitLight();
+	engine().updateAllVision();
+	EXPECT_EQ(counts(), before);
+	EXPECT_EQ(first->getVisibleUnits(), std::vector<CombatUnit *>{glazed});
+}
+
+TEST_F(VisionTest, NearUpdatesAllUpdatesAndTheBattlesTurns)
+{
+	Battlefield &b = field(130, 3, 1);
+	CombatUnit *near = fixture->addSoldier(1, Position(0, 1, 0), 2);
+	CombatUnit *far = fixture->addSoldier(2, Position(125, 1, 0), 6);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(10, 1, 0), 6);
+	CombatUnit *carried = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(120, 1, 0), 6);
+	b.placeUnitsOnTiles();
+	carried->getTile()->setUnit(nullptr);
+	carried->setTile(nullptr);
+	daylight();
+	// Only units less than 100 cells away look again.
+	engine().updateVisionNear(Position(5, 0, 0));
+	EXPECT_EQ(near->getVisibleUnits(), std::vector<CombatUnit *>{alien});
+	EXPECT_EQ(alien->getVisibleUnits(), std::vector<CombatUnit *>{near});
+	EXPECT_TRUE(far->getVisibleUnits().empty());
+	EXPECT_TRUE(tile(100, 1, 0)->isDiscovered(2));
+	EXPECT_FALSE(tile(110, 1, 0)->isDiscovered(2));
+	// All units on a cell, the carried body skipped.
+	engine().updateAllVision();
+	EXPECT_TRUE(tile(110, 1, 0)->isDiscovered(2));
+	EXPECT_TRUE(carried->getVisibleUnits().empty());
+	EXPECT_TRUE(far->getVisibleUnits().empty());
+
+	// The end of a side's turn has everyone look again: the aliens see at the start of theirs.
+	alien->getVisibleUnits().clear();
+	near->getVisibleUnits().clear();
+	b.endTurn();
+	EXPECT_EQ(alien->getVisibleUnits(), std::vector<CombatUnit *>{near});
+	EXPECT_EQ(near->getVisibleUnits(), std::vector<CombatUnit *>{alien});
+}
+
+TEST_F(VisionTest, ALoadedBattleIsLitAndLooksAround)
+{
+	Battlefield &b = fixture->standard();
+	b.setGlobalShade(0);
+	for (int i = 0; i < b.getTileCount(); ++i)
+		ASSERT_FALSE(b.getTile(i)->isDiscovered(2));
+	b.loadMapResources(fixture->rules(), &fixture->pack());
+	EXPECT_EQ(b.tileAt(Position(0, 0, 2))->getLight(MapTile::LIGHT_SUN), 15);
+	EXPECT_EQ(b.tileAt(Position(2, 2, 0))->getLight(MapTile::LIGHT_SUN), 13);
+	EXPECT_EQ(b.tileAt(Position(2, 2, 0))->getLight(MapTile::LIGHT_UNITS), 6);
+	// The flare lying by the road.
+	EXPECT_EQ(b.tileAt(Position(4, 5, 2))->getLight(MapTile::LIGHT_TERRAIN), 15);
+	// The wounded soldier sees the inside of the hut it stands in.
+	EXPECT_TRUE(b.tileAt(Position(3, 2, 0))->isDiscovered(2));
+	EXPECT_GT(b.tileAt(Position(3, 2, 0))->getVisible(), 0);
+}
+
+TEST_F(VisionTest, LongLinesLeapOverAirAsFarAsItReaches)
+{
+	// Over open ground, far off the map and back, with units in the way or excluded: a line
+	// that leaps over air ends where the same line stepped voxel by voxel (stored) ends.
+	Battlefield &b = field(40, 40, 3);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(2, 2, 0), 3);
+	fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(30, 30, 0), 7);
+	fixture->setPart(Position(20, 20, 1), BattleFixture::SET_URBAN, Urban::UPPER_FLOOR);
+	fixture->setPart(Position(25, 10, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	b.placeUnitsOnTiles();
+	const Position eye = engine().eyeVoxel(soldier);
+	std::mt19937 random(3);
+	for (int n = 0; n < 3000; ++n)
+	{
+		const bool far = n % 10 == 0;
+		const Position to = far ? Position(int(random() % 120000) - 60000, int(random() % 120000) - 60000,
+									  int(random() % 60000) - 30000)
+								: Position(int(random() % 640), int(random() % 640), int(random() % 72));
+		const Position from = n % 3 == 0 ? Position(int(random() % 640), int(random() % 640), int(random() % 72)) : eye;
+		const CombatUnit *excluded = n % 2 == 0 ? soldier : nullptr;
+		std::vector<Position> leapt, stepped;
+		const int expected = engine().traceLine(from, to, true, &stepped, excluded);
+		ASSERT_EQ(engine().traceLine(from, to, false, &leapt, excluded), expected) << from << " " << to;
+		if (expected != TileEngine::VOXEL_EMPTY)
+		{
+			ASSERT_EQ(leapt.back(), stepped.back()) << from << " " << to;
+		}
+	}
+}

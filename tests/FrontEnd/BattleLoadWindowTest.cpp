@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <utime.h>
+#include <X11/keysym.h>
+#include "Battlescape/Battlefield.h"
+#include "Campaign/Campaign.h"
+#include "Engine/Game.h"
+#include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Engine/Screen.h"
+#include "Engine/State.h"
+#include "Engine/Surface.h"
+#include "FrontEnd/BattleStandInState.h"
+#include "Resources/KeruResourcePack.h"
+#include "Rules/Ruleset.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/BattleFixture.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// A point of the 320 x 200 layout, which the 640 x 400 window shows twice as large.
+struct Point
+{
+	int x, y;
+};
+
+bool black(const Picture &p, int x, int y)
+{
+	return p.black(unsigned(x * 2), unsigned(y * 2));
+}
+
+/// The program on the sample data with two saves made in battle: the fixture's battle, and
+/// the same with its block of cells cut short, the newer of the two.
+struct BattleLoadWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+	Point pointer = {0, 0};
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+		Options::declareOptions();
+		Options::resetDefault();
+		{
+			Fixtures::BattleFixture fixture(data);
+			fixture.writeSave(user, "Fixture.sav");
+		}
+		// The cut save: its block of cells ends half way.
+		const std::string text = dir.read("user/Fixture.sav");
+		const size_t start = text.find("binTiles: !!binary \"") + 20, end = text.find('"', start);
+		ASSERT_LT(end, text.size());
+		std::string cut = text.substr(0, start + (end - start) / 8 * 4) + text.substr(end);
+		cut.replace(cut.find("name: Fixture battle"), 20, "name: Cut battle");
+		dir.write("user/Cut.sav", cut);
+		setTime("Fixture.sav", 1000000);
+		setTime("Cut.sav", 2000000);
+	}
+	void setTime(const std::string &file, long time)
+	{
+		utimbuf times = {time_t(time), time_t(time)};
+		ASSERT_EQ(utime((user + file).c_str(), &times), 0);
+	}
+
+	void click(XClient::WindowId window, Point at)
+	{
+		pointer = at;
+		x.click(window, at.x * 2 + 1, at.y * 2 + 1);
+		std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	}
+	void press(XClient::WindowId window, XClient::Key key)
+	{
+		x.pressKey(window, key);
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+	bool clearOfPointer(int px, int py) const
+	{
+		return px < pointer.x - 4 || px > pointer.x + 16 || py < pointer.y - 4 || py > pointer.y + 24;
+	}
+
+	/// Takes screenshots until one passes the check; the ones checked are kept in the build
+	/// folder for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program,
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		why = "no screenshot";
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture taken;
+			if (!waitFor([&] { return taken.load(shot); }, 2000))
+				continue;
+			const bool passed = check(taken, why);
+			std::error_code error;
+			std::filesystem::create_directories("BattleLoad-screenshots", error);
+			std::filesystem::copy_file(shot, "BattleLoad-screenshots/" + keepAs + (passed ? "" : "-last-miss") + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	/// The stand-in over the fixture's battle as this process draws it from the same data and
+	/// save: its 320 x 200 pixels and their colours.
+	void drawStandIn(std::vector<Uint8> &pixels, std::vector<SDL_Color> &colors)
+	{
+		Options::dataFolder = data;
+		Options::userFolder = user;
+		Options::configFolder = config;
+		Options::baseXResolution = Options::baseXBattlescape;
+		Options::baseYResolution = Options::baseYBattlescape;
+		const std::string oldLog = Logger::logFilePath();
+		Logger::logFilePath() = dir.path() + "drawing.log";
+		const std::vector<std::string> oldSearch = Options::searchFolders;
+		Options::searchFolders.clear();
+		{
+			Game game("Orvane stand-in");
+			State::game = &game;
+			game.buildRuleset();
+			Ruleset *rules = game.getRuleset();
+			game.setResourcePack(new KeruResourcePack(rules->getExtraSprites(), rules->getExtraSounds()));
+			game.switchLanguage("en-US");
+			auto *campaign = new Campaign();
+			game.setCampaign(campaign);
+			campaign->load("Fixture.sav", rules);
+			campaign->getBattle()->loadMapResources(*rules, game.getResourcePack());
+			auto *standIn = new BattleStandInState();
+			game.pushState(standIn);
+			standIn->init();
+			Surface *display = game.getScreen()->getSurface();
+			SDL_FillRect(display->getSurface(), nullptr, 0);
+			standIn->blit();
+			for (int py = 0; py < 200; ++py)
+				for (int px = 0; px < 320; ++px)
+					pixels.push_back(display->getPixel(px, py));
+			colors.assign(standIn->getPalette(), standIn->getPalette() + 256);
+		}
+		State::game = nullptr;
+		Options::searchFolders = oldSearch;
+		Logger::logFilePath() = oldLog;
+		Options::resetDefault();
+		Options::dataFolder.clear();
+		Options::userFolder.clear();
+		Options::configFolder.clear();
+	}
+};
+
+TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefused)
+{
+	std::vector<Uint8> standIn;
+	std::vector<SDL_Color> battleColours;
+	drawStandIn(standIn, battleColours);
+	ASSERT_EQ(standIn.size(), 320u * 200u);
+
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+
+	// The main menu: a pop-up in the middle of the black screen.
+	auto isPopUp = [](const Picture &p, std::string &why) {
+		why = "not the main menu";
+		return p.width == 640 && black(p, 10, 10) && black(p, 310, 195) && !black(p, 160, 100) && black(p, 160, 12);
+	};
+	Picture list;
+	auto isLoadList = [&list](const Picture &p, std::string &why) {
+		why = "no full-screen list";
+		if (p.width != 640 || black(p, 10, 10) || black(p, 310, 195))
+			return false;
+		list = p;
+		return true;
+	};
+	std::string why;
+	ASSERT_TRUE(shootUntil(window, program, isPopUp, "main-menu", why)) << why;
+
+	// Load, the newest save first: the cut one, refused with the error pop-up over the list.
+	click(window, {110, 128});
+	ASSERT_TRUE(shootUntil(window, program, isLoadList, "load-list", why)) << why;
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	click(window, {40, 45});
+	const std::string log = user + "orvane.log";
+	ASSERT_TRUE(waitFor([&] {
+		std::string text;
+		if (FILE *f = std::fopen(log.c_str(), "rb"))
+		{
+			char buffer[4096];
+			size_t n;
+			while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+				text.append(buffer, n);
+			std::fclose(f);
+		}
+		return text.find("[ERROR]\tCut.sav: battleGame: binTiles holds") != std::string::npos;
+	}, 20000)) << "no refusal in the log";
+	// The pop-up's window stands over the list, which shows around it.
+	const auto same = [](const Picture &a, const Picture &b, int px, int py) {
+		return a.at(unsigned(px * 2), unsigned(py * 2)) == b.at(unsigned(px * 2), unsigned(py * 2));
+	};
+	auto isError = [&](const Picture &p, std::string &why) {
+		why = "no pop-up over the list";
+		return p.width == 640 && same(p, list, 10, 10) && same(p, list, 315, 195) && same(p, list, 315, 5)
+			&& !same(p, list, 160, 100);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isError, "load-refused", why)) << why;
+	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
+
+	// OK, and the list is there again; the fixture's save opens the stand-in.
+	click(window, {160, 163});
+	const Picture before = list;
+	auto isListAgain = [&](const Picture &p, std::string &why) {
+		why = "the pop-up is still there";
+		return p.width == 640 && same(p, before, 10, 10) && same(p, before, 160, 100);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isListAgain, "load-list-again", why)) << why;
+	click(window, {40, 55});
+	auto isStandIn = [&](const Picture &p, std::string &reason) {
+		if (p.width != 640 || p.height != 400)
+		{
+			reason = "size";
+			return false;
+		}
+		for (int py = 0; py < 200; ++py)
+		{
+			for (int px = 0; px < 320; ++px)
+			{
+				if (!clearOfPointer(px, py))
+					continue;
+				const SDL_Color &c = battleColours[standIn[size_t(py) * 320 + size_t(px)]];
+				if (!p.is(unsigned(px * 2), unsigned(py * 2), c))
+				{
+					reason = "not the stand-in's read-out at " + std::to_string(px) + "," + std::to_string(py);
+					return false;
+				}
+			}
+		}
+		return true;
+	};
+	ASSERT_TRUE(shootUntil(window, program, isStandIn, "stand-in", why)) << why;
+
+	// The quick save holds the battle, on its first turn.
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + Campaign::QUICKSAVE); }, 20000));
+	std::string quick;
+	ASSERT_TRUE(waitFor([&] {
+		quick = dir.read("user/" + Campaign::QUICKSAVE);
+		return quick.find("depth:") != std::string::npos;
+	}, 10000));
+	EXPECT_NE(quick.find("\nturn: 1\n"), std::string::npos);
+	EXPECT_NE(quick.find("\nbattleGame:\n"), std::string::npos);
+
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
+
+}

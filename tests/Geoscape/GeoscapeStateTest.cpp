@@ -1,0 +1,629 @@
+#include "WorldMapFixture.h"
+#include <algorithm>
+#include "Almanor/AlmanorStartState.h"
+#include "Basescape/BasescapeState.h"
+#include "Campaign/Craft.h"
+#include "Campaign/GameClock.h"
+#include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
+#include "Engine/InteractiveSurface.h"
+#include "Engine/Timer.h"
+#include "FrontEnd/ListSaveState.h"
+#include "FrontEnd/LoadGameState.h"
+#include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/NewGameState.h"
+#include "FrontEnd/PauseState.h"
+#include "FrontEnd/SaveGameState.h"
+#include "Geoscape/GeoscapeUpdates.h"
+#include "Geoscape/Globe.h"
+#include "Geoscape/NoticeStandInState.h"
+#include "Rules/RuleCity.h"
+#include "Rules/RuleRegion.h"
+#include "Rules/RuleUfo.h"
+#include "Widgets/Text.h"
+#include "Widgets/TextButton.h"
+
+using namespace Orvane;
+using namespace Orvane::Testing;
+
+namespace
+{
+
+struct Place
+{
+	int x, y, w, h;
+};
+
+void expectPlace(const Surface *s, const Place &p, const char *what)
+{
+	EXPECT_EQ(s->getX(), p.x) << what;
+	EXPECT_EQ(s->getY(), p.y) << what;
+	EXPECT_EQ(s->getWidth(), p.w) << what;
+	EXPECT_EQ(s->getHeight(), p.h) << what;
+}
+
+TEST_F(WorldMapTest, ThePanelAndTheGlobeTakeTheirPlacesAt320x200And640x400)
+{
+	for (const auto &size : {std::make_pair(320, 200), std::make_pair(640, 400)})
+	{
+		useSize(size.first, size.second);
+		GeoscapeState *map = openWorldMap();
+		const int W = size.first, H = size.second;
+		SCOPED_TRACE(W);
+		Globe *globe = map->getGlobe();
+		expectPlace(globe, {0, 0, W - 64, H}, "globe");
+		EXPECT_EQ(globe->getView().getCenterX(), (W - 64) / 2);
+		EXPECT_EQ(globe->getView().getCenterY(), H / 2);
+		expectPlace(map->getSidebar(), {W - 64, H / 2 - 100, 64, 200}, "sidebar");
+		// The border picture tiled three by three, centred on the globe.
+		expectPlace(map->getBackground(), {(W - 64 - 768) / 2, (H - 600) / 2, 768, 600}, "background");
+		const int h = (H - 200) / 2 + 10;
+		expectPlace(map->getSideTop(), {W - 63, H / 2 - 100 - h - 1, 63, h}, "top filler");
+		expectPlace(map->getSideBottom(), {W - 63, H / 2 + 101, 63, h}, "bottom filler");
+		const TextButton *commands[] = {map->getInterceptButton(), map->getBasesButton(), map->getGraphsButton(),
+			map->getAlmanorButton(), map->getOptionsButton(), map->getFundingButton()};
+		for (int i = 0; i < 6; ++i)
+			expectPlace(commands[i], {W - 63, H / 2 - 100 + 12 * i, 63, 11}, "command");
+		const Place speeds[] = {{W - 63, H / 2 + 12, 31, 13}, {W - 31, H / 2 + 12, 31, 13}, {W - 63, H / 2 + 26, 31, 13},
+			{W - 31, H / 2 + 26, 31, 13}, {W - 63, H / 2 + 40, 31, 13}, {W - 31, H / 2 + 40, 31, 13}};
+		for (int i = 0; i < 6; ++i)
+			expectPlace(map->getSpeedButton(i), speeds[i], "speed");
+		expectPlace(map->getRotateLeftButton(), {W - 61, H / 2 + 76, 12, 10}, "rotate left");
+		expectPlace(map->getZoomInButton(), {W - 25, H / 2 + 56, 23, 23}, "zoom in");
+		expectPlace(map->getZoomOutButton(), {W - 20, H / 2 + 82, 13, 17}, "zoom out");
+		EXPECT_EQ(map->getHourText()->getX(), W - 61);
+		EXPECT_EQ(map->getHourText()->getY(), H / 2 - 26);
+		EXPECT_EQ(map->getYearText()->getY(), H / 2 + 1);
+
+		// The sidebar holds the panel of the frame picture: its rightmost 64 columns.
+		Surface *bord = game->getResourcePack()->getSurface("GEOBORD.SCR");
+		for (int y = 0; y < 200; y += 7)
+			for (int x = 0; x < 64; x += 5)
+				ASSERT_EQ(map->getSidebar()->getPixel(x, y), bord->getPixel(256 + x, y)) << x << "," << y;
+
+		// A new campaign of the rule set: noon on Wednesday 1 January 2031, the 5-second speed pressed.
+		EXPECT_EQ(map->getHourText()->getText(), L"12");
+		EXPECT_EQ(map->getMinuteText()->getText(), L"00");
+		EXPECT_EQ(map->getSecondText()->getText(), L"00");
+		EXPECT_EQ(map->getWeekdayText()->getText(), L"Wednesday");
+		EXPECT_EQ(map->getDayText()->getText(), L"1st");
+		EXPECT_EQ(map->getMonthText()->getText(), L"Jan");
+		EXPECT_EQ(map->getYearText()->getText(), L"2031");
+		EXPECT_EQ(map->getSelectedSpeed(), 0);
+		EXPECT_FALSE(map->getFundsText()->getVisible() && !map->getFundsText()->getHidden());
+		map->tick();
+		draw("world-map-" + std::to_string(W));
+	}
+}
+
+TEST_F(WorldMapTest, WithTheFundsShownTheTimeMovesDownInTheSmallFont)
+{
+	Options::showFundsOnGeoscape = true;
+	GeoscapeState *map = openWorldMap();
+	EXPECT_FALSE(map->getFundsText()->getHidden());
+	EXPECT_EQ(map->getFundsText()->getText(), Text::formatFunding(campaign().getFunds()));
+	EXPECT_EQ(map->getHourText()->getY(), 100 - 20);
+	EXPECT_EQ(map->getMinuteSeparator()->getX(), 320 - 27);
+	EXPECT_EQ(map->getMinuteSeparator()->getY(), 100 - 20);
+	EXPECT_EQ(map->getSecondText()->getX(), 320 - 23);
+	Font *small = game->getResourcePack()->getFont("FONT_SMALL");
+	EXPECT_EQ(map->getHourText()->getFont(), small);
+	EXPECT_EQ(map->getMinuteText()->getFont(), small);
+	draw("world-map-funds");
+
+	Options::showFundsOnGeoscape = false;
+	map = openWorldMap();
+	EXPECT_NE(map->getHourText()->getFont(), small);
+	EXPECT_EQ(map->getHourText()->getY(), 100 - 26);
+}
+
+TEST_F(WorldMapTest, TheWorldMapKeysOpenTheMenuTheQuickSaveAndTheQuickLoad)
+{
+	GeoscapeState *map = openWorldMap();
+	key(*map, Options::keyGeoOptions);
+	EXPECT_NE(topAs<PauseState>(), nullptr);
+	game->popState();
+
+	// The quick save and load wait their turn in the queue, shown by the next tick.
+	key(*map, Options::keyQuickSave);
+	EXPECT_TRUE(game->isTopState(map));
+	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	map->tick();
+	auto *saving = topAs<SaveGameState>();
+	ASSERT_NE(saving, nullptr);
+	EXPECT_EQ(saving->getSaveKind(), SaveKind::Quick);
+	game->popState();
+	key(*map, Options::keyQuickLoad);
+	map->tick();
+	auto *loading = topAs<LoadGameState>();
+	ASSERT_NE(loading, nullptr);
+	EXPECT_EQ(loading->getFileName(), Campaign::QUICKSAVE);
+}
+
+TEST_F(WorldMapTest, ANewIronmanCampaignIsNamedFirstAndHasNoQuickKeys)
+{
+	GeoscapeState *map = openWorldMap(true, L"");
+	// A second init while the save list waits does not ask twice.
+	map->init();
+	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	map->tick();
+	EXPECT_NE(topAs<ListSaveState>(), nullptr);
+	game->popState();
+	campaign().setName(L"Iron");
+	map->init();
+	EXPECT_EQ(map->getPendingPopupCount(), 0u);
+	key(*map, Options::keyQuickSave);
+	key(*map, Options::keyQuickLoad);
+	EXPECT_EQ(map->getPendingPopupCount(), 0u);
+}
+
+TEST_F(WorldMapTest, CtrlDTogglesTheDebugModeOnlyWithTheDebugOption)
+{
+	GeoscapeState *map = openWorldMap();
+	key(*map, SDLK_d, KMOD_LCTRL);
+	EXPECT_FALSE(campaign().getDebugMode());
+	Options::debug = true;
+	key(*map, SDLK_d, KMOD_LCTRL);
+	EXPECT_TRUE(campaign().getDebugMode());
+	EXPECT_EQ(map->getDebugText()->getText(), L"DEBUG MODE");
+	// A click on the globe now shows where it fell.
+	click(*map, 128, 100);
+	EXPECT_EQ(map->getDebugText()->getText().substr(0, 5), L"rad: ");
+	key(*map, SDLK_d, KMOD_RCTRL);
+	EXPECT_FALSE(campaign().getDebugMode());
+	EXPECT_EQ(map->getDebugText()->getText(), L"");
+}
+
+TEST_F(WorldMapTest, TheGlobeTurnsAndZoomsByTheWorldMapKeysAndItsHotSpots)
+{
+	GeoscapeState *map = openWorldMap();
+	Globe *globe = map->getGlobe();
+	campaign().setGlobeLongitude(0.0);
+	globe->centerOn(0.0, 0.0);
+	key(*map, Options::keyGeoRight);
+	now() += 10;
+	map->tick();
+	const double turned = campaign().getGlobeLongitude();
+	EXPECT_GT(turned, 0.0);
+	release(*map, Options::keyGeoRight);
+	now() += 10;
+	map->tick();
+	EXPECT_EQ(campaign().getGlobeLongitude(), turned);
+
+	key(*map, Options::keyGeoUp);
+	now() += 10;
+	map->tick();
+	EXPECT_LT(campaign().getGlobeLatitude(), 0.0);
+	release(*map, Options::keyGeoUp);
+
+	// Held with the mouse, the left arrow turns the other way until let go.
+	InteractiveSurface *left = map->getRotateLeftButton();
+	SDL_Event press = {};
+	press.type = SDL_MOUSEBUTTONDOWN;
+	press.button.button = SDL_BUTTON_LEFT;
+	press.button.x = static_cast<Uint16>(left->getX() + 2);
+	press.button.y = static_cast<Uint16>(left->getY() + 2);
+	send(*map, press);
+	const double before = campaign().getGlobeLongitude();
+	now() += 10;
+	map->tick();
+	EXPECT_LT(campaign().getGlobeLongitude(), before);
+	SDL_Event up = press;
+	up.type = SDL_MOUSEBUTTONUP;
+	send(*map, up);
+
+	key(*map, Options::keyGeoZoomIn);
+	EXPECT_EQ(campaign().getGlobeZoom(), 1);
+	InteractiveSurface *in = map->getZoomInButton(), *out = map->getZoomOutButton();
+	click(*map, in->getX() + 10, in->getY() + 10, SDL_BUTTON_RIGHT);
+	EXPECT_EQ(globe->getZoom(), 5u);
+	click(*map, in->getX() + 10, in->getY() + 10);
+	EXPECT_EQ(globe->getZoom(), 5u);
+	click(*map, out->getX() + 5, out->getY() + 5);
+	EXPECT_EQ(globe->getZoom(), 4u);
+	click(*map, out->getX() + 5, out->getY() + 5, SDL_BUTTON_RIGHT);
+	EXPECT_EQ(campaign().getGlobeZoom(), 0);
+	key(*map, Options::keyGeoZoomOut);
+	EXPECT_EQ(globe->getZoom(), 0u);
+}
+
+TEST_F(WorldMapTest, EachSpeedRunsItsStepsPerClockTick)
+{
+	GeoscapeState *map = openWorldMap();
+	const SDLKey keys[6] = {Options::keyGeoSpeed1, Options::keyGeoSpeed2, Options::keyGeoSpeed3, Options::keyGeoSpeed4,
+		Options::keyGeoSpeed5, Options::keyGeoSpeed6};
+	const int steps[6] = {1, 12, 60, 360, 720, 17280};
+	map->tick();
+	for (int i = 0; i < 6; ++i)
+	{
+		key(*map, keys[i]);
+		EXPECT_EQ(map->getSelectedSpeed(), i);
+		const int before = clockSeconds();
+		// One interval of the clock timer.
+		now() += static_cast<uint32_t>(Options::geoClockSpeed);
+		map->tick();
+		EXPECT_EQ(clockSeconds() - before, 5 * steps[i]) << i;
+	}
+	EXPECT_EQ(map->getHourText()->getText(), L"13");
+	EXPECT_EQ(map->getDayText()->getText(), L"2nd");
+	// The dialogs' way back to the slowest speed.
+	map->resetTimeSpeed();
+	EXPECT_EQ(map->getSelectedSpeed(), 0);
+}
+
+TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
+{
+	GeoscapeState *map = openWorldMap();
+	map->tick();
+	key(*map, Options::keyGeoSpeed2);
+	map->queueNotice(ItemsArrivingNotice{});
+	map->queueNotice(MonthlyReportNotice{false});
+	const int start = clockSeconds();
+	now() += 1000;
+	map->tick();
+	auto *first = topAs<NoticeStandInState>();
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(first->getMessage()->getText(), L"Transfers have arrived.");
+	open(*first);
+	draw("notice-stand-in");
+	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	key(*first, Options::keyOk);
+	EXPECT_TRUE(game->isTopState(map));
+	now() += 1000;
+	map->tick();
+	auto *second = topAs<NoticeStandInState>();
+	ASSERT_NE(second, nullptr);
+	EXPECT_NE(second, first);
+	EXPECT_EQ(clockSeconds(), start);
+	key(*second, Options::keyCancel);
+	// The first clock tick after the notices only lifts the pause they set.
+	for (int i = 0; i < 3 && clockSeconds() == start; ++i)
+	{
+		now() += static_cast<uint32_t>(Options::geoClockSpeed);
+		map->tick();
+	}
+	EXPECT_EQ(clockSeconds(), start + 60);
+}
+
+TEST_F(WorldMapTest, ANoticeNamingADeletedObjectIsDropped)
+{
+	GeoscapeState *map = openWorldMap();
+	Craft *craft = firstBase()->getCrafts()->front();
+	map->queueNotice(LowFuelNotice{craft});
+	map->queueNotice(ItemsArrivingNotice{});
+	map->queueNotice(CraftPatrolNotice{craft});
+	map->forget(craft);
+	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	// The makers' screens take the notices' places.
+	noticeMaker<LowFuelNotice>() = [](GeoscapeState &, const LowFuelNotice &) -> State * { return new BlankState(); };
+	map->queueNotice(LowFuelNotice{craft});
+	map->tick();
+	EXPECT_NE(topAs<NoticeStandInState>(), nullptr);
+	game->popState();
+	map->tick();
+	EXPECT_NE(topAs<BlankState>(), nullptr);
+}
+
+TEST_F(WorldMapTest, TheStandInsTakeTheUsualWayOut)
+{
+	GeoscapeState *map = openWorldMap();
+	Base *base = firstBase();
+	Craft *craft = base->getCrafts()->front();
+	auto *ufo = new Ufo(game->getRuleset()->getUfo(game->getRuleset()->getUfosList().front()));
+	ufo->setStatus(Ufo::LANDED);
+	campaign().getUfos()->push_back(ufo);
+
+	// A landing: the craft goes home.
+	craft->setDestination(ufo);
+	map->queueNotice(ConfirmLandingNotice{craft, 0, 0});
+	map->tick();
+	ASSERT_NE(topAs<NoticeStandInState>(), nullptr);
+	key(*top(), Options::keyOk);
+	EXPECT_EQ(craft->getDestination(), base);
+
+	// A lost UFO: the craft flies to its last position, which becomes a campaign waypoint.
+	auto *w = new Waypoint();
+	w->setId(ufo->getId());
+	w->setLongitude(1.0);
+	map->queueNotice(GeoscapeCraftNotice{craft, w});
+	map->tick();
+	ASSERT_NE(topAs<NoticeStandInState>(), nullptr);
+	click(*top(), 160, 140);
+	ASSERT_EQ(campaign().getWaypoints()->size(), 1u);
+	EXPECT_EQ(campaign().getWaypoints()->front(), w);
+	EXPECT_EQ(w->getId(), 1);
+	EXPECT_EQ(craft->getDestination(), w);
+
+	// A waypoint of a notice that is never shown goes with it.
+	map->queueNotice(GeoscapeCraftNotice{craft, new Waypoint()});
+	map->forget(craft);
+
+	// Defeat: back to the main menu, the campaign gone.
+	map->queueNotice(DefeatNotice{});
+	map->tick();
+	key(*top(), Options::keyOk);
+	EXPECT_NE(topAs<MainMenuState>(), nullptr);
+	EXPECT_EQ(game->getCampaign(), nullptr);
+}
+
+TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
+{
+	GeoscapeState *map = openWorldMap();
+	// The encyclopaedia is there, by the button and by its key.
+	click(*map, map->getAlmanorButton()->getX() + 5, map->getAlmanorButton()->getY() + 5);
+	EXPECT_NE(topAs<AlmanorStartState>(), nullptr);
+	game->popState();
+	key(*map, Options::keyGeoAlmanor);
+	EXPECT_NE(topAs<AlmanorStartState>(), nullptr);
+	game->popState();
+
+	for (SDLKey k : {Options::keyGeoIntercept, Options::keyGeoGraphs, Options::keyGeoFunding})
+	{
+		key(*map, k);
+		auto *missing = topAs<NoticeStandInState>();
+		ASSERT_NE(missing, nullptr);
+		EXPECT_NE(missing->getMessage()->getText().find(L"not available yet"), std::wstring::npos);
+		game->popState();
+	}
+
+	// The base screen, of the selected base, at 5-second speed.
+	int intercepts = 0;
+	GeoscapeState::openers.intercept = [&](GeoscapeState &, Base *base, Target *target) {
+		intercepts += base == nullptr && target == nullptr;
+	};
+	key(*map, Options::keyGeoSpeed4);
+	key(*map, Options::keyGeoBases);
+	auto *bases = topAs<BasescapeState>();
+	ASSERT_NE(bases, nullptr);
+	EXPECT_EQ(bases->getBase(), firstBase());
+	EXPECT_EQ(map->getSelectedSpeed(), 0) << "the base screen opens at 5-second speed";
+	game->popState();
+	// A selected base that no longer exists gives the first.
+	campaign().setSelectedBase(5);
+	click(*map, map->getBasesButton()->getX() + 5, map->getBasesButton()->getY() + 5);
+	bases = topAs<BasescapeState>();
+	ASSERT_NE(bases, nullptr);
+	EXPECT_EQ(bases->getBase(), firstBase());
+	game->popState();
+	click(*map, map->getInterceptButton()->getX() + 5, map->getInterceptButton()->getY() + 5);
+	EXPECT_EQ(intercepts, 1);
+}
+
+TEST_F(WorldMapTest, AClickOnABaseListsWhatLiesThere)
+{
+	GeoscapeState *map = openWorldMap();
+	Globe *globe = map->getGlobe();
+	int16_t x, y;
+	globe->lonLatToScreen(firstBase()->getLongitude(), firstBase()->getLatitude(), x, y);
+	std::vector<Target *> listed;
+	click(*map, x, y);
+	auto *list = topAs<NoticeStandInState>();
+	ASSERT_NE(list, nullptr);
+	EXPECT_NE(list->getMessage()->getText().find(firstBase()->getName()), std::wstring::npos);
+	game->popState();
+	GeoscapeState::openers.targets = [&](GeoscapeState &, const std::vector<Target *> &targets, Craft *craft) {
+		listed = targets;
+		EXPECT_EQ(craft, nullptr);
+	};
+	click(*map, x, y);
+	ASSERT_FALSE(listed.empty());
+	EXPECT_EQ(listed.front(), firstBase());
+}
+
+TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithItsBaseAtTheFirstCityOverLand)
+{
+	game->setState(new BlankState());
+	auto *newGame = new NewGameState();
+	game->pushState(newGame);
+	newGame->init();
+	key(*newGame, Options::keyOk);
+	auto *map = topAs<GeoscapeState>();
+	ASSERT_NE(map, nullptr);
+	ASSERT_EQ(game->getStates().size(), 1u);
+	Base *base = firstBase();
+	const Ruleset *rules = game->getRuleset();
+	const RuleCity *first = nullptr;
+	for (const std::string &region : rules->getRegionsList())
+		for (const RuleCity *city : rules->getRegion(region)->getCities())
+			if (first == nullptr && map->getGlobe()->isPointOverLand(city->getLongitude(), city->getLatitude()))
+				first = city;
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(base->getLongitude(), first->getLongitude());
+	EXPECT_EQ(base->getLatitude(), first->getLatitude());
+	EXPECT_EQ(base->getName(), game->getLanguage()->lookup(first->getName()).text());
+	for (Craft *craft : *base->getCrafts())
+	{
+		EXPECT_EQ(craft->getLongitude(), first->getLongitude());
+		EXPECT_EQ(craft->getLatitude(), first->getLatitude());
+	}
+	EXPECT_DOUBLE_EQ(campaign().getGlobeLongitude(), first->getLongitude());
+
+	// The first tick charges the month and starts the clock.
+	EXPECT_EQ(campaign().getMonthsPassed(), -1);
+	map->tick();
+	EXPECT_EQ(campaign().getMonthsPassed(), 0);
+	draw("new-campaign");
+
+	// With a site chooser, that is what opens.
+	Base *chosen = nullptr;
+	GeoscapeState::openers.firstBase = [&](GeoscapeState &, Base *b) { chosen = b; };
+	game->pushState(newGame = new NewGameState());
+	newGame->init();
+	key(*newGame, Options::keyOk);
+	EXPECT_EQ(chosen, firstBase());
+	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
+}
+
+/// Three fights, as the five-second update makes them, with the globe zoomed in already.
+struct Interceptions : WorldMapTest
+{
+	GeoscapeState *map = nullptr;
+	Ufo *ufo = nullptr;
+	std::vector<FakeInterception *> made;
+
+	void SetUp() override
+	{
+		WorldMapTest::SetUp();
+		map = openWorldMap();
+		map->tick();
+		ufo = new Ufo(game->getRuleset()->getUfo(game->getRuleset()->getUfosList().front()));
+		campaign().getUfos()->push_back(ufo);
+		GeoscapeState::makeInterception = [this](GeoscapeState &, Craft &craft, Ufo &target) -> InterceptionWindow * {
+			made.push_back(new FakeInterception(&craft, &target));
+			return made.back();
+		};
+	}
+	void fight()
+	{
+		ASSERT_TRUE(map->queueInterception(*firstBase()->getCrafts()->front(), *ufo));
+	}
+	std::vector<int> numbers() const
+	{
+		std::vector<int> n;
+		for (InterceptionWindow *w : map->getOpenInterceptions())
+			n.push_back(w->getInterceptionNumber());
+		return n;
+	}
+	FakeInterception *numbered(int n) const
+	{
+		for (InterceptionWindow *w : map->getOpenInterceptions())
+			if (w->getInterceptionNumber() == n)
+				return static_cast<FakeInterception *>(w);
+		return nullptr;
+	}
+};
+
+TEST_F(Interceptions, AClosedWindowsNumberIsTheNextOneGiven)
+{
+	map->getGlobe()->setZoomLevel(3);
+	for (int i = 0; i < 3; ++i)
+		fight();
+	map->launchQueuedDogfights();
+	// The last made opens first.
+	EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3}));
+	EXPECT_EQ(made[2]->getInterceptionNumber(), 1);
+	for (FakeInterception *w : made)
+		EXPECT_EQ(w->count, 3);
+
+	numbered(1)->finished = true;
+	map->updateDogfights();
+	EXPECT_EQ(map->getOpenInterceptions().size(), 2u);
+	fight();
+	map->launchQueuedDogfights();
+	EXPECT_EQ(made[3]->getInterceptionNumber(), 1);
+
+	numbered(3)->finished = true;
+	map->updateDogfights();
+	fight();
+	map->launchQueuedDogfights();
+	EXPECT_EQ(made[4]->getInterceptionNumber(), 3);
+	EXPECT_EQ(numbers().size(), 3u);
+}
+
+TEST_F(Interceptions, UnderAnOpenWindowTheSpeedKeysAreDeadButTheQuickSaveWorks)
+{
+	map->getGlobe()->setZoomLevel(3);
+	fight();
+	map->launchQueuedDogfights();
+	key(*map, Options::keyGeoSpeed5);
+	EXPECT_EQ(map->getSelectedSpeed(), 0);
+	key(*map, Options::keyQuickSave);
+	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	// Minimised, the window lets the keys through, and time passes behind it once no notice waits.
+	made[0]->minimized = true;
+	key(*map, Options::keyGeoSpeed5);
+	EXPECT_EQ(map->getSelectedSpeed(), 4);
+	EXPECT_EQ(map->getMinimizedCount(), 1);
+	const int before = clockSeconds();
+	now() += static_cast<uint32_t>(Options::geoClockSpeed);
+	map->tick();
+	EXPECT_EQ(clockSeconds(), before) << "the quick save waits to be shown";
+	EXPECT_NE(topAs<SaveGameState>(), nullptr);
+	game->popState();
+	now() += static_cast<uint32_t>(Options::geoClockSpeed);
+	map->tick();
+	EXPECT_EQ(clockSeconds(), before + 720 * 5);
+	EXPECT_GT(made[0]->ticks, 0);
+}
+
+TEST_F(Interceptions, TheGlobeZoomsInBeforeTheWindowsOpenAndOutAfterTheLastCloses)
+{
+	Globe *globe = map->getGlobe();
+	globe->setZoomLevel(1);
+	const int deleted = FakeInterception::deleted;
+	fight();
+	map->startInterceptions(ufo->getLongitude(), ufo->getLatitude());
+	EXPECT_TRUE(map->getOpenInterceptions().empty());
+	EXPECT_TRUE(map->isZooming());
+	EXPECT_TRUE(map->isInterceptionStarting());
+	const int before = clockSeconds();
+	for (int i = 0; i < 200 && map->getOpenInterceptions().empty(); ++i)
+	{
+		now() += 40;
+		map->tick();
+	}
+	ASSERT_EQ(map->getOpenInterceptions().size(), 1u);
+	EXPECT_GE(globe->getZoom(), 3u);
+	EXPECT_EQ(clockSeconds(), before) << "no time passes while zooming";
+	EXPECT_FALSE(map->isInterceptionStarting());
+
+	made[0]->finished = true;
+	map->tick();
+	EXPECT_TRUE(map->getOpenInterceptions().empty());
+	EXPECT_TRUE(map->getZoomOutTimer()->isRunning());
+	for (int i = 0; i < 200 && map->getZoomOutTimer()->isRunning(); ++i)
+	{
+		now() += 40;
+		map->tick();
+	}
+	EXPECT_EQ(globe->getZoom(), 1u);
+	EXPECT_EQ(FakeInterception::deleted, deleted + 1);
+}
+
+TEST_F(Interceptions, AWindowWhoseUfoOrCraftGoesIsDeletedWaitingOrOpen)
+{
+	map->getGlobe()->setZoomLevel(3);
+	fight();
+	map->launchQueuedDogfights();
+	fight();
+	EXPECT_EQ(map->getInterceptionCount(), 2u);
+	const int deleted = FakeInterception::deleted;
+	map->forget(ufo);
+	EXPECT_EQ(map->getInterceptionCount(), 0u);
+	EXPECT_EQ(FakeInterception::deleted, deleted + 2);
+	// Windows still there go with the world map.
+	fight();
+	map->launchQueuedDogfights();
+	fight();
+	game->setState(new BlankState());
+	game->setCampaign(nullptr);
+}
+
+TEST_F(WorldMapTest, AScaleOtherThan3To5LeavesTheLayoutAndABattleKeepsIt)
+{
+	GeoscapeState *map = openWorldMap();
+	int dX = 5, dY = 5;
+	Options::geoscapeScale = 2;
+	map->resize(dX, dY);
+	EXPECT_EQ(dX, 0);
+	EXPECT_EQ(dY, 0);
+	EXPECT_EQ(map->getSidebar()->getX(), 256);
+
+	Options::geoscapeScale = 5;
+	Options::displayWidth = 640;
+	Options::displayHeight = 400;
+	Options::baseXGeoscape = 640;
+	Options::baseYGeoscape = 400;
+	map->resize(dX, dY);
+	EXPECT_EQ(dX, 320);
+	EXPECT_EQ(dY, 200);
+	EXPECT_EQ(Options::baseXResolution, 640);
+	EXPECT_EQ(map->getSidebar()->getX(), 576);
+	EXPECT_EQ(map->getSidebar()->getY(), 100);
+	EXPECT_EQ(map->getGlobe()->getWidth(), 576);
+	EXPECT_EQ(map->getSideTop()->getHeight(), 110);
+	EXPECT_EQ(map->getSideBottom()->getY(), 301);
+	EXPECT_EQ(map->getBackground()->getX(), (576 - 768) / 2);
+}
+
+}

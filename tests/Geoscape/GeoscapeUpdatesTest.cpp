@@ -1,0 +1,553 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+#include "Campaign/AlienBase.h"
+#include "Campaign/AlienMission.h"
+#include "Campaign/Craft.h"
+#include "Campaign/GameClock.h"
+#include "Campaign/GlobeRules.h"
+#include "Campaign/Soldier.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
+#include "Campaign/Vehicle.h"
+#include "Campaign/Waypoint.h"
+#include "Campaign/Country.h"
+#include "Campaign/DeathRecord.h"
+#include "Campaign/Region.h"
+#include "Engine/Language.h"
+#include "Geoscape/GeoscapeUpdates.h"
+#include "Geoscape/InterceptionHost.h"
+#include "Geoscape/LandMap.h"
+#include "Geoscape/LandPolygon.h"
+#include "Geoscape/NoticeSink.h"
+#include "Rules/RuleCraft.h"
+#include "Rules/RuleUfoTrajectory.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+/// Stands for the world map: records what the updates ask of it.
+struct Recorder : NoticeSink, InterceptionHost
+{
+	std::vector<Notice> notices;
+	std::vector<const void *> dropped, closed;
+	int resets = 0;
+	size_t windows = 0;
+	bool zooming = false, starting = false, windowsCanBeMade = true;
+	std::vector<std::pair<Craft *, Ufo *>> fights;
+	std::vector<std::pair<double, double>> started;
+	std::vector<std::string> music;
+
+	void queueNotice(const Notice &notice) override { notices.push_back(notice); }
+	void dropNoticesNaming(const void *object) override { dropped.push_back(object); }
+	void resetTimeSpeed() override { ++resets; }
+	size_t getInterceptionCount() const override { return windows; }
+	bool hasQueuedInterceptions() const override { return false; }
+	bool isZooming() const override { return zooming; }
+	bool isInterceptionStarting() const override { return starting; }
+	bool queueInterception(Craft &craft, Ufo &ufo) override
+	{
+		if (!windowsCanBeMade)
+			return false;
+		fights.emplace_back(&craft, &ufo);
+		return true;
+	}
+	void startInterceptions(double lon, double lat) override { started.emplace_back(lon, lat); }
+	void closeInterceptionsOf(const void *object) override { closed.push_back(object); }
+	void playMusic(const std::string &track) override { music.push_back(track); }
+
+	template <class Record>
+	std::vector<Record> all() const
+	{
+		std::vector<Record> found;
+		for (const Notice &n : notices)
+			if (const Record *r = std::get_if<Record>(&n))
+				found.push_back(*r);
+		return found;
+	}
+};
+
+/// The updates on the small world of GlobeRules: every point is sea, the language is empty
+/// (texts come out as their keys).
+struct Updates : GlobeRules
+{
+	std::vector<std::unique_ptr<LandPolygon>> polygons;
+	std::unique_ptr<LandMap> land = std::make_unique<LandMap>(polygons);
+	Language language;
+	Recorder world;
+	std::unique_ptr<GeoscapeUpdates> updates;
+	Base *home = nullptr;
+
+	void SetUp() override
+	{
+		GlobeRules::SetUp();
+		rules->loadFile(data.write("Ruleset/scores.rul", "costSoldier: 100\n"
+			"crafts:\n  - {type: TRANSPORT, score: 50}\n  - {type: INTERCEPTOR, score: 20}\n"
+			"  - {type: RENTED, costRent: 300}\n  - {type: LENT, costRent: -300}\n"));
+		for (Country *country : *campaign->getCountries())
+			country->getActivityKeru().assign(1, 0);
+		for (Region *region : *campaign->getRegions())
+			region->getActivityKeru().assign(1, 0);
+		updates = std::make_unique<GeoscapeUpdates>(*campaign, *rules, *land, language, world, world);
+		home = addBase("{lon: 0.5, lat: 0.1, crafts: [{type: TRANSPORT, id: 1}, {type: INTERCEPTOR, id: 1}],"
+					   " soldiers: [" + soldier(1, "TRANSPORT") + ", " + soldier(2, "TRANSPORT") + ", " +
+					   soldier(3, "INTERCEPTOR") + ", " + soldier(4, "") + "]}");
+	}
+
+	static std::string soldier(int id, const std::string &craft)
+	{
+		std::string yaml = "{id: " + std::to_string(id) + ", name: S" + std::to_string(id) +
+			", initialStats: {}, currentStats: {}, rank: 0, gender: 0, look: 0, armor: STR_NONE_UC";
+		if (!craft.empty())
+			yaml += ", craft: {type: " + craft + ", id: 1}";
+		return yaml + "}";
+	}
+	Craft *transport() const { return home->getCrafts()->at(0); }
+	Craft *interceptor() const { return home->getCrafts()->at(1); }
+
+	/// A UFO of the campaign at the point (degrees), with the status and a mission of the type.
+	Ufo *addUfo(double lon, double lat, int status = Ufo::FLYING, const std::string &trajectory = "P_AIR")
+	{
+		auto *ufo = new Ufo(rules->getUfo("SCOUT"));
+		ufo->setId(static_cast<int>(campaign->getUfos()->size()) + 7);
+		ufo->setLongitude(degrees(lon));
+		ufo->setLatitude(degrees(lat));
+		ufo->setTrajectory(rules->getUfoTrajectory(trajectory));
+		ufo->setStatus(status);
+		ufo->setDetected(true);
+		campaign->getUfos()->push_back(ufo);
+		return ufo;
+	}
+	/// A waypoint the UFO flies to, owned by the UFO.
+	static void flyTo(Ufo *ufo, double lon, double lat, int speed = 1000)
+	{
+		auto *w = new Waypoint();
+		w->setLongitude(degrees(lon));
+		w->setLatitude(degrees(lat));
+		ufo->setDestination(w);
+		ufo->setSpeed(speed);
+	}
+	/// The craft out at the point (degrees), on its way to the target.
+	static void sendOut(Craft *craft, double lon, double lat, Target *target)
+	{
+		craft->setLongitude(degrees(lon));
+		craft->setLatitude(degrees(lat));
+		craft->setStatus(Craft::OUT);
+		craft->setDestination(target);
+		craft->setTakeoff(0);
+	}
+	Waypoint *addWaypoint(double lon, double lat)
+	{
+		auto *w = new Waypoint();
+		w->setLongitude(degrees(lon));
+		w->setLatitude(degrees(lat));
+		w->setId(campaign->takeNextId("STR_WAYPOINT"));
+		campaign->getWaypoints()->push_back(w);
+		return w;
+	}
+	int countryKeru(const std::string &name) const
+	{
+		for (Country *country : *campaign->getCountries())
+			if (country->getRules()->getType() == name)
+				return country->getActivityKeru().back();
+		return -1;
+	}
+	int regionKeru(const std::string &name) const
+	{
+		for (Region *region : *campaign->getRegions())
+			if (region->getRules()->getType() == name)
+				return region->getActivityKeru().back();
+		return -1;
+	}
+	int timeOfDay() const
+	{
+		const GameClock &c = *campaign->getTime();
+		return (c.getDay() * 24 + c.getHour()) * 3600 + c.getMinute() * 60 + c.getSecond();
+	}
+};
+
+TEST_F(Updates, WithoutABaseTheCampaignIsLostAndNothingMoves)
+{
+	Ufo *ufo = addUfo(10, 0);
+	flyTo(ufo, 20, 0);
+	const double lon = ufo->getLongitude();
+	for (Base *base : *campaign->getBases())
+		delete base;
+	campaign->getBases()->clear();
+	updates->runFiveSecondUpdate();
+	ASSERT_EQ(world.notices.size(), 1u);
+	EXPECT_TRUE(std::holds_alternative<DefeatNotice>(world.notices[0]));
+	EXPECT_TRUE(updates->isClockPaused());
+	EXPECT_EQ(ufo->getLongitude(), lon);
+}
+
+TEST_F(Updates, ANoticeStopsTheTickAtTheStepThatRaisedIt)
+{
+	// The transport reaches its waypoint on step 360, half an hour in: a day's tick stops there.
+	Craft *craft = transport();
+	craft->setSpeed(craft->getRules()->getSpeedMax());
+	const double step = craft->getSpeedRadian();
+	Waypoint *w = addWaypoint(0, 0);
+	w->setLongitude(degrees(100) + 359.5 * step);
+	sendOut(craft, 100, 0, w);
+	craft->setSpeed(craft->getRules()->getSpeedMax());
+	const int start = timeOfDay();
+	updates->advanceClockTick(GeoscapeUpdates::STEPS_PER_TICK[5]);
+	EXPECT_EQ(timeOfDay() - start, 1800);
+	ASSERT_EQ(world.all<CraftPatrolNotice>().size(), 1u);
+	EXPECT_EQ(craft->getDestination(), nullptr);
+	// The waypoint nobody follows any more went with the same step.
+	EXPECT_TRUE(campaign->getWaypoints()->empty());
+
+	// Without notices every step of the speed runs.
+	world.notices.clear();
+	updates->setClockPaused(false);
+	for (int steps : GeoscapeUpdates::STEPS_PER_TICK)
+	{
+		const int before = timeOfDay();
+		updates->advanceClockTick(steps);
+		EXPECT_EQ(timeOfDay() - before, 5 * steps);
+	}
+	EXPECT_TRUE(world.notices.empty());
+}
+
+TEST_F(Updates, WhileTheGlobeZoomsNothingMovesButArrivalsAreStillSeen)
+{
+	Ufo *ufo = addUfo(10, 0);
+	flyTo(ufo, 20, 0);
+	Waypoint *w = addWaypoint(30, 0);
+	sendOut(transport(), 30, 0, w);
+	sendOut(interceptor(), 40, 0, ufo);
+	const double ufoLon = ufo->getLongitude(), craftLon = interceptor()->getLongitude();
+	world.zooming = true;
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(ufo->getLongitude(), ufoLon);
+	EXPECT_EQ(interceptor()->getLongitude(), craftLon);
+	EXPECT_EQ(world.all<CraftPatrolNotice>().size(), 1u);
+
+	world.zooming = false;
+	updates->runFiveSecondUpdate();
+	EXPECT_GT(ufo->getLongitude(), ufoLon);
+	EXPECT_LT(interceptor()->getLongitude(), craftLon);
+}
+
+TEST_F(Updates, ACraftAtItsFlyingUfoStartsAFightOnlyWhileFewerThanFourWindowsExist)
+{
+	Ufo *ufo = addUfo(10, 0);
+	flyTo(ufo, 20, 0, 0);
+	sendOut(interceptor(), 10, 0, ufo);
+	world.windows = 4;
+	updates->runFiveSecondUpdate();
+	EXPECT_TRUE(world.fights.empty());
+	EXPECT_EQ(interceptor()->getDestination(), ufo);
+
+	// It tries again on the next step; the first window starts the zoom and pauses the clock.
+	world.windows = 3;
+	updates->runFiveSecondUpdate();
+	ASSERT_EQ(world.fights.size(), 1u);
+	EXPECT_EQ(world.fights[0].first, interceptor());
+	EXPECT_TRUE(updates->isClockPaused());
+	EXPECT_EQ(world.resets, 1);
+	ASSERT_EQ(world.started.size(), 1u);
+	EXPECT_EQ(world.started[0].first, ufo->getLongitude());
+	EXPECT_EQ(world.music, std::vector<std::string>{"GMINTER"});
+
+	// A second window while the first ones wait does not start them again.
+	world.starting = true;
+	updates->setClockPaused(false);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(world.fights.size(), 2u);
+	EXPECT_EQ(world.started.size(), 1u);
+	EXPECT_FALSE(updates->isClockPaused());
+	EXPECT_EQ(world.music.size(), 2u);
+
+	// Without windows to fight in, the craft keeps following and time goes on.
+	world.windowsCanBeMade = false;
+	world.starting = false;
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(world.fights.size(), 2u);
+	EXPECT_EQ(interceptor()->getDestination(), ufo);
+	EXPECT_FALSE(updates->isClockPaused());
+}
+
+TEST_F(Updates, AtOnePointACraftIsAlwaysCloseEnoughToFight)
+{
+	// At equal positions the angle from the Part's cosine is often a little above 0 or not a
+	// number at all.
+	std::mt19937 random(7);
+	std::uniform_real_distribution<double> latitude(-1.5707963267948966, 1.5707963267948966), longitude(0, 6.28);
+	Ufo ufo(rules->getUfo("SCOUT"));
+	Craft craft(rules->getCraft("INTERCEPTOR"), nullptr, 1);
+	int inexact = 0;
+	for (int i = 0; i < 100000; ++i)
+	{
+		ufo.setLongitude(longitude(random));
+		ufo.setLatitude(latitude(random));
+		craft.setLongitude(ufo.getLongitude());
+		craft.setLatitude(ufo.getLatitude());
+		const double c = std::cos(ufo.getLatitude()) * std::cos(craft.getLatitude()) + std::sin(ufo.getLatitude()) * std::sin(craft.getLatitude());
+		inexact += !(std::acos(c) == 0.0);
+		ASSERT_TRUE(GeoscapeUpdates::closeEnoughToFight(craft, ufo)) << ufo.getLatitude();
+	}
+	EXPECT_GT(inexact, 10000);
+	craft.setLongitude(ufo.getLongitude() + 1e-6);
+	EXPECT_FALSE(GeoscapeUpdates::closeEnoughToFight(craft, ufo));
+}
+
+TEST_F(Updates, ALostUfoGivesAWaypointAndTheOrdersScreenButALandedAssaultUfoSendsTheCraftHome)
+{
+	Ufo *ufo = addUfo(10, 5);
+	flyTo(ufo, 20, 5, 0);
+	sendOut(interceptor(), 30, 0, ufo);
+	ufo->setDetected(false);
+	updates->runFiveSecondUpdate();
+	const std::vector<GeoscapeCraftNotice> orders = world.all<GeoscapeCraftNotice>();
+	ASSERT_EQ(orders.size(), 1u);
+	EXPECT_EQ(orders[0].craft, interceptor());
+	EXPECT_EQ(interceptor()->getDestination(), nullptr);
+	Waypoint *w = orders[0].waypoint;
+	ASSERT_NE(w, nullptr);
+	EXPECT_EQ(w->getLongitude(), ufo->getLongitude());
+	EXPECT_EQ(w->getLatitude(), ufo->getLatitude());
+	EXPECT_EQ(w->getId(), ufo->getId());
+	EXPECT_TRUE(campaign->getWaypoints()->empty());
+	delete w;
+
+	Ufo *assault = addUfo(10, 5, Ufo::LANDED, GeoscapeUpdates::RETALIATION_ASSAULT_RUN);
+	assault->setSecondsRemaining(1000);
+	assault->setDetected(false);
+	sendOut(transport(), 30, 0, assault);
+	world.notices.clear();
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(transport()->getDestination(), home);
+	EXPECT_TRUE(world.notices.empty());
+}
+
+TEST_F(Updates, ACraftWhoseUfoIsDestroyedGoesHome)
+{
+	Ufo *ufo = addUfo(10, 5, Ufo::DESTROYED);
+	sendOut(interceptor(), 30, 0, ufo);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(interceptor()->getDestination(), home);
+	// The wreck is gone, with its windows and notices.
+	EXPECT_TRUE(campaign->getUfos()->empty());
+	EXPECT_EQ(world.closed, std::vector<const void *>{ufo});
+	EXPECT_EQ(world.dropped, std::vector<const void *>{ufo});
+}
+
+TEST_F(Updates, AShotDownTransportKillsItsCrewAndAnInterceptorKillsNobody)
+{
+	Craft *craft = transport();
+	craft->setLongitude(degrees(10));
+	craft->setDamage(craft->getRules()->getDamageMax());
+	Craft *other = interceptor();
+	other->setLongitude(degrees(40));
+	other->setDamage(other->getRules()->getDamageMax());
+	// The clock stands at the moment of the loss.
+	campaign->getTime()->advance();
+	updates->runFiveSecondUpdate();
+
+	EXPECT_TRUE(home->getCrafts()->empty());
+	ASSERT_EQ(campaign->getDeadSoldiers()->size(), 2u);
+	for (Soldier *dead : *campaign->getDeadSoldiers())
+	{
+		ASSERT_NE(dead->getDeath(), nullptr);
+		EXPECT_EQ(dead->getDeath()->getTime().getSecond(), 5);
+	}
+	ASSERT_EQ(home->getSoldiers()->size(), 2u);
+	for (Soldier *alive : *home->getSoldiers())
+		EXPECT_EQ(alive->getCraft(), nullptr);
+	EXPECT_EQ(world.closed.size(), 2u);
+	EXPECT_EQ(world.dropped.size(), 2u);
+	// Each loss is booked where the craft fell: WEST and NORTH, EAST and NORTH.
+	EXPECT_EQ(countryKeru("WEST"), -50);
+	EXPECT_EQ(countryKeru("EAST"), -20);
+	EXPECT_EQ(regionKeru("NORTH"), -70);
+	EXPECT_EQ(regionKeru("BARREN"), 0);
+}
+
+TEST_F(Updates, WhoLandsWhere)
+{
+	// Vehicles alone may land at a UFO site, not at a terror site or an alien base.
+	Craft *craft = transport();
+	for (Soldier *s : *home->getSoldiers())
+		s->setCraft(nullptr);
+	craft->getVehicles()->push_back(new Vehicle(rules->getItem("TANK"), 0, 4));
+
+	Ufo *landed = addUfo(10, 5, Ufo::LANDED);
+	landed->setSecondsRemaining(1000);
+	sendOut(craft, 10, 5, landed);
+	updates->runFiveSecondUpdate();
+	ASSERT_EQ(world.all<ConfirmLandingNotice>().size(), 1u);
+	EXPECT_EQ(world.all<ConfirmLandingNotice>()[0].craft, craft);
+	EXPECT_EQ(world.all<ConfirmLandingNotice>()[0].texture, -1);
+	EXPECT_EQ(world.resets, 1);
+
+	auto *site = new TerrorSite();
+	site->setLongitude(degrees(12));
+	campaign->getTerrorSites()->push_back(site);
+	sendOut(craft, 12, 0, site);
+	world.notices.clear();
+	updates->runFiveSecondUpdate();
+	EXPECT_TRUE(world.notices.empty());
+	EXPECT_EQ(craft->getDestination(), home);
+
+	auto *alienBase = new AlienBase();
+	alienBase->setLongitude(degrees(14));
+	campaign->getAlienBases()->push_back(alienBase);
+	sendOut(craft, 14, 0, alienBase);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(craft->getDestination(), alienBase) << "an undiscovered base does nothing";
+	alienBase->setDiscovered(true);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(craft->getDestination(), home);
+	EXPECT_TRUE(world.notices.empty());
+
+	// With a crew: the terror site and the alien base ask for a landing too.
+	home->getSoldiers()->at(0)->setCraft(craft);
+	for (Target *target : std::vector<Target *>{site, alienBase})
+	{
+		sendOut(craft, target == site ? 12 : 14, 0, target);
+		world.notices.clear();
+		updates->runFiveSecondUpdate();
+		EXPECT_EQ(world.all<ConfirmLandingNotice>().size(), 1u);
+	}
+	craft->setDestination(nullptr);
+
+	// Nobody aboard: over a landed UFO the craft stays, over a wreck it goes home.
+	Craft *empty = interceptor();
+	sendOut(empty, 10, 5, landed);
+	world.notices.clear();
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(empty->getDestination(), landed);
+	Ufo *wreck = addUfo(16, 5, Ufo::CRASHED);
+	wreck->setSecondsRemaining(1000);
+	sendOut(empty, 16, 5, wreck);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(empty->getDestination(), home);
+	EXPECT_TRUE(world.all<ConfirmLandingNotice>().empty());
+}
+
+TEST_F(Updates, AnAssaultUfoAtABaseWithoutDefencesEndsTheUpdateBeforeCraftsMove)
+{
+	AlienMission *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RETALIATION"));
+	mission->setRegion(rules.get(), "NORTH");
+	campaign->getAlienMissions().push_back(mission);
+	Ufo *ufo = addUfo(0, 0, Ufo::FLYING, GeoscapeUpdates::RETALIATION_ASSAULT_RUN);
+	ufo->setMission(mission);
+	ufo->setLongitude(home->getLongitude());
+	ufo->setLatitude(home->getLatitude());
+	ufo->setDestination(home);
+	Waypoint *w = addWaypoint(40, 0);
+	sendOut(interceptor(), 30, 0, w);
+	const double lon = interceptor()->getLongitude();
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(ufo->getDestination(), nullptr);
+	EXPECT_EQ(world.resets, 1);
+	EXPECT_GE(mission->getSpawnCountdown(), 30u * 400);
+	EXPECT_LE(mission->getSpawnCountdown(), 30u * 448);
+	EXPECT_EQ(interceptor()->getLongitude(), lon);
+	EXPECT_NE(logText().find("attacks the base"), std::string::npos);
+	EXPECT_TRUE(world.notices.empty());
+}
+
+TEST_F(Updates, AUfoThatLeavesOnReachingItsLastPointEndsTheUpdateAndGoesAtTheNext)
+{
+	AlienMission *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RESEARCH"));
+	campaign->getAlienMissions().push_back(mission);
+	Ufo *ufo = addUfo(10, 0);
+	ufo->setMission(mission);
+	ufo->setTrajectoryPoint(1);
+	flyTo(ufo, 10, 0);
+	sendOut(interceptor(), 40, 0, ufo);
+	const double lon = interceptor()->getLongitude();
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(ufo->getStatus(), Ufo::DESTROYED);
+	EXPECT_EQ(campaign->getUfos()->size(), 1u);
+	EXPECT_EQ(interceptor()->getLongitude(), lon);
+	// It left the radars while a craft followed it.
+	EXPECT_EQ(world.all<UfoLostNotice>().size(), 1u);
+	// Gone from the radars: the craft waits for orders where it was last seen.
+	updates->runFiveSecondUpdate();
+	EXPECT_TRUE(campaign->getUfos()->empty());
+	EXPECT_EQ(interceptor()->getDestination(), nullptr);
+	ASSERT_EQ(world.all<GeoscapeCraftNotice>().size(), 1u);
+	delete world.all<GeoscapeCraftNotice>()[0].waypoint;
+}
+
+TEST_F(Updates, AUfoLiftsOffWhenItsTimeIsUpAndAWreckIsClearedAtZero)
+{
+	AlienMission *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RESEARCH"));
+	campaign->getAlienMissions().push_back(mission);
+	Ufo *landed = addUfo(10, 0, Ufo::LANDED, "P_LAND");
+	landed->setMission(mission);
+	landed->setSecondsRemaining(10);
+	Ufo *wreck = addUfo(12, 0, Ufo::CRASHED);
+	wreck->setSecondsRemaining(0);
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(landed->getStatus(), Ufo::LANDED);
+	EXPECT_EQ(campaign->getUfos()->size(), 1u) << "the wreck went";
+	updates->runFiveSecondUpdate();
+	EXPECT_EQ(landed->getStatus(), Ufo::FLYING);
+	EXPECT_TRUE(world.notices.empty()) << "nobody followed it";
+}
+
+TEST_F(Updates, ATerrorSiteWhereNoCityLiesIsAnnouncedWithoutOne)
+{
+	AlienMission *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_TERROR"));
+	mission->setRegion(rules.get(), "BARREN");
+	campaign->getAlienMissions().push_back(mission);
+	auto *ship = new Ufo(rules->getUfo("STR_TERROR_SHIP"));
+	ship->setTrajectory(rules->getUfoTrajectory("P_TERROR"));
+	ship->setTrajectoryPoint(1);
+	ship->setMission(mission);
+	ship->setLongitude(degrees(125));
+	ship->setLatitude(degrees(5));
+	campaign->getUfos()->push_back(ship);
+	flyTo(ship, 125, 5);
+	updates->runFiveSecondUpdate();
+	ASSERT_EQ(campaign->getTerrorSites()->size(), 1u);
+	const std::vector<AlienTerrorNotice> terror = world.all<AlienTerrorNotice>();
+	ASSERT_EQ(terror.size(), 1u);
+	EXPECT_EQ(terror[0].site, campaign->getTerrorSites()->at(0));
+	EXPECT_EQ(terror[0].city, "");
+	EXPECT_NE(logText().find("No city lies at the terror site"), std::string::npos);
+}
+
+TEST_F(Updates, TheFirstTickChargesTheRunningCostsButNotTheFirstBasesStaff)
+{
+	// F 1000; the first base's soldier costs 100 (P) and is part of the running costs (M),
+	// with the rent of a craft of the base: N = F + P - M books one side only.
+	struct Case
+	{
+		const char *craft;
+		int income, expenditure;
+	};
+	for (const Case &c : {Case{nullptr, 0, 0}, Case{"RENTED", 0, 300}, Case{"LENT", 300, 0}})
+	{
+		Campaign fresh;
+		std::string yaml = "{soldiers: [" + soldier(1, "") + "]";
+		if (c.craft != nullptr)
+			yaml += std::string(", crafts: [{type: ") + c.craft + ", id: 1}]";
+		auto *base = new Base(rules.get());
+		base->load(YAML::Load(yaml + "}"), &fresh, false);
+		fresh.getBases()->push_back(base);
+		fresh.setFunds(1000);
+		GeoscapeUpdates first(fresh, *rules, *land, language, world, world);
+		first.runFirstTick();
+		EXPECT_EQ(fresh.getMonthsPassed(), 0);
+		EXPECT_EQ(fresh.getFunds(), 1000 + c.income - c.expenditure);
+		EXPECT_EQ(fresh.getIncomes().back(), c.income);
+		EXPECT_EQ(fresh.getExpenditures().back(), c.expenditure);
+		// Only the first tick.
+		first.runFirstTick();
+		EXPECT_EQ(fresh.getFunds(), 1000 + c.income - c.expenditure);
+	}
+}
+
+}
