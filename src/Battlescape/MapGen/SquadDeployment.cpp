@@ -6,6 +6,7 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/RouteNode.h"
 #include "Battlescape/Screens/Inventory.h"
+#include "Battlescape/TileEngine.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
@@ -310,7 +311,8 @@ CombatUnit *BattleMapGenerator::placeSquadUnit(CombatUnit *unit)
 		{
 			face(unit, RNG::generate(0, 7));
 			joinBattle(unit);
-			// What the unit sees comes with the battle's light and vision, once they are built.
+			if (TileEngine *engine = _battle.getTileEngine())
+				engine->updateUnitVision(unit);
 			unit->setRankNumber();
 			return unit;
 		}

@@ -111,7 +111,16 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 			}
 			EXPECT_EQ(u->getTile(), equipment);
 			// Nothing seen on the first map is kept; the squad has looked around the new one.
-			EXPECT_EQ(u->getTurnsSinceSpotted(), 255);
+			// An alien of the new stage that sees a soldier has just spotted him.
+			bool spotted = false;
+			for (CombatUnit *other : battle().getUnits())
+			{
+				if (other->getFaction() != Battlefield::SIDE_HOSTILE || other->isOutOfPlay())
+					continue;
+				for (const CombatUnit *seen : other->getVisibleUnits())
+					spotted = spotted || seen == u;
+			}
+			EXPECT_EQ(u->getTurnsSinceSpotted(), spotted ? 0 : 255);
 			EXPECT_TRUE(at->isDiscovered(2)) << u->getPosition();
 			for (const MapTile *seen : u->getVisibleTiles())
 				ASSERT_TRUE(seen >= battle().getTile(0) && seen <= battle().getTile(battle().getTileCount() - 1));
