@@ -177,10 +177,7 @@ TEST_F(CraftScreensWindowTest, ATalonsFirstWeaponTakenOffGoesBackToTheStoresInTh
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "craft-new-game", why)) << why;
 	click(window, 118, 171);
-	auto isWorldMap = [](const Picture &p, std::string &reason) {
-		reason = "not the world map";
-		return p.black(20, 20) && !p.black(256, 200) && !p.black(600, 10);
-	};
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "craft-world-map", why)) << why;
 	press(window, XK_b);
 	auto keep = [](const Picture &, std::string &) { return true; };

@@ -3,9 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <X11/keysym.h>
@@ -139,26 +137,6 @@ TEST_F(SoldierScreensWindowTest, SackingASoldierLeavesSevenInTheQuickSave)
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
-	// The world map's stand-in never runs the first tick that puts a campaign under way, and
-	// a campaign that is not under way may not sack: the quick save, so changed, is loaded.
-	press(window, XK_F5);
-	const std::string save = user + "_quick_.asav";
-	ASSERT_EQ(quickSave().size(), 2u);
-	{
-		std::ifstream in(save);
-		std::stringstream text;
-		text << in.rdbuf();
-		std::string content = text.str();
-		const std::string before = "monthsPassed: -1";
-		const size_t at = content.find(before);
-		ASSERT_NE(at, std::string::npos) << content.substr(0, 400);
-		content.replace(at, before.size(), "monthsPassed: 0");
-		std::ofstream(save, std::ios::trunc) << content;
-	}
-	press(window, XK_F9);
-	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map-loaded", why)) << why;
-	ASSERT_TRUE(PlatformFiles::deleteFile(save));
 
 	press(window, XK_b);
 	ASSERT_TRUE(shoot(window, program, "base-screen"));
@@ -197,7 +175,7 @@ TEST_F(SoldierScreensWindowTest, SackingASoldierLeavesSevenInTheQuickSave)
 	const std::vector<YAML::Node> documents = quickSave();
 	ASSERT_EQ(documents.size(), 2u);
 	const YAML::Node soldiers = documents[1]["bases"][0]["soldiers"];
-	ASSERT_TRUE(soldiers.IsSequence()) << save;
+	ASSERT_TRUE(soldiers.IsSequence());
 	EXPECT_EQ(soldiers.size(), 7u);
 	program.signal(SIGTERM);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));

@@ -174,13 +174,11 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGenerat
 		EXPECT_EQ(soldiers, c.soldiers);
 		EXPECT_GE(aliens, 2);
 		EXPECT_GT(items, 0);
-		// Until the battle screen exists the menu comes back; then the battle opens on it.
+		// The battle opens on the battle screen.
 		Picture after;
 		const std::string shot = std::string("launched-") + std::to_string(c.row);
-		if (log().find("No battle screen to open") != std::string::npos)
-			EXPECT_TRUE(windowShown(window, program, shot, after));
-		else
-			EXPECT_TRUE(changedAndStill(window, program, menu, shot, after));
+		EXPECT_EQ(log().find("No battle screen to open"), std::string::npos) << log();
+		EXPECT_TRUE(changedAndStill(window, program, menu, shot, after));
 		x.close(window);
 		EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
 	}
