@@ -16,6 +16,7 @@
 #include <yaml-cpp/yaml.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
@@ -218,6 +219,8 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign on the world map.
 	x.pressKey(window, XK_Return);
+	std::string site;
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
 	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "world-map", why)) << why;
 

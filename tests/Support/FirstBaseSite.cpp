@@ -56,7 +56,7 @@ bool findLandPixel(const GlobeView &view, const LandMap &land, int &x, int &y)
 	return best >= 0;
 }
 
-bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::string &why)
+bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::string &why, double *lon, double *lat)
 {
 	const std::string oldData = Options::dataFolder;
 	const std::vector<std::string> oldSearch = Options::searchFolders;
@@ -77,6 +77,12 @@ bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::strin
 		globe.centerOn(campaign->getGlobeLongitude(), campaign->getGlobeLatitude());
 		const LandMap land = LandMap::fromWorldFile(dataFolder + "GEODATA/WORLD.DAT");
 		found = findLandPixel(globe.getView(), land, x, y);
+		double pointLon, pointLat;
+		globe.screenToLonLat(x, y, pointLon, pointLat);
+		if (lon != nullptr)
+			*lon = pointLon;
+		if (lat != nullptr)
+			*lat = pointLat;
 		if (!found)
 			why = "the starting view shows no land";
 	}
@@ -99,6 +105,16 @@ void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const 
 	x.typeText(window, name);
 	x.pressKey(window, XK_Return);
 	std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
+
+bool placeFirstBase(XClient &x, XClient::WindowId window, const std::string &dataFolder, const std::string &name,
+	std::string &why)
+{
+	int px, py;
+	if (!startingLandPixel(dataFolder, px, py, why))
+		return false;
+	placeFirstBase(x, window, px, py, name);
+	return true;
 }
 
 }

@@ -99,6 +99,8 @@ TEST_F(NewBaseSiteTest, TheFirstBaseIsPlacedAndNamedWithoutCancelCostOrLayoutCha
 
 	name->init();
 	type(*name, L"Alpha");
+	open(*name);
+	draw("base-name");
 	key(*name, SDLK_RETURN);
 	ASSERT_EQ(game->getStates().size(), 1u);
 	EXPECT_EQ(top(), map);
@@ -213,6 +215,7 @@ TEST_F(NewBaseSiteTest, FundsEqualToTheCostAreEnoughAndOneShortChangesNothing)
 		auto *dialog = topAs<ConfirmNewBaseState>();
 		ASSERT_NE(dialog, nullptr);
 		dialog->init();
+		draw("base-cost");
 		const int cost = dialog->getCost();
 		campaign().setFunds(cost - shortBy);
 		const int spent = campaign().getExpenditures().back();
