@@ -18,6 +18,9 @@ namespace Orvane
 namespace
 {
 
+/// The view of the campaign last made by startingLandPixel.
+double startLon = 0.0, startLat = 0.0;
+
 /// Below the site chooser's bar.
 const int FIRST_ROW = 28 + 2;
 
@@ -75,6 +78,8 @@ bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::strin
 		Globe globe(nullptr, (320 - 64) / 2, 200 / 2, 320 - 64, 200);
 		globe.setZoomLevel(campaign->getGlobeZoom());
 		globe.centerOn(campaign->getGlobeLongitude(), campaign->getGlobeLatitude());
+		startLon = campaign->getGlobeLongitude();
+		startLat = campaign->getGlobeLatitude();
 		const LandMap land = LandMap::fromWorldFile(dataFolder + "GEODATA/WORLD.DAT");
 		found = findLandPixel(globe.getView(), land, x, y);
 		double pointLon, pointLat;
@@ -94,6 +99,17 @@ bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::strin
 	Options::resetDefault();
 	Options::dataFolder = oldData;
 	return found;
+}
+
+bool startingView(const std::string &dataFolder, double &lon, double &lat, std::string &why)
+{
+	int x, y;
+	double pointLon, pointLat;
+	if (!startingLandPixel(dataFolder, x, y, why, &pointLon, &pointLat))
+		return false;
+	lon = startLon;
+	lat = startLat;
+	return true;
 }
 
 void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const std::string &name)

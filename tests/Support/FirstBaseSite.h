@@ -19,6 +19,9 @@ bool findLandPixel(const GlobeView &view, const LandMap &land, int &x, int &y);
 bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::string &why, double *lon = nullptr,
 	double *lat = nullptr);
 
+/// The centre of a new campaign's globe, from the rules of the data folder.
+bool startingView(const std::string &dataFolder, double &lon, double &lat, std::string &why);
+
 /// After New Game and OK in a 640 x 400 window: clicks the land pixel (x, y) of the layout,
 /// types the name and presses Enter, which places and names the first base.
 void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const std::string &name);
