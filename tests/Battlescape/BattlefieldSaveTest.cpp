@@ -658,3 +658,20 @@ TEST_F(BattlefieldSaveTest, TheFastReaderTakesBattleSavesAndReadsThemAsTheLibrar
 		EXPECT_TRUE(fast == parseDocumentsWithLibrary(text, "battle.sav", documents, documents == 1 ? 1 : SIZE_MAX));
 	}
 }
+
+TEST_F(BattlefieldSaveTest, TheTileBlockGoesOutAsTheEmittersBinaryWritesIt)
+{
+	// The fixture battle, and an empty one whose block is empty.
+	for (const bool empty : {false, true})
+	{
+		const std::string text = saved(empty ? fixture->newBattle(10, 10, 1) : fixture->standard());
+		const YAML::Node node = YAML::Load(text);
+		EXPECT_EQ(node["binTiles"].Tag(), "tag:yaml.org,2002:binary");
+		const std::vector<unsigned char> bytes = block(node);
+		YAML::Emitter out;
+		out << YAML::BeginMap << YAML::Key << "binTiles" << YAML::Value << YAML::Binary(bytes.data(), bytes.size())
+			<< YAML::Key << "totalTiles" << YAML::Value << 0 << YAML::EndMap;
+		const std::string expected = std::string(out.c_str(), out.size());
+		EXPECT_NE(text.find("\n" + expected.substr(0, expected.find('\n') + 1)), std::string::npos);
+	}
+}
