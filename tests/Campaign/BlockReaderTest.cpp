@@ -30,7 +30,8 @@ TEST(BlockReader, ReadsTheWritersLayoutAsTheLibraryDoes)
 		"a: b\n---\nx:\n  - k:\n      - 1\n    l: 2\n",
 		// Lists in brackets: flat, nested, empty, as list items, with words, texts and nulls.
 		"a: [2, 2, 0]\n---\nlinks: [1, -1, -1]\nmodules:\n  - [[1, 2], [-1, -1]]\n  - [[], []]\n  - []\n"
-		"words: [a b, \"\", \"x, y\", \"NULL\", NULL, ~, -0.5, \xc3\x89t\xc3\xa9]\ndeep: [[[[1]]], 2]\n",
+		"words: [a b, \"\", \"x, y\", \"NULL\", NULL, ~, -0.5, \xc3\x89t\xc3\xa9, O'Brien (2)]\ndeep: [[[[1]]], 2]\n"
+		"\"\xc3\xa9\": [\xc3\xa9, 1, \"\xe2\x82\xac\\x41\", 2, [\xf0\x9f\x98\x80], 3]\n",
 		// Quoted texts with the writer's escapes: one-character widths, quotes, controls,
 		// code points in all three forms, a raw delete and UTF-8.
 		"tileIndexSize: \"\\x04\"\n---\nw: \"\\x00\"\nq: \"\\\"\"\nb: \"\\\\\"\nname: \"\"\nslot: \"NULL\"\n"
