@@ -157,7 +157,7 @@ public:
 
 	// Hits and explosions.
 	/// Damage types the blasts treat apart.
-	static constexpr int DT_INCENDIARY = 2, DT_HIGH_EXPLOSIVE = 3, DT_STUN = 6, DT_SMOKE = 9;
+	static constexpr int DT_INCENDIARY = 2, DT_HIGH_EXPLOSIVE = 3, DT_STUN = 6;
 	/// What the blasts ask of the battle controller, which fills them in: the kind of the
 	/// action it carries out, and queueing a unit's death blast (at a voxel, caused by the
 	/// unit) right behind the running state. Left empty, no action runs and no blast is

@@ -21,6 +21,7 @@ namespace
 {
 
 const int CELL = 16, LEVEL = 24;
+const int DT_SMOKE = 9;
 const int SPECAB_EXPLODES = 1, SPECAB_BURNS_FLOOR = 2;
 const int ACTION_UNNAMED_MELEE = 8, ACTION_HIT_MELEE = 9;
 const char *const BASE_DEFENSE = "STR_BASE_DEFENSE";
