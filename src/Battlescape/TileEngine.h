@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include "Position.h"
@@ -154,6 +155,38 @@ public:
 	bool findThrowArc(const UnitAction &action, const Position &originVoxel, const Position &targetVoxel,
 		double &curvature, int &voxelClass) const;
 
+	// Hits and explosions.
+	/// Damage types the blasts treat apart.
+	static constexpr int DT_INCENDIARY = 2, DT_HIGH_EXPLOSIVE = 3, DT_STUN = 6;
+	/// What the blasts ask of the battle controller, which fills them in: the kind of the
+	/// action it carries out, and queueing a unit's death blast (at a voxel, caused by the
+	/// unit) right behind the running state. Left empty, no action runs and no blast is
+	/// queued. The queue only records: nothing it does may cast an explosion at once.
+	struct BlastHooks
+	{
+		std::function<int()> currentActionKind;
+		std::function<void(const Position &voxel, CombatUnit *unit)> queueDeathBlast;
+	};
+	void setBlastHooks(BlastHooks hooks) { _blastHooks = std::move(hooks); }
+	/// A bullet, beam or blow at a voxel: the part or the unit there takes the damage, then
+	/// gravity, light and vision catch up. Returns the unit on the cell hit (the one below
+	/// when the blow reached down into its head), or none.
+	CombatUnit *applyHit(const Position &voxel, int power, int damageType, CombatUnit *attacker);
+	/// An explosion at a voxel reaching at most radius cells, then light and vision.
+	void castExplosion(const Position &centre, int power, int damageType, int radius, CombatUnit *attacker);
+	/// The explosion alone: its rays, their effects on each cell once, and for high explosive
+	/// the detonations and gravity of the cells it reached; light and vision are left as they
+	/// were.
+	void spreadExplosion(const Position &centre, int power, int damageType, int radius, CombatUnit *attacker);
+	/// Sets off the explosive value waiting in the cell against the parts around it. True
+	/// when an objective part went.
+	bool detonateTile(MapTile *tile);
+	/// The first cell in map order with an explosive value waiting; none without one.
+	MapTile *findPendingDetonation();
+	/// Gravity on a cell: its unit falls (or hovers) and its items drop to the first cell
+	/// below with a floor. Returns the cell the items came to rest in.
+	MapTile *dropToFloor(MapTile *tile);
+
 	/// The distance in cells over x and y, rounded half away from zero.
 	static int tileDistance(const Position &a, const Position &b);
 	/// The side of the cell with a see-through wall: its north wall 0, the west wall of the
@@ -193,6 +226,28 @@ private:
 	/// The index of the voxel's cell; -1 off the map.
 	int airCellOf(const Position &voxel) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;
+	BlastHooks _blastHooks;
+	/// Per cell and neighbour (27 offsets, itself included) the blockage of the current
+	/// explosion's damage type, valid while its stamp is the explosion's; per cell the stamp
+	/// of the last explosion that affected it, and the cells the current one reached.
+	struct BlastStep
+	{
+		unsigned stamp;
+		int value;
+	};
+	std::vector<BlastStep> _blastSteps;
+	std::vector<unsigned> _blastMarks;
+	std::vector<int> _blastCells;
+	unsigned _blastStamp = 0;
+	/// Units whose death blast has been queued: one each.
+	std::vector<int> _deathBlastUnits;
+	int blastBlockage(int fromIndex, const MapTile *from, const MapTile *to, int damageType);
+	void blastCell(MapTile *tile, int working, int spread, int damageType, const Position &centreCell, double cz,
+		CombatUnit *attacker);
+	/// One fewer base module standing in the 10 x 10 block of the cell, never below 0; cells
+	/// outside every counted block change nothing.
+	void lowerModuleCount(const Position &cell);
+
 	int computeStepBlockage(const MapTile *from, const MapTile *to, int direction, int damageType) const;
 };
 
