@@ -38,7 +38,8 @@ CraftArmorState::CraftArmorState(Base *base, size_t craft) : State(true), _base(
 	_btnOk = new TextButton(288, 16, 16, 176);
 	_txtTitle = new Text(300, 17, 16, 7);
 	_txtName = new Text(114, 9, 16, 32);
-	_txtCraft = new Text(76, 9, 130, 32);
+	// Names take up to 21 characters; the craft's names are short, so its column gives way.
+	_txtCraft = new Text(62, 9, 142, 32);
 	_txtArmor = new Text(100, 9, 204, 32);
 	_lstSoldiers = new TextList(288, 128, 8, 40);
 
@@ -74,7 +75,7 @@ CraftArmorState::CraftArmorState(Base *base, size_t craft) : State(true), _base(
 
 	_lstSoldiers->setColor(COLOR);
 	_lstSoldiers->setArrowColor(COLOR);
-	_lstSoldiers->setColumns(3, 114, 74, 92);
+	_lstSoldiers->setColumns(3, 126, 62, 92);
 	_lstSoldiers->setSelectable(true);
 	_lstSoldiers->setBackground(_window);
 	_lstSoldiers->setLeftMargin(8);

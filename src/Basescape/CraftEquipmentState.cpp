@@ -75,9 +75,10 @@ CraftEquipmentState::CraftEquipmentState(Base *base, size_t craft)
 	_txtTitle = new Text(300, 17, 16, 7);
 	_txtItem = new Text(144, 9, 16, 32);
 	_txtStores = new Text(150, 9, 160, 32);
-	_txtAvailable = new Text(110, 9, 16, 24);
-	_txtUsed = new Text(110, 9, 130, 24);
-	_txtCrew = new Text(71, 9, 244, 24);
+	// One pixel above the headings' line, which the descenders of these texts would touch.
+	_txtAvailable = new Text(110, 9, 16, 23);
+	_txtUsed = new Text(110, 9, 130, 23);
+	_txtCrew = new Text(71, 9, 244, 23);
 	_lstEquipment = new TextList(288, 128, 8, 40);
 
 	setPalette("PAL_BASESCAPE", BACKGROUND_BLOCK);

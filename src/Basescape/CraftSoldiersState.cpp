@@ -51,7 +51,9 @@ CraftSoldiersState::CraftSoldiersState(Base *base, size_t craft) : State(true), 
 	_btnOk = new TextButton(288, 16, 16, 176);
 	_txtTitle = new Text(300, 17, 16, 7);
 	_txtName = new Text(114, 9, 16, 32);
-	_txtRank = new Text(102, 9, 122, 32);
+	// A name with its stat string takes up to 20 characters: the name column takes room from
+	// the rank's, whose words end well before the arrows, and the rank's heading moves with it.
+	_txtRank = new Text(80, 9, 142, 32);
 	_txtCraft = new Text(84, 9, 224, 32);
 	_txtAvailable = new Text(110, 9, 16, 24);
 	_txtUsed = new Text(110, 9, 122, 24);
@@ -99,7 +101,7 @@ CraftSoldiersState::CraftSoldiersState(Base *base, size_t craft) : State(true), 
 	_lstSoldiers->setColor(BUTTON_COLOR);
 	_lstSoldiers->setArrowColor(COLOR);
 	_lstSoldiers->setArrowColumn(ARROW_COLUMN, ARROW_VERTICAL);
-	_lstSoldiers->setColumns(3, 106, 102, 72);
+	_lstSoldiers->setColumns(3, 126, 82, 72);
 	_lstSoldiers->setSelectable(true);
 	_lstSoldiers->setBackground(_window);
 	_lstSoldiers->setLeftMargin(8);
