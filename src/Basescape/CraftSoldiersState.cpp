@@ -28,8 +28,6 @@ const Uint8 COLOR = 246, BUTTON_COLOR = 218, FIGURE_COLOR = 208;
 const int BACKGROUND_BLOCK = 2;
 const size_t NAME_LIMIT = 19;
 const int ARROW_COLUMN = 192;
-/// Base pixels of one list row, which the pointer moves to follow a soldier.
-const int ROW_HEIGHT = 8;
 
 Uint8 buttonOf(const InputEvent *action)
 {
@@ -238,13 +236,15 @@ void CraftSoldiersState::onListPress(InputEvent *action)
 		moveSoldierDown(row, false, action);
 }
 
-void CraftSoldiersState::warpPointer(const InputEvent *action, int direction)
+void CraftSoldiersState::warpPointer(const InputEvent *action, int rows)
 {
 	if (action == nullptr || action->getMouseX() < 0)
 		return;
-	const int step = static_cast<int>(std::trunc(ROW_HEIGHT * action->getYScale()));
+	// One row of the list as the display shows it, so that the pointer stays on the soldier.
+	const int height = _lstSoldiers->getRowY(1) - _lstSoldiers->getRowY(0);
+	const int step = static_cast<int>(std::trunc(height * action->getYScale()));
 	const int x = action->getMouseX() + action->getLeftBlackBand();
-	const int y = action->getMouseY() + action->getTopBlackBand() + direction * step;
+	const int y = action->getMouseY() + action->getTopBlackBand() + rows * step;
 	SDL_WarpMouse(static_cast<Uint16>(std::max(0, x)), static_cast<Uint16>(std::max(0, y)));
 }
 

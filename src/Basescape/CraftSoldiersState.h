@@ -61,8 +61,8 @@ private:
 	void showSpace();
 	/// The row whose arrow sent the event, or the count of rows.
 	unsigned arrowRow(const InputEvent *action, bool up) const;
-	/// Moves the pointer by dy base rows' worth of display pixels from where the event had it.
-	static void warpPointer(const InputEvent *action, int direction);
+	/// Moves the pointer by that many list rows from where the event had it.
+	void warpPointer(const InputEvent *action, int rows);
 };
 
 }

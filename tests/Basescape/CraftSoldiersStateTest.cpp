@@ -162,10 +162,10 @@ TEST_F(CraftSoldiersStateTest, ArrowsMoveOnePlaceWithThePointerOrToTheEndWithout
 		bool up;
 		Uint8 button;
 		std::vector<const wchar_t *> order;
-		int pointerMoves;
+		int pointerRows;
 	} cases[] = {
-		{"left click up", 2, true, SDL_BUTTON_LEFT, {L"S0", L"S2", L"S1", L"S3"}, -8},
-		{"left click down", 1, false, SDL_BUTTON_LEFT, {L"S0", L"S2", L"S1", L"S3"}, 8},
+		{"left click up", 2, true, SDL_BUTTON_LEFT, {L"S0", L"S2", L"S1", L"S3"}, -1},
+		{"left click down", 1, false, SDL_BUTTON_LEFT, {L"S0", L"S2", L"S1", L"S3"}, 1},
 		{"right click up: to the top", 2, true, SDL_BUTTON_RIGHT, {L"S2", L"S0", L"S1", L"S3"}, 0},
 		{"right click down: to the bottom", 1, false, SDL_BUTTON_RIGHT, {L"S0", L"S2", L"S3", L"S1"}, 0},
 		{"the first row's up arrow", 0, true, SDL_BUTTON_LEFT, {L"S0", L"S1", L"S2", L"S3"}, 0},
@@ -181,7 +181,8 @@ TEST_F(CraftSoldiersStateTest, ArrowsMoveOnePlaceWithThePointerOrToTheEndWithout
 		SDL_WarpMouse(Uint16(x), Uint16(y));
 		at(*screen, arrow, c.button);
 		EXPECT_EQ(order(), std::vector<std::wstring>(c.order.begin(), c.order.end()));
-		EXPECT_EQ(pointer(), std::make_pair(x, y + c.pointerMoves));
+		// By one row of the list, to stay on the soldier.
+		EXPECT_EQ(pointer(), std::make_pair(x, y + c.pointerRows * (list->getRowY(1) - list->getRowY(0))));
 		// The rows follow the base's order.
 		for (unsigned r = 0; r < 4; ++r)
 			EXPECT_EQ(list->getCellText(r), depot->getSoldiers()->at(r)->getDisplayName(true, 19));
