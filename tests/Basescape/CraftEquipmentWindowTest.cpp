@@ -183,6 +183,13 @@ TEST_F(CraftEquipmentWindowTest, TheKestrelTakesTheGrenadeStockAndTheSaveHoldsNo
 	click(window, 60, 58 + 5);
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
 	ASSERT_TRUE(settle(window, program, "equipment-kestrel", why)) << why;
+	// On the way, the crew and their armour, each left with its OK.
+	click(window, 46, 104);
+	ASSERT_TRUE(settle(window, program, "equipment-crew", why)) << why;
+	click(window, 160, 184);
+	click(window, 46, 152);
+	ASSERT_TRUE(settle(window, program, "equipment-crew-armour", why)) << why;
+	click(window, 160, 184);
 	click(window, 46, 128);
 	ASSERT_TRUE(settle(window, program, "equipment-list", why)) << why;
 	// The whole stock of grenades aboard with a right click on their right arrow.
