@@ -1,18 +1,25 @@
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <unistd.h>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
+#include "Campaign/Vehicle.h"
 #include "Engine/Logger.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/RuleCraft.h"
+#include "Rules/RuleItem.h"
 #include "Rules/RuleTerrain.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
@@ -129,8 +136,28 @@ void BM_AssembleTerrorShipReadingTileSets(benchmark::State &state)
 	assembleTerrorShip(state, false);
 }
 
-/// A whole battle of the UFO's deployment, 60 x 60 x 4, on the farmland with the Kestrel,
-/// the tile sets kept loaded between runs. A crash recovery sets the power sources off.
+/// The Kestrel of the fixture's base with its twelve soldiers, two rovers and the cargo.
+Craft *loadedKestrel(Fixtures::BattleFixture &fixture, const std::map<std::string, int> &cargo)
+{
+	Ruleset &rules = fixture.rules();
+	Base &base = fixture.base();
+	auto *craft = new Craft(rules.getCraft("STR_KESTREL"), &base, 1);
+	base.getCrafts()->push_back(craft);
+	for (int id = 1; id <= 12; ++id)
+		fixture.soldier(id)->setCraft(craft);
+	for (const auto &item : cargo)
+		craft->getItems()->addItem(item.first, item.second);
+	return craft;
+}
+
+/// 80 items: weapons, clips, grenades and the rest.
+const std::map<std::string, int> EIGHTY_ITEMS{{"STR_CARBINE", 8}, {"STR_CARBINE_MAG", 24}, {"STR_SIDEARM", 4},
+	{"STR_SIDEARM_MAG", 12}, {"STR_FRAG_GRENADE", 12}, {"STR_SMOKE_CANISTER", 8}, {"STR_FLARE", 6},
+	{"STR_FIELD_MEDKIT", 2}, {"STR_ROCKET_TUBE", 1}, {"STR_ROCKET_HE", 3}};
+
+/// A whole battle of the UFO's deployment, 60 x 60 x 4, on the farmland with the Kestrel's
+/// twelve soldiers, two rovers and 80 items, the tile sets kept loaded between runs. A crash
+/// recovery sets the power sources off.
 void generateUfoBattle(benchmark::State &state, const char *ufoType, const char *mission)
 {
 	Logger::logThreshold = LOG_WARNING;
@@ -138,7 +165,11 @@ void generateUfoBattle(benchmark::State &state, const char *ufoType, const char 
 	Fixtures::BattleFixture fixture(sampleFolder());
 	Ruleset &rules = fixture.rules();
 	Ufo ufo(rules.getUfo(ufoType));
-	Craft craft(rules.getCraft("STR_KESTREL"), nullptr, 1);
+	Craft &craft = *loadedKestrel(fixture, EIGHTY_ITEMS);
+	for (int i = 0; i < 2; ++i)
+		craft.getVehicles()->push_back(new Vehicle(rules.getItem("STR_ROVER_CANNON"), 30, 4));
+	fixture.campaign().setDifficulty(4);
+	fixture.campaign().setMonthsPassed(0);
 	long made = 0, runs = 0, blasts = 0;
 	BattleMapGenerator::castExplosion = [&blasts](Battlefield &, const Position &, int, int, int, CombatUnit *) {
 		++blasts;
@@ -160,6 +191,7 @@ void generateUfoBattle(benchmark::State &state, const char *ufoType, const char 
 		generator.setCraft(&craft);
 		generator.setGlobeTexture(0);
 		generator.setGlobeShade(4);
+		generator.setRaceName("STR_PALID");
 		const long before = allocations.load();
 		state.ResumeTiming();
 		generator.generateBattle();
@@ -177,6 +209,36 @@ void generateUfoBattle(benchmark::State &state, const char *ufoType, const char 
 	state.counters["blasts"] = runs > 0 ? double(blasts) / double(runs) : 0;
 }
 
+/// The equipping alone: the one-row battle of the Kestrel's twelve, who take what they can
+/// of 80 items by the automatic rules.
+void BM_EquipEightyItems(benchmark::State &state)
+{
+	Logger::logThreshold = LOG_WARNING;
+	Logger::logFilePath() = "/dev/null";
+	Fixtures::BattleFixture fixture(sampleFolder());
+	Craft *craft = loadedKestrel(fixture, EIGHTY_ITEMS);
+	long handed = 0, runs = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		auto *battle = new Battlefield();
+		fixture.campaign().setBattle(battle);
+		battle->setMissionType("STR_UFO_GROUND_ASSAULT");
+		BattleMapGenerator generator(fixture.rules(), fixture.campaign());
+		generator.setGlobeShade(10);
+		state.ResumeTiming();
+		generator.buildEquipmentBattle(craft);
+		state.PauseTiming();
+		for (const CombatUnit *unit : battle->getUnits())
+			handed += long(unit->getInventory().size());
+		++runs;
+		state.ResumeTiming();
+	}
+	state.counters["handed"] = runs > 0 ? double(handed) / double(runs) : 0;
+	state.counters["items"] = double(fixture.campaign().getBattle()->getItems().size());
+	fixture.campaign().setBattle(nullptr);
+}
+
 void BM_GenerateTerrorShip(benchmark::State &state)
 {
 	generateUfoBattle(state, "STR_TERROR_SHIP", "STR_UFO_GROUND_ASSAULT");
@@ -191,5 +253,6 @@ void BM_CrashRecoveryBattleship(benchmark::State &state)
 
 BENCHMARK(BM_AssembleTerrorShip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AssembleTerrorShipReadingTileSets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EquipEightyItems)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerateTerrorShip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrashRecoveryBattleship)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "Battlescape/Battlefield.h"
 #include "Campaign/SaveNode.h"
 #include "Engine/Logger.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
 
 using namespace Orvane;
@@ -20,35 +21,12 @@ using Fixtures::BattleFixture;
 namespace
 {
 
-/// The fixture's data folder, written once and removed when the program ends.
-const std::string &dataFolder()
-{
-	static struct Folder
-	{
-		std::string path;
-		Folder()
-		{
-			std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern + "/";
-			BattleFixture::writeData(path);
-		}
-		~Folder()
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(path, ignored);
-		}
-	} folder;
-	return folder.path;
-}
-
 BattleFixture &town()
 {
 	static std::unique_ptr<BattleFixture> fixture;
 	if (!fixture)
 	{
-		fixture = std::make_unique<BattleFixture>(dataFolder());
+		fixture = std::make_unique<BattleFixture>(battleBenchFolder());
 		fixture->large();
 	}
 	return *fixture;

@@ -13,6 +13,7 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/Pathfinding.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
 #include "fixtures/UrbanTerrain.h"
 
@@ -22,29 +23,6 @@ namespace Urban = Fixtures::Urban;
 
 namespace
 {
-
-/// The fixture's data folder, written once and removed when the program ends.
-const std::string &dataFolder()
-{
-	static struct Folder
-	{
-		std::string path;
-		Folder()
-		{
-			std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern + "/";
-			BattleFixture::writeData(path);
-		}
-		~Folder()
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(path, ignored);
-		}
-	} folder;
-	return folder.path;
-}
 
 /// Walls on all four sides of the ground cell and a floor over it.
 void seal(BattleFixture &fixture, const Position &cell)
@@ -68,7 +46,7 @@ BattleFixture &fixture(const std::string &name)
 		if (entry.first == name)
 			return *entry.second;
 	}
-	auto made = std::make_unique<BattleFixture>(dataFolder());
+	auto made = std::make_unique<BattleFixture>(battleBenchFolder());
 	Battlefield &battle = made->named(name);
 	if (name == "town")
 	{

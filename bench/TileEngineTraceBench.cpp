@@ -12,6 +12,7 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/TileEngine.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
 
 using namespace Orvane;
@@ -19,29 +20,6 @@ using Fixtures::BattleFixture;
 
 namespace
 {
-
-/// The fixture's data folder, written once and removed when the program ends.
-const std::string &dataFolder()
-{
-	static struct Folder
-	{
-		std::string path;
-		Folder()
-		{
-			std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern + "/";
-			BattleFixture::writeData(path);
-		}
-		~Folder()
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(path, ignored);
-		}
-	} folder;
-	return folder.path;
-}
 
 /// One fixture per map, built on first use.
 Battlefield &map(const std::string &name)
@@ -52,7 +30,7 @@ Battlefield &map(const std::string &name)
 		if (entry.first == name)
 			return entry.second->battle();
 	}
-	auto fixture = std::make_unique<BattleFixture>(dataFolder());
+	auto fixture = std::make_unique<BattleFixture>(battleBenchFolder());
 	fixture->named(name);
 	fixtures.emplace_back(name, std::move(fixture));
 	return fixtures.back().second->battle();
@@ -95,7 +73,7 @@ void probes(benchmark::State &state, Battlefield &battle)
 /// The standard battle: every kind of cell, units in some, air above.
 void Probe(benchmark::State &state)
 {
-	static BattleFixture fixture(dataFolder());
+	static BattleFixture fixture(battleBenchFolder());
 	static Battlefield &battle = fixture.standard();
 	probes(state, battle);
 }

@@ -14,6 +14,7 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/TileEngine.h"
 #include "Rules/RuleItem.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
 #include "fixtures/UrbanTerrain.h"
 
@@ -23,29 +24,6 @@ namespace Urban = Fixtures::Urban;
 
 namespace
 {
-
-/// The fixture's data folder, written once and removed when the program ends.
-const std::string &dataFolder()
-{
-	static struct Folder
-	{
-		std::string path;
-		Folder()
-		{
-			std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-			if (mkdtemp(pattern.data()) == nullptr)
-				std::abort();
-			path = pattern + "/";
-			BattleFixture::writeData(path);
-		}
-		~Folder()
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(path, ignored);
-		}
-	} folder;
-	return folder.path;
-}
 
 /// A fixture of its own for each scene, made once.
 struct Scene
@@ -59,7 +37,7 @@ struct Scene
 Scene makeScene(const std::string &map)
 {
 	Scene scene;
-	scene.fixture = std::make_unique<BattleFixture>(dataFolder());
+	scene.fixture = std::make_unique<BattleFixture>(battleBenchFolder());
 	scene.fixture->named(map);
 	return scene;
 }

@@ -3,9 +3,15 @@
 // deployment "STR_FUZZ" that the input may define), the next four the globe texture, the
 // last whether the first stage was aborted. The rest is a rule file laid over Keru1Ruleset
 // on the sample data: deployment sizes, terrains, shades and next stages, block sizes,
-// types, weights, road odds, large blocks, facility map names and the like. The battle is
-// generated and its next stage run; each must end, or throw Exception. Nothing may crash,
-// read out of bounds or hang.
+// types, weights, road odds, large blocks, facility map names and the like, and the
+// deployments' aliens (ranks, quantities, the share outside, item sets, item levels,
+// civilians, living weapons). The rule file's own key "fuzz" loads the craft and sets the
+// campaign: {difficulty, months, race, items: {name: count}, vehicles: [[item, ammo]],
+// soldiers: count, layout: [[item, section, x, y, ammo, fuse]]}, the layout for every
+// soldier; a base defence takes the items into the base's stores. The battle is generated
+// and its next stage run; each must end, or throw Exception. Nothing may crash, read out of
+// bounds or hang.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -17,12 +23,17 @@
 #include "Campaign/BaseFacility.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/LayoutEntry.h"
+#include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
+#include "Campaign/Vehicle.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "FuzzFile.h"
 #include "Rules/RuleAlienDeployment.h"
 #include "Rules/RuleBaseFacility.h"
+#include "Rules/RuleItem.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
 #include "fixtures/BattleFixture.h"
@@ -86,6 +97,51 @@ void addFacilities(Ruleset &rules, Base &base)
 	}
 }
 
+/// The "fuzz" key of the input's rule file, read as the header says; what does not read
+/// is left out. Counts are kept small: the run is about what the rules do with them.
+struct Load
+{
+	int difficulty = 0, months = -1, soldiers = 0;
+	std::string race = "STR_PALID";
+	std::vector<std::pair<std::string, int>> items, vehicles;
+	std::vector<YAML::Node> layout;
+};
+
+Load readLoad(const uint8_t *data, size_t size)
+{
+	Load load;
+	try
+	{
+		const YAML::Node top = YAML::Load(std::string(reinterpret_cast<const char *>(data), size));
+		const YAML::Node f = top.IsMap() ? top["fuzz"] : YAML::Node();
+		if (!f.IsMap())
+			return load;
+		load.difficulty = std::clamp(f["difficulty"].as<int>(0), 0, 4);
+		load.months = std::clamp(f["months"].as<int>(-1), -1, 100);
+		load.soldiers = std::clamp(f["soldiers"].as<int>(0), 0, 20);
+		load.race = f["race"].as<std::string>(load.race);
+		if (f["items"].IsMap())
+		{
+			for (const auto &i : f["items"])
+				load.items.emplace_back(i.first.as<std::string>(""), std::clamp(i.second.as<int>(1), 1, 30));
+		}
+		for (const YAML::Node &v : f["vehicles"])
+		{
+			if (v.IsSequence() && v.size() == 2 && load.vehicles.size() < 4)
+				load.vehicles.emplace_back(v[0].as<std::string>(""), v[1].as<int>(-1));
+		}
+		for (const YAML::Node &e : f["layout"])
+		{
+			if (e.IsSequence() && e.size() == 6 && load.layout.size() < 20)
+				load.layout.push_back(e);
+		}
+	}
+	catch (const YAML::Exception &)
+	{
+	}
+	return load;
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -107,17 +163,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	rules->sortLists();
 
 	Campaign &campaign = s.fixture->campaign();
+	const Load load = readLoad(data + 1, size - 1);
+	campaign.setDifficulty(load.difficulty);
+	campaign.setMonthsPassed(load.months);
 	std::unique_ptr<Ufo> ufo;
 	if (mission.ufo != nullptr && rules->getUfo(mission.ufo) != nullptr)
 		ufo = std::make_unique<Ufo>(rules->getUfo(mission.ufo));
-	std::unique_ptr<Craft> craft;
+	// The base owns the craft and the soldiers.
+	auto base = std::make_unique<Base>(rules.get());
+	Craft *craft = nullptr;
 	if (mission.craft && rules->getCraft("STR_KESTREL") != nullptr)
-		craft = std::make_unique<Craft>(rules->getCraft("STR_KESTREL"), nullptr, 1);
-	std::unique_ptr<Base> base;
-	if (mission.base)
 	{
-		base = std::make_unique<Base>(rules.get());
+		craft = new Craft(rules->getCraft("STR_KESTREL"), base.get(), 1);
+		base->getCrafts()->push_back(craft);
+	}
+	if (mission.base)
 		addFacilities(*rules, *base);
+	ItemStock *stock = craft != nullptr ? craft->getItems() : base->getItems();
+	for (const auto &item : load.items)
+		stock->addItem(item.first, item.second);
+	for (const auto &vehicle : load.vehicles)
+	{
+		if (craft != nullptr && rules->getItem(vehicle.first) != nullptr)
+			craft->getVehicles()->push_back(new Vehicle(rules->getItem(vehicle.first), vehicle.second, 4));
+	}
+	for (int i = 0; i < load.soldiers; ++i)
+	{
+		Soldier *soldier = nullptr;
+		try
+		{
+			soldier = rules->genSoldier(&campaign);
+		}
+		catch (const Exception &)
+		{
+		}
+		if (soldier == nullptr)
+			break;
+		soldier->setCraft(craft);
+		for (const YAML::Node &e : load.layout)
+		{
+			try
+			{
+				soldier->getEquipmentLayout()->push_back(new LayoutEntry(e[0].as<std::string>(), e[1].as<std::string>(),
+					e[2].as<int>(), e[3].as<int>(), e[4].as<std::string>(), e[5].as<int>()));
+			}
+			catch (const YAML::Exception &)
+			{
+			}
+		}
+		base->getSoldiers()->push_back(soldier);
 	}
 
 	auto *battle = new Battlefield();
@@ -127,8 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		BattleMapGenerator generator(*rules, campaign, &s.fixture->pack());
 		generator.setUfo(ufo.get());
-		generator.setCraft(craft.get());
-		generator.setTargetBase(base.get());
+		generator.setCraft(craft);
+		generator.setTargetBase(mission.base ? base.get() : nullptr);
+		generator.setRaceName(load.race);
 		generator.setGlobeTexture(texture);
 		generator.setGlobeShade(texture);
 		generator.generateBattle();

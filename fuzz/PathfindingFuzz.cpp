@@ -19,7 +19,7 @@
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
-#include "FuzzFile.h"
+#include "FuzzBattle.h"
 #include "fixtures/BattleFixture.h"
 
 namespace
@@ -58,19 +58,6 @@ struct Bytes
 		return uint8_t((state * 2685821657736338717ull) >> 56);
 	}
 };
-
-BattleFixture &fixture()
-{
-	static std::unique_ptr<BattleFixture> shared;
-	if (!shared)
-	{
-		Orvane::Logger::logThreshold = Orvane::LOG_FATAL;
-		const std::string folder = Orvane::makeFuzzFolder();
-		BattleFixture::writeData(folder);
-		shared = std::make_unique<BattleFixture>(folder);
-	}
-	return *shared;
-}
 
 /// A cell near the map, off it now and then.
 Position cell(Bytes &in)
@@ -115,31 +102,9 @@ void checkPath(Pathfinding &pathfinding, Orvane::Battlefield &battle, CombatUnit
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	BattleFixture &f = fixture();
+	BattleFixture &f = Orvane::fuzzBattleFixture();
 	Bytes in(data, size);
-	BattleFixture::AsciiMap map;
-	map.levels.assign(3, std::vector<std::string>(8, std::string(8, ' ')));
-	char kind = ' ';
-	int run = 0;
-	for (auto &level : map.levels)
-		for (std::string &row : level)
-			for (char &c : row)
-			{
-				if (run-- <= 0)
-				{
-					const uint8_t b = in.next();
-					kind = CELLS[b % (sizeof(CELLS) - 1)];
-					run = b / (sizeof(CELLS) - 1);
-				}
-				c = kind;
-			}
-	const int units = 1 + in.next() % 6;
-	for (int u = 0; u < units; ++u)
-	{
-		const std::string type = UNITS[in.next() % (sizeof(UNITS) / sizeof(UNITS[0]))];
-		const Position at(in.next() % 8, in.next() % 8, in.next() % 3);
-		map.units.push_back({type, at, in.next() % 3, in.next() % 8});
-	}
+	const BattleFixture::AsciiMap map = Orvane::fuzzedAsciiBattle(in, CELLS, UNITS, 1, 6);
 	Orvane::Battlefield *battle = nullptr;
 	try
 	{

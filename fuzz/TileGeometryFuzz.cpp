@@ -14,7 +14,7 @@
 #include "Battlescape/TileEngine.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
-#include "FuzzFile.h"
+#include "FuzzBattle.h"
 #include "fixtures/BattleFixture.h"
 
 namespace
@@ -36,19 +36,6 @@ struct Bytes
 	bool done() const { return at >= size; }
 };
 
-BattleFixture &fixture()
-{
-	static std::unique_ptr<BattleFixture> shared;
-	if (!shared)
-	{
-		Orvane::Logger::logThreshold = Orvane::LOG_FATAL;
-		const std::string folder = Orvane::makeFuzzFolder();
-		BattleFixture::writeData(folder);
-		shared = std::make_unique<BattleFixture>(folder);
-	}
-	return *shared;
-}
-
 /// A voxel near the map most of the time, anywhere within 16 bits otherwise.
 Position voxel(Bytes &in)
 {
@@ -61,32 +48,9 @@ Position voxel(Bytes &in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	BattleFixture &f = fixture();
+	BattleFixture &f = Orvane::fuzzBattleFixture();
 	Bytes in{data, size};
-	BattleFixture::AsciiMap map;
-	// The cells in runs: a byte gives a kind of cell and how many follow, so that a short
-	// input still makes a whole map.
-	map.levels.assign(3, std::vector<std::string>(8, std::string(8, ' ')));
-	char kind = ' ';
-	int run = 0;
-	for (auto &level : map.levels)
-		for (std::string &row : level)
-			for (char &c : row)
-			{
-				if (run-- <= 0)
-				{
-					const uint8_t b = in.next();
-					kind = CELLS[b % (sizeof(CELLS) - 1)];
-					run = b / (sizeof(CELLS) - 1);
-				}
-				c = kind;
-			}
-	const int units = in.next() % 7;
-	for (int u = 0; u < units; ++u)
-	{
-		const std::string type = UNITS[in.next() % (sizeof(UNITS) / sizeof(UNITS[0]))];
-		map.units.push_back({type, Position(in.next() % 8, in.next() % 8, in.next() % 3), in.next() % 3, in.next() % 8});
-	}
+	const BattleFixture::AsciiMap map = Orvane::fuzzedAsciiBattle(in, CELLS, UNITS, 0, 6);
 	Orvane::Battlefield *battle = nullptr;
 	try
 	{

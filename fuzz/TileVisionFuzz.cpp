@@ -17,7 +17,7 @@
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
-#include "FuzzFile.h"
+#include "FuzzBattle.h"
 #include "fixtures/BattleFixture.h"
 #include "fixtures/UrbanTerrain.h"
 
@@ -43,19 +43,6 @@ struct Bytes
 	int16_t next16() { return int16_t(next() | next() << 8); }
 	bool done() const { return at >= size; }
 };
-
-BattleFixture &fixture()
-{
-	static std::unique_ptr<BattleFixture> shared;
-	if (!shared)
-	{
-		Orvane::Logger::logThreshold = Orvane::LOG_FATAL;
-		const std::string folder = Orvane::makeFuzzFolder();
-		BattleFixture::writeData(folder);
-		shared = std::make_unique<BattleFixture>(folder);
-	}
-	return *shared;
-}
 
 Position cell(Bytes &in)
 {
@@ -87,30 +74,9 @@ void checkCounts(Orvane::Battlefield &battle, bool none)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	BattleFixture &f = fixture();
+	BattleFixture &f = Orvane::fuzzBattleFixture();
 	Bytes in{data, size};
-	BattleFixture::AsciiMap map;
-	map.levels.assign(3, std::vector<std::string>(8, std::string(8, ' ')));
-	char kind = ' ';
-	int run = 0;
-	for (auto &level : map.levels)
-		for (std::string &row : level)
-			for (char &c : row)
-			{
-				if (run-- <= 0)
-				{
-					const uint8_t b = in.next();
-					kind = CELLS[b % (sizeof(CELLS) - 1)];
-					run = b / (sizeof(CELLS) - 1);
-				}
-				c = kind;
-			}
-	const int units = in.next() % 8;
-	for (int u = 0; u < units; ++u)
-	{
-		const std::string type = UNITS[in.next() % (sizeof(UNITS) / sizeof(UNITS[0]))];
-		map.units.push_back({type, Position(in.next() % 8, in.next() % 8, in.next() % 3), in.next() % 3, in.next() % 8});
-	}
+	const BattleFixture::AsciiMap map = Orvane::fuzzedAsciiBattle(in, CELLS, UNITS, 0, 7);
 	Orvane::Battlefield *battle = nullptr;
 	try
 	{

@@ -156,6 +156,9 @@ public:
 
 	/// The distance in cells over x and y, rounded half away from zero.
 	static int tileDistance(const Position &a, const Position &b);
+	/// The side of the cell with a see-through wall: its north wall 0, the west wall of the
+	/// cell east 2, the north wall of the cell south 4, its west wall 6; -1 without one.
+	int windowDirection(const Position &position) const;
 	/// The direction 0-7 from one cell towards another; 4 for the cell itself.
 	static int directionBetween(const Position &from, const Position &to);
 

@@ -5,6 +5,7 @@
 #include "QuickBattleSetup.h"
 #include "Battlescape/BattleScreen.h"
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
 #include "Campaign/AlienBase.h"
 #include "Campaign/Base.h"
@@ -347,9 +348,19 @@ void QuickBattleCampaign::launchBattle(Game &game, const Launch &launch)
 		return;
 	}
 	const std::string deployment = launch.ufo != nullptr ? launch.ufo->getRules()->getType() : launch.missionType;
+	int soldiers = 0, vehicles = 0, aliens = 0, civilians = 0;
+	for (const CombatUnit *unit : battle->getUnits())
+	{
+		if (unit->getFaction() == CombatUnit::FACTION_PLAYER)
+			++(unit->getSoldier() != nullptr ? soldiers : vehicles);
+		else if (unit->getFaction() == CombatUnit::FACTION_HOSTILE)
+			++aliens;
+		else
+			++civilians;
+	}
 	Log(LOG_INFO) << "Battle generated: " << deployment << " " << battle->getWidth() << "x" << battle->getLength() << "x"
-				  << battle->getHeight() << ", " << battle->getUnits().size() << " units, " << battle->getItems().size()
-				  << " items";
+				  << battle->getHeight() << ", " << soldiers << " soldiers, " << vehicles << " vehicles, " << aliens
+				  << " aliens, " << civilians << " civilians, " << battle->getItems().size() << " items";
 	if (!OptionsBaseState::openers.battlescape)
 	{
 		Log(LOG_WARNING) << "No battle screen to open: back to the main menu";

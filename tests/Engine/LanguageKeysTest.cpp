@@ -77,3 +77,15 @@ TEST(LanguageKeys, EveryKeyTheProgramNamesHasAnEnglishString)
 	}
 	EXPECT_TRUE(missing.empty()) << missing;
 }
+
+TEST(LanguageKeys, NoEnglishKeyIsDefinedTwice)
+{
+	// A second definition silently wins over the first, so a screen shows a text other than
+	// the one written for it.
+	const YAML::Node strings = YAML::LoadFile(std::string(ORVANE_SOURCE_DATA_DIR) + "Language/en-US.yml")["en-US"];
+	std::set<std::string> seen, twice;
+	for (const auto &entry : strings)
+		if (!seen.insert(entry.first.as<std::string>()).second)
+			twice.insert(entry.first.as<std::string>());
+	EXPECT_TRUE(twice.empty()) << "defined twice: " << *twice.begin();
+}

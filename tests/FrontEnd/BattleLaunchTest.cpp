@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
 #include "Battlescape/RecordingBattleScreen.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
@@ -117,6 +118,22 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 		EXPECT_EQ(battle->getTurn(), 1);
 		EXPECT_EQ(battle->getGlobalShade(), 6);
 		EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+		// The line counts the sides as the battle holds them: the Kestrel's twelve, the
+		// aliens and the civilians.
+		int soldiers = 0, vehicles = 0, aliens = 0, civilians = 0;
+		for (const CombatUnit *u : battle->getUnits())
+		{
+			if (u->getFaction() == CombatUnit::FACTION_PLAYER)
+				++(u->getSoldier() != nullptr ? soldiers : vehicles);
+			else
+				++(u->getFaction() == CombatUnit::FACTION_HOSTILE ? aliens : civilians);
+		}
+		EXPECT_EQ(soldiers, 12);
+		EXPECT_GE(aliens, 2);
+		const std::string counts = std::string(c.logged) + std::to_string(soldiers) + " soldiers, "
+			+ std::to_string(vehicles) + " vehicles, " + std::to_string(aliens) + " aliens, " + std::to_string(civilians)
+			+ " civilians, " + std::to_string(battle->getItems().size()) + " items";
+		EXPECT_NE(log().find(counts), std::string::npos) << log();
 		ASSERT_FALSE(stack().empty());
 		auto *screen = dynamic_cast<StandInBattle *>(stack().back());
 		ASSERT_NE(screen, nullptr);
@@ -128,6 +145,24 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 		}
 		game->setState(new StandInBattle());
 	}
+}
+
+TEST_F(BattleLaunchTest, ABaseDefenceCountsEveryFitSoldierOfTheBase)
+{
+	startGame(sampleFolder());
+	const QuickBattleCampaign::Launch launch = prepare("STR_BASE_DEFENSE");
+	ASSERT_NE(launch.base, nullptr);
+	QuickBattleCampaign::launchBattle(*game, launch);
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	int soldiers = 0;
+	for (const CombatUnit *u : battle->getUnits())
+		soldiers += u->getSoldier() != nullptr;
+	EXPECT_EQ(soldiers, int(launch.base->getSoldiers()->size()));
+	EXPECT_NE(log().find("Battle generated: STR_BASE_DEFENSE 60x60x2, " + std::to_string(soldiers) + " soldiers, "),
+		std::string::npos)
+		<< log();
+	game->setState(new StandInBattle());
 }
 
 TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBattle)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <X11/keysym.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "FrontEnd/QuickBattleCampaign.h"
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
@@ -135,13 +137,17 @@ struct BattleLaunchWindowTest : ::testing::Test
 
 }
 
-TEST_F(BattleLaunchWindowTest, TheTerrorMissionAndTheSkiffAreGeneratedAtTheirSizes)
+TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGeneratedWithTheirSides)
 {
+	// The Kestrel carries twelve; a base that is attacked fights with all its soldiers.
 	const struct
 	{
 		int row;
 		const char *logged;
-	} cases[] = {{7, "Battle generated: STR_TERROR_MISSION 50x50x4, "}, {1, "Battle generated: STR_SKIFF 40x40x4, "}};
+		int soldiers;
+	} cases[] = {{7, "Battle generated: STR_TERROR_MISSION 50x50x4, ", 12},
+		{1, "Battle generated: STR_SKIFF 40x40x4, ", 12},
+		{8, "Battle generated: STR_BASE_DEFENSE 60x60x2, ", QuickBattleCampaign::SOLDIERS}};
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.logged);
@@ -155,13 +161,24 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionAndTheSkiffAreGeneratedAtTheirSiz
 		ASSERT_TRUE(windowShown(window, program, "launch-menu", menu)) << "no main menu";
 		EXPECT_TRUE(launch(window, program, c.logged)) << log();
 		EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
-		// Until the battle screen exists the menu comes back; then the battle opens on it.
+		// The line goes on with the sides: soldiers, vehicles, aliens, civilians, items.
+		const std::string text = log();
+		int soldiers = -1, vehicles = -1, aliens = -1, civilians = -1, items = -1;
+		const size_t at = text.rfind(c.logged);
+		ASSERT_NE(at, std::string::npos);
+		ASSERT_EQ(std::sscanf(text.c_str() + at + std::strlen(c.logged),
+					  "%d soldiers, %d vehicles, %d aliens, %d civilians, %d items", &soldiers, &vehicles, &aliens,
+					  &civilians, &items),
+			5)
+			<< text.substr(at);
+		EXPECT_EQ(soldiers, c.soldiers);
+		EXPECT_GE(aliens, 2);
+		EXPECT_GT(items, 0);
+		// The battle opens on the battle screen.
 		Picture after;
 		const std::string shot = std::string("launched-") + std::to_string(c.row);
-		if (log().find("No battle screen to open") != std::string::npos)
-			EXPECT_TRUE(windowShown(window, program, shot, after));
-		else
-			EXPECT_TRUE(changedAndStill(window, program, menu, shot, after));
+		EXPECT_EQ(log().find("No battle screen to open"), std::string::npos) << log();
+		EXPECT_TRUE(changedAndStill(window, program, menu, shot, after));
 		x.close(window);
 		EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
 	}

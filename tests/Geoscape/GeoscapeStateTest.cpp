@@ -14,6 +14,7 @@
 #include "FrontEnd/NewGameState.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/GeoscapeUpdates.h"
 #include "Geoscape/Globe.h"
 #include "Geoscape/NoticeStandInState.h"
@@ -410,41 +411,30 @@ TEST_F(WorldMapTest, AClickOnABaseListsWhatLiesThere)
 	EXPECT_EQ(listed.front(), firstBase());
 }
 
-TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithItsBaseAtTheFirstCityOverLand)
+TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithTheSiteOfItsFirstBaseToChoose)
 {
 	game->setState(new BlankState());
 	auto *newGame = new NewGameState();
 	game->pushState(newGame);
 	newGame->init();
 	key(*newGame, Options::keyOk);
-	auto *map = topAs<GeoscapeState>();
+	ASSERT_EQ(game->getStates().size(), 2u);
+	auto *map = dynamic_cast<GeoscapeState *>(game->getStates().front());
 	ASSERT_NE(map, nullptr);
-	ASSERT_EQ(game->getStates().size(), 1u);
-	Base *base = firstBase();
-	const Ruleset *rules = game->getRuleset();
-	const RuleCity *first = nullptr;
-	for (const std::string &region : rules->getRegionsList())
-		for (const RuleCity *city : rules->getRegion(region)->getCities())
-			if (first == nullptr && map->getGlobe()->isPointOverLand(city->getLongitude(), city->getLatitude()))
-				first = city;
-	ASSERT_NE(first, nullptr);
-	EXPECT_EQ(base->getLongitude(), first->getLongitude());
-	EXPECT_EQ(base->getLatitude(), first->getLatitude());
-	EXPECT_EQ(base->getName(), game->getLanguage()->lookup(first->getName()).text());
-	for (Craft *craft : *base->getCrafts())
-	{
-		EXPECT_EQ(craft->getLongitude(), first->getLongitude());
-		EXPECT_EQ(craft->getLatitude(), first->getLatitude());
-	}
-	EXPECT_DOUBLE_EQ(campaign().getGlobeLongitude(), first->getLongitude());
+	auto *chooser = topAs<BuildNewBaseState>();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->getBase(), firstBase());
+	EXPECT_EQ(chooser->getGlobe(), map->getGlobe());
+	EXPECT_TRUE(chooser->isFirst());
+	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
+	EXPECT_EQ(firstBase()->getLatitude(), 0.0);
 
-	// The first tick charges the month and starts the clock.
+	// The first tick charges the month and starts the clock, once the base is placed.
 	EXPECT_EQ(campaign().getMonthsPassed(), -1);
 	map->tick();
 	EXPECT_EQ(campaign().getMonthsPassed(), 0);
-	draw("new-campaign");
 
-	// With a site chooser, that is what opens.
+	// With another site chooser, that is what opens.
 	Base *chosen = nullptr;
 	GeoscapeState::openers.firstBase = [&](GeoscapeState &, Base *b) { chosen = b; };
 	game->pushState(newGame = new NewGameState());
@@ -452,6 +442,7 @@ TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithItsBaseAtTheFirstCityOve
 	key(*newGame, Options::keyOk);
 	EXPECT_EQ(chosen, firstBase());
 	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
+	EXPECT_NE(topAs<GeoscapeState>(), nullptr);
 }
 
 /// Three fights, as the five-second update makes them, with the globe zoomed in already.

@@ -126,9 +126,10 @@ void clearPart(MapTile *tile, int part)
 }
 
 BattleMapGenerator::Explosion BattleMapGenerator::castExplosion;
+BattleMapGenerator::MindMaker BattleMapGenerator::makeAlienMind, BattleMapGenerator::makeCivilianMind;
 
 BattleMapGenerator::BattleMapGenerator(Ruleset &rules, Campaign &campaign, ResourcePack *resources)
-	: _rules(rules), _battle(currentBattle(campaign)), _resources(resources), _craft(nullptr),
+	: _rules(rules), _campaign(campaign), _battle(currentBattle(campaign)), _resources(resources), _craft(nullptr),
 	  _ufo(nullptr), _base(nullptr), _terrorSite(nullptr), _alienBase(nullptr), _terrain(nullptr), _width(0),
 	  _length(0), _height(0), _globeTexture(0), _globeShade(0), _unitId(0), _itemLevel(0),
 	  _allowAutoEquip(!Options::disableAutoEquip), _squadOnly(false), _craftPosition(0, 0, 0),
@@ -1177,18 +1178,6 @@ bool BattleMapGenerator::placeBesideFriend(CombatUnit *unit)
 			return _battle.placeUnitNear(unit, other->getPosition());
 	}
 	return false;
-}
-
-void BattleMapGenerator::deploySquad()
-{
-}
-
-void BattleMapGenerator::deployHostiles(const RuleAlienDeployment &, const RuleAlienRace *)
-{
-}
-
-void BattleMapGenerator::deployNeutrals(int)
-{
 }
 
 void BattleMapGenerator::discover(MapTile &tile)

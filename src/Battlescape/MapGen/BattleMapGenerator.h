@@ -10,8 +10,10 @@ namespace Orvane
 
 class AlienBase;
 class Base;
+class BattleAIState;
 class Battlefield;
 class Campaign;
+class CombatItem;
 class CombatUnit;
 class Craft;
 class MapBlock;
@@ -20,10 +22,13 @@ class MapTile;
 class ResourcePack;
 class RuleAlienDeployment;
 class RuleAlienRace;
+class RouteNode;
 class RuleTerrain;
+class RuleUnit;
 class Ruleset;
 class TerrorSite;
 class Ufo;
+class Vehicle;
 
 /// Builds one battle for a mission on the campaign's current battle: the map size and
 /// terrain from the mission's alien deployment, the map from the terrain's blocks with their
@@ -69,6 +74,22 @@ public:
 	/// fills it in; while it is empty nothing explodes.
 	using Explosion = std::function<void(Battlefield &, const Position &, int, int, int, CombatUnit *)>;
 	static Explosion castExplosion;
+	/// The computer's mind of an alien or a civilian the generator places: (battle, unit,
+	/// the route node it starts on or none). While it is empty the units start without one,
+	/// and the battle controller gives them one when they first move.
+	using MindMaker = std::function<BattleAIState *(Battlefield &, CombatUnit &, RouteNode *)>;
+	static MindMaker makeAlienMind, makeCivilianMind;
+
+	/// The alien rank indices, and the route node ranks each tries in turn.
+	static constexpr int ALIEN_RANKS = 8, NODE_TRIES = 7;
+	static const int NODE_RANKS[ALIEN_RANKS][NODE_TRIES];
+	/// The nearest an alien may be turned toward the squad, and the chance in 100 per level
+	/// of difficulty that it is.
+	static constexpr int FACE_SQUAD_DISTANCE = 20, FACE_SQUAD_CHANCE = 20;
+	/// The share of a soldier's strength he may carry with a weapon in his hand, and the
+	/// shade from which flares are handed out.
+	static constexpr double HAND_LOAD = 0.66;
+	static constexpr int FLARE_SHADE = 9;
 
 	/// The battle is the campaign's current one; throws Exception when there is none. The
 	/// resource pack gives the engines their voxel shapes; a battle cannot be generated
@@ -133,6 +154,43 @@ public:
 	/// draws at most).
 	bool placeBesideFriend(CombatUnit *unit);
 
+	// The player's side.
+	/// The craft's (or the defended base's) vehicles and soldiers, with the equipment they
+	/// take: laid on the equipment tile, then handed out by the soldiers' saved layouts and
+	/// by the automatic rules. Without a tile for it no equipment goes, and a base keeps its
+	/// stores.
+	void deploySquad();
+	/// A tank of the vehicle's unit rule, placed and armed with its weapon and rounds; none
+	/// when it finds no place or the rules lack its unit or armour.
+	CombatUnit *addVehicleUnit(const Vehicle *vehicle);
+	/// Places a new unit of the squad: on the squad's route nodes (no craft, or an alien
+	/// base), else on the craft's deployment cells or the first free start-area cell. The
+	/// unit joins the battle; when it finds no place it is deleted and none is returned.
+	CombatUnit *placeSquadUnit(CombatUnit *unit);
+	/// Puts a ground item where a soldier's saved layout names its type, loading it with
+	/// the clip the layout names when one lies on the equipment tile.
+	bool equipFromLayout(CombatItem *item);
+	/// Gives the item to the unit by the automatic rules: weapons in the right hand within
+	/// two thirds of its strength, clips into the weapon in hand, the rest into the first
+	/// free place of the grid sections within its strength. One of a type, or two clips when
+	/// allowed. The item is then marked as the player's when the unit is.
+	bool autoEquip(CombatItem *item, CombatUnit *unit, bool allowSecondClip);
+	/// Loads the empty weapons on the equipment tile from the clips lying there.
+	void loadGroundWeapons();
+
+	// The hostile and neutral sides.
+	/// The aliens of every entry of the deployment, of the race, with their weapons. Throws
+	/// Exception naming the deployment when the race is missing for entries, when the item
+	/// level row is missing or short, or when it names an item set the entry lacks.
+	void deployHostiles(const RuleAlienDeployment &deployment, const RuleAlienRace *race);
+	/// An alien of the rule on a node of the ranks its rank tries (a rank-0 node outside),
+	/// facing a window or, at times, the squad; none when no node is free.
+	CombatUnit *spawnHostile(const RuleUnit *rule, int alienRank, bool outside);
+	/// Between half the maximum and the maximum civilians of the terrain's civilian types.
+	void deployNeutrals(int maximum);
+	/// A civilian on a rank-0 node, else beside another civilian; none when neither works.
+	CombatUnit *spawnCivilian(const RuleUnit *rule);
+
 	/// Reads "MAPS/" + the block's name + ".MAP" into the battle's cells with the block's
 	/// corner at the offsets, standing on the highest floor found at that corner above the
 	/// ground. Tile values count through the sets in order; their place in the battle's list
@@ -173,6 +231,7 @@ public:
 
 private:
 	Ruleset &_rules;
+	Campaign &_campaign;
 	Battlefield &_battle;
 	ResourcePack *_resources;
 	Craft *_craft;
@@ -207,12 +266,16 @@ private:
 	RuleTerrain *drawTerrain(const RuleAlienDeployment &deployment) const;
 	/// The map of the deployment's size: the cells, the engines and the blocks.
 	void buildMap(const RuleAlienDeployment &deployment);
-	/// The squad with its vehicles and equipment.
-	void deploySquad();
-	/// The aliens of the deployment, of the race (none when the rules lack it).
-	void deployHostiles(const RuleAlienDeployment &deployment, const RuleAlienRace *race);
-	/// Up to that many civilians.
-	void deployNeutrals(int maximum);
+	/// Items that lay on the equipment tile before the squad's were laid there: the battle
+	/// lists them already.
+	std::vector<CombatItem *> _listedOnTile;
+	/// Appends a deployed item to the battle's list, once.
+	void listItem(CombatItem *item);
+	/// Adds the placed unit to the battle; when the battle refuses it (and deletes it) the
+	/// cells it stood on are cleared before the Exception goes on.
+	void joinBattle(CombatUnit *unit);
+	/// A cell where the squad may start: a start-area floor that can be walked, no object.
+	static bool isStartCell(const MapTile *tile);
 	/// Marks the cell, its walls and its contents seen; a unit standing there is drawn again.
 	static void discover(MapTile &tile);
 	/// What the squad knows of an alien base at the start: the start area and the lifts of

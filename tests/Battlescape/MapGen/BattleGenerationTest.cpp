@@ -114,7 +114,10 @@ TEST_F(BattleGenerationTest, AUfoNamesTheDeploymentAndItsLatitudeTheHemisphere)
 		EXPECT_EQ(g.getTerrain()->getName(), c.terrain);
 		EXPECT_EQ(battle().getWidth(), c.width);
 		EXPECT_EQ(battle().getTileCount(), c.width * c.width * (c.ufo != nullptr ? 4 : 2));
-		EXPECT_EQ(g.getUnitIdCounter(), CombatUnit::FIRST_RULE_UNIT_ID);
+		// Generated units are numbered from the first rule unit id.
+		for (const CombatUnit *u : battle().getUnits())
+			EXPECT_GE(u->getId(), CombatUnit::FIRST_RULE_UNIT_ID);
+		EXPECT_GE(g.getUnitIdCounter(), CombatUnit::FIRST_RULE_UNIT_ID);
 		// The engines are made for this map.
 		ASSERT_NE(battle().getPathfinding(), nullptr);
 		EXPECT_EQ(battle().getPathfinding()->getNodeCount(), size_t(battle().getTileCount()));

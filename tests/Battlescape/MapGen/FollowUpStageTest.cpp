@@ -111,7 +111,16 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 			}
 			EXPECT_EQ(u->getTile(), equipment);
 			// Nothing seen on the first map is kept; the squad has looked around the new one.
-			EXPECT_EQ(u->getTurnsSinceSpotted(), 255);
+			// An alien of the new stage that sees a soldier has just spotted him.
+			bool spotted = false;
+			for (CombatUnit *other : battle().getUnits())
+			{
+				if (other->getFaction() != Battlefield::SIDE_HOSTILE || other->isOutOfPlay())
+					continue;
+				for (const CombatUnit *seen : other->getVisibleUnits())
+					spotted = spotted || seen == u;
+			}
+			EXPECT_EQ(u->getTurnsSinceSpotted(), spotted ? 0 : 255);
 			EXPECT_TRUE(at->isDiscovered(2)) << u->getPosition();
 			for (const MapTile *seen : u->getVisibleTiles())
 				ASSERT_TRUE(seen >= battle().getTile(0) && seen <= battle().getTile(battle().getTileCount() - 1));
@@ -126,7 +135,11 @@ TEST_F(FollowUpStageTest, AfterAnAbortOnlyTheSquadOnTheEndPointsGoesOnAndTheAlie
 		EXPECT_EQ(carried->getOwner(), onEndPoint);
 		EXPECT_EQ(lying->getTile(), nullptr);
 		EXPECT_EQ(alienWeapon->getTile(), nullptr);
-		EXPECT_EQ(generator->getUnitIdCounter(), civilian->getId() + 1);
+		// The stage's own units are numbered on from the last unit of the one before.
+		const std::vector<CombatUnit *> &all = battle().getUnits();
+		ASSERT_GT(all.size(), 5u);
+		EXPECT_EQ(all[5]->getId(), civilian->getId() + 1);
+		EXPECT_GT(generator->getUnitIdCounter(), all.back()->getId());
 
 		// What the squad knows of the new map: its start area and the ground level's lifts,
 		// with what it sees from where it stands.

@@ -36,6 +36,8 @@ struct GenerationTest : MapGenTest
 		crafts.clear();
 		bases.clear();
 		BattleMapGenerator::castExplosion = nullptr;
+		BattleMapGenerator::makeAlienMind = nullptr;
+		BattleMapGenerator::makeCivilianMind = nullptr;
 		MapGenTest::TearDown();
 	}
 
@@ -55,6 +57,7 @@ struct GenerationTest : MapGenTest
 		campaign().setBattle(b);
 		b->setMissionType(mission);
 		generator = std::make_unique<BattleMapGenerator>(rules(), campaign(), &fixture->pack());
+		generator->setRaceName("STR_MIXED");
 		return *generator;
 	}
 	Ufo *ufo(const std::string &type, double latitude = 0.0)

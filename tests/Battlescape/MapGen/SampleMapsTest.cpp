@@ -345,11 +345,14 @@ TEST_F(SampleMapsTest, TerrainFramesDrawInTheBattlePalettesRamps)
 	// whatever the group around them.
 	const auto reserved = [](int colour)
 	{ return (colour >= 16 && colour <= 21) || (colour >= 145 && colour <= 149) || colour >= 252; };
-	const std::vector<std::string> sets = PlatformFiles::listFolder(sampleFolder() + "TERRAIN", "PCK");
+	// A folder of its own: other tests of this program add terrains of theirs to the shared one.
+	TempDir sample;
+	Fixtures::writeSampleData(sample.path());
+	const std::vector<std::string> sets = PlatformFiles::listFolder(sample.path() + "TERRAIN", "PCK");
 	EXPECT_EQ(sets.size(), 12u);
 	for (const std::string &file : sets)
 	{
-		const std::string stem = sampleFolder() + "TERRAIN/" + PlatformFiles::stripExtension(file);
+		const std::string stem = sample.path() + "TERRAIN/" + PlatformFiles::stripExtension(file);
 		SpriteSet frames(32, 40);
 		frames.loadPck(stem + ".PCK", stem + ".TAB");
 		int wrong = 0;
