@@ -2,6 +2,7 @@
 #include "Basescape/CraftEquipmentState.h"
 #include "Battlescape/Battlefield.h"
 #include "Engine/Timer.h"
+#include "Rules/MapDataSet.h"
 #include "Rules/RuleItem.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "Widgets/ArrowButton.h"
@@ -338,6 +339,9 @@ TEST_F(CraftEquipmentStateTest, TheInventoryBattleLivesWhileTheInventoryIsOpen)
 	EXPECT_EQ(top(), screen);
 	EXPECT_EQ(campaign->getBattle(), nullptr);
 
+	// The crew's units take their voxel shapes from the pack: a few empty ones will do.
+	const std::string shapes = data.write("GEODATA/LOFTEMPS.DAT", std::string(16 * 32, '\0'));
+	MapDataSet::loadLOFTEMPS(shapes, pack->getVoxelData());
 	CraftEquipmentState::openers.inventory = [] { return new InventoryStandIn(); };
 	auto *old = new Battlefield();
 	campaign->setBattle(old);
@@ -346,14 +350,13 @@ TEST_F(CraftEquipmentStateTest, TheInventoryBattleLivesWhileTheInventoryIsOpen)
 	ASSERT_NE(campaign->getBattle(), nullptr);
 	EXPECT_EQ(campaign->getBattle()->getTileCount(), 2);
 	EXPECT_TRUE(carrier->isInBattlescape());
-	if (game->getCursor() != nullptr)
-		EXPECT_EQ(game->getCursor()->getColor(), CraftEquipmentState::INVENTORY_CURSOR);
+	ASSERT_NE(game->getCursor(), nullptr);
+	EXPECT_EQ(game->getCursor()->getColor(), CraftEquipmentState::INVENTORY_CURSOR);
 	game->popState();
 	settle();
 	EXPECT_EQ(campaign->getBattle(), nullptr);
 	EXPECT_FALSE(carrier->isInBattlescape());
-	if (game->getCursor() != nullptr)
-		EXPECT_EQ(game->getCursor()->getColor(), CraftEquipmentState::CURSOR);
+	EXPECT_EQ(game->getCursor()->getColor(), CraftEquipmentState::CURSOR);
 }
 
 }

@@ -18,6 +18,7 @@
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
@@ -172,6 +173,10 @@ TEST_F(CraftEquipmentWindowTest, TheKestrelTakesTheGrenadeStockAndTheSaveHoldsNo
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "equipment-new-game", why)) << why;
 	click(window, 118, 171);
+	{
+		std::string site;
+		ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	}
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "equipment-world-map", why)) << why;
 	press(window, XK_b);
