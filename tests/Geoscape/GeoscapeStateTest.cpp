@@ -257,7 +257,7 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	map->tick();
 	key(*map, Options::keyGeoSpeed2);
 	map->queueNotice(ItemsArrivingNotice{});
-	map->queueNotice(MonthlyReportNotice{false});
+	map->queueNotice(MonthlyReportNotice{false, {}});
 	const int start = clockSeconds();
 	now() += 1000;
 	map->tick();
