@@ -1,4 +1,5 @@
 #include "WorldMapFixture.h"
+#include "Campaign/AlienMission.h"
 #include <algorithm>
 #include "Almanor/AlmanorStartState.h"
 #include "Basescape/BasescapeState.h"
@@ -234,6 +235,10 @@ TEST_F(WorldMapTest, EachSpeedRunsItsStepsPerClockTick)
 		Options::keyGeoSpeed5, Options::keyGeoSpeed6};
 	const int steps[6] = {1, 12, 60, 360, 720, 17280};
 	map->tick();
+	// Without the aliens' first missions no UFO comes to stop the clock.
+	for (AlienMission *mission : campaign().getAlienMissions())
+		delete mission;
+	campaign().getAlienMissions().clear();
 	for (int i = 0; i < 6; ++i)
 	{
 		key(*map, keys[i]);

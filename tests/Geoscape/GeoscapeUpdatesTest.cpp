@@ -196,6 +196,7 @@ TEST_F(Updates, ANoticeStopsTheTickAtTheStepThatRaisedIt)
 	w->setLongitude(degrees(100) + 359.5 * step);
 	sendOut(craft, 100, 0, w);
 	craft->setSpeed(craft->getRules()->getSpeedMax());
+	craft->setFuel(craft->getRules()->getFuelMax());
 	const int start = timeOfDay();
 	updates->advanceClockTick(GeoscapeUpdates::STEPS_PER_TICK[5]);
 	EXPECT_EQ(timeOfDay() - start, 1800);
