@@ -158,6 +158,29 @@ TEST_F(AlienActivity, EveryAlienBaseInReachDrawsAndOnlyPatrollingCraftsLook)
 	EXPECT_FALSE(other->isDiscovered());
 }
 
+TEST_F(AlienActivity, TheTenMinuteDrawsComeInTheirOrder)
+{
+	// Two alien bases in reach of the patrol, one beyond; two bases each beside a UFO.
+	OptionSetting option(Options::aggressiveRetaliation, true);
+	const double R = GeoscapeUpdates::DISCOVERY_RADIUS;
+	AlienBase *first = addAlienBase(1.0, 0);
+	AlienBase *second = addAlienBase(1.0 + 0.1 * R, 0);
+	addAlienBase(1.0 + 2 * R, 0);
+	patrol(1.0, 0);
+	Base *spotted = addBaseAt(100, 0);
+	Base *missed = addBaseAt(120, 0);
+	addUfo(100.5, 0);
+	addUfo(120.5, 0);
+	// Discovery first, base by base; then the spotters, base by base.
+	const uint64_t seed = seedWhere({{0, 0}, {99, 99}, {0, 0}, {99, 99}});
+	updates->runTenMinuteUpdate();
+	EXPECT_EQ(drawsSince(seed), 4);
+	EXPECT_TRUE(first->isDiscovered());
+	EXPECT_FALSE(second->isDiscovered());
+	EXPECT_TRUE(spotted->getRetaliationTarget());
+	EXPECT_FALSE(missed->getRetaliationTarget());
+}
+
 TEST_F(AlienActivity, FuelBurnsInFlightAndRunningLowSendsTheCraftHomeOnce)
 {
 	Craft *craft = transport();
