@@ -262,7 +262,10 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	map->tick();
 	key(*map, Options::keyGeoSpeed2);
 	map->queueNotice(ItemsArrivingNotice{});
-	map->queueNotice(MonthlyReportNotice{false, {}});
+	MonthlySettlement month;
+	month.rating = -120;
+	month.fundingChange = 25000;
+	map->queueNotice(MonthlyReportNotice{false, month});
 	const int start = clockSeconds();
 	now() += 1000;
 	map->tick();
@@ -279,6 +282,9 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	auto *second = topAs<NoticeStandInState>();
 	ASSERT_NE(second, nullptr);
 	EXPECT_NE(second, first);
+	EXPECT_EQ(second->getMessage()->getText(), L"The month has ended. Rating: -120. Funding change: +$25\u00a0000.");
+	open(*second);
+	draw("monthly-report-stand-in");
 	EXPECT_EQ(clockSeconds(), start);
 	key(*second, Options::keyCancel);
 	// The first clock tick after the notices only lifts the pause they set.
