@@ -284,6 +284,11 @@ void GeoscapeUpdates::createMonthlyAlienMissions(bool firstMonth)
 			Log(LOG_WARNING) << "The first base lies in no region; the first mission's region is drawn";
 			region = strategy.chooseRandomRegion(&_rules);
 		}
+		if (region.empty())
+		{
+			Log(LOG_WARNING) << "The rules hold no region for the aliens' first mission; none is started";
+			return;
+		}
 		const std::vector<std::string> &kinds = _rules.getAlienMissionList();
 		if (kinds.empty())
 		{
