@@ -1,4 +1,5 @@
 #include "WorldMapFixture.h"
+#include "Campaign/AlienMission.h"
 #include <algorithm>
 #include "Almanor/AlmanorStartState.h"
 #include "Basescape/BasescapeState.h"
@@ -235,6 +236,10 @@ TEST_F(WorldMapTest, EachSpeedRunsItsStepsPerClockTick)
 		Options::keyGeoSpeed5, Options::keyGeoSpeed6};
 	const int steps[6] = {1, 12, 60, 360, 720, 17280};
 	map->tick();
+	// Without the aliens' first missions no UFO comes to stop the clock.
+	for (AlienMission *mission : campaign().getAlienMissions())
+		delete mission;
+	campaign().getAlienMissions().clear();
 	for (int i = 0; i < 6; ++i)
 	{
 		key(*map, keys[i]);
@@ -258,7 +263,10 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	map->tick();
 	key(*map, Options::keyGeoSpeed2);
 	map->queueNotice(ItemsArrivingNotice{});
-	map->queueNotice(MonthlyReportNotice{false});
+	MonthlySettlement month;
+	month.rating = -120;
+	month.fundingChange = 25000;
+	map->queueNotice(MonthlyReportNotice{false, month});
 	const int start = clockSeconds();
 	now() += 1000;
 	map->tick();
@@ -275,6 +283,9 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	auto *second = topAs<NoticeStandInState>();
 	ASSERT_NE(second, nullptr);
 	EXPECT_NE(second, first);
+	EXPECT_EQ(second->getMessage()->getText(), L"The month has ended. Rating: -120. Funding change: +$25\u00a0000.");
+	open(*second);
+	draw("monthly-report-stand-in");
 	EXPECT_EQ(clockSeconds(), start);
 	key(*second, Options::keyCancel);
 	// The first clock tick after the notices only lifts the pause they set.
