@@ -10,6 +10,7 @@
 #include <yaml-cpp/yaml.h>
 #include "Engine/PlatformFiles.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
@@ -108,6 +109,8 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 	x.click(window, 200, 200);
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
 	x.pressKey(window, XK_Return);
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", why)) << why;
 	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "month-end-start", why)) << why;
 
