@@ -371,3 +371,103 @@ TEST_F(ControllerAiTest, TraceLinesAsWritten)
 }
 
 }
+
+namespace
+{
+
+using ControllerCommandTest = ControllerTest;
+
+TEST_F(ControllerCommandTest, ReservedTimeUnitsGuardTheMoves)
+{
+	Battlefield &b = fixture->standard();
+	BattlescapeGame &g = start(b);
+	CombatUnit *soldier = b.getUnits()[0];
+	const CombatItem *pistol = soldier->getItem("STR_RIGHT_HAND");
+	const int aimed = soldier->getActionTUs(UnitAction::AIMED_SHOT, pistol);
+	const int snap = soldier->getActionTUs(UnitAction::SNAP_SHOT, pistol);
+	ASSERT_GT(aimed, 0);
+	ASSERT_EQ(0, soldier->getActionTUs(UnitAction::AUTO_SHOT, pistol)) << "the sidearm has no automatic fire";
+	struct Case
+	{
+		int reserved;
+		bool kneel;
+		int tu, spend;
+		bool checkOnly, allowed;
+		const char *warning;
+	};
+	const Case cases[] = {
+		{UnitAction::AIMED_SHOT, false, aimed + 30, 30, false, true, nullptr},
+		{UnitAction::AIMED_SHOT, false, aimed + 30, 31, false, false, "STR_TIME_UNITS_RESERVED_FOR_AIMED_SHOT"},
+		{UnitAction::AIMED_SHOT, false, aimed + 30, 31, true, false, nullptr},
+		// Too few to keep the reservation: it is ignored, except by a mere check.
+		{UnitAction::AIMED_SHOT, false, aimed - 1, 20, false, true, nullptr},
+		{UnitAction::AIMED_SHOT, false, aimed - 1, 20, true, false, nullptr},
+		// An automatic reservation without automatic fire keeps a snap shot.
+		{UnitAction::AUTO_SHOT, false, snap + 10, 11, false, false, "STR_TIME_UNITS_RESERVED_FOR_SNAP_SHOT"},
+		{UnitAction::AUTO_SHOT, false, snap + 10, 10, false, true, nullptr},
+		{UnitAction::NONE, true, 10, 7, false, false, "STR_TIME_UNITS_RESERVED_FOR_KNEELING"},
+		{UnitAction::SNAP_SHOT, true, snap + 10, 7, false, false, "STR_TIME_UNITS_RESERVED_FOR_KNEELING_AND_FIRING"},
+		{UnitAction::NONE, false, 10, 10, false, true, nullptr},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.reserved << " " << c.kneel << " " << c.tu << " " << c.spend);
+		screen.calls.clear();
+		g.setTUReserved(c.reserved);
+		g.setKneelReserved(c.kneel);
+		soldier->setTU(c.tu);
+		EXPECT_EQ(c.allowed, g.hasTUBeyondReserve(soldier, c.spend, c.checkOnly));
+		EXPECT_EQ(c.warning != nullptr ? std::vector<std::string>{std::string("showWarning ") + c.warning}
+									   : std::vector<std::string>{},
+			screen.callsTo("showWarning"));
+	}
+	// On the hostile side the AI's reservation counts from the full time units.
+	b.setSide(Battlefield::SIDE_HOSTILE);
+	CombatUnit *alien = unitOfType("STR_PALID_SOLDIER");
+	g.setTUReserved(UnitAction::SNAP_SHOT);
+	alien->setTU(alien->getStats().tu / 3 + 10);
+	EXPECT_TRUE(g.hasTUBeyondReserve(alien, 10, false));
+	EXPECT_FALSE(g.hasTUBeyondReserve(alien, 11, false));
+	b.setSide(Battlefield::SIDE_NEUTRAL);
+	EXPECT_TRUE(g.hasTUBeyondReserve(alien, alien->getTU(), false));
+}
+
+TEST_F(ControllerCommandTest, CancellingMissileWaypointsOneByOneThenTheTargeting)
+{
+	Battlefield &b = fixture->standard();
+	BattlescapeGame &g = start(b);
+	b.setSelectedUnit(b.getUnits()[1]);
+	UnitAction &action = g.getCurrentAction();
+	action.type = UnitAction::LAUNCH_MISSILE;
+	action.choosingTarget = true;
+	g.updateCursorForAction();
+	EXPECT_EQ(BattleScreen::CURSOR_WAYPOINT, screen.cursorKind);
+	action.waypoints = {Position(1, 1, 0), Position(2, 2, 0)};
+	screen.waypoints = action.waypoints;
+	EXPECT_TRUE(g.cancelAction(false));
+	EXPECT_EQ(1u, screen.waypoints.size());
+	EXPECT_TRUE(screen.callsTo("showLaunchButton").empty());
+	EXPECT_TRUE(g.cancelAction(false));
+	EXPECT_EQ(std::vector<std::string>{"showLaunchButton false"}, screen.callsTo("showLaunchButton"));
+	EXPECT_TRUE(action.choosingTarget);
+	EXPECT_TRUE(g.cancelAction(false));
+	EXPECT_FALSE(action.choosingTarget);
+	EXPECT_EQ(UnitAction::NONE, action.type);
+	EXPECT_EQ(BattleScreen::CURSOR_SELECT, screen.cursorKind);
+	EXPECT_FALSE(g.cancelAction(false));
+
+	struct Case
+	{
+		int kind, cursor;
+	};
+	for (const Case &c : {Case{UnitAction::THROW, BattleScreen::CURSOR_THROW}, Case{UnitAction::USE_ITEM, BattleScreen::CURSOR_PSI},
+			 Case{UnitAction::PANIC_UNIT, BattleScreen::CURSOR_PSI}, Case{UnitAction::AIMED_SHOT, BattleScreen::CURSOR_AIM}})
+	{
+		action.type = c.kind;
+		action.choosingTarget = true;
+		g.updateCursorForAction();
+		EXPECT_EQ(c.cursor, screen.cursorKind) << c.kind;
+	}
+}
+
+}
