@@ -17,6 +17,14 @@
 namespace Orvane
 {
 
+namespace
+{
+
+/// The tile engine's look around a position reaches the units closer than this, in cells.
+const int LOOK_RADIUS = 100;
+
+}
+
 BattlescapeGame::Links BattlescapeGame::links;
 bool BattlescapeGame::debugHandover = false;
 
@@ -43,6 +51,7 @@ BattlescapeGame::~BattlescapeGame()
 
 void BattlescapeGame::queueFront(BattleState *state)
 {
+	_visionCurrent = false;
 	_states.push_front(state);
 	if (state != nullptr)
 		state->start();
@@ -50,6 +59,7 @@ void BattlescapeGame::queueFront(BattleState *state)
 
 void BattlescapeGame::queueAfterFront(BattleState *state)
 {
+	_visionCurrent = false;
 	if (_states.empty())
 	{
 		queueFront(state);
@@ -60,6 +70,7 @@ void BattlescapeGame::queueAfterFront(BattleState *state)
 
 void BattlescapeGame::queueBack(BattleState *state)
 {
+	_visionCurrent = false;
 	if (!_states.empty())
 	{
 		_states.push_back(state);
@@ -78,6 +89,7 @@ void BattlescapeGame::stepFrontState()
 {
 	if (_states.empty())
 		return;
+	_visionCurrent = false;
 	if (_states.front() == nullptr)
 	{
 		_states.pop_front();
@@ -314,10 +326,22 @@ void BattlescapeGame::runAiUnit(CombatUnit *unit)
 		return;
 	}
 
-	// It shows again only when the player's units see it.
-	unit->setVisible(false);
-	if (TileEngine *engine = _battle->getTileEngine())
+	// It shows again only when the player's units see it. In a world where nothing has
+	// happened since the last look that reached every unit, looking again would find the same.
+	TileEngine *engine = _battle->getTileEngine();
+	if (engine != nullptr && !_visionCurrent)
+	{
+		unit->setVisible(false);
 		engine->updateVisionNear(unit->getPosition());
+		_visionCurrent = true;
+		for (const CombatUnit *other : _battle->getUnits())
+		{
+			if (TileEngine::tileDistance(other->getPosition(), unit->getPosition()) >= LOOK_RADIUS)
+				_visionCurrent = false;
+		}
+	}
+	else if (engine == nullptr)
+		unit->setVisible(false);
 	if (unit->getAIState() == nullptr && links.makeMind)
 		unit->replaceAIState(links.makeMind(_battle, unit));
 

@@ -165,6 +165,9 @@ private:
 	UnitAction _currentAction;
 	bool _aiSecondPass, _alertSoundPlayed, _endTurnQueued, _kneelReserved;
 	const Language *_language = nullptr;
+	/// Every unit's vision is up to date: nothing has run since a look around that reached
+	/// them all, so the next AI decision need not look again.
+	bool _visionCurrent = false;
 	const Ruleset *_rules = nullptr;
 	int _difficulty = 0;
 

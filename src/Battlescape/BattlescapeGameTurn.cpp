@@ -117,6 +117,8 @@ void BattlescapeGame::finishTurn()
 	if ((side != Battlefield::SIDE_NEUTRAL || complete) && _endTurnQueued)
 		_screen->showNextTurn();
 	_endTurnQueued = false;
+	// The new turn's light changes what the units see.
+	_visionCurrent = false;
 }
 
 void BattlescapeGame::checkCasualties(CombatItem *weapon, CombatUnit *killer, bool hiddenExplosion, bool terrainExplosion)

@@ -52,6 +52,7 @@ CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &ty
 	const std::string race = rule->getRace();
 	const RuleItem *weaponRule = _rules->getItem((race.size() > 4 ? race.substr(4) : std::string()) + "_WEAPON");
 
+	_visionCurrent = false;
 	_screen->showPsiButton(false);
 	std::vector<CombatItem *> &items = _battle->getItems();
 	for (CombatItem *item : items)
