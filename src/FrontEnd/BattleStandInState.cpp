@@ -171,6 +171,7 @@ int BattleStandInState::cellSize(int width, int length)
 void BattleStandInState::init()
 {
 	State::init();
+	_popUpOpen = false;
 	Battlefield *b = battle();
 	if (_turnScreenOpen)
 	{
@@ -194,10 +195,11 @@ void BattleStandInState::init()
 void BattleStandInState::tick()
 {
 	State::tick();
-	if (_battleGame != nullptr && !_battleOver)
+	// The game ticks the screen once more before its init when a pop-up closes.
+	if (_battleGame != nullptr && !_battleOver && !_popUpOpen)
 	{
 		_stateTimer->tick(this, nullptr);
-		if (!_battleOver && game->isTopState(this))
+		if (!_battleOver && !_popUpOpen)
 			_battleGame->tick();
 	}
 	// Only here, with the controller back from its work, may the battle go.
@@ -207,7 +209,7 @@ void BattleStandInState::tick()
 
 void BattleStandInState::onStateStep()
 {
-	if (_battleGame != nullptr && !_battleOver)
+	if (_battleGame != nullptr && !_battleOver && !_popUpOpen)
 		_battleGame->stepFrontState();
 }
 
@@ -220,7 +222,7 @@ void BattleStandInState::setStateInterval(unsigned interval)
 bool BattleStandInState::playerMayAct() const
 {
 	const Battlefield *b = battle();
-	return _battleGame != nullptr && b != nullptr && !_battleOver
+	return _battleGame != nullptr && b != nullptr && !_battleOver && !_popUpOpen
 		&& (b->getSide() == Battlefield::SIDE_PLAYER || BattlescapeGame::debugHandover) && !_battleGame->isBusy()
 		&& _battleGame->getPlayerPanicDone();
 }
@@ -258,6 +260,7 @@ void BattleStandInState::onPreviousUnitKey(InputEvent *)
 
 void BattleStandInState::popUp(const std::wstring &text)
 {
+	_popUpOpen = true;
 	OriginStyle::pushError(ScreenOrigin::Battle, text, _palette);
 }
 

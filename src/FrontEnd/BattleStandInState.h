@@ -121,6 +121,9 @@ private:
 	/// The turn screen is open; its close tallies the units.
 	bool _turnScreenOpen = false;
 	bool _battleOver = false;
+	/// A pop-up of the screen's own is open, or closed without the screen's init having run:
+	/// the controller waits.
+	bool _popUpOpen = false;
 	int _cursorType = CURSOR_NONE;
 	std::string _warning;
 	std::vector<Position> _waypoints;

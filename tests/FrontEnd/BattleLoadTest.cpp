@@ -250,7 +250,10 @@ TEST_F(BattleLoadTest, TheStandInPlaysTheTurnsThroughItsPopUps)
 	key(*standIn, Options::keyBattleEndTurn);
 	EXPECT_EQ(errorShown(), L"Turn 1\nSide: Aliens");
 	key(*standIn, Options::keyBattleEndTurn); // under the pop-up: nothing
+	// The game ticks the screen below once before its init.
 	game->popState();
+	standIn->tick();
+	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_HOSTILE);
 	standIn->init();
 	// The aliens' and the civilians' turns run on the screen's frames, up to the next pop-up.
 	for (int i = 0; i < 2000 && top() == standIn; ++i)
@@ -300,6 +303,7 @@ TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
 		key(*standIn, Options::keyBattleEndTurn);
 		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
 		game->popState();
+		standIn->tick();
 		standIn->init();
 		standIn->tick();
 		if (quick)
