@@ -284,13 +284,15 @@ void BattlescapeGame::selectNextAiUnit(bool markCurrent)
 
 void BattlescapeGame::handOver(CombatUnit *unit, bool resetCount)
 {
+	const int side = _battle->getSide(), turn = _battle->getTurn();
 	selectNextAiUnit(_aiSecondPass);
 	CombatUnit *next = _battle->getSelectedUnit();
 	if (next != nullptr)
 	{
 		_screen->refreshUnitPanel();
 		_screen->centerOnPosition(next->getPosition(), true);
-		if (next->getId() <= unit->getId())
+		// When no unit was left the turn has passed: the next side starts on its first pass.
+		if (next->getId() <= unit->getId() && side == _battle->getSide() && turn == _battle->getTurn())
 			_aiSecondPass = true;
 	}
 	if (resetCount)

@@ -471,3 +471,30 @@ TEST_F(ControllerCommandTest, CancellingMissileWaypointsOneByOneThenTheTargeting
 }
 
 }
+
+namespace
+{
+
+TEST_F(ControllerAiTest, TheNextSideStartsOnItsFirstPass)
+{
+	// The civilian comes first in the list: its id is below the alien's.
+	BattleFixture::AsciiMap map;
+	map.levels = {{"......", "......"}};
+	map.units = {{"SOLDIER", Position(0, 0, 0)}, {"MALE_CIVILIAN", Position(5, 0, 0), 2},
+		{"STR_PALID_SOLDIER", Position(5, 1, 0), 1}};
+	Battlefield &b = fixture->fromAscii(map);
+	BattlescapeGame &g = start(b);
+	g.requestEndTurn();
+	ASSERT_EQ(Battlefield::SIDE_HOSTILE, b.getSide());
+	g.tick(); // idle: the alien is the next unit again, on the second pass
+	EXPECT_TRUE(g.isAISecondPass());
+	g.tick(); // idle again: marked, no unit left, the civilians' turn
+	ASSERT_EQ(Battlefield::SIDE_NEUTRAL, b.getSide());
+	EXPECT_FALSE(g.isAISecondPass());
+	EXPECT_EQ(b.getUnits()[1], b.getSelectedUnit());
+	g.tick();
+	EXPECT_FALSE(b.getUnits()[1]->getDontReselect());
+	EXPECT_EQ(Battlefield::SIDE_NEUTRAL, b.getSide());
+}
+
+}
