@@ -130,11 +130,16 @@ Game::~Game()
 		Mix_HaltChannel(-1);
 		Music::stopAll();
 	}
-	// Screens removed in the last pass have not reached the start of another one.
+	// Screens removed in the last pass have not reached the start of another one; the open
+	// screens go next, and only then the campaigns they may have read.
+	std::vector<Campaign *> retired;
+	retired.swap(_retired);
 	deleteQueuedStates();
 	for (State *state : _states)
 		delete state;
 	_states.clear();
+	_retired.swap(retired);
+	deleteQueuedStates();
 
 	SDL_Cursor *pointer = SDL_GetCursor();
 	if (pointer != nullptr)
@@ -222,8 +227,15 @@ void Game::setResourcePack(ResourcePack *resourcePack)
 
 void Game::setCampaign(Campaign *campaign)
 {
+	// Screens of the old campaign (a battle's queued actions among them) may still read it
+	// while they are deleted: it goes after them.
 	if (_campaign != nullptr && campaignHooks.destroy)
-		campaignHooks.destroy(_campaign);
+	{
+		if (_states.empty() && _deleted.empty())
+			campaignHooks.destroy(_campaign);
+		else
+			_retired.push_back(_campaign);
+	}
 	_campaign = campaign;
 }
 
@@ -257,6 +269,9 @@ void Game::deleteQueuedStates()
 		_deleted.pop_back();
 		delete state;
 	}
+	for (Campaign *campaign : _retired)
+		campaignHooks.destroy(campaign);
+	_retired.clear();
 }
 
 InputEvent Game::wrap(SDL_Event *event) const

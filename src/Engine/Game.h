@@ -111,6 +111,8 @@ private:
 	Cursor *_cursor = nullptr;
 	Language *_language = nullptr;
 	std::vector<State *> _states, _deleted;
+	/// Campaigns replaced while screens were open, deleted after the screens removed with them.
+	std::vector<Campaign *> _retired;
 	ResourcePack *_resourcePack = nullptr;
 	Campaign *_campaign = nullptr;
 	Ruleset *_ruleset = nullptr;

@@ -357,6 +357,27 @@ TEST_F(GameIronmanTest, NoSaveWithoutIronmanOrWithoutName)
 	game->setCampaign(nullptr);
 }
 
+TEST_F(GameIronmanTest, AReplacedCampaignOutlivesTheScreensRemovedWithIt)
+{
+	// A battle screen's queued actions may read the old campaign's battle while they go.
+	struct Reader : ScriptedState
+	{
+		std::vector<FakeCampaign *> &destroyed;
+		bool sawItGone = false;
+		Reader(Trace &trace, std::vector<FakeCampaign *> &destroyed) : ScriptedState(trace, "battle"), destroyed(destroyed) {}
+		~Reader() override { EXPECT_TRUE(destroyed.empty()) << "the campaign went before its screen"; }
+	};
+	Trace trace;
+	FakeCampaign old{L"Old", false, false}, fresh{L"New", false, false};
+	game->setCampaign(asCampaign(&old));
+	game->pushState(new Reader(trace, destroyed));
+	game->setCampaign(asCampaign(&fresh));
+	game->setState(new ScriptedState(trace, "map"));
+	EXPECT_TRUE(destroyed.empty());
+	game.reset();
+	EXPECT_EQ((std::vector<FakeCampaign *>{&old, &fresh}), destroyed);
+}
+
 TEST_F(GameLoopTest, NoAudioDeviceMutesTheGame)
 {
 	game.reset();
