@@ -5,8 +5,10 @@
 #include <thread>
 #include <utility>
 #include <X11/keysym.h>
+#include "Engine/Options.h"
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "Rules/Ruleset.h"
 #include "Support/FirstBaseSite.h"
 #include "fixtures/SampleData.h"
 
@@ -172,6 +174,30 @@ void ProgramWindowTest::startCampaign(XClient::WindowId window, Program &program
 	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program, prefix));
 	std::string site;
 	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+}
+
+void ProgramWindowTest::withRules(const std::function<void(Ruleset &)> &use)
+{
+	Options::declareOptions();
+	Options::resetDefault();
+	Options::dataFolder = data;
+	Options::userFolder = user;
+	const std::vector<std::string> oldSearch = Options::searchFolders;
+	Options::searchFolders.clear();
+	{
+		Ruleset rules;
+		const auto failures = rules.loadRulesets(Options::rulesets);
+		EXPECT_TRUE(failures.empty()) << failures.front().first << ": " << failures.front().second;
+		if (failures.empty())
+		{
+			rules.sortLists();
+			use(rules);
+		}
+	}
+	Options::searchFolders = oldSearch;
+	Options::resetDefault();
+	Options::dataFolder.clear();
+	Options::userFolder.clear();
 }
 
 std::string ProgramWindowTest::quickSaveFile() const

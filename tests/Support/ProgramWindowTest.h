@@ -11,6 +11,7 @@ namespace Orvane
 {
 
 class Palette;
+class Ruleset;
 
 /// What the tests that run the game program in a real window share: folders of their own for
 /// its data, user files and options, the program's window, screenshots kept in the build
@@ -72,6 +73,10 @@ protected:
 	void openNewCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
 	/// The same, and the first base placed at the starting land pixel and named "Alpha".
 	void startCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
+
+	/// Runs the base rule set's loading on the data folder as the program does, for what a test
+	/// needs to know of the rules, or to write a save to the user folder.
+	void withRules(const std::function<void(Ruleset &)> &use);
 
 	std::string quickSaveFile() const;
 	/// The quick save's documents once the program has written it whole; none when it never came.
