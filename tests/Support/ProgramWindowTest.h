@@ -33,7 +33,6 @@ public:
 
 	static const char *const TITLE;
 
-protected:
 	/// The screenshots go to that folder below the test's working folder.
 	explicit ProgramWindowTest(std::string shotFolder, Misses misses = Misses::UnderTheName);
 
