@@ -4,35 +4,19 @@
 #include <string>
 #include <thread>
 #include <X11/keysym.h>
-#include "Engine/Palette.h"
-#include "Support/ProgramWindowTest.h"
+#include "Support/BaseScreenWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-/// Each palette of the palette file takes 774 bytes; the base screens' is the second.
-const int PAL_BASESCAPE_OFFSET = 774;
-
 /// The program on the sample data, from a new campaign's world map to the base overview and
 /// the screens it opens.
-struct BaseInfoWindowTest : ProgramWindowTest
+struct BaseInfoWindowTest : BaseScreenWindowTest
 {
-	Palette basescape;
+	BaseInfoWindowTest() : BaseScreenWindowTest("BaseInfo-screenshots") {}
 
-	BaseInfoWindowTest() : ProgramWindowTest("BaseInfo-screenshots") {}
-
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-		basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
-	}
-
-	bool shows(const Picture &p, int px, int py, int index) const
-	{
-		return ProgramWindowTest::shows(p, px, py, basescape, index);
-	}
 };
 
 TEST_F(BaseInfoWindowTest, TheOverviewShowsItsBarsAndOpensStoresTransfersAndCosts)

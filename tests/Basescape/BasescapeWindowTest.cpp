@@ -9,10 +9,9 @@
 #include <yaml-cpp/yaml.h>
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
-#include "Engine/Palette.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
-#include "Support/ProgramWindowTest.h"
+#include "Support/BaseScreenWindowTest.h"
 #include "fixtures/SampleBaseBits.h"
 
 using namespace Orvane;
@@ -20,26 +19,10 @@ using namespace Orvane;
 namespace
 {
 
-/// Each palette of the palette file takes 774 bytes; the base screens' is the second.
-const int PAL_BASESCAPE_OFFSET = 774;
-
 /// The program on the sample data, driven through the world map's stand-in to the base screens.
-struct BasescapeWindowTest : ProgramWindowTest
+struct BasescapeWindowTest : BaseScreenWindowTest
 {
-	Palette basescape;
-
-	BasescapeWindowTest() : ProgramWindowTest("Basescape-screenshots") {}
-
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-		basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
-	}
-
-	bool shows(const Picture &p, int px, int py, int index) const
-	{
-		return ProgramWindowTest::shows(p, px, py, basescape, index);
-	}
+	BasescapeWindowTest() : BaseScreenWindowTest("Basescape-screenshots") {}
 
 	/// The row of the topic in the new-project list of a new campaign's first base, as the
 	/// program's own rules give it; -1 when it is not offered.

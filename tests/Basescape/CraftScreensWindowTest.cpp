@@ -9,9 +9,8 @@
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/ItemStock.h"
-#include "Engine/Palette.h"
 #include "Rules/Ruleset.h"
-#include "Support/ProgramWindowTest.h"
+#include "Support/BaseScreenWindowTest.h"
 #include "fixtures/SampleBaseBits.h"
 
 using namespace Orvane;
@@ -19,29 +18,14 @@ using namespace Orvane;
 namespace
 {
 
-/// Each palette of the palette file takes 774 bytes; the base screens' is the second.
-const int PAL_BASESCAPE_OFFSET = 774;
 /// Where the craft screen puts the craft's picture on the 320 x 200 layout.
 const int CRAFT_X = 144, CRAFT_Y = 52;
 
 /// The program on the sample data, driven to the craft screens from a campaign's base and from
 /// the quick battle's set-up.
-struct CraftScreensWindowTest : ProgramWindowTest
+struct CraftScreensWindowTest : BaseScreenWindowTest
 {
-	Palette basescape;
-
-	CraftScreensWindowTest() : ProgramWindowTest("Basescape-screenshots") {}
-
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-		basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
-	}
-
-	bool shows(const Picture &p, int px, int py, int index) const
-	{
-		return ProgramWindowTest::shows(p, px, py, basescape, index);
-	}
+	CraftScreensWindowTest() : BaseScreenWindowTest("Basescape-screenshots") {}
 
 	/// A point of the craft's frame that is drawn and tells it from the frame of the other
 	/// sprite, with its colour.

@@ -5,29 +5,17 @@
 #include <thread>
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
-#include "Engine/Palette.h"
-#include "Support/ProgramWindowTest.h"
+#include "Support/BaseScreenWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-/// Each palette of the palette file takes 774 bytes; the base screens' is the second.
-const int PAL_BASESCAPE_OFFSET = 774;
-
 /// The program on the sample data, from a new campaign's world map to its soldiers.
-struct SoldierScreensWindowTest : ProgramWindowTest
+struct SoldierScreensWindowTest : BaseScreenWindowTest
 {
-	Palette basescape;
-
-	SoldierScreensWindowTest() : ProgramWindowTest("Soldiers-screenshots") {}
-
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
-		basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
-	}
+	SoldierScreensWindowTest() : BaseScreenWindowTest("Soldiers-screenshots") {}
 
 	/// Whether a pixel of the band of the layout shows one of the palette's colours first .. last.
 	bool inkIn(const Picture &p, int left, int top, int width, int height, int first, int last) const
@@ -35,7 +23,7 @@ struct SoldierScreensWindowTest : ProgramWindowTest
 		for (int py = top; py < top + height; ++py)
 			for (int px = left; px < left + width; ++px)
 				for (int index = first; index <= last; ++index)
-					if (shows(p, px, py, basescape, index))
+					if (shows(p, px, py, index))
 						return true;
 		return false;
 	}
