@@ -1,31 +1,22 @@
 #include <gtest/gtest.h>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
+#include <algorithm>
 #include <string>
-#include <thread>
-#include <vector>
 #include <sys/wait.h>
 #include <X11/keysym.h>
 #include "Campaign/Campaign.h"
-#include "Engine/Options.h"
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/SpriteSet.h"
 #include "Engine/Surface.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/Ruleset.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
 /// Each palette of the palette file takes 774 bytes, in the order geoscape, basescape,
 /// graphs, encyclopaedia, battle encyclopaedia.
 const int PALETTE_SIZE = 774;
@@ -39,26 +30,15 @@ struct Box
 
 /// The program on the sample data, opened from the world map of a new campaign; every check
 /// looks only at what the encyclopaedia itself draws, not at what lies below it.
-struct ArticleStatsWindowTest : ::testing::Test
+struct ArticleStatsWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-	/// The last place clicked, where the mouse pointer hides the picture.
-	int pointerX = 0, pointerY = 0;
 	Palette geoscape, basescape, almanor, battlepedia, backgrounds;
+
+	ArticleStatsWindowTest() : ProgramWindowTest("ArticleStats-screenshots", Misses::Apart) {}
 
 	void SetUp() override
 	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
+		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
 		const std::string palettes = data + "GEODATA/PALETTES.DAT";
 		geoscape.loadDat(palettes, 256, 0);
 		basescape.loadDat(palettes, 256, PALETTE_SIZE);
@@ -67,84 +47,15 @@ struct ArticleStatsWindowTest : ::testing::Test
 		backgrounds.loadDat(data + "GEODATA/BACKPALS.DAT", 128, 0);
 	}
 
-	/// Runs the base rule set's loading with the program's folders, for what the test needs
-	/// to know of the rules.
-	void withRules(const std::function<void(Ruleset &)> &use)
+	/// Screenshots of the whole display only, until one passes the check.
+	bool shootUntil(XClient::WindowId window, Program &program, const Check &check, const std::string &keepAs,
+		std::string &why, int seconds = 30)
 	{
-		Options::declareOptions();
-		Options::resetDefault();
-		Options::dataFolder = data;
-		Options::userFolder = user;
-		const std::vector<std::string> oldSearch = Options::searchFolders;
-		Options::searchFolders.clear();
-		{
-			Ruleset rules;
-			ASSERT_TRUE(rules.loadRulesets(Options::rulesets).empty());
-			rules.sortLists();
-			use(rules);
-		}
-		Options::searchFolders = oldSearch;
-		Options::resetDefault();
-		Options::dataFolder.clear();
-		Options::userFolder.clear();
+		return ProgramWindowTest::shootUntil(window, program,
+			[&](const Picture &p, std::string &reason) { return p.width == 640 && check(p, reason); }, keepAs, why,
+			seconds * 1000);
 	}
 
-	void click(XClient::WindowId window, int px, int py)
-	{
-		pointerX = px;
-		pointerY = py;
-		x.click(window, px * 2 + 1, py * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, XClient::Key key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
-	bool clearOfPointer(int px, int py) const
-	{
-		return px < pointerX - 4 || px > pointerX + 16 || py < pointerY - 4 || py > pointerY + 24;
-	}
-
-	/// Takes screenshots until one passes the check or the time is up; each is kept in the
-	/// build folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why,
-		int seconds = 30)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = taken.width == 640 && check(taken, why);
-			std::error_code error;
-			std::filesystem::create_directories("ArticleStats-screenshots", error);
-			std::filesystem::copy_file(shot, "ArticleStats-screenshots/" + keepAs + (passed ? "" : "-last-miss") + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-			{
-				std::filesystem::remove("ArticleStats-screenshots/" + keepAs + "-last-miss.png", error);
-				return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
-
-	static bool shows(const Picture &p, int px, int py, const Palette &palette, int index)
-	{
-		return p.is(static_cast<unsigned>(px * 2), static_cast<unsigned>(py * 2), palette.getColors()[index]);
-	}
 	/// The colour of a pixel of a pop-up's picture as the encyclopaedia's menus show it: their
 	/// palette with the first background block over the colours 224 to 239.
 	SDL_Color menuColor(int index) const
@@ -208,8 +119,7 @@ TEST_F(ArticleStatsWindowTest, TheStatisticsArticlesShowTheirFiguresFromTheWorld
 
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	std::string why;
 

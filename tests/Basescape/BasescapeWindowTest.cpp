@@ -1,118 +1,35 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
-#include "Engine/Options.h"
-#include "Engine/Palette.h"
-#include "Engine/PlatformFiles.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
-#include "Support/TempDir.h"
-#include "Support/FirstBaseSite.h"
-#include "Support/WindowProbe.h"
+#include "Support/BaseScreenWindowTest.h"
 #include "fixtures/SampleBaseBits.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-/// Each palette of the palette file takes 774 bytes; the base screens' is the second.
-const int PAL_BASESCAPE_OFFSET = 774;
-
 /// The program on the sample data, driven through the world map's stand-in to the base screens.
-struct BasescapeWindowTest : ::testing::Test
+struct BasescapeWindowTest : BaseScreenWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-	Palette basescape;
-
-	void SetUp() override
-	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
-		basescape.loadDat(data + "GEODATA/PALETTES.DAT", 256, PAL_BASESCAPE_OFFSET);
-	}
-
-	/// A click on a point of the 320 x 200 layout, which the 640 x 400 window shows twice as large.
-	void click(XClient::WindowId window, int px, int py)
-	{
-		x.click(window, px * 2 + 1, py * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, XClient::Key key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
-	bool shows(const Picture &p, int px, int py, int index) const
-	{
-		return p.is(static_cast<unsigned>(px * 2), static_cast<unsigned>(py * 2), basescape.getColors()[index]);
-	}
-
-	/// Takes screenshots with F12 until one passes the check or the time is up; the ones
-	/// checked are kept in the build folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = check(taken, why);
-			std::error_code error;
-			std::filesystem::create_directories("Basescape-screenshots", error);
-			std::filesystem::copy_file(shot, "Basescape-screenshots/" + keepAs + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
+	BasescapeWindowTest() : BaseScreenWindowTest("Basescape-screenshots") {}
 
 	/// The row of the topic in the new-project list of a new campaign's first base, as the
 	/// program's own rules give it; -1 when it is not offered.
 	int newProjectRow(const std::string &name)
 	{
-		Options::declareOptions();
-		Options::resetDefault();
-		Options::dataFolder = data;
-		const std::vector<std::string> oldSearch = Options::searchFolders;
-		Options::searchFolders.clear();
 		int row = -1;
-		{
-			Ruleset rules;
-			rules.loadRulesets(Options::rulesets);
-			rules.sortLists();
+		withRules([&](Ruleset &rules) {
 			std::unique_ptr<Campaign> campaign(rules.newSave());
 			std::vector<const RuleResearch *> startable;
 			campaign->listStartableResearch(campaign->getBases()->front(), &rules, startable);
@@ -125,33 +42,8 @@ struct BasescapeWindowTest : ::testing::Test
 					row = shown;
 				++shown;
 			}
-		}
-		Options::searchFolders = oldSearch;
-		Options::resetDefault();
-		Options::dataFolder.clear();
+		});
 		return row;
-	}
-
-	/// From the main menu through a new campaign to its world map.
-	void startCampaign(XClient::WindowId window, Program &program)
-	{
-		std::string why;
-		auto isMainMenu = [](const Picture &p, std::string &reason) {
-			reason = "not the main menu";
-			return p.black(20, 20) && !p.black(320, 200);
-		};
-		ASSERT_TRUE(shootUntil(window, program, isMainMenu, "main-menu", why)) << why;
-		click(window, 100, 100);
-		auto isNewGame = [](const Picture &p, std::string &reason) {
-			reason = "not the difficulty choice";
-			return p.black(40, 40) && !p.black(320, 100);
-		};
-		ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
-		click(window, 118, 171);
-		{
-			std::string site;
-			ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
-		}
 	}
 };
 
@@ -159,10 +51,9 @@ TEST_F(BasescapeWindowTest, TheWorldMapsBasesKeyOpensTheFirstBaseAndEscapeGoesBa
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
-	startCampaign(window, program);
+	ASSERT_NO_FATAL_FAILURE(startCampaign(window, program));
 	std::string why;
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
@@ -203,10 +94,9 @@ TEST_F(BasescapeWindowTest, AProjectStartedFromTheBaseScreenIsInTheQuickSave)
 	ASSERT_LT(row, 8);
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
-	startCampaign(window, program);
+	ASSERT_NO_FATAL_FAILURE(startCampaign(window, program));
 	std::string why;
 	auto keep = [](const Picture &, std::string &) { return true; };
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -230,11 +120,9 @@ TEST_F(BasescapeWindowTest, AProjectStartedFromTheBaseScreenIsInTheQuickSave)
 	press(window, XK_Escape);
 	press(window, XK_F5);
 
-	const std::string save = user + "_quick_.asav";
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
-	ASSERT_EQ(documents.size(), 2u);
+	const std::string save = quickSaveFile();
+	const std::vector<YAML::Node> documents = quickSave();
+	ASSERT_EQ(documents.size(), 2u) << "no quick save";
 	const YAML::Node research = documents[1]["bases"][0]["research"];
 	ASSERT_TRUE(research.IsSequence()) << save;
 	ASSERT_EQ(research.size(), 1u);
@@ -250,19 +138,18 @@ TEST_F(BasescapeWindowTest, ASupplyDepotBuiltBesideTheLiftIsInTheQuickSave)
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
-	startCampaign(window, program);
+	ASSERT_NO_FATAL_FAILURE(startCampaign(window, program));
 	std::string why;
 	auto keep = [](const Picture &, std::string &) { return true; };
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
 	// A new campaign's funds are drawn: read them from a first quick save.
-	const std::string save = user + "_quick_.asav";
+	const std::string save = quickSaveFile();
 	press(window, XK_F5);
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no first quick save";
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	const int funds = YAML::LoadAllFromFile(save).at(1)["funds"].as<std::vector<int>>().back();
+	const std::vector<YAML::Node> first = quickSave();
+	ASSERT_EQ(first.size(), 2u) << "no first quick save";
+	const int funds = first[1]["funds"].as<std::vector<int>>().back();
 	std::filesystem::remove(save);
 
 	press(window, XK_b);
@@ -282,10 +169,8 @@ TEST_F(BasescapeWindowTest, ASupplyDepotBuiltBesideTheLiftIsInTheQuickSave)
 	press(window, XK_Escape);
 	press(window, XK_F5);
 
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
-	ASSERT_EQ(documents.size(), 2u);
+	const std::vector<YAML::Node> documents = quickSave();
+	ASSERT_EQ(documents.size(), 2u) << "no quick save";
 	EXPECT_EQ(documents[1]["funds"].as<std::vector<int>>().back(), funds - 150000);
 	bool found = false;
 	for (const YAML::Node &facility : documents[1]["bases"][0]["facilities"])

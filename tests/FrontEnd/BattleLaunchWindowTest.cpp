@@ -1,47 +1,32 @@
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
 #include <X11/keysym.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "FrontEnd/QuickBattleCampaign.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
 /// The quick battle from the main menu of the real program on the sample data: the set-up
 /// file chooses the mission, New Battle and OK start it, the log tells what was generated.
-struct BattleLaunchWindowTest : ::testing::Test
+struct BattleLaunchWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
 	Palette geoscape;
-	int runs = 0, shots = 0;
+	int runs = 0;
+
+	BattleLaunchWindowTest() : ProgramWindowTest("FrontEnd-screenshots") {}
 
 	void SetUp() override
 	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
+		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
 		geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
 	}
 	/// The quick battle's set-up file with the mission of that row of the deployments.
@@ -62,20 +47,10 @@ struct BattleLaunchWindowTest : ::testing::Test
 	/// A screenshot, kept in the build folder under the name; false when none came.
 	bool shoot(XClient::WindowId window, const std::string &keepAs, Picture &picture)
 	{
-		char name[32];
-		std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-		const std::string shot = user + name;
-		x.pressKey(window, XK_F12);
-		if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+		std::string file;
+		if (!screenshot(window, picture, &file))
 			return false;
-		++shots;
-		// Loading adds to the pixels a picture holds: each read starts afresh.
-		if (!waitFor([&] { return (picture = Picture()).load(shot); }, 2000))
-			return false;
-		std::error_code error;
-		std::filesystem::create_directories("FrontEnd-screenshots", error);
-		std::filesystem::copy_file(shot, "FrontEnd-screenshots/" + keepAs + ".png",
-			std::filesystem::copy_options::overwrite_existing, error);
+		keep(file, keepAs);
 		return true;
 	}
 	/// A window open in the middle of the 320 x 200 layout, twice as large: the menu's, or a
@@ -127,12 +102,6 @@ struct BattleLaunchWindowTest : ::testing::Test
 		ASSERT_TRUE(PlatformFiles::createFolder(user));
 		shots = 0;
 	}
-	XClient::WindowId start(Program &program)
-	{
-		XClient::WindowId window = 0;
-		waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
-		return window;
-	}
 };
 
 }
@@ -155,7 +124,7 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGenerat
 		nextRun();
 		Program program(data, user, config);
 		ASSERT_TRUE(program.started());
-		const XClient::WindowId window = start(program);
+		const XClient::WindowId window = waitForWindow(program);
 		ASSERT_NE(window, 0u) << "no window";
 		Picture menu;
 		ASSERT_TRUE(windowShown(window, program, "launch-menu", menu)) << "no main menu";
@@ -191,7 +160,7 @@ TEST_F(BattleLaunchWindowTest, AMissingCraftBlockIsShownOverTheMenuWhichStillWor
 	nextRun();
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	const XClient::WindowId window = start(program);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	Picture menu;
 	ASSERT_TRUE(windowShown(window, program, "launch-error-menu", menu)) << "no main menu";

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,23 +20,13 @@
 #include "FrontEnd/BattleStandInState.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/Ruleset.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
+#include "Support/ProgramWindowTest.h"
 #include "fixtures/BattleFixture.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
-/// A point of the 320 x 200 layout, which the 640 x 400 window shows twice as large.
-struct Point
-{
-	int x, y;
-};
 
 bool black(const Picture &p, int x, int y)
 {
@@ -47,24 +35,13 @@ bool black(const Picture &p, int x, int y)
 
 /// The program on the sample data with two saves made in battle: the fixture's battle, and
 /// the same with its block of cells cut short, the newer of the two.
-struct BattleLoadWindowTest : ::testing::Test
+struct BattleLoadWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-	Point pointer = {0, 0};
+	BattleLoadWindowTest() : ProgramWindowTest("BattleLoad-screenshots", Misses::Apart) {}
 
 	void SetUp() override
 	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
+		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
 		Options::declareOptions();
 		Options::resetDefault();
 		{
@@ -85,53 +62,6 @@ struct BattleLoadWindowTest : ::testing::Test
 	{
 		utimbuf times = {time_t(time), time_t(time)};
 		ASSERT_EQ(utime((user + file).c_str(), &times), 0);
-	}
-
-	void click(XClient::WindowId window, Point at)
-	{
-		pointer = at;
-		x.click(window, at.x * 2 + 1, at.y * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, XClient::Key key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
-	bool clearOfPointer(int px, int py) const
-	{
-		return px < pointer.x - 4 || px > pointer.x + 16 || py < pointer.y - 4 || py > pointer.y + 24;
-	}
-
-	/// Takes screenshots until one passes the check; the ones checked are kept in the build
-	/// folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = check(taken, why);
-			std::error_code error;
-			std::filesystem::create_directories("BattleLoad-screenshots", error);
-			std::filesystem::copy_file(shot, "BattleLoad-screenshots/" + keepAs + (passed ? "" : "-last-miss") + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
 	}
 
 	/// The stand-in over the fixture's battle as this process draws it from the same data and
@@ -188,8 +118,7 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefus
 
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 
 	// The main menu: a pop-up in the middle of the black screen.
@@ -209,10 +138,10 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefus
 	ASSERT_TRUE(shootUntil(window, program, isPopUp, "main-menu", why)) << why;
 
 	// Load, the newest save first: the cut one, refused with the error pop-up over the list.
-	click(window, {110, 128});
+	click(window, 110, 128);
 	ASSERT_TRUE(shootUntil(window, program, isLoadList, "load-list", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	click(window, {40, 45});
+	click(window, 40, 45);
 	const std::string log = user + "orvane.log";
 	ASSERT_TRUE(waitFor([&] {
 		std::string text;
@@ -239,14 +168,14 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefus
 	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
 
 	// OK, and the list is there again; the fixture's save opens the stand-in.
-	click(window, {160, 163});
+	click(window, 160, 163);
 	const Picture before = list;
 	auto isListAgain = [&](const Picture &p, std::string &why) {
 		why = "the pop-up is still there";
 		return p.width == 640 && same(p, before, 10, 10) && same(p, before, 160, 100);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isListAgain, "load-list-again", why)) << why;
-	click(window, {40, 55});
+	click(window, 40, 55);
 	auto isStandIn = [&](const Picture &p, std::string &reason) {
 		if (p.width != 640 || p.height != 400)
 		{

@@ -3,9 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -17,16 +15,13 @@
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Support/FirstBaseSite.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
+#include "Support/ProgramWindowTest.h"
 #include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
 
 /// The boot console: 640 x 400 of black with light grey text, the prompt on line 1.
 bool isConsole(const Picture &p, std::string &why)
@@ -88,72 +83,12 @@ int savedClock(const YAML::Node &header)
 }
 
 /// A test that runs the program in a window on folders of its own; the screenshots it checks
-/// are kept in the build folder for a person to look at.
-struct StartWindowTest : ::testing::Test
+/// are kept in the build folder for a person to look at. Each test writes its own data.
+struct StartWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
+	StartWindowTest() : ProgramWindowTest("FrontEnd-screenshots", Misses::Apart) {}
 
-	void SetUp() override
-	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-	}
-
-	/// Takes screenshots until one passes the check, for as long as the time allows.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why,
-		int milliseconds = 30000)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture picture;
-			// The file may still be written: read it again until it decodes.
-			if (!waitFor([&] { return picture.load(shot); }, 2000))
-				continue;
-			if (check(picture, why))
-			{
-				keep(shot, keepAs);
-				std::error_code error;
-				std::filesystem::remove("FrontEnd-screenshots/" + keepAs + "-last-miss.png", error);
-				return true;
-			}
-			keep(shot, keepAs + "-last-miss");
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
-
-	static void keep(const std::string &shot, const std::string &name)
-	{
-		std::error_code error;
-		std::filesystem::create_directories("FrontEnd-screenshots", error);
-		std::filesystem::copy_file(shot, "FrontEnd-screenshots/" + name + ".png",
-			std::filesystem::copy_options::overwrite_existing, error);
-	}
-
-	XClient::WindowId waitForWindow(Program &program)
-	{
-		XClient::WindowId window = 0;
-		waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
-		return window;
-	}
+	void writeData() override {}
 
 	void expectCleanExit(Program &program)
 	{
@@ -245,7 +180,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	};
 	std::string first;
 	YAML::Node saved;
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + "_quick_.asav") && readSave(first, saved); }, 20000))
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(quickSaveFile()) && readSave(first, saved); }, 20000))
 		<< "no quick save";
 	const int savedAt = savedClock(saved);
 	EXPECT_GT(savedAt, 12 * 3600 + 3600) << first;
@@ -337,7 +272,7 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	EXPECT_TRUE(shootUntil(window, program, turnedAndZoomed, "globe-turned", why)) << why;
 
 	x.pressKey(window, XK_F5);
-	const std::string save = user + "_quick_.asav";
+	const std::string save = quickSaveFile();
 	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 20000)) << "no quick save";
 	std::vector<YAML::Node> docs;
 	ASSERT_TRUE(waitFor([&] {

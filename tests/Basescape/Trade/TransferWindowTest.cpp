@@ -2,11 +2,9 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/Base.h"
@@ -14,19 +12,14 @@
 #include "Campaign/Campaign.h"
 #include "Campaign/ItemStock.h"
 #include "Campaign/Soldier.h"
-#include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Rules/Ruleset.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
 
 /// The hours a transfer between two places of the globe takes, from their chord.
 int transferHours(double lon1, double lat1, double lon2, double lat2)
@@ -46,37 +39,13 @@ int transferHours(double lon1, double lat1, double lon2, double lat2)
 /// The program on the sample data with a save of two bases: the first with one soldier off
 /// its craft, the second (a lift, barracks and a specimen vault at grid cell 1, 0) holding two
 /// live aliens.
-struct TransferWindowTest : ::testing::Test
+struct TransferWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-
-	void SetUp() override
-	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
-	}
+	TransferWindowTest() : ProgramWindowTest("Basescape-screenshots") {}
 
 	void writeSave()
 	{
-		Options::declareOptions();
-		Options::resetDefault();
-		Options::dataFolder = data;
-		Options::userFolder = user;
-		const std::vector<std::string> oldSearch = Options::searchFolders;
-		Options::searchFolders.clear();
-		{
-			Ruleset rules;
-			ASSERT_TRUE(rules.loadRulesets(Options::rulesets).empty());
-			rules.sortLists();
+		withRules([&](Ruleset &rules) {
 			Campaign *campaign = rules.newSave();
 			Base *first = campaign->getBases()->front();
 			ASSERT_FALSE(first->getSoldiers()->empty());
@@ -100,56 +69,7 @@ struct TransferWindowTest : ::testing::Test
 			campaign->setName(L"Transfers");
 			campaign->save("transfers.sav");
 			delete campaign;
-		}
-		Options::searchFolders = oldSearch;
-		Options::resetDefault();
-		Options::dataFolder.clear();
-		Options::userFolder.clear();
-	}
-
-	/// A click on a point of the 320 x 200 layout, which the 640 x 400 window shows twice as large.
-	void click(XClient::WindowId window, int px, int py, unsigned button = 1)
-	{
-		x.click(window, px * 2 + 1, py * 2 + 1, button);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, XClient::Key key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
-	/// Takes screenshots with F12 until one passes the check or the time is up; the last is
-	/// kept in the build folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program, const std::function<bool(const Picture &)> &check,
-		const std::string &keepAs)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = check(taken);
-			std::error_code error;
-			std::filesystem::create_directories("Basescape-screenshots", error);
-			std::filesystem::copy_file(shot, "Basescape-screenshots/" + keepAs + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
-	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs)
-	{
-		return shootUntil(window, program, [](const Picture &) { return true; }, keepAs);
+		});
 	}
 };
 
@@ -160,8 +80,7 @@ TEST_F(TransferWindowTest, ASoldierSentToTheSecondBaseAndItsAliensRemovedAreInTh
 
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	ASSERT_TRUE(shootUntil(window, program, [](const Picture &p) { return p.black(20, 20) && !p.black(320, 200); },
 		"transfer-main-menu"));
@@ -197,13 +116,8 @@ TEST_F(TransferWindowTest, ASoldierSentToTheSecondBaseAndItsAliensRemovedAreInTh
 	click(window, 80, 184);
 	press(window, XK_Escape);
 
-	const std::string save = user + "_quick_.asav";
-	std::filesystem::remove(save);
-	press(window, XK_F5);
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	const std::vector<YAML::Node> after = YAML::LoadAllFromFile(save);
-	ASSERT_EQ(after.size(), 2u);
+	const std::vector<YAML::Node> after = freshQuickSave(window);
+	ASSERT_EQ(after.size(), 2u) << "no quick save";
 	const YAML::Node first = after[1]["bases"][0], second = after[1]["bases"][1];
 	ASSERT_TRUE(second.IsDefined());
 	const int hours = transferHours(first["lon"].as<double>(), first["lat"].as<double>(), second["lon"].as<double>(),

@@ -1,0 +1,225 @@
+#include "Support/ProgramWindowTest.h"
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <utility>
+#include <X11/keysym.h>
+#include "Engine/Options.h"
+#include "Engine/Palette.h"
+#include "Engine/PlatformFiles.h"
+#include "Rules/Ruleset.h"
+#include "Support/FirstBaseSite.h"
+#include "fixtures/SampleData.h"
+
+namespace Orvane
+{
+
+const char *const ProgramWindowTest::TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+namespace
+{
+
+void sleepFor(int milliseconds)
+{
+	std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}
+
+ProgramWindowTest::ProgramWindowTest(std::string shotFolder, Misses misses)
+	: _shotFolder(std::move(shotFolder)), _misses(misses)
+{
+}
+
+void ProgramWindowTest::SetUp()
+{
+	data = dir.path() + "data/";
+	user = dir.path() + "user/";
+	config = dir.path() + "config/";
+	for (const std::string &folder : {data, user, config})
+		ASSERT_TRUE(PlatformFiles::createFolder(folder));
+	ASSERT_TRUE(x.ready()) << "no X display";
+	ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+	writeData();
+}
+
+void ProgramWindowTest::writeData()
+{
+	Fixtures::writeSampleData(data);
+}
+
+XClient::WindowId ProgramWindowTest::waitForWindow(Program &program)
+{
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	return window;
+}
+
+void ProgramWindowTest::click(XClient::WindowId window, int px, int py, unsigned button, int settleMilliseconds)
+{
+	pointerX = px;
+	pointerY = py;
+	x.click(window, px * 2 + 1, py * 2 + 1, button);
+	// The next frame shows what the click opened.
+	sleepFor(settleMilliseconds);
+}
+
+void ProgramWindowTest::press(XClient::WindowId window, XClient::Key key)
+{
+	x.pressKey(window, key);
+	sleepFor(400);
+}
+
+bool ProgramWindowTest::clearOfPointer(int px, int py) const
+{
+	return px < pointerX - 4 || px > pointerX + 16 || py < pointerY - 4 || py > pointerY + 24;
+}
+
+bool ProgramWindowTest::shows(const Picture &p, int px, int py, const Palette &palette, int index)
+{
+	return p.is(static_cast<unsigned>(px * 2), static_cast<unsigned>(py * 2), palette.getColors()[index]);
+}
+
+bool ProgramWindowTest::screenshot(XClient::WindowId window, Picture &picture, std::string *file)
+{
+	char name[32];
+	std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+	const std::string shot = user + name;
+	x.pressKey(window, XK_F12);
+	if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+		return false;
+	++shots;
+	if (file != nullptr)
+		*file = shot;
+	// The file may still be written: read it again until it decodes.
+	return waitFor([&] { return picture.load(shot); }, 2000);
+}
+
+void ProgramWindowTest::keep(const std::string &file, const std::string &name) const
+{
+	std::error_code error;
+	std::filesystem::create_directories(_shotFolder, error);
+	std::filesystem::copy_file(file, _shotFolder + "/" + name + ".png", std::filesystem::copy_options::overwrite_existing,
+		error);
+}
+
+bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, const Check &check,
+	const std::string &keepAs, std::string &why, int milliseconds, Picture *passed)
+{
+	const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+	why = "no screenshot";
+	while (std::chrono::steady_clock::now() < end && !program.exited())
+	{
+		Picture taken;
+		std::string file;
+		if (!screenshot(window, taken, &file))
+			continue;
+		const bool good = check(taken, why);
+		const std::string missed = keepAs + "-last-miss";
+		keep(file, good || _misses == Misses::UnderTheName ? keepAs : missed);
+		if (good)
+		{
+			if (_misses == Misses::Apart)
+			{
+				std::error_code error;
+				std::filesystem::remove(_shotFolder + "/" + missed + ".png", error);
+			}
+			if (passed != nullptr)
+				*passed = taken;
+			return true;
+		}
+		sleepFor(100);
+	}
+	return false;
+}
+
+bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check,
+	const std::string &keepAs)
+{
+	std::string why;
+	return shootUntil(window, program, [&](const Picture &p, std::string &) { return check(p); }, keepAs, why);
+}
+
+bool ProgramWindowTest::shoot(XClient::WindowId window, Program &program, const std::string &keepAs)
+{
+	std::string why;
+	return shootUntil(window, program, [](const Picture &, std::string &) { return true; }, keepAs, why);
+}
+
+bool ProgramWindowTest::mainMenu(XClient::WindowId window, Program &program, const std::string &keepAs, std::string &why)
+{
+	auto isMainMenu = [](const Picture &p, std::string &reason) {
+		reason = "not the main menu";
+		return p.black(20, 20) && !p.black(320, 200);
+	};
+	return shootUntil(window, program, isMainMenu, keepAs, why);
+}
+
+void ProgramWindowTest::openNewCampaign(XClient::WindowId window, Program &program, const std::string &prefix)
+{
+	std::string why;
+	ASSERT_TRUE(mainMenu(window, program, prefix + "main-menu", why)) << why;
+	click(window, 100, 100);
+	auto isNewGame = [](const Picture &p, std::string &reason) {
+		reason = "not the difficulty choice";
+		return p.black(40, 40) && !p.black(320, 100);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isNewGame, prefix + "new-game", why)) << why;
+	click(window, 118, 171);
+}
+
+void ProgramWindowTest::startCampaign(XClient::WindowId window, Program &program, const std::string &prefix)
+{
+	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program, prefix));
+	std::string site;
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+}
+
+void ProgramWindowTest::withRules(const std::function<void(Ruleset &)> &use)
+{
+	Options::declareOptions();
+	Options::resetDefault();
+	Options::dataFolder = data;
+	Options::userFolder = user;
+	const std::vector<std::string> oldSearch = Options::searchFolders;
+	Options::searchFolders.clear();
+	{
+		Ruleset rules;
+		const auto failures = rules.loadRulesets(Options::rulesets);
+		EXPECT_TRUE(failures.empty()) << failures.front().first << ": " << failures.front().second;
+		if (failures.empty())
+		{
+			rules.sortLists();
+			use(rules);
+		}
+	}
+	Options::searchFolders = oldSearch;
+	Options::resetDefault();
+	Options::dataFolder.clear();
+	Options::userFolder.clear();
+}
+
+std::string ProgramWindowTest::quickSaveFile() const
+{
+	return user + "_quick_.asav";
+}
+
+std::vector<YAML::Node> ProgramWindowTest::quickSave() const
+{
+	const std::string save = quickSaveFile();
+	if (!waitFor([&] { return PlatformFiles::fileExists(save); }, 10000))
+		return {};
+	sleepFor(500);
+	return YAML::LoadAllFromFile(save);
+}
+
+std::vector<YAML::Node> ProgramWindowTest::freshQuickSave(XClient::WindowId window)
+{
+	std::error_code error;
+	std::filesystem::remove(quickSaveFile(), error);
+	press(window, XK_F5);
+	return quickSave();
+}
+
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+
+namespace Orvane
+{
+
+class Palette;
+class Ruleset;
+
+/// What the tests that run the game program in a real window share: folders of their own for
+/// its data, user files and options, the program's window, screenshots kept in the build
+/// folder for a person to look at, and the quick save it writes.
+class ProgramWindowTest : public ::testing::Test
+{
+public:
+	/// What becomes of a screenshot that fails its check.
+	enum class Misses
+	{
+		/// Kept under the check's own name, until a passing one replaces it.
+		UnderTheName,
+		/// Kept as "<name>-last-miss", removed once one passes.
+		Apart,
+	};
+
+	using Check = std::function<bool(const Picture &, std::string &)>;
+	using PlainCheck = std::function<bool(const Picture &)>;
+
+	static const char *const TITLE;
+
+	/// The screenshots go to that folder below the test's working folder.
+	explicit ProgramWindowTest(std::string shotFolder, Misses misses = Misses::UnderTheName);
+
+	/// The folders (data, user and config below the temporary one), the X display, the program
+	/// and the data the program is started on.
+	void SetUp() override;
+	/// The data folder's contents: the sample data, unless a test writes its own.
+	virtual void writeData();
+
+	/// The program's window, or 0 when it never showed.
+	XClient::WindowId waitForWindow(Program &program);
+
+	/// A click on a point of the 320 x 200 layout, which the 640 x 400 window shows twice as
+	/// large; the pointer is left there, over the picture.
+	void click(XClient::WindowId window, int px, int py, unsigned button = 1, int settleMilliseconds = 600);
+	void press(XClient::WindowId window, XClient::Key key);
+	/// Whether a point of the layout is far enough from the mouse pointer to show the picture.
+	bool clearOfPointer(int px, int py) const;
+	/// Whether the pixel of the layout point shows the colour of the palette.
+	static bool shows(const Picture &p, int px, int py, const Palette &palette, int index);
+
+	/// One screenshot by F12, read once it decodes; false when none came. Its file in `file`.
+	bool screenshot(XClient::WindowId window, Picture &picture, std::string *file = nullptr);
+	/// A copy of the screenshot file in the kept folder under the name.
+	void keep(const std::string &file, const std::string &name) const;
+	/// Takes screenshots until one passes the check or the time is up, keeping those checked.
+	bool shootUntil(XClient::WindowId window, Program &program, const Check &check, const std::string &keepAs,
+		std::string &why, int milliseconds = 30000, Picture *passed = nullptr);
+	bool shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check, const std::string &keepAs);
+	/// A screenshot kept as it is.
+	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs);
+
+	/// The main menu's pop-up on the black display, its screenshot kept under the name.
+	bool mainMenu(XClient::WindowId window, Program &program, const std::string &keepAs, std::string &why);
+	/// From the main menu through the difficulty choice, their screenshots kept under the
+	/// prefix, to the new campaign's site bar.
+	void openNewCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
+	/// The same, and the first base placed at the starting land pixel and named "Alpha".
+	void startCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
+
+	/// Runs the base rule set's loading on the data folder as the program does, for what a test
+	/// needs to know of the rules, or to write a save to the user folder.
+	void withRules(const std::function<void(Ruleset &)> &use);
+
+	std::string quickSaveFile() const;
+	/// The quick save's documents once the program has written it whole; none when it never came.
+	std::vector<YAML::Node> quickSave() const;
+	/// The quick save F5 writes afresh over the one there was.
+	std::vector<YAML::Node> freshQuickSave(XClient::WindowId window);
+
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	/// The number of the program's next screenshot file.
+	int shots = 0;
+	/// The last place clicked in the layout, where the mouse pointer hides the picture.
+	int pointerX = 0, pointerY = 0;
+
+private:
+	std::string _shotFolder;
+	Misses _misses;
+};
+
+}
