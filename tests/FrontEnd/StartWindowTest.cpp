@@ -178,10 +178,25 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 			return false;
 		}
 	};
-	std::string first;
+	// The aliens are at work: a notice that came up in the meantime takes the key first and
+	// is closed by Enter, and the key is pressed again.
 	YAML::Node saved;
-	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(quickSaveFile()) && readSave(first, saved); }, 20000))
-		<< "no quick save";
+	auto quickSaved = [&](std::string &text, const std::string &before) {
+		for (int attempt = 0; attempt < 8; ++attempt)
+		{
+			if (attempt > 0)
+			{
+				x.pressKey(window, XK_Return);
+				std::this_thread::sleep_for(std::chrono::milliseconds(500));
+				x.pressKey(window, XK_F5);
+			}
+			if (waitFor([&] { return PlatformFiles::fileExists(quickSaveFile()) && readSave(text, saved) && text != before; }, 4000))
+				return true;
+		}
+		return false;
+	};
+	std::string first;
+	ASSERT_TRUE(quickSaved(first, "")) << "no quick save";
 	const int savedAt = savedClock(saved);
 	EXPECT_GT(savedAt, 12 * 3600 + 3600) << first;
 	EXPECT_EQ(saved["time"]["month"].as<int>(), 1);
@@ -189,12 +204,14 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	// The quick load goes back to that time, at the slowest speed: a save made at once is
 	// minutes later, where the clock left running would be hours later.
 	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	x.pressKey(window, XK_Return);
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	x.pressKey(window, XK_F9);
 	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 	EXPECT_TRUE(shootUntil(window, program, worldMap, "world-map-loaded", why)) << why;
 	x.pressKey(window, XK_F5);
 	std::string second;
-	ASSERT_TRUE(waitFor([&] { return readSave(second, saved) && second != first; }, 20000)) << "no second quick save";
+	ASSERT_TRUE(quickSaved(second, first)) << "no second quick save";
 	EXPECT_GE(savedClock(saved), savedAt);
 	EXPECT_LT(savedClock(saved), savedAt + 3600);
 
