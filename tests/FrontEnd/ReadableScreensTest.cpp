@@ -778,7 +778,7 @@ const ScreenCase screens[] = {
 		 ufo->setMission(mission);
 		 ufo->setAltitude("STR_GROUND");
 		 campaign.getUfos()->push_back(ufo);
-		 f.show(new UfoDetectedState(ufo, dynamic_cast<GeoscapeState *>(f.top()), false, true));
+		 f.show(new UfoDetectedState(ufo, dynamic_cast<GeoscapeState *>(f.top()), true, true));
 	 }},
 	{"UfoLostNotice", [](ReadableScreens &f) {
 		 f.onWorldMap();

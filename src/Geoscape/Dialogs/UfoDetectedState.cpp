@@ -1,10 +1,13 @@
 #include "UfoDetectedState.h"
+#include <algorithm>
 #include "Campaign/AlienMission.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Ufo.h"
+#include "Engine/Font.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
+#include "Resources/ResourcePack.h"
 #include "Rules/RuleAlienMission.h"
 #include "Rules/RuleUfo.h"
 #include "Widgets/Text.h"
@@ -48,6 +51,13 @@ UfoDetectedState::UfoDetectedState(Ufo *ufo, GeoscapeState *map, bool detected, 
 	if (_ufo->getAltitude() == "STR_GROUND" && _ufo->getLandId() == 0)
 		_ufo->setLandId(campaign.takeNextId("STR_LANDING_SITE"));
 
+	// Four rows a list: a font with rows taller than 8 pixels makes the lists taller, and the
+	// first list moves up by what the one below or the buttons leave no room for.
+	int rows = 32;
+	if (ResourcePack *pack = game->getResourcePack())
+		if (Font *font = pack->getFont("FONT_SMALL"))
+			rows = std::max(rows, 4 * (font->getHeight() + font->getSpacing()));
+
 	if (_hyperwave)
 	{
 		addWindow(224, 180, 16, 10, POPUP_BOTH, COLOR, "BACK15.SCR");
@@ -57,8 +67,8 @@ UfoDetectedState::UfoDetectedState(Ufo *ufo, GeoscapeState *map, bool detected, 
 		_txtUfo = addText(207, 17, 28, 20, COLOR);
 		_txtDetected = addText(100, 9, 28, 36, COLOR);
 		_txtHyperwave = addText(214, 17, 21, 44, COLOR);
-		_lstInfo = new TextList(207, 32, 28, 60);
-		_lstInfo2 = new TextList(207, 32, 28, 96);
+		_lstInfo = new TextList(207, rows, 28, std::min(60, 96 - rows));
+		_lstInfo2 = new TextList(207, rows, 28, 96);
 	}
 	else
 	{
@@ -69,8 +79,8 @@ UfoDetectedState::UfoDetectedState(Ufo *ufo, GeoscapeState *map, bool detected, 
 		_txtUfo = addText(207, 17, 28, 53, COLOR);
 		_txtDetected = addText(100, 9, 28, 69, COLOR);
 		_txtHyperwave = addText(214, 17, 21, 44, COLOR);
-		_lstInfo = new TextList(207, 32, 28, 80);
-		_lstInfo2 = new TextList(207, 32, 28, 96);
+		_lstInfo = new TextList(207, rows, 28, std::min(80, 118 - rows));
+		_lstInfo2 = new TextList(207, rows, 28, 96);
 	}
 	add(_lstInfo);
 	add(_lstInfo2);

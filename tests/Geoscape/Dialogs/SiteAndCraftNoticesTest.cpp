@@ -62,6 +62,12 @@ struct SiteAndCraftNoticesTest : DialogTest
 	{
 		click(state, widget->getX() + widget->getWidth() / 2, widget->getY() + widget->getHeight() / 2);
 	}
+	/// The notice drawn once its window is open; kept as a picture when asked for.
+	void look(State &notice, const std::string &name)
+	{
+		open(notice);
+		draw(name);
+	}
 	/// The world map at a speed other than 5 seconds.
 	void speedUp()
 	{
@@ -171,6 +177,7 @@ TEST_F(SiteAndCraftNoticesTest, TheAlienBaseNoticeCentresOnTheBaseAtFiveSecondsB
 		auto *notice = shown<AlienBaseState>(AlienBaseNotice{alienBase});
 		ASSERT_NE(notice, nullptr);
 		EXPECT_TRUE(notice->isFullScreen());
+		look(*notice, "alien-base");
 		EXPECT_EQ(notice->getMessage()->getText().rfind(L"Keru agents have located an alien base in ", 0), 0u);
 		key(*notice, answer);
 		EXPECT_EQ(top(), map);
@@ -192,6 +199,7 @@ TEST_F(SiteAndCraftNoticesTest, TheTerrorNoticeStaysBelowTheInterceptionListAndC
 	EXPECT_FALSE(notice->isFullScreen());
 	EXPECT_EQ(notice->getCity()->getText(), tr(city));
 	EXPECT_EQ(notice->getTitle()->getText(), tr("STR_ALIENS_TERRORISE"));
+	look(*notice, "terror");
 
 	press(*notice, notice->getInterceptButton());
 	ASSERT_NE(topAs<InterceptStandIn>(), nullptr);
@@ -267,6 +275,7 @@ TEST_F(SiteAndCraftNoticesTest, ADestroyedBaseTakesOnlyItsRegionsRetaliationAndT
 	EXPECT_EQ(map->getPendingPopupCount(), 2u);
 	EXPECT_NE(notice->getMessage()->getText().find(doomed->getName()), std::wstring::npos);
 	push(notice);
+	look(*notice, "base-destroyed");
 	key(*notice, Options::keyCancel);
 	EXPECT_EQ(*campaign().getBases(), (std::vector<Base *>{before, after}));
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);
@@ -316,9 +325,11 @@ TEST_F(SiteAndCraftNoticesTest, TheUfoNoticeHasTwoLayouts)
 	{
 		bool hyperwave;
 		int height, y, detailsY, interceptY;
+		/// Where the details list must end: the next list or the buttons.
+		int below;
 		int block;
 	};
-	const Case cases[] = {{true, 180, 10, 60, 136, 2}, {false, 128, 44, 80, 118, 7}};
+	const Case cases[] = {{true, 180, 10, 60, 136, 96, 2}, {false, 128, 44, 80, 118, 118, 7}};
 	AlienMission *mission = addMission("STR_ALIEN_RECON", regionOfFirstBase());
 	for (const Case &c : cases)
 	{
@@ -326,11 +337,18 @@ TEST_F(SiteAndCraftNoticesTest, TheUfoNoticeHasTwoLayouts)
 		Ufo *ufo = addUfo();
 		ufo->setMission(mission);
 		auto *notice = push(new UfoDetectedState(ufo, map, true, c.hyperwave));
+		look(*notice, c.hyperwave ? "ufo-hyperwave" : "ufo-detected");
 		EXPECT_EQ(notice->getWindow()->getWidth(), 224);
 		EXPECT_EQ(notice->getWindow()->getHeight(), c.height);
 		EXPECT_EQ(notice->getWindow()->getX(), 16);
 		EXPECT_EQ(notice->getWindow()->getY(), c.y);
-		EXPECT_EQ(notice->getDetails()->getY(), c.detailsY);
+		// Four whole rows each, at the layout's places unless the font's rows need more room.
+		for (TextList *list : {notice->getDetails(), notice->getHyperwaveDetails()})
+		{
+			const int row = list->getRowY(1) - list->getRowY(0);
+			EXPECT_LE(list->getRowY(3) + row, list->getHeight());
+		}
+		EXPECT_EQ(notice->getDetails()->getY(), std::min(c.detailsY, c.below - notice->getDetails()->getHeight()));
 		EXPECT_EQ(notice->getInterceptButton()->getY(), c.interceptY);
 		EXPECT_EQ(notice->getHyperwaveDetails()->getY(), 96);
 		EXPECT_EQ(notice->getHyperwaveDetails()->getVisible(), c.hyperwave);
@@ -410,6 +428,7 @@ TEST_F(SiteAndCraftNoticesTest, TheUfoNoticeCentresInterceptsOrClosesAndOnlyTheL
 		auto *lost = shown<UfoLostState>(UfoLostNotice{L"UFO-7"});
 		ASSERT_NE(lost, nullptr);
 		EXPECT_EQ(lost->getMessage()->getText(), L"UFO-7\n" + tr("STR_TRACKING_LOST"));
+		look(*lost, "ufo-lost");
 		key(*lost, answer);
 		EXPECT_EQ(top(), map);
 		EXPECT_EQ(map->getSelectedSpeed(), 3);
@@ -440,6 +459,7 @@ TEST_F(SiteAndCraftNoticesTest, CraftNoticesTakeEnterForFiveSecondsAndEscapeForT
 		ASSERT_NE(fuel, nullptr);
 		EXPECT_EQ(fuel->getCraftName()->getText(), craft->getName(game->getLanguage()));
 		EXPECT_EQ(fuel->getMessage()->getText(), tr("STR_IS_LOW_ON_FUEL_RETURNING_TO_BASE"));
+		look(*fuel, "low-fuel");
 		key(*fuel, c.key);
 		EXPECT_EQ(top(), map);
 		EXPECT_EQ(map->getSelectedSpeed(), c.speed);
@@ -459,8 +479,7 @@ TEST_F(SiteAndCraftNoticesTest, CraftNoticesTakeEnterForFiveSecondsAndEscapeForT
 TEST_F(SiteAndCraftNoticesTest, AFourLineCraftErrorStaysCentredInItsBox)
 {
 	auto *error = push(new CraftErrorState(map, L"One\nTwo\nThree\nFour"));
-	open(*error);
-	draw("craft-error");
+	look(*error, "craft-error");
 	// The rows of the text's own picture that hold ink: as many above as below.
 	const Text &text = *error->getMessage();
 	int top = -1, bottom = -1;
