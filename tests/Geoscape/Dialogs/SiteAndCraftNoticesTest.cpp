@@ -3,6 +3,7 @@
 #include "Campaign/AlienBase.h"
 #include "Campaign/AlienMission.h"
 #include "Campaign/Country.h"
+#include "Campaign/Craft.h"
 #include "Campaign/Region.h"
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
@@ -268,17 +269,30 @@ TEST_F(SiteAndCraftNoticesTest, ADestroyedBaseTakesOnlyItsRegionsRetaliationAndT
 	map->queueNotice(LowFuelNotice{doomed->getCrafts()->front()});
 	map->queueNotice(UfoDetectedNotice{reconUfo, true, false});
 	ASSERT_EQ(map->getPendingPopupCount(), 3u);
+	// So do the windows of fights: one with a retaliation UFO, one of the base's own craft;
+	// the one of another base's craft with a UFO that stays is kept.
+	GeoscapeState::makeInterception = [](GeoscapeState &, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
+		return new FakeInterception(&craft, &ufo);
+	};
+	auto *otherCraft = new Craft(game->getRuleset()->getCraft(game->getRuleset()->getCraftsList().front()), after, 9);
+	after->getCrafts()->push_back(otherCraft);
+	ASSERT_TRUE(map->queueInterception(*otherCraft, *first));
+	ASSERT_TRUE(map->queueInterception(*doomed->getCrafts()->front(), *reconUfo));
+	ASSERT_TRUE(map->queueInterception(*otherCraft, *reconUfo));
 
 	auto *notice = new BaseDestroyedState(doomed, map);
 	EXPECT_EQ(campaign().getAlienMissions(), (std::vector<AlienMission *>{recon, farRetaliation}));
 	EXPECT_EQ(*campaign().getUfos(), (std::vector<Ufo *>{reconUfo, farUfo}));
 	EXPECT_EQ(map->getPendingPopupCount(), 2u);
+	EXPECT_EQ(map->getInterceptionCount(), 2u);
 	EXPECT_NE(notice->getMessage()->getText().find(doomed->getName()), std::wstring::npos);
 	push(notice);
 	look(*notice, "base-destroyed");
 	key(*notice, Options::keyCancel);
 	EXPECT_EQ(*campaign().getBases(), (std::vector<Base *>{before, after}));
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);
+	ASSERT_EQ(map->getQueuedInterceptions().size(), 1u);
+	EXPECT_EQ(map->getQueuedInterceptions().front()->getCraft(), otherCraft);
 	// A second press before the notice is gone deletes nothing more.
 	key(*notice, Options::keyOk);
 	EXPECT_EQ(campaign().getBases()->size(), 2u);
