@@ -16,6 +16,7 @@
 #include "FrontEnd/TestState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
+#include "Geoscape/Dialogs/SiteAndCraftNotices.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
 		BaseScreenOpeners::openPlaceLift = [](Base *base, Globe *globe, bool first) -> State * {
 			return new PlaceLiftState(base, globe, first);
 		};
+		setSiteAndCraftNoticeMakers();
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;

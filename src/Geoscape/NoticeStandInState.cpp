@@ -92,17 +92,10 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 {
 	const Language &lang = *game->getLanguage();
 	auto say = [&lang](const char *key) { return lang.lookup(key); };
+	const std::string kind = noticeKind(notice);
 	StandIn standIn = std::visit(Overloaded{
 		[&](const DefeatNotice &) {
 			return StandIn{say("STR_STANDIN_DEFEAT").text(), [] { MainMenuState::returnToMenu(); }};
-		},
-		[&](const UfoLostNotice &n) { return StandIn{say("STR_STANDIN_UFO_LOST").withArg(n.ufoName).text(), nullptr}; },
-		[&](const UfoDetectedNotice &n) {
-			return StandIn{say("STR_STANDIN_UFO_DETECTED").withArg(nameOf(n.ufo, lang)).text(), nullptr};
-		},
-		[&](const AlienTerrorNotice &n) {
-			const std::wstring where = n.city.empty() ? nameOf(n.site, lang) : lang.lookup(n.city).text();
-			return StandIn{say("STR_STANDIN_ALIEN_TERROR").withArg(where).text(), nullptr};
 		},
 		[&](const GeoscapeCraftNotice &n) {
 			// The waypoint is this pop-up's until OK hands it to the campaign.
@@ -125,13 +118,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 		},
 		[&](const CraftPatrolNotice &n) {
 			return StandIn{say("STR_STANDIN_CRAFT_PATROL").withArg(nameOf(n.craft, lang)).text(), nullptr};
-		},
-		[&](const LowFuelNotice &n) {
-			return StandIn{say("STR_STANDIN_LOW_FUEL").withArg(nameOf(n.craft, lang)).text(), nullptr};
-		},
-		[&](const CraftErrorNotice &n) { return StandIn{n.message, nullptr}; },
-		[&](const BaseDestroyedNotice &n) {
-			return StandIn{say("STR_STANDIN_BASE_DESTROYED").withArg(nameOf(n.base, lang)).text(), nullptr};
 		},
 		[&](const BaseDefenseNotice &n) {
 			return StandIn{say("STR_STANDIN_BASE_DEFENSE").withArg(nameOf(n.base, lang)).text(), nullptr};
@@ -172,6 +158,10 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
 		[&](const SellNotice &n) {
 			return StandIn{say("STR_STANDIN_SELL").withArg(nameOf(n.base, lang)).text(), nullptr};
+		},
+		// The kinds that have screens of their own, should their maker be empty.
+		[&](const auto &) {
+			return StandIn{say("STR_STANDIN_SCREEN").withArg(std::wstring(kind.begin(), kind.end())).text(), nullptr};
 		},
 	}, notice);
 	return new NoticeStandInState(standIn.text, std::move(standIn.onOk));

@@ -32,6 +32,20 @@
 #include "FrontEnd/TestState.h"
 #include "Almanor/Almanor.h"
 #include "Geoscape/GeoscapeState.h"
+#include "Campaign/AlienBase.h"
+#include "Campaign/AlienMission.h"
+#include "Campaign/TerrorSite.h"
+#include "Campaign/Ufo.h"
+#include "Geoscape/Dialogs/AlienBaseState.h"
+#include "Geoscape/Dialogs/AlienTerrorState.h"
+#include "Geoscape/Dialogs/BaseDestroyedState.h"
+#include "Geoscape/Dialogs/CraftErrorState.h"
+#include "Geoscape/Dialogs/LowFuelState.h"
+#include "Geoscape/Dialogs/UfoDetectedState.h"
+#include "Geoscape/Dialogs/UfoLostState.h"
+#include "Rules/RuleCity.h"
+#include "Rules/RuleCountry.h"
+#include "Rules/RuleRegion.h"
 #include "Almanor/AlmanorSelectState.h"
 #include "Almanor/AlmanorStartState.h"
 #include "Almanor/ArticleState.h"
@@ -705,6 +719,84 @@ const ScreenCase screens[] = {
 	 }},
 	{"SackSoldier", [](ReadableScreens &f) { f.show(new SackSoldierState(f.onSoldiers(), 0)); }},
 	{"Memorial", [](ReadableScreens &f) { f.onSoldiers(); f.show(new SoldierMemorialState()); }},
+	{"AlienBaseNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 // At the label of the country whose place reads longest.
+		 auto *alienBase = new AlienBase();
+		 size_t longest = 0;
+		 for (const std::string &name : f.game->getRuleset()->getCountriesList())
+		 {
+			 const RuleCountry *country = f.game->getRuleset()->getCountry(name);
+			 const double lon = country->getLabelLongitude(), lat = country->getLabelLatitude();
+			 const size_t length = AlienBaseState::locationText(*f.game->getCampaign(), *f.game->getLanguage(), lon, lat).size();
+			 if (length > longest)
+			 {
+				 longest = length;
+				 alienBase->setLongitude(lon);
+				 alienBase->setLatitude(lat);
+			 }
+		 }
+		 f.game->getCampaign()->getAlienBases()->push_back(alienBase);
+		 f.show(new AlienBaseState(alienBase, map));
+	 }},
+	{"TerrorNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 std::string city;
+		 for (const std::string &region : f.game->getRuleset()->getRegionsList())
+			 for (const RuleCity *candidate : f.game->getRuleset()->getRegion(region)->getCities())
+				 if (f.game->getLanguage()->lookup(candidate->getName()).text().size() > f.game->getLanguage()->lookup(city).text().size())
+					 city = candidate->getName();
+		 auto *site = new TerrorSite();
+		 f.game->getCampaign()->getTerrorSites()->push_back(site);
+		 f.show(new AlienTerrorState(site, city, map));
+	 }},
+	{"BaseDestroyedNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 base->setName(L"Northern Watch Outpost");
+		 f.show(new BaseDestroyedState(base, dynamic_cast<GeoscapeState *>(f.top())));
+	 }},
+	{"UfoDetectedNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *ufo = new Ufo(f.game->getRuleset()->getUfo("STR_BATTLESHIP"));
+		 ufo->setAltitude("STR_VERY_HIGH");
+		 ufo->setSpeed(4800);
+		 f.game->getCampaign()->getUfos()->push_back(ufo);
+		 f.show(new UfoDetectedState(ufo, dynamic_cast<GeoscapeState *>(f.top()), true, false));
+	 }},
+	{"UfoDetectedHyperwave", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Campaign &campaign = *f.game->getCampaign();
+		 auto *mission = new AlienMission(f.game->getRuleset()->getAlienMission("STR_ALIEN_INFILTRATION"));
+		 std::string zone;
+		 for (const std::string &region : f.game->getRuleset()->getRegionsList())
+			 if (f.game->getLanguage()->lookup(region).text().size() > f.game->getLanguage()->lookup(zone).text().size())
+				 zone = region;
+		 mission->setRegion(f.game->getRuleset(), zone);
+		 mission->setRace(f.game->getRuleset()->getAlienRacesList().front());
+		 campaign.getAlienMissions().push_back(mission);
+		 auto *ufo = new Ufo(f.game->getRuleset()->getUfo("STR_BATTLESHIP"));
+		 ufo->setMission(mission);
+		 ufo->setAltitude("STR_GROUND");
+		 campaign.getUfos()->push_back(ufo);
+		 f.show(new UfoDetectedState(ufo, dynamic_cast<GeoscapeState *>(f.top()), true, true));
+	 }},
+	{"UfoLostNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new UfoLostState(L"Landing Site-12"));
+	 }},
+	{"CraftErrorNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new CraftErrorState(dynamic_cast<GeoscapeState *>(f.top()),
+			 L"Not enough Avalanche Launchers to rearm the craft Interceptor-12 at Northern Watch Outpost"));
+	 }},
+	{"LowFuelNotice", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 Craft *craft = f.game->getCampaign()->getBases()->front()->getCrafts()->front();
+		 f.show(new LowFuelState(craft, dynamic_cast<GeoscapeState *>(f.top())));
+	 }},
 	{"BattleStandIn", [](ReadableScreens &f) {
 		 {
 			 Fixtures::BattleFixture fixture(sampleData());
