@@ -151,9 +151,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 				return StandIn{text, nullptr};
 			return StandIn{text + L"\n" + say("STR_STANDIN_DEFEAT_RATING").text(), [] { MainMenuState::returnToMenu(); }};
 		},
-		[&](const AlienBaseNotice &n) {
-			return StandIn{say("STR_STANDIN_ALIEN_BASE").withArg(nameOf(n.alienBase, lang)).text(), nullptr};
-		},
 		[&](const SaveGameNotice &) { return StandIn{std::wstring(), nullptr}; },
 		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
 		[&](const SellNotice &n) {
