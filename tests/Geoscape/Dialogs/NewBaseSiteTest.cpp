@@ -169,6 +169,8 @@ TEST_F(NewBaseSiteTest, ClicksOnSeaOnTheBarOrOffTheDiscDoNothing)
 	landPixel(x, y);
 	click(*chooser, x, y, SDL_BUTTON_RIGHT);
 	EXPECT_EQ(top(), chooser);
+	// Cancel takes the base that never joined the campaign along.
+	chooser->onCancel(nullptr);
 }
 
 TEST_F(NewBaseSiteTest, TheCostAndAreaAreThoseOfTheFirstRegionHoldingTheSite)
