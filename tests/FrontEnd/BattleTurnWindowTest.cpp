@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -14,47 +11,33 @@
 #include "Campaign/Campaign.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
+#include "Support/ProgramWindowTest.h"
 #include "fixtures/BattleFixture.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
 /// The program on the sample data, opened on a save of the fixture's battle: the turns pass
 /// by the end-turn key and the stand-in's pop-ups.
-struct BattleTurnWindowTest : ::testing::Test
+struct BattleTurnWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
 	/// The flyer's primed grenade.
 	int grenadeId = -1, grenadeFuse = 0;
 
+	BattleTurnWindowTest() : ProgramWindowTest("BattleTurn-screenshots", Misses::Apart) {}
+
 	void SetUp() override
 	{
-		data = dir.path() + "data/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
+		ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
 		Options::declareOptions();
 		Options::resetDefault();
 	}
 
-	/// A user folder with the fixture's battle saved in it, every alien at 0 health when asked.
-	void writeBattle(const std::string &folder, bool aliensDown)
+	/// The fixture's battle saved in the user folder, every alien at 0 health when asked.
+	void writeBattle(bool aliensDown)
 	{
-		user = dir.path() + folder + "/";
-		ASSERT_TRUE(PlatformFiles::createFolder(user));
 		Fixtures::BattleFixture fixture(data);
 		Battlefield &battle = fixture.standard();
 		const CombatItem *grenade = battle.getUnits()[1]->getItem("STR_BELT", 0, 0);
@@ -68,51 +51,7 @@ struct BattleTurnWindowTest : ::testing::Test
 		fixture.writeSave(user, "Fixture.sav");
 	}
 
-	void click(XClient::WindowId window, int px, int py)
-	{
-		x.click(window, px * 2 + 1, py * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, XClient::Key key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
 	std::string readLog() const { return dir.read("user/orvane.log"); }
-
-	/// Takes screenshots until one passes the check; the ones checked are kept in the build
-	/// folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program, const std::function<bool(const Picture &)> &check,
-		const std::string &keepAs, Picture *kept = nullptr)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = check(taken);
-			std::error_code error;
-			std::filesystem::create_directories("BattleTurn-screenshots", error);
-			std::filesystem::copy_file(shot, "BattleTurn-screenshots/" + keepAs + (passed ? "" : "-last-miss") + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-			{
-				if (kept != nullptr)
-					*kept = taken;
-				return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
 
 	static bool black(const Picture &p, int px, int py) { return p.black(unsigned(px * 2), unsigned(py * 2)); }
 	static bool same(const Picture &a, const Picture &b, int px, int py)
@@ -153,8 +92,7 @@ struct BattleTurnWindowTest : ::testing::Test
 	/// picture goes to standIn.
 	XClient::WindowId openBattle(Program &program, Picture &standIn)
 	{
-		XClient::WindowId window = 0;
-		waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+		const XClient::WindowId window = waitForWindow(program);
 		if (window == 0)
 			return 0;
 		if (!shootUntil(window, program, isMainMenu, "main-menu"))
@@ -178,7 +116,7 @@ struct BattleTurnWindowTest : ::testing::Test
 
 TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 {
-	writeBattle("user", false);
+	writeBattle(false);
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	Picture standIn;
@@ -229,7 +167,7 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 
 TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOutcome)
 {
-	writeBattle("user", true);
+	writeBattle(true);
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	Picture standIn;

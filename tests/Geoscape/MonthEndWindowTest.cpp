@@ -1,76 +1,23 @@
 #include <gtest/gtest.h>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
-#include <sys/wait.h>
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
-#include "Engine/PlatformFiles.h"
-#include "Support/TempDir.h"
 #include "Support/FirstBaseSite.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
 /// A new campaign on the sample data played at a day a tick, every notice on the way
 /// closed, until its first month has ended.
-struct MonthEndWindowTest : ::testing::Test
+struct MonthEndWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-
-	void SetUp() override
-	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
-	}
-
-	/// Screenshots until one passes the check; the last one is kept for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture picture;
-			if (!waitFor([&] { return picture.load(shot); }, 2000))
-				continue;
-			const bool passed = check(picture, why);
-			std::error_code error;
-			std::filesystem::create_directories("Geoscape-screenshots", error);
-			std::filesystem::copy_file(shot, "Geoscape-screenshots/" + keepAs + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
+	MonthEndWindowTest() : ProgramWindowTest("Geoscape-screenshots") {}
 
 	/// The campaign part of the quick save, once it can be read whole.
 	bool readQuickSave(YAML::Node &campaign)
@@ -94,8 +41,7 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	// The main menu: black around its window, its buttons lit.
 	auto menu = [](const Picture &p, std::string &why) {
@@ -123,7 +69,7 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 	while (std::chrono::steady_clock::now() < end && !program.exited())
 	{
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
-		std::filesystem::remove(user + "_quick_.asav");
+		std::filesystem::remove(quickSaveFile());
 		x.pressKey(window, XK_F5);
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
 		if (readQuickSave(saved) && saved["monthsPassed"].as<int>() >= 1)

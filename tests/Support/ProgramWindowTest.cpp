@@ -135,10 +135,11 @@ bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, c
 }
 
 bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check,
-	const std::string &keepAs)
+	const std::string &keepAs, Picture *passed)
 {
 	std::string why;
-	return shootUntil(window, program, [&](const Picture &p, std::string &) { return check(p); }, keepAs, why);
+	return shootUntil(window, program, [&](const Picture &p, std::string &) { return check(p); }, keepAs, why, 30000,
+		passed);
 }
 
 bool ProgramWindowTest::shoot(XClient::WindowId window, Program &program, const std::string &keepAs)

@@ -61,7 +61,8 @@ public:
 	/// Takes screenshots until one passes the check or the time is up, keeping those checked.
 	bool shootUntil(XClient::WindowId window, Program &program, const Check &check, const std::string &keepAs,
 		std::string &why, int milliseconds = 30000, Picture *passed = nullptr);
-	bool shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check, const std::string &keepAs);
+	bool shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check, const std::string &keepAs,
+		Picture *passed = nullptr);
 	/// A screenshot kept as it is.
 	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs);
 
