@@ -90,7 +90,7 @@ TEST_F(TileEngineDoorsTest, HighOnAStairTheDoorOfItsOwnLevelIsOutOfReach)
 	fixture->setPart({1, 1, 0}, BattleFixture::SET_URBAN, Fixtures::Urban::DOOR_NORTH);
 	CombatUnit *soldier = battle().getUnits().front();
 	EXPECT_EQ(engine().openDoorForUnit(soldier, false, 0), MapTile::DOOR_NONE);
-	EXPECT_FALSE(opened({1, 1, 0}));
+	EXPECT_EQ(tile(1, 1, 0)->getDataId(MapTile::NORTH_WALL), Fixtures::Urban::DOOR_NORTH);
 }
 
 TEST_F(TileEngineDoorsTest, ALargeUnitOpensDoorsAlongItsSideButNeverByRightClick)
