@@ -168,7 +168,6 @@ public:
 		std::function<void()> requestEndTurn;
 	};
 	void setControllerLink(ControllerLink link) { _controller = std::move(link); }
-	const ControllerLink &getControllerLink() const { return _controller; }
 	/// Opens the door the unit faces (direction -1: its body direction), or reaches by
 	/// right-click. One of MapTile's DOOR_ results, or DOOR_RESERVED when the controller
 	/// keeps the time units back. The unit pays a right-click or a UFO door here; walking
