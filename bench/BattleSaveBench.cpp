@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/Battlefield.h"
+#include "Campaign/BlockReader.h"
 #include "Campaign/SaveNode.h"
 #include "Engine/Logger.h"
 #include "BenchBattleData.h"
@@ -32,11 +33,23 @@ BattleFixture &town()
 	return *fixture;
 }
 
+/// The record's text, its last line ended as a save file ends it.
 std::string saved(const Battlefield &battle)
 {
 	YAML::Emitter out;
 	battle.save(out);
-	return std::string(out.c_str(), out.size());
+	return std::string(out.c_str(), out.size()) + "\n";
+}
+
+/// Whether the text goes the fast way, as a battle save should: a fall back to the YAML
+/// library would only show as a slower figure.
+bool readFast(benchmark::State &state, const std::string &text)
+{
+	std::vector<SaveNode> documents;
+	if (BlockReader::read(text, 1, documents))
+		return true;
+	state.SkipWithError("the block reader declines the battle's record");
+	return false;
 }
 
 void BM_SaveLargeBattle(benchmark::State &state)
@@ -58,6 +71,8 @@ void BM_LoadLargeBattle(benchmark::State &state)
 {
 	BattleFixture &fixture = town();
 	const std::string text = saved(fixture.battle());
+	if (!readFast(state, text))
+		return;
 	for (auto _ : state)
 	{
 		// As the campaign's loader reads a save: one pass of the parser into a tree.
@@ -71,10 +86,12 @@ void BM_LoadLargeBattle(benchmark::State &state)
 }
 BENCHMARK(BM_LoadLargeBattle)->Unit(benchmark::kMillisecond);
 
-/// The parse alone, for the share of the load that is the YAML library's.
+/// The parse alone, for the share of the load that is the reading of the text.
 void BM_ParseLargeBattle(benchmark::State &state)
 {
 	const std::string text = saved(town().battle());
+	if (!readFast(state, text))
+		return;
 	for (auto _ : state)
 		benchmark::DoNotOptimize(parseDocuments(text, "bench", 1, 1));
 }

@@ -2,18 +2,22 @@
 // the fixture campaign's save, whose bases hold the soldiers it may name, and is loaded with
 // the fixture's rules; a battle that loads reads its terrain (BLANKS, URBAN and UFOHULL),
 // is saved again and that save loaded. Nothing may crash, read out of bounds or loop;
-// refusals are Exceptions or the YAML library's errors.
+// refusals are Exceptions or the YAML library's errors. Whatever of it the block reader
+// takes, it must read as the YAML library does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/RouteNode.h"
+#include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/SaveNode.h"
 #include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -88,6 +92,26 @@ void check(Orvane::Battlefield &battle)
 	}
 }
 
+/// The save's trees from the block reader, when it takes the text, against the library's.
+void compareReaders(const std::string &text)
+{
+	std::vector<Orvane::SaveNode> fast;
+	if (!Orvane::BlockReader::read(text, 2, fast))
+		return;
+	std::vector<Orvane::SaveNode> library;
+	try
+	{
+		library = Orvane::parseDocumentsWithLibrary(text, "fuzz.sav", 2, SIZE_MAX);
+	}
+	catch (const std::exception &)
+	{
+		// The library refuses a text the block reader took.
+		__builtin_trap();
+	}
+	if (fast != library)
+		__builtin_trap();
+}
+
 /// Loads the save of the user folder; none when it is refused.
 std::unique_ptr<Orvane::Campaign> load(const std::string &file, Shared &s)
 {
@@ -131,8 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (data[i] == '\n')
 			text += "  ";
 	}
+	text += "\n";
+	compareReaders(text);
 	const std::string file = "fuzz-" + std::to_string(getpid()) + ".sav";
-	Orvane::Fixtures::writeFile(s.folder + file, text + "\n");
+	Orvane::Fixtures::writeFile(s.folder + file, text);
 	std::unique_ptr<Orvane::Campaign> campaign = load(file, s);
 	if (campaign && campaign->getBattle() != nullptr)
 	{

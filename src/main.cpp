@@ -1,4 +1,6 @@
+#include "Basescape/BasescapeState.h"
 #include "Basescape/CraftInfoState.h"
+#include "Basescape/PlaceLiftState.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -12,6 +14,8 @@
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Geoscape/Dialogs/BaseScreenOpeners.h"
+#include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -33,6 +37,13 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
 		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
 		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
+		BasescapeState::openers.newBase = [](Base *base, Globe *globe) -> State * {
+			return new BuildNewBaseState(base, globe, false);
+		};
+		BaseScreenOpeners::openBaseScreen = [](Base *base, Globe *globe) -> State * { return new BasescapeState(base, globe); };
+		BaseScreenOpeners::openPlaceLift = [](Base *base, Globe *globe, bool first) -> State * {
+			return new PlaceLiftState(base, globe, first);
+		};
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;

@@ -5,6 +5,9 @@
 #include "Campaign/Craft.h"
 #include "Campaign/CraftWeapon.h"
 #include "Campaign/ItemStock.h"
+#include "CraftArmorState.h"
+#include "CraftEquipmentState.h"
+#include "CraftSoldiersState.h"
 #include "CraftWeaponsState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
@@ -103,7 +106,9 @@ CraftInfoState::CraftInfoState(Base *base, size_t craft) : State(true), _base(ba
 	_btnOk->setKeyPressHandler(InputHandler(&CraftInfoState::onOk), Options::keyCancel);
 	_btnW1->setClickHandler(InputHandler(&CraftInfoState::onWeapon1), SDL_BUTTON_LEFT);
 	_btnW2->setClickHandler(InputHandler(&CraftInfoState::onWeapon2), SDL_BUTTON_LEFT);
-	// The crew, equipment and armour buttons answer once their screens exist.
+	_btnCrew->setClickHandler(InputHandler(&CraftInfoState::onCrew), SDL_BUTTON_LEFT);
+	_btnEquip->setClickHandler(InputHandler(&CraftInfoState::onEquipment), SDL_BUTTON_LEFT);
+	_btnArmor->setClickHandler(InputHandler(&CraftInfoState::onArmor), SDL_BUTTON_LEFT);
 
 	_edtCraft->setColor(COLOR);
 	_edtCraft->setBig();
@@ -242,6 +247,21 @@ void CraftInfoState::onWeapon1(InputEvent *)
 void CraftInfoState::onWeapon2(InputEvent *)
 {
 	game->pushState(new CraftWeaponsState(_base, _craftIndex, 1));
+}
+
+void CraftInfoState::onCrew(InputEvent *)
+{
+	game->pushState(new CraftSoldiersState(_base, _craftIndex));
+}
+
+void CraftInfoState::onEquipment(InputEvent *)
+{
+	game->pushState(new CraftEquipmentState(_base, _craftIndex));
+}
+
+void CraftInfoState::onArmor(InputEvent *)
+{
+	game->pushState(new CraftArmorState(_base, _craftIndex));
 }
 
 void CraftInfoState::onNameChange(InputEvent *action)

@@ -33,6 +33,9 @@ public:
 	void onOk(InputEvent *action);
 	void onWeapon1(InputEvent *action);
 	void onWeapon2(InputEvent *action);
+	void onCrew(InputEvent *action);
+	void onEquipment(InputEvent *action);
+	void onArmor(InputEvent *action);
 	/// Renames the craft at every key; a name equal to the generated one is no name of its own.
 	void onNameChange(InputEvent *action);
 

@@ -135,7 +135,10 @@ void Battlefield::save(YAML::Emitter &out) const
 	}
 	const size_t used = size_t(write - block.data());
 	key("totalTiles") << unsigned(used / MapTile::RECORD_BYTES);
-	key("binTiles") << YAML::Binary(block.data(), used);
+	// As the emitter writes binary data, without its test of each of the ~90,000
+	// characters of base64 for the need of an escape: none of them needs one.
+	key("binTiles") << YAML::SecondaryTag("binary");
+	out.WriteIntegralType('"' + YAML::EncodeBase64(block.data(), used) + '"');
 
 	if (!_nodes.empty())
 	{

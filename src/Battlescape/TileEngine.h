@@ -156,7 +156,39 @@ public:
 	bool findThrowArc(const UnitAction &action, const Position &originVoxel, const Position &targetVoxel,
 		double &curvature, int &voxelClass) const;
 
-	// Doors, gravity, melee, psionics and danger.
+	// Hits and explosions.
+	/// Damage types the blasts treat apart.
+	static constexpr int DT_INCENDIARY = 2, DT_HIGH_EXPLOSIVE = 3, DT_STUN = 6;
+	/// What the blasts ask of the battle controller, which fills them in: the kind of the
+	/// action it carries out, and queueing a unit's death blast (at a voxel, caused by the
+	/// unit) right behind the running state. Left empty, no action runs and no blast is
+	/// queued. The queue only records: nothing it does may cast an explosion at once.
+	struct BlastHooks
+	{
+		std::function<int()> currentActionKind;
+		std::function<void(const Position &voxel, CombatUnit *unit)> queueDeathBlast;
+	};
+	void setBlastHooks(BlastHooks hooks) { _blastHooks = std::move(hooks); }
+	/// A bullet, beam or blow at a voxel: the part or the unit there takes the damage, then
+	/// gravity, light and vision catch up. Returns the unit on the cell hit (the one below
+	/// when the blow reached down into its head), or none.
+	CombatUnit *applyHit(const Position &voxel, int power, int damageType, CombatUnit *attacker);
+	/// An explosion at a voxel reaching at most radius cells, then light and vision.
+	void castExplosion(const Position &centre, int power, int damageType, int radius, CombatUnit *attacker);
+	/// The explosion alone: its rays, their effects on each cell once, and for high explosive
+	/// the detonations and gravity of the cells it reached; light and vision are left as they
+	/// were.
+	void spreadExplosion(const Position &centre, int power, int damageType, int radius, CombatUnit *attacker);
+	/// Sets off the explosive value waiting in the cell against the parts around it. True
+	/// when an objective part went.
+	bool detonateTile(MapTile *tile);
+	/// The first cell in map order with an explosive value waiting; none without one.
+	MapTile *findPendingDetonation();
+	/// Gravity on a cell: its unit falls (or hovers) and its items drop to the first cell
+	/// below with a floor. Returns the cell the items came to rest in.
+	MapTile *dropToFloor(MapTile *tile);
+
+	// Doors, melee, psionics and danger.
 	/// What doors and psionic attacks ask of the battle controller, which fills it in: whether
 	/// the unit may spend the time units without breaking the reservation, the forced
 	/// cancelling of the current action, and the request to end the turn. An empty one
@@ -180,10 +212,6 @@ public:
 	/// Shuts every open UFO door but one a large unit stands across; the number of cells
 	/// whose doors shut.
 	int closeOpenUfoDoors();
-	/// Lets the unit and the items of the cell fall to the nearest floor: a living unit
-	/// starts a step down (a flyer hovers), a body drops at once. Level 0 always holds. The
-	/// cell the items came to rest in; none for none.
-	MapTile *dropToFloor(MapTile *tile);
 	/// Whether a melee strike from the position in the direction reaches a unit (the wanted
 	/// one, when given), also up or down a slope; its cell goes to target.
 	bool findMeleeTarget(int direction, const Position &position, const CombatUnit *attacker,
@@ -235,6 +263,28 @@ private:
 	/// The index of the voxel's cell; -1 off the map.
 	int airCellOf(const Position &voxel) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;
+	BlastHooks _blastHooks;
+	/// Per cell and neighbour (27 offsets, itself included) the blockage of the current
+	/// explosion's damage type, valid while its stamp is the explosion's; per cell the stamp
+	/// of the last explosion that affected it, and the cells the current one reached.
+	struct BlastStep
+	{
+		unsigned stamp;
+		int value;
+	};
+	std::vector<BlastStep> _blastSteps;
+	std::vector<unsigned> _blastMarks;
+	std::vector<int> _blastCells;
+	unsigned _blastStamp = 0;
+	/// Units whose death blast has been queued: one each.
+	std::vector<int> _deathBlastUnits;
+	int blastBlockage(int fromIndex, const MapTile *from, const MapTile *to, int damageType);
+	void blastCell(MapTile *tile, int working, int spread, int damageType, const Position &centreCell, double cz,
+		CombatUnit *attacker);
+	/// One fewer base module standing in the 10 x 10 block of the cell, never below 0; cells
+	/// outside every counted block change nothing.
+	void lowerModuleCount(const Position &cell);
+
 	int computeStepBlockage(const MapTile *from, const MapTile *to, int direction, int damageType) const;
 };
 

@@ -34,6 +34,12 @@ public:
 	AlienMission(const AlienMission &) = delete;
 	AlienMission &operator=(const AlienMission &) = delete;
 
+	/// A new mission of that kind in the region, appended to the campaign's missions with the
+	/// next mission id, every count 0 and the first UFO due in countdown minutes. None, with a
+	/// warning, for a kind without waves.
+	static AlienMission *start(Campaign &campaign, const Ruleset &rules, const RuleAlienMission &rule,
+		const std::string &region, const std::string &race, uint32_t countdown);
+
 	/// Throws Exception when the alien base it names is not in the campaign.
 	void load(const SaveNode &node, Campaign *campaign);
 	void save(YAML::Emitter &out) const;

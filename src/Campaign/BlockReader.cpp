@@ -8,8 +8,9 @@ namespace Orvane
 namespace
 {
 
-/// Scalars this long or longer go to the library (it limits keys to 1024 characters).
-const size_t MAX_SCALAR = 1000;
+/// Keys this long or longer in the text go to the library, which limits keys to 1024
+/// characters. Values have no such limit (the battle's tile block is a long one).
+const size_t MAX_KEY = 1000;
 /// Collections nested deeper go to the library, which has its own limit: the reader's
 /// recursion stays small whatever the text.
 const int MAX_DEPTH = 64;
@@ -65,6 +66,60 @@ size_t utf8Length(const unsigned char *p, const unsigned char *end)
 		return 0;
 	return length;
 }
+
+/// The value of `digits` hexadecimal digits at p, or false.
+bool hexValue(const unsigned char *p, int digits, unsigned &value)
+{
+	value = 0;
+	for (int i = 0; i < digits; ++i)
+	{
+		const unsigned char c = p[i];
+		unsigned digit;
+		if (c >= '0' && c <= '9')
+			digit = c - '0';
+		else if (c >= 'a' && c <= 'f')
+			digit = c - 'a' + 10;
+		else if (c >= 'A' && c <= 'F')
+			digit = c - 'A' + 10;
+		else
+			return false;
+		value = (value << 4) | digit;
+	}
+	return true;
+}
+
+void appendUtf8(std::string &text, unsigned code)
+{
+	if (code < 0x80)
+		text += char(code);
+	else if (code < 0x800)
+	{
+		text += char(0xC0 | (code >> 6));
+		text += char(0x80 | (code & 0x3F));
+	}
+	else if (code < 0x10000)
+	{
+		text += char(0xE0 | (code >> 12));
+		text += char(0x80 | ((code >> 6) & 0x3F));
+		text += char(0x80 | (code & 0x3F));
+	}
+	else
+	{
+		text += char(0xF0 | (code >> 18));
+		text += char(0x80 | ((code >> 12) & 0x3F));
+		text += char(0x80 | ((code >> 6) & 0x3F));
+		text += char(0x80 | (code & 0x3F));
+	}
+}
+
+/// Where a scalar stands: a map's key, a value that ends its line, or an item of a list
+/// in brackets.
+enum Place
+{
+	KEY,
+	VALUE,
+	FLOW
+};
 
 class Reader
 {
@@ -195,7 +250,7 @@ private:
 		for (;;)
 		{
 			SaveNode key;
-			if (!scalar(key) || _pos >= _lineEnd || _begin[_pos] != ':')
+			if (!scalar(key, KEY) || _pos >= _lineEnd || _begin[_pos] != ':')
 				return false;
 			++_pos;
 			node.append(std::move(key));
@@ -274,26 +329,152 @@ private:
 	{
 		const size_t pos = _pos;
 		SaveNode ignored;
-		const bool entry = scalar(ignored) && _pos < _lineEnd && _begin[_pos] == ':';
+		const bool entry = scalar(ignored, KEY) && _pos < _lineEnd && _begin[_pos] == ':';
 		_pos = pos;
 		return entry;
 	}
 
-	/// A value that ends its line: a scalar, [] or {}.
+	/// A value that ends its line: a scalar, a list in brackets, {}, or a quoted text
+	/// tagged as binary (the tag changes nothing in the tree the loaders read).
 	bool inlineValue(SaveNode &node)
 	{
-		if (_lineEnd - _pos == 2 && _begin[_pos] == '[' && _begin[_pos + 1] == ']')
-			node = SaveNode(SaveNode::SEQUENCE, mark());
-		else if (_lineEnd - _pos == 2 && _begin[_pos] == '{' && _begin[_pos + 1] == '}')
+		const unsigned char c = _begin[_pos];
+		if (c == '[')
+			return flowList(node) && _pos == _lineEnd;
+		if (c == '{')
+		{
+			if (_lineEnd - _pos != 2 || _begin[_pos + 1] != '}')
+				return false;
 			node = SaveNode(SaveNode::MAP, mark());
-		else
-			return scalar(node) && _pos == _lineEnd;
-		_pos = _lineEnd;
+			_pos = _lineEnd;
+			return true;
+		}
+		if (c == '!')
+		{
+			static const char BINARY[] = "!!binary \"";
+			const size_t tag = sizeof(BINARY) - 2;
+			if (_lineEnd - _pos <= tag || std::memcmp(_begin + _pos, BINARY, tag + 1) != 0)
+				return false;
+			// The library marks a tagged node where its tag starts.
+			const YAML::Mark start = mark();
+			_pos += tag;
+			std::string text;
+			if (!quoted(text, VALUE) || _pos != _lineEnd)
+				return false;
+			node = SaveNode(std::move(text), start);
+			return true;
+		}
+		return scalar(node, VALUE) && _pos == _lineEnd;
+	}
+
+	/// A list in brackets at _pos, items parted by ", ", all on one line: numbers, words,
+	/// quoted texts and lists in brackets again.
+	bool flowList(SaveNode &node)
+	{
+		const Nested nested(_depth);
+		if (_depth > MAX_DEPTH)
+			return false;
+		node = SaveNode(SaveNode::SEQUENCE, mark());
+		++_pos;
+		if (_pos < _lineEnd && _begin[_pos] == ']')
+		{
+			++_pos;
+			return true;
+		}
+		for (;;)
+		{
+			if (_pos >= _lineEnd)
+				return false;
+			node.append(SaveNode());
+			SaveNode &item = node.back();
+			if (_begin[_pos] == '[' ? !flowList(item) : !scalar(item, FLOW))
+				return false;
+			if (_pos >= _lineEnd)
+				return false;
+			if (_begin[_pos] == ']')
+			{
+				++_pos;
+				return true;
+			}
+			if (_begin[_pos] != ',' || _pos + 1 >= _lineEnd || _begin[_pos + 1] != ' ')
+				return false;
+			_pos += 2;
+		}
+	}
+
+	/// Whether a scalar may end at p: a key before its ':', a value at the end of its
+	/// line or before a ':' (which the caller refuses), an item before ',' or ']'.
+	static bool endsScalar(const unsigned char *p, const unsigned char *end, Place place)
+	{
+		if (place == FLOW)
+			return p != end && (*p == ',' || *p == ']');
+		return p == end || *p == ':';
+	}
+
+	/// The double-quoted text at _pos, with the escapes the writer gives: \" \\ \b \t \n
+	/// \f \r and the code points \xXX, \uXXXX and \UXXXXXXXX, as UTF-8.
+	bool quoted(std::string &text, Place place)
+	{
+		const unsigned char *end = _begin + _lineEnd;
+		const unsigned char *p = _begin + _pos + 1;
+		for (;;)
+		{
+			// Runs of plain characters go in whole: the tile block is one long run.
+			const unsigned char *run = p;
+			while (p != end && *p >= 0x20 && *p <= 0x7F && *p != '"' && *p != '\\')
+				++p;
+			text.append(reinterpret_cast<const char *>(run), size_t(p - run));
+			if (p == end)
+				return false;
+			if (*p == '"')
+				break;
+			if (*p == '\\')
+			{
+				if (p + 1 == end)
+					return false;
+				int digits = 0;
+				switch (p[1])
+				{
+				case '"': text += '"'; break;
+				case '\\': text += '\\'; break;
+				case 'b': text += '\b'; break;
+				case 't': text += '\t'; break;
+				case 'n': text += '\n'; break;
+				case 'f': text += '\f'; break;
+				case 'r': text += '\r'; break;
+				case 'x': digits = 2; break;
+				case 'u': digits = 4; break;
+				case 'U': digits = 8; break;
+				default: return false;
+				}
+				p += 2;
+				if (digits > 0)
+				{
+					unsigned code;
+					if (end - p < digits || !hexValue(p, digits, code) || code > 0x10FFFF
+						|| (code >= 0xD800 && code <= 0xDFFF))
+						return false;
+					appendUtf8(text, code);
+					p += digits;
+				}
+			}
+			else if (const size_t length = utf8Length(p, end))
+			{
+				text.append(reinterpret_cast<const char *>(p), length);
+				p += length;
+			}
+			else
+				return false;
+		}
+		++p;
+		if (!endsScalar(p, end, place))
+			return false;
+		_pos = size_t(p - _begin);
 		return true;
 	}
 
 	/// A plain word or a quoted text at _pos; the null words give a null.
-	bool scalar(SaveNode &node)
+	bool scalar(SaveNode &node, Place place)
 	{
 		const YAML::Mark start = mark();
 		const unsigned char *end = _begin + _lineEnd;
@@ -301,36 +482,11 @@ private:
 		std::string text;
 		if (*p == '"')
 		{
-			++p;
-			for (;;)
+			if (!quoted(text, place) || (place == KEY && _pos - size_t(p - _begin) >= MAX_KEY))
 			{
-				if (p == end)
-					return false;
-				if (*p == '"')
-					break;
-				if (*p == '\\')
-				{
-					if (p + 1 == end || (p[1] != '"' && p[1] != '\\'))
-						return false;
-					text += char(p[1]);
-					p += 2;
-				}
-				else if (*p >= 0x20 && *p < 0x7F)
-					text += char(*p++);
-				else if (const size_t length = utf8Length(p, end))
-				{
-					text.append(reinterpret_cast<const char *>(p), length);
-					p += length;
-				}
-				else
-					return false;
+				_pos = size_t(p - _begin);
+				return false;
 			}
-			++p;
-			if (p != end && *p != ':')
-				return false;
-			_pos = size_t(p - _begin);
-			if (text.size() >= MAX_SCALAR)
-				return false;
 			node = SaveNode(std::move(text), start);
 			return true;
 		}
@@ -349,8 +505,10 @@ private:
 			++p;
 		else
 			return false;
-		while (p != end && *p != ':')
+		while (!endsScalar(p, end, place))
 		{
+			if (p == end)
+				return false;
 			if (*p < 0x80)
 			{
 				if (!isWordChar(*p) || (*p == ' ' && p[-1] == ' '))
@@ -362,7 +520,7 @@ private:
 			else
 				return false;
 		}
-		if (p[-1] == ' ' || size_t(p - first) >= MAX_SCALAR)
+		if (p[-1] == ' ' || (place == KEY && size_t(p - first) >= MAX_KEY))
 			return false;
 		text.assign(reinterpret_cast<const char *>(first), size_t(p - first));
 		if (*first == '~' && text.size() > 1)

@@ -9,10 +9,11 @@ namespace Orvane
 
 /// Reads YAML documents in the block layout that the campaign's writer gives them, a
 /// few times faster than the YAML library's parser: maps and lists one entry a line,
-/// two more spaces for each level, plain words or simply quoted texts, [] and {} for
-/// empty collections, the documents parted by a line "---". It gives the same trees as
-/// the library, marks included, and declines any text with anything else in it: the
-/// library reads that one.
+/// two more spaces for each level, plain words or double-quoted texts with the writer's
+/// escapes, lists in brackets on one line, {} for an empty map, the binary tag before a
+/// quoted text, the documents parted by a line "---". It gives the same trees as the
+/// library, marks included, and declines any text with anything else in it: the library
+/// reads that one.
 class BlockReader
 {
 public:

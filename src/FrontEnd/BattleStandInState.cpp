@@ -2,15 +2,22 @@
 #include <algorithm>
 #include <sstream>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
+#include "Engine/Logger.h"
 #include "Engine/Options.h"
+#include "Engine/Screen.h"
 #include "Engine/Surface.h"
+#include "Engine/Timer.h"
 #include "Engine/TranslatedText.h"
 #include "LoadGameState.h"
+#include "MainMenuState.h"
+#include "OptionsBaseState.h"
+#include "OriginStyle.h"
 #include "PauseState.h"
 #include "SaveGameState.h"
 #include "Widgets/Text.h"
@@ -26,6 +33,8 @@ namespace
 const int GRID_X = 220, GRID_Y = 40;
 /// Cells at least this large carry their unit's letter.
 const int LETTER_CELL = 8;
+/// Milliseconds between two steps of an action state until a state sets its own.
+const unsigned STATE_INTERVAL = 100;
 
 // Colours of the battle palette: greys from light to dark, then the sides' hues.
 const Uint8 WALL = 3, OBJECT = 7, FLOOR = 12, NOTHING = 15;
@@ -52,8 +61,11 @@ void fill(Surface *surface, int x, int y, int w, int h, Uint8 color)
 
 }
 
-BattleStandInState::BattleStandInState() : State(true)
+BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INTERVAL)
 {
+	_stateTimer = new Timer(int(_stateInterval));
+	_stateTimer->onTimer(StateHandler(&BattleStandInState::onStateStep));
+	_stateTimer->start();
 	_txtMission = new Text(320, 17, 0, 2);
 	_txtSummary = new Text(320, 9, 0, 20);
 	_lstHeader = new TextList(214, 9, 2, 30);
@@ -102,6 +114,9 @@ BattleStandInState::BattleStandInState() : State(true)
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onMenuKey), Options::keyBattleOptions);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickSaveKey), Options::keyQuickSave);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickLoadKey), Options::keyQuickLoad);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onEndTurnKey), Options::keyBattleEndTurn);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onNextUnitKey), Options::keyBattleNextUnit);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onPreviousUnitKey), Options::keyBattlePrevUnit);
 
 	if (b != nullptr)
 	{
@@ -110,10 +125,22 @@ BattleStandInState::BattleStandInState() : State(true)
 			_viewLevel = b->getSelectedUnit()->getPosition().z;
 	}
 	refresh();
+	if (b != nullptr)
+	{
+		const Campaign *campaign = game->getCampaign();
+		_battleGame = new BattlescapeGame(b, this);
+		_battleGame->setRules(game->getRuleset(), campaign->getDifficulty());
+		_battleGame->setLanguage(game->getLanguage());
+		_battleGame->setTUReserved(b->getTUReserved());
+		_battleGame->setPlayerTUReserved(b->getTUReserved());
+		_battleGame->setKneelReserved(b->getKneelReserved());
+	}
 }
 
 BattleStandInState::~BattleStandInState()
 {
+	delete _battleGame;
+	delete _stateTimer;
 	// The battle outlives its screen when the stack is replaced.
 	Battlefield *b = battle();
 	if (b != nullptr && b->getBattleScreen() == this)
@@ -144,7 +171,156 @@ int BattleStandInState::cellSize(int width, int length)
 void BattleStandInState::init()
 {
 	State::init();
+	_popUpOpen = false;
+	Battlefield *b = battle();
+	if (_turnScreenOpen)
+	{
+		// The turn screen has closed: what the last turn left behind can go, and a side
+		// without units has lost.
+		_turnScreenOpen = false;
+		if (_battleGame != nullptr && b != nullptr)
+		{
+			_battleGame->deleteFinishedStates();
+			int liveHostile = 0, livePlayer = 0;
+			_battleGame->countLiveUnits(liveHostile, livePlayer, false);
+			if (liveHostile == 0 || livePlayer == 0)
+				finishBattle(false, livePlayer);
+		}
+	}
+	if (_battleGame != nullptr && b != nullptr && b->getSide() == Battlefield::SIDE_PLAYER && b->getTurn() > 1)
+		_battleGame->clearPlayerPanicDone();
 	refresh();
+}
+
+void BattleStandInState::tick()
+{
+	State::tick();
+	// The game ticks the screen once more before its init when a pop-up closes.
+	if (_battleGame != nullptr && !_battleOver && !_popUpOpen)
+	{
+		_stateTimer->tick(this, nullptr);
+		if (!_battleOver && !_popUpOpen)
+			_battleGame->tick();
+	}
+	// Only here, with the controller back from its work, may the battle go.
+	if (_battleOver)
+		leaveBattle();
+}
+
+void BattleStandInState::onStateStep()
+{
+	if (_battleGame != nullptr && !_battleOver && !_popUpOpen)
+		_battleGame->stepFrontState();
+}
+
+void BattleStandInState::setStateInterval(unsigned interval)
+{
+	_stateInterval = interval;
+	_stateTimer->setInterval(int(interval));
+}
+
+bool BattleStandInState::playerMayAct() const
+{
+	const Battlefield *b = battle();
+	return _battleGame != nullptr && b != nullptr && !_battleOver && !_popUpOpen
+		&& (b->getSide() == Battlefield::SIDE_PLAYER || BattlescapeGame::debugHandover) && !_battleGame->isBusy()
+		&& _battleGame->getPlayerPanicDone();
+}
+
+void BattleStandInState::onEndTurnKey(InputEvent *)
+{
+	if (playerMayAct())
+		_battleGame->requestEndTurn();
+	refresh();
+}
+
+void BattleStandInState::onNextUnitKey(InputEvent *)
+{
+	if (!playerMayAct())
+		return;
+	Battlefield *b = battle();
+	_battleGame->cancelAction(true);
+	if (CombatUnit *unit = b->selectNextUnit(1, false, false, false))
+		centerOnPosition(unit->getPosition(), false);
+	_battleGame->updateCursorForAction();
+	refresh();
+}
+
+void BattleStandInState::onPreviousUnitKey(InputEvent *)
+{
+	if (!playerMayAct())
+		return;
+	Battlefield *b = battle();
+	_battleGame->cancelAction(true);
+	if (CombatUnit *unit = b->selectNextUnit(-1, false, false, false))
+		centerOnPosition(unit->getPosition(), false);
+	_battleGame->updateCursorForAction();
+	refresh();
+}
+
+void BattleStandInState::popUp(const std::wstring &text)
+{
+	_popUpOpen = true;
+	OriginStyle::pushError(ScreenOrigin::Battle, text, _palette);
+}
+
+void BattleStandInState::showNextTurn()
+{
+	const Battlefield *b = battle();
+	if (b == nullptr)
+		return;
+	_turnScreenOpen = true;
+	const int side = std::clamp(b->getSide(), 0, 2);
+	popUp(tr("STR_TURN").withArg(b->getTurn()).text() + L"\n"
+		+ tr("STR_SIDE_IN_PLAY").withArg(tr(SIDE_KEYS[side]).text()).text());
+}
+
+void BattleStandInState::showInfobox(const std::wstring &text)
+{
+	popUp(text);
+}
+
+void BattleStandInState::showInfoboxOK(const std::wstring &text)
+{
+	popUp(text);
+}
+
+void BattleStandInState::finishBattle(bool aborted, int liveSoldiers)
+{
+	if (_battleOver)
+		return;
+	const Battlefield *b = battle();
+	int liveHostile = 0, livePlayer = 0;
+	if (b != nullptr)
+		b->countLiveUnits(liveHostile, livePlayer);
+	const char *outcome = aborted ? "aborted" : liveHostile == 0 ? "won" : livePlayer == 0 ? "lost" : "ended";
+	Log(LOG_INFO) << "The battle is over: " << outcome << " on turn " << (b != nullptr ? b->getTurn() : 0) << ", "
+				  << liveSoldiers << " live soldiers, " << liveHostile << " live aliens";
+	_battleOver = true;
+}
+
+void BattleStandInState::leaveBattle()
+{
+	_battleOver = false;
+	delete _battleGame;
+	_battleGame = nullptr;
+	Campaign *campaign = game->getCampaign();
+	if (campaign != nullptr && campaign->getBattle() != nullptr)
+	{
+		campaign->getBattle()->setBattleScreen(nullptr);
+		campaign->setBattle(nullptr);
+	}
+	// Until the debriefing exists: a quick battle's throw-away campaign goes, a campaign goes on.
+	if (campaign == nullptr || campaign->getMonthsPassed() == -1 || !OptionsBaseState::openers.geoscape)
+	{
+		MainMenuState::returnToMenu();
+		return;
+	}
+	Options::baseXResolution = Options::baseXGeoscape;
+	Options::baseYResolution = Options::baseYGeoscape;
+	if (game->getScreen() != nullptr)
+		game->getScreen()->resetDisplay(false);
+	game->setState(OptionsBaseState::openers.geoscape());
 }
 
 void BattleStandInState::refresh()

@@ -10,6 +10,7 @@ namespace Orvane
 
 class Battlefield;
 class Surface;
+class Timer;
 class Text;
 class TextList;
 class TranslatedText;
@@ -19,7 +20,10 @@ class TranslatedText;
 /// cell, time units, health and status, and the shown level as a grid of cells with the units'
 /// letters on it; it answers the battle screen's keys for the game menu, the quick save and the
 /// quick load. To the battle it is the battle screen: a plain camera over a map it draws as the
-/// grid, and no controller.
+/// grid, and the owner of the battle controller, which it ticks each frame and whose front
+/// state it steps from its timer. Its keys end the player's turn and select the next or the
+/// previous unit; the turn screen, the controller's messages and the outcome are plain
+/// pop-ups, until the real screens exist.
 class BattleStandInState : public State, public BattleScreen
 {
 public:
@@ -30,9 +34,17 @@ public:
 	BattleStandInState();
 	~BattleStandInState() override;
 
-	/// Reads the battle again.
+	/// Reads the battle again; after the turn screen closes, tallies the units and ends a battle
+	/// that a side has lost. A player turn after the first starts with the panic pass.
 	void init() override;
+	/// The controller's frame, then a battle that is over leaves.
+	void tick() override;
 	void onMenuKey(InputEvent *action);
+	void onEndTurnKey(InputEvent *action);
+	void onNextUnitKey(InputEvent *action);
+	void onPreviousUnitKey(InputEvent *action);
+	/// One step of the controller's front state.
+	void onStateStep();
 	void onQuickSaveKey(InputEvent *action);
 	void onQuickLoadKey(InputEvent *action);
 
@@ -51,18 +63,22 @@ public:
 	const std::vector<Text *> &getGridLetters() const { return _letters; }
 
 	// The screen.
-	BattlescapeGame *getBattleGame() override { return nullptr; }
-	void setStateInterval(unsigned interval) override { _stateInterval = interval; }
+	BattlescapeGame *getBattleGame() override { return _battleGame; }
+	void setStateInterval(unsigned interval) override;
+	unsigned getStateInterval() const { return _stateInterval; }
 	void refreshUnitPanel() override { refresh(); }
 	void showWarning(const std::string &key) override { _warning = key; }
-	void finishBattle(bool, int) override {}
+	const std::string &getWarning() const { return _warning; }
+	/// Logs the outcome; once the controller has returned, the battle is deleted and the main
+	/// menu (for a quick battle) or the world map shown.
+	void finishBattle(bool aborted, int liveSoldiers) override;
 	void showLaunchButton(bool) override {}
 	void showPsiButton(bool) override {}
 	void setDebugText(const std::wstring &) override {}
 	void stopDragScroll() override {}
-	void showNextTurn() override {}
-	void showInfobox(const std::wstring &) override {}
-	void showInfoboxOK(const std::wstring &) override {}
+	void showNextTurn() override;
+	void showInfobox(const std::wstring &text) override;
+	void showInfoboxOK(const std::wstring &text) override;
 	void showMindProbe(CombatUnit *) override {}
 
 	// The map view.
@@ -99,7 +115,15 @@ private:
 	Surface *_grid;
 	std::vector<Text *> _letters;
 	int _cell = 1, _viewLevel = 0;
-	unsigned _stateInterval = 0;
+	BattlescapeGame *_battleGame = nullptr;
+	Timer *_stateTimer;
+	unsigned _stateInterval;
+	/// The turn screen is open; its close tallies the units.
+	bool _turnScreenOpen = false;
+	bool _battleOver = false;
+	/// A pop-up of the screen's own is open, or closed without the screen's init having run:
+	/// the controller waits.
+	bool _popUpOpen = false;
 	int _cursorType = CURSOR_NONE;
 	std::string _warning;
 	std::vector<Position> _waypoints;
@@ -111,6 +135,12 @@ private:
 	const TranslatedText &tr(const std::string &key) const;
 	/// The read-out and the grid, from the battle as it is now.
 	void refresh();
+	/// Whether the player's commands may run now: the player's side (or the debug hand-over),
+	/// nothing running, the panic pass done.
+	bool playerMayAct() const;
+	void popUp(const std::wstring &text);
+	/// Deletes the controller and the battle, and opens what follows it.
+	void leaveBattle();
 };
 
 }

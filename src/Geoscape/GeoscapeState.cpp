@@ -7,6 +7,7 @@
 #include <type_traits>
 #include "Almanor/Almanor.h"
 #include "Basescape/BasescapeState.h"
+#include "Dialogs/BuildNewBaseState.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
@@ -16,7 +17,6 @@
 #include "Engine/InputEvent.h"
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Language.h"
-#include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/Timer.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -29,8 +29,6 @@
 #include "InterceptionWindow.h"
 #include "NoticeStandInState.h"
 #include "Resources/ResourcePack.h"
-#include "Rules/RuleCity.h"
-#include "Rules/RuleRegion.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/FpsCounter.h"
@@ -793,29 +791,8 @@ void GeoscapeState::openFirstBase(Base *base)
 		openers.firstBase(*this, base);
 		return;
 	}
-	if (base == nullptr)
-		return;
-	// Until the player can choose, the base takes the place of the first city over land.
-	const Ruleset *rules = game->getRuleset();
-	for (const std::string &name : rules->getRegionsList())
-	{
-		for (const RuleCity *city : rules->getRegion(name)->getCities())
-		{
-			if (!_globe->isPointOverLand(city->getLongitude(), city->getLatitude()))
-				continue;
-			base->setLongitude(city->getLongitude());
-			base->setLatitude(city->getLatitude());
-			for (Craft *craft : *base->getCrafts())
-			{
-				craft->setLongitude(city->getLongitude());
-				craft->setLatitude(city->getLatitude());
-			}
-			base->setName(game->getLanguage()->lookup(city->getName()).text());
-			_globe->centerOn(city->getLongitude(), city->getLatitude());
-			return;
-		}
-	}
-	Log(LOG_WARNING) << "No city lies over land: the first base stays unplaced";
+	if (base != nullptr)
+		game->pushState(new BuildNewBaseState(base, _globe, true));
 }
 
 void GeoscapeState::onIntercept(InputEvent *)

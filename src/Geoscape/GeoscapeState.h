@@ -41,8 +41,7 @@ public:
 		std::function<void(GeoscapeState &map)> funding;
 		/// The choice among the objects under a click, with the craft being sent, if any.
 		std::function<void(GeoscapeState &map, const std::vector<Target *> &targets, Craft *craft)> targets;
-		/// The site chooser of a new campaign's first base; while it is empty the base goes
-		/// to the first city over land.
+		/// Replaces the site chooser of a new campaign's first base.
 		std::function<void(GeoscapeState &map, Base *base)> firstBase;
 	};
 	static Openers openers;
@@ -101,7 +100,7 @@ public:
 	void openFunding();
 	void openAlmanor();
 	void openTargets(const std::vector<Target *> &targets, Craft *craft);
-	/// A new campaign's first base: the site chooser, or the first city over land.
+	/// A new campaign's first base: the site chooser, which cannot be cancelled.
 	void openFirstBase(Base *base);
 
 	void onGlobeClick(InputEvent *action);

@@ -1,10 +1,14 @@
 #pragma once
 #include <array>
+#include <map>
+#include <string>
+#include <vector>
 #include "Notices.h"
 
 namespace Orvane
 {
 
+class AlienMission;
 class Base;
 class Campaign;
 class Craft;
@@ -12,7 +16,10 @@ class InterceptionHost;
 class LandMap;
 class Language;
 class NoticeSink;
+class Region;
+class RuleAlienMission;
 class Ruleset;
+class TerrorSite;
 class Ufo;
 
 /// The campaign's clock and the updates its steps run, with no window: the world map owns
@@ -26,6 +33,10 @@ public:
 	static constexpr std::array<int, 6> STEPS_PER_TICK = {1, 12, 60, 360, 720, 17280};
 	/// The trajectory of a UFO that flies to attack a base.
 	static const char *const RETALIATION_ASSAULT_RUN;
+	/// Great-circle angle within which a patrolling craft may find an alien base (1696 nautical miles).
+	static constexpr double DISCOVERY_RADIUS = 0.4933464018970638;
+	/// Great-circle angle within which a UFO may spot a base for retaliation (80 nautical miles).
+	static constexpr double SPOTTING_RADIUS = 0.023271056693257727;
 
 	GeoscapeUpdates(Campaign &campaign, const Ruleset &rules, const LandMap &land, const Language &language,
 		NoticeSink &notices, InterceptionHost &interceptions);
@@ -44,8 +55,20 @@ public:
 	/// UFOs and crafts move and arrive; wrecks and waypoints nobody follows are cleared.
 	void runFiveSecondUpdate();
 
+	/// One mission of the alien strategy; the first month's is the first mission kind, in the
+	/// region of the first base.
 	void createMonthlyAlienMissions(bool firstMonth);
+	/// A terror mission in a region with cities that has none yet, if one is drawn in 40 tries.
 	void createMonthlyTerrorMission();
+
+	/// The first UFO of the list that spots the base for a retaliation, or none.
+	static Ufo *findRetaliationSpotter(const std::vector<Ufo *> &ufos, const Base &base, int difficulty);
+	/// Region name (empty for none) to the base spotted there: each base becomes a target.
+	static void markRetaliationTargets(const std::map<std::string, Base *> &spotted);
+	/// Wrecks lose half an hour; one with less left is gone.
+	static void advanceCrashSites(std::vector<Ufo *> &ufos);
+	/// Half an hour of a terror site; true when it expired and was deleted.
+	bool advanceTerrorSite(TerrorSite *site);
 	/// A UFO on the assault run reached a base that has no defences, or survived them.
 	void resolveBaseAttack(Base &base, Ufo &ufo);
 
@@ -72,6 +95,7 @@ private:
 	NoticeSink &_notices;
 	InterceptionHost &_interceptions;
 	bool _clockPaused = false;
+	bool _warnedNoTerrorRule = false;
 
 	/// Step B; false when the update must end here.
 	bool advanceUfos();
@@ -86,6 +110,19 @@ private:
 	void removeUnusedWaypoints();
 	/// The landing question at the target's position.
 	void confirmLanding(Craft &craft, double lon, double lat);
+	/// A patrolling craft's chance at every alien base within reach.
+	void discoverAlienBases(const Craft &craft);
+	void spotRetaliationTargets();
+	void refuelCrafts(Base &base);
+	/// Alien activity where the UFO is, and whether the radars see it.
+	void watchUfo(Ufo &ufo);
+	/// A retaliation against the base's region unless one is under way there; true once the
+	/// month's retaliation is settled (made, or impossible).
+	bool retaliateAgainst(const Base &base);
+	/// Month-end psionic training of the base; true when its labs train at the month's end.
+	bool trainPsionics(Base &base);
+	/// The mission rule of that kind, or none with a warning.
+	const RuleAlienMission *missionRule(const std::string &type) const;
 };
 
 }

@@ -89,6 +89,8 @@ public:
 	void setPlacementPoint(double lon, double lat);
 	void setPlacementMode(bool on);
 	bool getPlacementMode() const { return _placementMode; }
+	double getPlacementLongitude() const { return _placementLon; }
+	double getPlacementLatitude() const { return _placementLat; }
 	/// The globe objects whose markers lie within 5 pixels of the globe-surface pixel.
 	std::vector<Target *> getTargetsNearPoint(int x, int y, bool skipBases) const;
 	/// Follows the world map's size: the base resolution less the side panel.

@@ -157,7 +157,14 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say(key).withArg(n.name).withArg(nameOf(n.base, lang)).text(), nullptr};
 		},
 		[&](const ItemsArrivingNotice &) { return StandIn{say("STR_STANDIN_ITEMS_ARRIVING").text(), nullptr}; },
-		[&](const MonthlyReportNotice &) { return StandIn{say("STR_STANDIN_MONTHLY_REPORT").text(), nullptr}; },
+		[&](const MonthlyReportNotice &n) {
+			const MonthlySettlement &month = n.settlement;
+			const std::wstring change = (month.fundingChange > 0 ? L"+" : L"") + Text::formatFunding(month.fundingChange);
+			std::wstring text = say("STR_STANDIN_MONTHLY_REPORT").withArg(month.rating).withArg(change).text();
+			if (!month.gameOver)
+				return StandIn{text, nullptr};
+			return StandIn{text + L"\n" + say("STR_STANDIN_DEFEAT_RATING").text(), [] { MainMenuState::returnToMenu(); }};
+		},
 		[&](const AlienBaseNotice &n) {
 			return StandIn{say("STR_STANDIN_ALIEN_BASE").withArg(nameOf(n.alienBase, lang)).text(), nullptr};
 		},

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 #include <SDL.h>
+#include "Campaign/MonthlySettlement.h"
 
 namespace Orvane
 {
@@ -144,6 +145,8 @@ struct MonthlyReportNotice
 {
 	/// The psionic training screen follows the report.
 	bool psi;
+	/// The month as it was settled when the report was made.
+	MonthlySettlement settlement;
 };
 
 struct AlienBaseNotice

@@ -10,6 +10,7 @@
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
@@ -108,6 +109,10 @@ TEST_F(BaseInfoWindowTest, TheOverviewShowsItsBarsAndOpensStoresTransfersAndCost
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	click(window, 118, 171);
+	{
+		std::string site;
+		ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	}
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));

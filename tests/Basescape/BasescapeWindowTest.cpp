@@ -16,6 +16,7 @@
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleBaseBits.h"
 #include "fixtures/SampleData.h"
@@ -147,6 +148,10 @@ struct BasescapeWindowTest : ::testing::Test
 		};
 		ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 		click(window, 118, 171);
+		{
+			std::string site;
+			ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+		}
 	}
 };
 

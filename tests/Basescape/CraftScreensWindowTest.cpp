@@ -17,6 +17,7 @@
 #include "Engine/PlatformFiles.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleBaseBits.h"
 #include "fixtures/SampleData.h"
@@ -177,6 +178,10 @@ TEST_F(CraftScreensWindowTest, ATalonsFirstWeaponTakenOffGoesBackToTheStoresInTh
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "craft-new-game", why)) << why;
 	click(window, 118, 171);
+	{
+		std::string site;
+		ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	}
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "craft-world-map", why)) << why;
 	press(window, XK_b);

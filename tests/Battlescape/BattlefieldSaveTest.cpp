@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/RouteNode.h"
 #include "BattleTestSupport.h"
+#include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/SaveNode.h"
 #include "Engine/Exception.h"
 #include "Engine/Options.h"
 #include "Support/TempDir.h"
@@ -631,4 +635,43 @@ TEST_F(BattlefieldSaveTest, ACampaignSavedInBattleComesBackWholeAndACutOneIsRefu
 	EXPECT_TRUE(loadedCuts.empty()) << loadedCuts.size() << " cuts loaded, the first after: "
 									<< (loadedCuts.empty() ? "" : text.substr(0, loadedCuts[0]).substr(
 																		  text.substr(0, loadedCuts[0]).rfind('\n') + 1));
+}
+
+TEST_F(BattlefieldSaveTest, TheFastReaderTakesBattleSavesAndReadsThemAsTheLibraryDoes)
+{
+	// The campaign saved in the fixture battle, a base defence with its module map, and the
+	// large town's record alone, each ending its last line as a save file does.
+	fixture->standard();
+	TempDir user;
+	fixture->writeSave(user.path(), "battle.sav");
+	Battlefield &base = fixture->newBattle(20, 20, 1);
+	base.setMissionType("STR_BASE_DEFENSE");
+	base.buildModuleMap();
+	const std::string defence = saved(base);
+	ASSERT_NE(defence.find("\n  - [[-1, -1], [-1, -1]]\n"), std::string::npos);
+	const std::pair<std::string, size_t> texts[] = {
+		{user.read("battle.sav"), 2}, {defence + "\n", 1}, {saved(fixture->large()) + "\n", 1}};
+	for (const auto &[text, documents] : texts)
+	{
+		std::vector<SaveNode> fast;
+		ASSERT_TRUE(BlockReader::read(text, documents, fast)) << text.substr(0, 200);
+		EXPECT_TRUE(fast == parseDocumentsWithLibrary(text, "battle.sav", documents, documents == 1 ? 1 : SIZE_MAX));
+	}
+}
+
+TEST_F(BattlefieldSaveTest, TheTileBlockGoesOutAsTheEmittersBinaryWritesIt)
+{
+	// The fixture battle, and an empty one whose block is empty.
+	for (const bool empty : {false, true})
+	{
+		const std::string text = saved(empty ? fixture->newBattle(10, 10, 1) : fixture->standard());
+		const YAML::Node node = YAML::Load(text);
+		EXPECT_EQ(node["binTiles"].Tag(), "tag:yaml.org,2002:binary");
+		const std::vector<unsigned char> bytes = block(node);
+		YAML::Emitter out;
+		out << YAML::BeginMap << YAML::Key << "binTiles" << YAML::Value << YAML::Binary(bytes.data(), bytes.size())
+			<< YAML::Key << "totalTiles" << YAML::Value << 0 << YAML::EndMap;
+		const std::string expected = std::string(out.c_str(), out.size());
+		EXPECT_NE(text.find("\n" + expected.substr(0, expected.find('\n') + 1)), std::string::npos);
+	}
 }

@@ -71,8 +71,10 @@ TEST(LanguageKeys, EveryKeyTheProgramNamesHasAnEnglishString)
 	std::string missing;
 	for (const std::string &key : named)
 	{
-		// A key looked up by a count has its plural forms in place of itself.
-		if (keys.count(key) == 0 && keys.count(key + "_other") == 0)
+		// A key looked up by a count has its plural forms in place of itself, and one looked
+		// up by a unit's gender its two gender forms.
+		const bool gendered = keys.count(key + "_MALE") != 0 && keys.count(key + "_FEMALE") != 0;
+		if (keys.count(key) == 0 && keys.count(key + "_other") == 0 && !gendered)
 			missing += "\n  " + key;
 	}
 	EXPECT_TRUE(missing.empty()) << missing;

@@ -5,7 +5,11 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
+#include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/CombatItem.h"
 #include "FrontEnd/BattleStandInState.h"
+#include "FrontEnd/ErrorMessageState.h"
+#include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/ListLoadState.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/PauseState.h"
@@ -230,4 +234,92 @@ TEST_F(BattleLoadTest, AStandInWithoutABattleShowsNothingOfOne)
 	auto *standIn = show(new BattleStandInState());
 	EXPECT_EQ(standIn->getUnitList()->getRows(), 0u);
 	EXPECT_EQ(standIn->getHeading()->getText(), L"");
+}
+
+TEST_F(BattleLoadTest, TheStandInPlaysTheTurnsThroughItsPopUps)
+{
+	writeBattle("Battle.sav");
+	startCampaign(L"Running");
+	load("Battle.sav");
+	auto *standIn = topAs<BattleStandInState>();
+	ASSERT_NE(standIn, nullptr);
+	ASSERT_NE(standIn->getBattleGame(), nullptr);
+	CombatItem *grenade = battle()->getUnits()[1]->getItem("STR_BELT", 0, 0);
+	ASSERT_EQ(grenade->getFuseTimer(), 3);
+
+	key(*standIn, Options::keyBattleEndTurn);
+	EXPECT_EQ(errorShown(), L"Turn 1\nSide: Aliens");
+	key(*standIn, Options::keyBattleEndTurn); // under the pop-up: nothing
+	// The game ticks the screen below once before its init.
+	game->popState();
+	standIn->tick();
+	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_HOSTILE);
+	standIn->init();
+	// The aliens' and the civilians' turns run on the screen's frames, up to the next pop-up.
+	for (int i = 0; i < 2000 && top() == standIn; ++i)
+	{
+		standIn->tick();
+		now() += 20;
+	}
+	EXPECT_EQ(errorShown(), L"Turn 2\nSide: Keru");
+	game->popState();
+	standIn->init();
+	EXPECT_EQ(battle()->getTurn(), 2);
+	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_PLAYER);
+	EXPECT_EQ(grenade->getFuseTimer(), 1);
+	// The player's turn after the first starts with the panic pass, which ends on the next frame.
+	EXPECT_FALSE(standIn->getBattleGame()->getPlayerPanicDone());
+	standIn->tick();
+	EXPECT_TRUE(standIn->getBattleGame()->getPlayerPanicDone());
+
+	CombatUnit *first = battle()->getSelectedUnit();
+	ASSERT_NE(first, nullptr);
+	key(*standIn, Options::keyBattleNextUnit);
+	CombatUnit *next = battle()->getSelectedUnit();
+	EXPECT_NE(next, first);
+	ASSERT_NE(next, nullptr);
+	EXPECT_EQ(next->getFaction(), CombatUnit::FACTION_PLAYER);
+	key(*standIn, Options::keyBattlePrevUnit);
+	EXPECT_EQ(battle()->getSelectedUnit(), first);
+}
+
+TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
+{
+	for (bool quick : {true, false})
+	{
+		SCOPED_TRACE(quick);
+		writeBattle("Won.sav", [quick](BattleFixture &fixture) {
+			fixture.campaign().setMonthsPassed(quick ? -1 : 3);
+			for (CombatUnit *unit : fixture.battle().getUnits())
+			{
+				if (unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE)
+					unit->setHealth(0);
+			}
+		});
+		startCampaign(L"Running");
+		load("Won.sav");
+		auto *standIn = topAs<BattleStandInState>();
+		ASSERT_NE(standIn, nullptr);
+		key(*standIn, Options::keyBattleEndTurn);
+		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
+		game->popState();
+		standIn->tick();
+		standIn->init();
+		standIn->tick();
+		if (quick)
+		{
+			// The throw-away campaign goes with its battle.
+			EXPECT_NE(topAs<MainMenuState>(), nullptr);
+			EXPECT_EQ(game->getCampaign(), nullptr);
+		}
+		else
+		{
+			EXPECT_NE(topAs<WorldMapMarker>(), nullptr);
+			ASSERT_NE(game->getCampaign(), nullptr);
+			EXPECT_EQ(battle(), nullptr);
+		}
+		EXPECT_NE(user.read("orvane.log").find("The battle is over: won on turn 1, 3 live soldiers, 0 live aliens"),
+			std::string::npos);
+		game->setState(worldMap = new WorldMapMarker());
+	}
 }

@@ -43,7 +43,10 @@
 #include "Basescape/PlaceLiftState.h"
 #include "Basescape/PlaceStartFacilityState.h"
 #include "Basescape/SelectStartFacilityState.h"
+#include "Basescape/CraftArmorState.h"
+#include "Basescape/CraftEquipmentState.h"
 #include "Basescape/CraftInfoState.h"
+#include "Basescape/CraftSoldiersState.h"
 #include "Basescape/CraftWeaponsState.h"
 #include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
@@ -753,6 +756,27 @@ const ScreenCase screens[] = {
 			 base->getItems()->addItem(launcher, 2);
 		 f.show(new CraftInfoState(base, 1));
 		 f.show(new CraftWeaponsState(base, 1, 0));
+	 }},
+	{"CraftCrew", [](ReadableScreens &f) { f.show(new CraftSoldiersState(f.onSoldiers(), 0)); }},
+	{"CraftArmour", [](ReadableScreens &f) { f.show(new CraftArmorState(f.onSoldiers(), 0)); }},
+	{"CraftEquipment", [](ReadableScreens &f) {
+		 Base *base = f.onSoldiers();
+		 base->getItems()->addItem("STR_ROVER_CANNON", 2);
+		 base->getItems()->addItem("STR_ROVER_SHELLS", 100);
+		 f.show(new CraftEquipmentState(base, 0));
+	 }},
+	{"CraftEquipmentSetUpGame", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.game->getCampaign()->setMonthsPassed(-1);
+		 f.show(new CraftEquipmentState(f.game->getCampaign()->getBases()->front(), 0));
+	 }},
+	{"CraftEquipmentRefusals", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 State *screen = f.show(new CraftEquipmentState(f.game->getCampaign()->getBases()->front(), 0));
+		 const Language *language = f.game->getLanguage();
+		 f.show(new ErrorMessageState(language->lookup("STR_NOT_ENOUGH_AMMO_TO_ARM_HWP").withArg(language->lookup("STR_ROVER_SHELLS")),
+			 screen->getPalette(), 241, "BACK04.SCR", 2));
+		 f.show(new ErrorMessageState(language->lookupPlural("STR_NO_MORE_EQUIPMENT_ALLOWED", 80), screen->getPalette(), 241, "BACK04.SCR", 2));
 	 }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},

@@ -16,6 +16,7 @@
 #include <yaml-cpp/yaml.h>
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
@@ -218,6 +219,8 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign on the world map.
 	x.pressKey(window, XK_Return);
+	std::string site;
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
 	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "world-map", why)) << why;
 
@@ -298,6 +301,8 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "globe-new-game", why)) << why;
 	x.pressKey(window, XK_Return);
+	std::string site;
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
 	// At zoom 0 the disc's radius is 180: a point 200 from its centre shows the background.
 	auto background = [&](const Picture &p, unsigned px, unsigned py) {
 		for (int i = 64; i < 80; ++i)
@@ -346,13 +351,15 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 		}
 		return docs.size() == 2 && docs[1]["globeZoom"];
 	}, 5000));
-	// The view opened on the base, at the first city over land, and turned away from it.
+	// The view opened where the new campaign's rules put it, and turned away from there.
+	double startLon, startLat;
+	ASSERT_TRUE(startingView(data, startLon, startLat, why)) << why;
 	EXPECT_EQ(docs[1]["globeZoom"].as<int>(), 1);
 	const YAML::Node base = docs[1]["bases"][0];
-	const double turned = std::fabs(docs[1]["globeLon"].as<double>() - base["lon"].as<double>());
+	const double turned = std::fabs(docs[1]["globeLon"].as<double>() - startLon);
 	EXPECT_GT(std::min(turned, 2 * 3.141592653589793 - turned), 0.05);
-	EXPECT_EQ(docs[1]["globeLat"].as<double>(), base["lat"].as<double>());
-	EXPECT_EQ(base["name"].as<std::string>(), "New York");
+	EXPECT_DOUBLE_EQ(docs[1]["globeLat"].as<double>(), startLat);
+	EXPECT_EQ(base["name"].as<std::string>(), "Alpha");
 
 	x.close(window);
 	expectCleanExit(program);

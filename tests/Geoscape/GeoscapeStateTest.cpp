@@ -1,4 +1,5 @@
 #include "WorldMapFixture.h"
+#include "Campaign/AlienMission.h"
 #include <algorithm>
 #include "Almanor/AlmanorStartState.h"
 #include "Basescape/BasescapeState.h"
@@ -14,6 +15,7 @@
 #include "FrontEnd/NewGameState.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/GeoscapeUpdates.h"
 #include "Geoscape/Globe.h"
 #include "Geoscape/NoticeStandInState.h"
@@ -234,6 +236,10 @@ TEST_F(WorldMapTest, EachSpeedRunsItsStepsPerClockTick)
 		Options::keyGeoSpeed5, Options::keyGeoSpeed6};
 	const int steps[6] = {1, 12, 60, 360, 720, 17280};
 	map->tick();
+	// Without the aliens' first missions no UFO comes to stop the clock.
+	for (AlienMission *mission : campaign().getAlienMissions())
+		delete mission;
+	campaign().getAlienMissions().clear();
 	for (int i = 0; i < 6; ++i)
 	{
 		key(*map, keys[i]);
@@ -257,7 +263,10 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	map->tick();
 	key(*map, Options::keyGeoSpeed2);
 	map->queueNotice(ItemsArrivingNotice{});
-	map->queueNotice(MonthlyReportNotice{false});
+	MonthlySettlement month;
+	month.rating = -120;
+	month.fundingChange = 25000;
+	map->queueNotice(MonthlyReportNotice{false, month});
 	const int start = clockSeconds();
 	now() += 1000;
 	map->tick();
@@ -274,6 +283,9 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	auto *second = topAs<NoticeStandInState>();
 	ASSERT_NE(second, nullptr);
 	EXPECT_NE(second, first);
+	EXPECT_EQ(second->getMessage()->getText(), L"The month has ended. Rating: -120. Funding change: +$25\u00a0000.");
+	open(*second);
+	draw("monthly-report-stand-in");
 	EXPECT_EQ(clockSeconds(), start);
 	key(*second, Options::keyCancel);
 	// The first clock tick after the notices only lifts the pause they set.
@@ -410,41 +422,30 @@ TEST_F(WorldMapTest, AClickOnABaseListsWhatLiesThere)
 	EXPECT_EQ(listed.front(), firstBase());
 }
 
-TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithItsBaseAtTheFirstCityOverLand)
+TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithTheSiteOfItsFirstBaseToChoose)
 {
 	game->setState(new BlankState());
 	auto *newGame = new NewGameState();
 	game->pushState(newGame);
 	newGame->init();
 	key(*newGame, Options::keyOk);
-	auto *map = topAs<GeoscapeState>();
+	ASSERT_EQ(game->getStates().size(), 2u);
+	auto *map = dynamic_cast<GeoscapeState *>(game->getStates().front());
 	ASSERT_NE(map, nullptr);
-	ASSERT_EQ(game->getStates().size(), 1u);
-	Base *base = firstBase();
-	const Ruleset *rules = game->getRuleset();
-	const RuleCity *first = nullptr;
-	for (const std::string &region : rules->getRegionsList())
-		for (const RuleCity *city : rules->getRegion(region)->getCities())
-			if (first == nullptr && map->getGlobe()->isPointOverLand(city->getLongitude(), city->getLatitude()))
-				first = city;
-	ASSERT_NE(first, nullptr);
-	EXPECT_EQ(base->getLongitude(), first->getLongitude());
-	EXPECT_EQ(base->getLatitude(), first->getLatitude());
-	EXPECT_EQ(base->getName(), game->getLanguage()->lookup(first->getName()).text());
-	for (Craft *craft : *base->getCrafts())
-	{
-		EXPECT_EQ(craft->getLongitude(), first->getLongitude());
-		EXPECT_EQ(craft->getLatitude(), first->getLatitude());
-	}
-	EXPECT_DOUBLE_EQ(campaign().getGlobeLongitude(), first->getLongitude());
+	auto *chooser = topAs<BuildNewBaseState>();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->getBase(), firstBase());
+	EXPECT_EQ(chooser->getGlobe(), map->getGlobe());
+	EXPECT_TRUE(chooser->isFirst());
+	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
+	EXPECT_EQ(firstBase()->getLatitude(), 0.0);
 
-	// The first tick charges the month and starts the clock.
+	// The first tick charges the month and starts the clock, once the base is placed.
 	EXPECT_EQ(campaign().getMonthsPassed(), -1);
 	map->tick();
 	EXPECT_EQ(campaign().getMonthsPassed(), 0);
-	draw("new-campaign");
 
-	// With a site chooser, that is what opens.
+	// With another site chooser, that is what opens.
 	Base *chosen = nullptr;
 	GeoscapeState::openers.firstBase = [&](GeoscapeState &, Base *b) { chosen = b; };
 	game->pushState(newGame = new NewGameState());
@@ -452,6 +453,7 @@ TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithItsBaseAtTheFirstCityOve
 	key(*newGame, Options::keyOk);
 	EXPECT_EQ(chosen, firstBase());
 	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
+	EXPECT_NE(topAs<GeoscapeState>(), nullptr);
 }
 
 /// Three fights, as the five-second update makes them, with the globe zoomed in already.

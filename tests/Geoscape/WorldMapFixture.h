@@ -6,14 +6,18 @@
 #include <lodepng.h>
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
 #include "Engine/Language.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/FrontEndFixture.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "Geoscape/GeoscapeState.h"
+#include "Geoscape/Globe.h"
 #include "Geoscape/InterceptionWindow.h"
 #include "Geoscape/Notices.h"
 #include "Resources/KeruResourcePack.h"
+#include "Rules/RuleCity.h"
+#include "Rules/RuleRegion.h"
 #include "Rules/Ruleset.h"
 #include "fixtures/SampleData.h"
 
@@ -110,8 +114,33 @@ struct WorldMapTest : FrontEndTest
 		auto *map = new GeoscapeState();
 		game->setState(map);
 		map->init();
-		map->openFirstBase(campaign->getBases()->front());
+		placeAtFirstCity(*map, *campaign->getBases()->front());
 		return map;
+	}
+	/// Puts the base, its crafts and the globe's centre at the first city of the rules over
+	/// land, with the city's name, as a player might have chosen.
+	void placeAtFirstCity(GeoscapeState &map, Base &base)
+	{
+		const Ruleset *rules = game->getRuleset();
+		for (const std::string &name : rules->getRegionsList())
+		{
+			for (const RuleCity *city : rules->getRegion(name)->getCities())
+			{
+				if (!map.getGlobe()->isPointOverLand(city->getLongitude(), city->getLatitude()))
+					continue;
+				base.setLongitude(city->getLongitude());
+				base.setLatitude(city->getLatitude());
+				for (Craft *craft : *base.getCrafts())
+				{
+					craft->setLongitude(city->getLongitude());
+					craft->setLatitude(city->getLatitude());
+				}
+				base.setName(game->getLanguage()->lookup(city->getName()).text());
+				map.getGlobe()->centerOn(city->getLongitude(), city->getLatitude());
+				return;
+			}
+		}
+		FAIL() << "no city of the rules lies over land";
 	}
 	Campaign &campaign() const { return *game->getCampaign(); }
 	Base *firstBase() const { return game->getCampaign()->getBases()->front(); }

@@ -112,7 +112,21 @@ void XClient::pressKey(WindowId window, Key key)
 	keyUp(window, key);
 }
 
-void XClient::sendKey(WindowId window, Key key, bool down)
+void XClient::typeText(WindowId window, const std::string &text)
+{
+	for (char c : text)
+	{
+		// The Latin-1 key symbols are the characters' own codes; a capital is its small
+		// letter's key with Shift.
+		const bool capital = c >= 'A' && c <= 'Z';
+		const Key key = static_cast<unsigned char>(capital ? c - 'A' + 'a' : c);
+		sendKey(window, key, true, capital ? ShiftMask : 0);
+		sendKey(window, key, false, capital ? ShiftMask : 0);
+		std::this_thread::sleep_for(std::chrono::milliseconds(60));
+	}
+}
+
+void XClient::sendKey(WindowId window, Key key, bool down, unsigned state)
 {
 	Library &x = *_x;
 	const int type = down ? KeyPress : KeyRelease;
@@ -124,6 +138,7 @@ void XClient::sendKey(WindowId window, Key key, bool down)
 	event.xkey.time = CurrentTime;
 	event.xkey.x = event.xkey.y = 1;
 	event.xkey.same_screen = True;
+	event.xkey.state = state;
 	event.xkey.keycode = x.keycode(x.display, key);
 	x.sendEvent(x.display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
 	x.flush(x.display);

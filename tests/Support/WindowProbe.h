@@ -37,6 +37,8 @@ public:
 	/// A key held down until keyUp, for what acts while a key is held.
 	void keyDown(WindowId window, Key key);
 	void keyUp(WindowId window, Key key);
+	/// Types letters, digits and spaces, with Shift for the capitals.
+	void typeText(WindowId window, const std::string &text);
 	/// A click (left unless another X button number is given) at a point of the window. The mouse
 	/// is heard by the drawing area inside the window that carries the title, where there is one.
 	void click(WindowId window, int x, int y, unsigned button = 1);
@@ -49,7 +51,7 @@ private:
 	struct Library;
 	std::unique_ptr<Library> _x;
 
-	void sendKey(WindowId window, Key key, bool down);
+	void sendKey(WindowId window, Key key, bool down, unsigned state = 0);
 };
 
 /// The game program beside the test programs' folder.

@@ -125,7 +125,12 @@ void clearPart(MapTile *tile, int part)
 
 }
 
-BattleMapGenerator::Explosion BattleMapGenerator::castExplosion;
+BattleMapGenerator::Explosion BattleMapGenerator::castExplosion =
+	[](Battlefield &battle, const Position &centre, int power, int type, int radius, CombatUnit *unit)
+{
+	if (TileEngine *engine = battle.getTileEngine())
+		engine->castExplosion(centre, power, type, radius, unit);
+};
 BattleMapGenerator::MindMaker BattleMapGenerator::makeAlienMind, BattleMapGenerator::makeCivilianMind;
 
 BattleMapGenerator::BattleMapGenerator(Ruleset &rules, Campaign &campaign, ResourcePack *resources)

@@ -16,6 +16,7 @@
 #include "Rules/RuleManufacture.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
@@ -140,6 +141,10 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	click(window, 100, 100);
 	ASSERT_TRUE(keep(window, program, "new-game", [](const Picture &p) { return p.black(40, 40) && !p.black(320, 100); }));
 	click(window, 118, 171);
+	{
+		std::string site;
+		ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	}
 	ASSERT_TRUE(keep(window, program, "world-map",
 		[](const Picture &p) { return !p.black(256, 200) && !p.black(600, 10) && !p.black(600, 320); }));
 	// The funds of the new campaign, from a quick save before the production.

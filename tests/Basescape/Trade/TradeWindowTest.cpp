@@ -20,6 +20,7 @@
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
 
@@ -184,6 +185,10 @@ TEST_F(TradeWindowTest, PurchasesAndSalesFromTheBaseScreenAreInTheQuickSave)
 	ASSERT_TRUE(shootUntil(window, program, [](const Picture &p) { return p.black(40, 40) && !p.black(320, 100); },
 		"trade-new-game"));
 	click(window, 118, 171);
+	{
+		std::string site;
+		ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	}
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) { std::string why; return showsWorldMap(p, data, why); }, "trade-world-map"));
 	const std::vector<YAML::Node> before = quickSave(window);

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <sys/wait.h>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Engine/PlatformFiles.h"
+#include "Support/TempDir.h"
+#include "Support/FirstBaseSite.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// A new campaign on the sample data played at a day a tick, every notice on the way
+/// closed, until its first month has ended.
+struct MonthEndWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+	}
+
+	/// Screenshots until one passes the check; the last one is kept for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program,
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		why = "no screenshot";
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture picture;
+			if (!waitFor([&] { return picture.load(shot); }, 2000))
+				continue;
+			const bool passed = check(picture, why);
+			std::error_code error;
+			std::filesystem::create_directories("Geoscape-screenshots", error);
+			std::filesystem::copy_file(shot, "Geoscape-screenshots/" + keepAs + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	/// The campaign part of the quick save, once it can be read whole.
+	bool readQuickSave(YAML::Node &campaign)
+	{
+		try
+		{
+			const std::vector<YAML::Node> docs = YAML::LoadAll(dir.read("user/_quick_.asav"));
+			if (docs.size() != 2 || !docs[1]["monthsPassed"])
+				return false;
+			campaign = docs[1];
+			return true;
+		}
+		catch (const std::exception &)
+		{
+			return false;
+		}
+	}
+};
+
+TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	// The main menu: black around its window, its buttons lit.
+	auto menu = [](const Picture &p, std::string &why) {
+		why = "not the main menu";
+		return p.width == 640 && p.black(20, 20) && !p.black(200, 197) && !p.black(420, 253);
+	};
+	std::string why;
+	ASSERT_TRUE(shootUntil(window, program, menu, "month-end-menu", why)) << why;
+
+	// New Game, OK: the world map with the first base placed.
+	x.click(window, 200, 200);
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	x.pressKey(window, XK_Return);
+	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", why)) << why;
+	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
+	ASSERT_TRUE(shootUntil(window, program, worldMap, "month-end-start", why)) << why;
+
+	// A day a tick; every notice closed by its key; a quick save now and then, until one
+	// holds the month's end.
+	x.pressKey(window, XK_6);
+	YAML::Node saved;
+	bool reported = false;
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+	while (std::chrono::steady_clock::now() < end && !program.exited())
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::filesystem::remove(user + "_quick_.asav");
+		x.pressKey(window, XK_F5);
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		if (readQuickSave(saved) && saved["monthsPassed"].as<int>() >= 1)
+		{
+			reported = true;
+			break;
+		}
+		x.pressKey(window, XK_Return);
+	}
+	ASSERT_TRUE(reported) << "no quick save after the month's end";
+	EXPECT_EQ(saved["monthsPassed"].as<int>(), 1);
+	ASSERT_TRUE(saved["alienMissions"].IsSequence());
+	ASSERT_GE(saved["alienMissions"].size(), 2u);
+	for (const YAML::Node &mission : saved["alienMissions"])
+		EXPECT_GT(mission["uniqueID"].as<int>(0), 0);
+	EXPECT_EQ(saved["funds"].size(), 2u);
+	EXPECT_TRUE(shootUntil(window, program, worldMap, "month-end-february", why)) << why;
+
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include "Support/WindowProbe.h"
+
+namespace Orvane
+{
+
+class GlobeView;
+class LandMap;
+
+/// A pixel of the globe surface over land, below the site bar, with land all round it so
+/// that a pixel's rounding does not matter: the one nearest the disc's middle. False when
+/// the view shows no such land.
+bool findLandPixel(const GlobeView &view, const LandMap &land, int &x, int &y);
+
+/// The land pixel that a new campaign's world map shows at its start in the 320 x 200
+/// layout, from the rules and the land polygons of the data folder (ending in '/'); with the
+/// point under it where asked for.
+bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::string &why, double *lon = nullptr,
+	double *lat = nullptr);
+
+/// The centre of a new campaign's globe, from the rules of the data folder.
+bool startingView(const std::string &dataFolder, double &lon, double &lat, std::string &why);
+
+/// After New Game and OK in a 640 x 400 window: clicks the land pixel (x, y) of the layout,
+/// types the name and presses Enter, which places and names the first base.
+void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const std::string &name);
+/// The same at the starting land pixel of the data folder; false, and why, without one.
+bool placeFirstBase(XClient &x, XClient::WindowId window, const std::string &dataFolder, const std::string &name,
+	std::string &why);
+
+}
