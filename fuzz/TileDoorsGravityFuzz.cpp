@@ -119,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const uint8_t refuse = in.next();
 	Orvane::TileEngine::ControllerLink link;
 	link.hasTUBeyondReserve = [refuse](CombatUnit *, int tu) { return tu < refuse % 16; };
+	if (refuse >= 128)
+		link.reservedKind = [refuse]() { return refuse % 15; };
 	engine.setControllerLink(link);
 	try
 	{

@@ -189,12 +189,14 @@ public:
 	MapTile *dropToFloor(MapTile *tile);
 
 	// Doors, melee, psionics and danger.
-	/// What doors and psionic attacks ask of the battle controller, which fills it in: whether
-	/// the unit may spend the time units without breaking the reservation, the forced
-	/// cancelling of the current action, and the request to end the turn. An empty one
-	/// refuses nothing and does nothing.
+	/// What doors and psionic attacks ask of the battle controller, which fills it in: the
+	/// kind of action whose time units it reserves, whether the unit may spend the time units
+	/// without breaking the reservation, the forced cancelling of the current action, and the
+	/// request to end the turn. Left empty, the battle's saved reservation counts, nothing is
+	/// refused and nothing is cancelled or requested.
 	struct ControllerLink
 	{
+		std::function<int()> reservedKind;
 		std::function<bool(CombatUnit *unit, int tu)> hasTUBeyondReserve;
 		std::function<void()> cancelAction;
 		std::function<void()> requestEndTurn;

@@ -104,6 +104,7 @@ int TileEngine::openDoorForUnit(CombatUnit *unit, bool rightClick, int direction
 	if (direction == -1)
 		direction = unit->getDirection();
 
+	const int reserved = _controller.reservedKind ? _controller.reservedKind() : _battle->getTUReserved();
 	int door = MapTile::DOOR_NONE, cost = 0;
 	MapTile *found = nullptr;
 	int foundPart = 0;
@@ -121,7 +122,7 @@ int TileEngine::openDoorForUnit(CombatUnit *unit, bool rightClick, int direction
 				MapTile *tile = _battle->tileAt(cell + Position(checks[i].dx, checks[i].dy, 0));
 				if (tile == nullptr)
 					continue;
-				door = tile->tryOpenDoor(checks[i].part, unit, _battle->getTUReserved());
+				door = tile->tryOpenDoor(checks[i].part, unit, reserved);
 				if (door != MapTile::DOOR_NONE)
 				{
 					found = tile;

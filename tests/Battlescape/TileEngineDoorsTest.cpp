@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "BattleTestSupport.h"
 #include "Battlescape/TileEngine.h"
+#include "Battlescape/UnitAction.h"
 #include "fixtures/UfoHullTerrain.h"
 #include "fixtures/UrbanTerrain.h"
 
@@ -197,4 +198,26 @@ TEST_F(TileEngineDoorsTest, ALargeUnitStandingInAUfoDoorKeepsItOpenAtTheEndOfThe
 			tile(x, y, 0)->setUnit(nullptr);
 	EXPECT_EQ(engine().closeOpenUfoDoors(), 2);
 	EXPECT_EQ(frame(3, 3, MapTile::WEST_WALL), 0);
+}
+
+TEST_F(TileEngineDoorsTest, TheControllersReservationKeepsTheTimeUnitsOfItsShotBack)
+{
+	fixture->fromAscii({{{"....", ".U.."}}, {{"SOLDIER", {1, 1, 0}, 0, 6}}, {}});
+	CombatUnit *soldier = battle().getUnits().front();
+	CombatItem *pistol = fixture->addItem("STR_SIDEARM", soldier, "STR_RIGHT_HAND");
+	fixture->loadItem(pistol, "STR_SIDEARM_MAG");
+	const int snap = soldier->getActionTUs(UnitAction::SNAP_SHOT, pistol);
+	ASSERT_GT(snap, 0);
+	int kind = UnitAction::SNAP_SHOT;
+	TileEngine::ControllerLink link;
+	link.reservedKind = [&]() { return kind; };
+	engine().setControllerLink(link);
+	// Enough for the door, not for the door and the snap shot: the door stays shut, unpaid.
+	soldier->setTU(snap + 3);
+	EXPECT_EQ(engine().openDoorForUnit(soldier, false, -1), MapTile::DOOR_NO_TU);
+	EXPECT_EQ(soldier->getTU(), snap + 3);
+	EXPECT_EQ(frame(1, 1, MapTile::WEST_WALL), 0);
+	kind = UnitAction::NONE;
+	EXPECT_EQ(engine().openDoorForUnit(soldier, false, -1), MapTile::UFO_DOOR_OPENING);
+	EXPECT_EQ(soldier->getTU(), snap - 1);
 }
