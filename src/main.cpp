@@ -1,6 +1,9 @@
 #include "Basescape/BasescapeState.h"
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
+#include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/TileEngine.h"
+#include "Battlescape/UnitAction.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -47,6 +50,9 @@ int main(int argc, char *argv[])
 		};
 		setSiteAndCraftNoticeMakers();
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
+		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
+		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
+		{ return engine->resolvePsiAction(action); };
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "Position.h"
 
@@ -187,6 +188,43 @@ public:
 	/// below with a floor. Returns the cell the items came to rest in.
 	MapTile *dropToFloor(MapTile *tile);
 
+	// Doors, melee, psionics and danger.
+	/// What doors and psionic attacks ask of the battle controller, which fills it in: the
+	/// kind of action whose time units it reserves, whether the unit may spend the time units
+	/// without breaking the reservation, the forced cancelling of the current action, and the
+	/// request to end the turn. Left empty, the battle's saved reservation counts, nothing is
+	/// refused and nothing is cancelled or requested.
+	struct ControllerLink
+	{
+		std::function<int()> reservedKind;
+		std::function<bool(CombatUnit *unit, int tu)> hasTUBeyondReserve;
+		std::function<void()> cancelAction;
+		std::function<void()> requestEndTurn;
+	};
+	void setControllerLink(ControllerLink link) { _controller = std::move(link); }
+	/// Opens the door the unit faces (direction -1: its body direction), or reaches by
+	/// right-click. One of MapTile's DOOR_ results, or DOOR_RESERVED when the controller
+	/// keeps the time units back. The unit pays a right-click or a UFO door here; walking
+	/// through a normal door is paid by the walk.
+	static constexpr int DOOR_RESERVED = 5;
+	int openDoorForUnit(CombatUnit *unit, bool rightClick, int direction);
+	/// Opens the UFO doors in line with the one at the position, along the wall of the part
+	/// (WEST_WALL or NORTH_WALL), up to the first cell without one.
+	void openUfoDoorRow(const Position &position, int part);
+	/// Shuts every open UFO door but one a large unit stands across; the number of cells
+	/// whose doors shut.
+	int closeOpenUfoDoors();
+	/// Whether a melee strike from the position in the direction reaches a unit (the wanted
+	/// one, when given), also up or down a slope; its cell goes to target.
+	bool findMeleeTarget(int direction, const Position &position, const CombatUnit *attacker,
+		const CombatUnit *wanted, Position *target) const;
+	/// Resolves a mind control or panic attack of the action against the unit on its target
+	/// cell; true on success.
+	bool resolvePsiAction(const UnitAction &action);
+	/// Marks the cell and the cells of the radius that an open line from its middle reaches as
+	/// in danger, for the AI to keep out of.
+	void markDangerZone(const Position &position, int radius);
+
 	/// The distance in cells over x and y, rounded half away from zero.
 	static int tileDistance(const Position &a, const Position &b);
 	/// The side of the cell with a see-through wall: its north wall 0, the west wall of the
@@ -198,6 +236,7 @@ public:
 private:
 	Battlefield *_battle;
 	const std::vector<uint16_t> *_voxelShapes;
+	ControllerLink _controller;
 	bool _personalLights;
 	/// Per shape number: no voxel of it is solid.
 	std::vector<uint8_t> _emptyShape;
