@@ -4,6 +4,7 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
@@ -102,6 +103,7 @@ BattleStandInState::BattleStandInState() : State(true)
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onMenuKey), Options::keyBattleOptions);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickSaveKey), Options::keyQuickSave);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onQuickLoadKey), Options::keyQuickLoad);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onInventoryKey), Options::keyBattleInventory);
 
 	if (b != nullptr)
 	{
@@ -274,6 +276,14 @@ void BattleStandInState::onQuickLoadKey(InputEvent *)
 	const Campaign *campaign = game->getCampaign();
 	if (campaign != nullptr && !campaign->isIronman())
 		game->pushState(new LoadGameState(ScreenOrigin::Battle, _palette));
+}
+
+// Moves cost time units, as in any battle outside debug mode.
+void BattleStandInState::onInventoryKey(InputEvent *)
+{
+	const Battlefield *b = battle();
+	if (b != nullptr && b->getSelectedUnit() != nullptr)
+		game->pushState(new InventoryState(!b->getDebugMode(), this));
 }
 
 }
