@@ -72,7 +72,6 @@ Inventory::Inventory(const Ruleset &rules, const ResourcePack *pack, bool outsid
 
 	_sections = new Surface(WIDTH, HEIGHT, 0, 0);
 	_contents = new Surface(WIDTH, HEIGHT, 0, 0);
-	_stackLayer = new Surface(WIDTH, HEIGHT, 0, 0);
 	_heldPicture = new Surface(HAND_W, HAND_H, 0, 0);
 	_warning = new WarningMessage(48, 176);
 	_warning->setColor(32);
@@ -92,7 +91,6 @@ Inventory::~Inventory()
 {
 	delete _sections;
 	delete _contents;
-	delete _stackLayer;
 	delete _heldPicture;
 	delete _warning;
 	delete _stackNumber;
@@ -347,8 +345,8 @@ void Inventory::drawSections()
 void Inventory::drawContents()
 {
 	clear(_contents);
-	clear(_stackLayer);
 	_primedMarkers.clear();
+	_stackNumbers.clear();
 	if (_unit == nullptr)
 		return;
 	for (const CombatItem *item : _unit->getInventory())
@@ -375,7 +373,6 @@ void Inventory::drawContents()
 	const MapTile *tile = _unit->getTile();
 	if (tile != nullptr && _ground != nullptr)
 	{
-		bool numbers = false;
 		for (const CombatItem *item : tile->getItems())
 		{
 			const RuleItem *rule = item->getRules();
@@ -393,16 +390,19 @@ void Inventory::drawContents()
 			const int count = getStackCount(item->getSlotX(), item->getSlotY());
 			if (count > 1)
 			{
-				_stackNumber->setX(_ground->getX() + CELL * (rule->getInventoryWidth() + column) - 4
-					- (count > 9 ? 4 : 0));
-				_stackNumber->setY(_ground->getY() + CELL * (rule->getInventoryHeight() + item->getSlotY()) - 6);
-				_stackNumber->setValue(static_cast<unsigned>(count));
-				_stackNumber->blit(_stackLayer);
-				numbers = true;
+				const int nx = _ground->getX() + CELL * (rule->getInventoryWidth() + column) - 4 - (count > 9 ? 4 : 0);
+				const int ny = _ground->getY() + CELL * (rule->getInventoryHeight() + item->getSlotY()) - 6;
+				_stackNumbers.push_back({nx, ny, count});
 			}
 		}
-		if (numbers)
-			_stackLayer->blit(_contents);
+		// The numbers go on last, above every ground picture.
+		for (const StackNumber &n : _stackNumbers)
+		{
+			_stackNumber->setX(n.x);
+			_stackNumber->setY(n.y);
+			_stackNumber->setValue(static_cast<unsigned>(n.count));
+			_stackNumber->blit(_contents);
+		}
 	}
 }
 
@@ -477,7 +477,7 @@ void Inventory::blit(Surface *surface)
 void Inventory::setPalette(SDL_Color *colors, int firstcolor, int ncolors)
 {
 	Surface::setPalette(colors, firstcolor, ncolors);
-	for (Surface *child : {_sections, _contents, _stackLayer, _heldPicture, static_cast<Surface *>(_label)})
+	for (Surface *child : {_sections, _contents, _heldPicture, static_cast<Surface *>(_label)})
 		child->setPalette(colors, firstcolor, ncolors);
 	_warning->setPalette(colors, firstcolor, ncolors);
 	_stackNumber->setPalette(getSurface()->format->palette->colors, 0, 256);

@@ -106,7 +106,13 @@ private:
 	std::map<std::pair<int, int>, int> _stackCounts;
 	std::vector<std::pair<int, int>> _primedMarkers;
 	int _pulseStep = 0;
-	Surface *_sections, *_contents, *_stackLayer, *_heldPicture;
+	Surface *_sections, *_contents, *_heldPicture;
+	struct StackNumber
+	{
+		int x, y, count;
+	};
+	/// The stack numbers of the page being drawn, put on after the pictures.
+	std::vector<StackNumber> _stackNumbers;
 	WarningMessage *_warning;
 	NumberText *_stackNumber;
 	Text *_label;
