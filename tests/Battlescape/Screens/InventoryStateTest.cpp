@@ -307,14 +307,14 @@ TEST_F(InventoryStateTest, SectionsLabelsAndThePrimedMarkerOnTheScreen)
 	Inventory *inv = state->getInventory();
 	Surface *sections = inv->getSectionLayer();
 	// The belt's first cell: outline and inside; the right hand's box.
-	EXPECT_EQ(sections->getPixel(0, 128), Inventory::OUTLINE);
-	EXPECT_EQ(sections->getPixel(16, 140), Inventory::OUTLINE);
-	EXPECT_EQ(sections->getPixel(8, 136), Inventory::INSIDE);
+	EXPECT_EQ(sections->getPixel(0, 122), Inventory::OUTLINE);
+	EXPECT_EQ(sections->getPixel(16, 134), Inventory::OUTLINE);
+	EXPECT_EQ(sections->getPixel(8, 130), Inventory::INSIDE);
 	EXPECT_EQ(sections->getPixel(31, 64), Inventory::OUTLINE);
 	EXPECT_EQ(sections->getPixel(10, 70), Inventory::INSIDE);
 	// The belt's label above it, in the shades a high-contrast text of its colour takes.
 	int label = 0, other = 0;
-	for (int y = 112; y < 128; ++y)
+	for (int y = 112; y < 122; ++y)
 		for (int x = 0; x < 40; ++x)
 		{
 			const int p = sections->getPixel(x, y);
@@ -326,13 +326,13 @@ TEST_F(InventoryStateTest, SectionsLabelsAndThePrimedMarkerOnTheScreen)
 
 	// The primed grenade at the belt's first cell throbs through its shades.
 	ASSERT_EQ(inv->getPrimedMarkers().size(), 1u);
-	EXPECT_EQ(inv->getPrimedMarkers()[0], std::make_pair(0, 128));
+	EXPECT_EQ(inv->getPrimedMarkers()[0], std::make_pair(0, 122));
 	Surface *contents = inv->getContentsLayer();
 	std::vector<int> shades;
 	for (int i = 0; i < 9; ++i)
 	{
 		inv->pulsePrimedMarkers();
-		shades.push_back(contents->getPixel(1, 129) & 15);
+		shades.push_back(contents->getPixel(1, 123) & 15);
 	}
 	const int base = shades[0];
 	const std::vector<int> expected = {base, base + 1, base + 2, base + 3, base + 4, base + 3, base + 2, base + 1, base};

@@ -133,7 +133,7 @@ TEST_F(InventoryWidgetTest, SectionsUnderPixelsAndTheirCells)
 		const char *section;
 		int cx, cy;
 	} cases[] = {{0, 64, "STR_RIGHT_HAND", 0, 0}, {31, 111, "STR_RIGHT_HAND", 0, 0}, {140, 100, "STR_LEFT_HAND", 0, 0},
-		{20, 130, "STR_BELT", 1, 0}, {63, 130, "STR_BELT", 3, 0}, {230, 75, "STR_BACK_PACK", 2, 2},
+		{20, 124, "STR_BELT", 1, 0}, {63, 137, "STR_BELT", 3, 0}, {230, 75, "STR_BACK_PACK", 2, 2},
 		{0, 152, "STR_GROUND", 0, 0}, {319, 199, "STR_GROUND", 19, 2}, {100, 10, nullptr, 100, 10},
 		{32, 64, nullptr, 32, 64}};
 	for (const auto &c : cases)
