@@ -5,6 +5,7 @@
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
@@ -117,6 +118,7 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onEndTurnKey), Options::keyBattleEndTurn);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onNextUnitKey), Options::keyBattleNextUnit);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onPreviousUnitKey), Options::keyBattlePrevUnit);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onInventoryKey), Options::keyBattleInventory);
 
 	if (b != nullptr)
 	{
@@ -450,6 +452,14 @@ void BattleStandInState::onQuickLoadKey(InputEvent *)
 	const Campaign *campaign = game->getCampaign();
 	if (campaign != nullptr && !campaign->isIronman())
 		game->pushState(new LoadGameState(ScreenOrigin::Battle, _palette));
+}
+
+// Moves cost time units, as in any battle outside debug mode.
+void BattleStandInState::onInventoryKey(InputEvent *)
+{
+	const Battlefield *b = battle();
+	if (b != nullptr && b->getSelectedUnit() != nullptr)
+		game->pushState(new InventoryState(!b->getDebugMode(), this));
 }
 
 }

@@ -47,6 +47,8 @@ public:
 	void onStateStep();
 	void onQuickSaveKey(InputEvent *action);
 	void onQuickLoadKey(InputEvent *action);
+	/// The selected unit's inventory, as the battle screen opens it.
+	void onInventoryKey(InputEvent *action);
 
 	/// The letter of the unit at that place in the battle's list: A to Z, then a to z, then
 	/// the letters again.

@@ -8,6 +8,7 @@
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
 #include "FrontEnd/BattleStandInState.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -400,6 +401,21 @@ struct ReadableScreens : FrontEndTest, ::testing::WithParamInterface<ScreenCase>
 		}
 	}
 	void onMainMenu() { show(new MainMenuState()); }
+	/// The fixture's standard battle as the game's campaign, with its map resources.
+	void onBattle()
+	{
+		{
+			Fixtures::BattleFixture fixture(sampleData());
+			fixture.writeSave(user.path(), "Battle.sav");
+		}
+		std::vector<uint16_t> &shapes = game->getResourcePack()->getVoxelData();
+		shapes.clear();
+		MapDataSet::loadLOFTEMPS(sampleData() + "GEODATA/LOFTEMPS.DAT", shapes);
+		auto *campaign = new Campaign();
+		game->setCampaign(campaign);
+		campaign->load("Battle.sav", game->getRuleset());
+		campaign->getBattle()->loadMapResources(*game->getRuleset(), game->getResourcePack());
+	}
 	/// The research of the first base, with one project under way; gives the base.
 	Base *onResearch()
 	{
@@ -811,6 +827,15 @@ const ScreenCase screens[] = {
 		 campaign->load("Battle.sav", f.game->getRuleset());
 		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
 		 f.show(new BattleStandInState());
+	 }},
+	{"Inventory", [](ReadableScreens &f) {
+		 Options::showMoreStatsInInventoryView = true;
+		 f.onBattle();
+		 f.show(new InventoryState(false, nullptr));
+	 }},
+	{"InventoryInBattle", [](ReadableScreens &f) {
+		 f.onBattle();
+		 f.show(new InventoryState(true, nullptr));
 	 }},
 	{"Manufacture", [](ReadableScreens &f) { f.onManufacture(); }},
 	{"NewProduction", [](ReadableScreens &f) { f.show(new NewManufactureListState(f.onManufacture())); }},
