@@ -16,6 +16,8 @@
 #include "FrontEnd/TestState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
+#include "Geoscape/Dialogs/FundingState.h"
+#include "Geoscape/Dialogs/GraphsState.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -44,6 +46,8 @@ int main(int argc, char *argv[])
 		BaseScreenOpeners::openPlaceLift = [](Base *base, Globe *globe, bool first) -> State * {
 			return new PlaceLiftState(base, globe, first);
 		};
+		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
+		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
