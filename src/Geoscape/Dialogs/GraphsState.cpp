@@ -83,6 +83,7 @@ GraphsState::GraphsState() : State(true)
 		button->setColor(BUTTON_COLOR);
 		button->setInvertColor(pressed);
 		add(button);
+		button->getTextWidget()->setWordWrap(false);
 		button->setText(text);
 		return button;
 	};
