@@ -2,6 +2,7 @@
 #include <string>
 #include "Campaign/Campaign.h"
 #include "Campaign/Country.h"
+#include "Engine/Font.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
@@ -33,7 +34,16 @@ FundingState::FundingState() : State(false)
 	_txtCountry = new Text(100, 9, 32, 30);
 	_txtFunding = new Text(100, 9, 140, 30);
 	_txtChange = new Text(72, 9, 240, 30);
-	_lstCountries = new TextList(260, 136, 32, 40);
+	// Whole rows only: a font taller than the list was laid out for would show the last
+	// visible row cut in half.
+	int listHeight = 136;
+	if (const Font *small = game->getResourcePack()->getFont("FONT_SMALL"))
+	{
+		const int line = small->getHeight() + small->getSpacing();
+		if (line > 0)
+			listHeight = listHeight / line * line;
+	}
+	_lstCountries = new TextList(260, listHeight, 32, 40);
 
 	setPalette("PAL_GEOSCAPE", 0);
 
