@@ -20,6 +20,8 @@
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
+#include "Geoscape/Dialogs/FundingState.h"
+#include "Geoscape/Dialogs/GraphsState.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
+		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)

@@ -65,6 +65,8 @@
 #include "Basescape/CraftWeaponsState.h"
 #include "Basescape/CraftsState.h"
 #include "Basescape/MonthlyCostsState.h"
+#include "Geoscape/Dialogs/FundingState.h"
+#include "Geoscape/Dialogs/GraphsState.h"
 #include "Basescape/SackSoldierState.h"
 #include "Basescape/SoldierArmorState.h"
 #include "Basescape/SoldierInfoState.h"
@@ -688,6 +690,21 @@ const ScreenCase screens[] = {
 	{"BaseInformation", [](ReadableScreens &f) { f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
 	{"BaseInformationWithContainment", [](ReadableScreens &f) { Options::storageLimitsEnforced = true; f.onWorldMap(); f.show(new BaseInfoState(f.game->getCampaign()->getBases()->front(), nullptr)); }},
 	{"Stores", [](ReadableScreens &f) { f.onWorldMap(); f.show(new StoresState(f.game->getCampaign()->getBases()->front())); }},
+	{"Graphs", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.game->getCampaign()->setGraphRegionToggles("1111111111111111111");
+		 f.show(new GraphsState());
+	 }, true},
+	{"GraphsCountries", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new GraphsState())->onIncomeClick(nullptr);
+	 }, true},
+	{"GraphsFinance", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.game->getCampaign()->setGraphFinanceToggles("11111");
+		 f.show(new GraphsState())->onFinanceClick(nullptr);
+	 }, true},
+	{"Funding", [](ReadableScreens &f) { f.onWorldMap(); f.show(new FundingState()); }},
 	{"MonthlyCosts", [](ReadableScreens &f) { f.onWorldMap(); f.show(new MonthlyCostsState(f.game->getCampaign()->getBases()->front())); }},
 	{"Transfers", [](ReadableScreens &f) {
 		 f.onWorldMap();

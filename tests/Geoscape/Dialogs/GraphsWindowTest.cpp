@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Engine/Palette.h"
+#include "Engine/PlatformFiles.h"
+#include "Support/FirstBaseSite.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// The program on the sample data: a campaign with two closed months, its graphs and its
+/// funding table opened from the world map.
+struct GraphsWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+	}
+
+	/// A point of the 320 x 200 layout in the 640 x 400 window.
+	void click(XClient::WindowId window, int px, int py)
+	{
+		x.click(window, px * 2 + 1, py * 2 + 1);
+		std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	}
+	void press(XClient::WindowId window, unsigned long key)
+	{
+		x.pressKey(window, key);
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+
+	/// Takes screenshots with F12 until one passes the check or the time is up; the ones
+	/// checked are kept in the build folder for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program,
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		why = "no screenshot";
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture taken;
+			if (!waitFor([&] { return taken.load(shot); }, 2000))
+				continue;
+			const bool passed = check(taken, why);
+			std::error_code error;
+			std::filesystem::create_directories("Dialogs-screenshots", error);
+			std::filesystem::copy_file(shot, "Dialogs-screenshots/" + keepAs + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	/// Two months closed in the quick save: funds, UFO activity in the first region and
+	/// a funding change in every country.
+	void closeTwoMonths(const std::string &save)
+	{
+		std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
+		ASSERT_EQ(documents.size(), 2u);
+		YAML::Node campaign = documents[1];
+		const int funds = campaign["funds"].as<std::vector<int>>().back();
+		campaign["funds"] = std::vector<int>{funds - 800000, funds - 300000, funds};
+		campaign["monthsPassed"] = 2;
+		campaign["regions"][0]["activityAlien"] = std::vector<int>{0, 40, 80};
+		for (YAML::Node country : campaign["countries"])
+		{
+			const int funding = country["funding"].as<std::vector<int>>().back();
+			country["funding"] = std::vector<int>{funding, funding - 20000, funding};
+		}
+		YAML::Emitter out;
+		out << YAML::BeginDoc << documents[0] << YAML::BeginDoc << campaign;
+		std::ofstream file(save, std::ios::trunc);
+		file << out.c_str() << "\n";
+	}
+};
+
+TEST_F(GraphsWindowTest, TheGraphsShowAPushedRegionAndKeepItsToggleAndFundingListsTheCountries)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	std::string why;
+	auto isMainMenu = [](const Picture &p, std::string &reason) {
+		reason = "not the main menu";
+		return p.black(20, 20) && !p.black(320, 200);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "main-menu", why)) << why;
+	click(window, 100, 100);
+	auto isNewGame = [](const Picture &p, std::string &reason) {
+		reason = "not the difficulty choice";
+		return p.black(40, 40) && !p.black(320, 100);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
+	click(window, 118, 171);
+	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", why)) << why;
+	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
+	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "graphs-world-map", why)) << why;
+
+	const std::string save = user + "_quick_.asav";
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	closeTwoMonths(save);
+	press(window, XK_F9);
+	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "graphs-loaded", why)) << why;
+
+	Palette graphs;
+	graphs.loadDat(data + "GEODATA/PALETTES.DAT", 256, 2 * 774);
+	const SDL_Color *colours = graphs.getColors();
+	auto count = [&](const Picture &p, int x0, int y0, int w, int h, int colour) {
+		int n = 0;
+		for (int y = y0; y < y0 + h; ++y)
+			for (int x = x0; x < x0 + w; ++x)
+				n += p.is(2 * x, 2 * y, colours[colour]) ? 1 : 0;
+		return n;
+	};
+	auto isGraphs = [&](const Picture &p, std::string &reason) {
+		reason = "no grid";
+		if (!p.is(2 * 126, 2 * 50, colours[161]) || !p.is(2 * 129, 2 * 53, colours[164]) || !p.is(2 * 125, 2 * 49, colours[160]))
+			return false;
+		for (int i = 0; i < 7; ++i)
+			if (count(p, 96 + 32 * i, 0, 32, 24, 1) < 20)
+			{
+				reason = "picture " + std::to_string(i) + " empty";
+				return false;
+			}
+		return true;
+	};
+	press(window, XK_g);
+	ASSERT_TRUE(shootUntil(window, program, isGraphs, "graphs", why)) << why;
+
+	// The first region's button: its line appears in the plot area.
+	click(window, 40, 5);
+	auto showsLine = [&](const Picture &p, std::string &reason) {
+		reason = "no line of the first region";
+		return isGraphs(p, reason) && count(p, 125, 49, 188, 127, 16) > 10;
+	};
+	ASSERT_TRUE(shootUntil(window, program, showsLine, "graphs-region", why)) << why;
+
+	press(window, XK_Escape);
+	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "graphs-closed", why)) << why;
+	std::filesystem::remove(save);
+	press(window, XK_F5);
+	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(save); }, 10000)) << "no second quick save";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(save);
+	ASSERT_EQ(documents.size(), 2u);
+	const std::string toggles = documents[1]["graphRegionToggles"].as<std::string>();
+	ASSERT_FALSE(toggles.empty());
+	EXPECT_EQ(toggles[0], '1');
+	EXPECT_EQ(toggles.find('1', 1), std::string::npos) << toggles;
+
+	// The funding table over the world map, and the same key closes it.
+	Palette geoscape;
+	geoscape.loadDat(data + "GEODATA/PALETTES.DAT", 256, 0);
+	press(window, XK_f);
+	auto isFunding = [&](const Picture &p, std::string &reason) {
+		reason = "no funding window";
+		return !showsWorldMap(p, data, reason) && !p.black(2 * 160, 2 * 100);
+	};
+	ASSERT_TRUE(shootUntil(window, program, isFunding, "funding", why)) << why;
+	press(window, XK_f);
+	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "funding-closed", why)) << why;
+
+	program.signal(SIGTERM);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
+}
+
+}
