@@ -39,6 +39,16 @@ BattlescapeGame::BattlescapeGame(Battlefield *battle, BattleScreen *screen)
 	cancelAction(false);
 	_currentAction.type = UnitAction::NONE;
 	_currentAction.choosingTarget = false;
+	// Doors and psionics ask the controller for the reserve and may end the action or the turn.
+	if (TileEngine *engine = _battle != nullptr ? _battle->getTileEngine() : nullptr)
+	{
+		TileEngine::ControllerLink link;
+		link.reservedKind = [this] { return int(_tuReserved); };
+		link.hasTUBeyondReserve = [this](CombatUnit *unit, int tu) { return hasTUBeyondReserve(unit, tu, false); };
+		link.cancelAction = [this] { cancelAction(true); };
+		link.requestEndTurn = [this] { requestEndTurn(); };
+		engine->setControllerLink(std::move(link));
+	}
 }
 
 BattlescapeGame::~BattlescapeGame()

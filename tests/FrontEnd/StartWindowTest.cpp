@@ -179,14 +179,14 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 		}
 	};
 	// The aliens are at work: a notice that came up in the meantime takes the key first and
-	// is closed by Enter, and the key is pressed again.
+	// is closed by its key, and the key is pressed again.
 	YAML::Node saved;
 	auto quickSaved = [&](std::string &text, const std::string &before) {
 		for (int attempt = 0; attempt < 8; ++attempt)
 		{
 			if (attempt > 0)
 			{
-				x.pressKey(window, XK_Return);
+				x.pressKey(window, XK_Escape);
 				std::this_thread::sleep_for(std::chrono::milliseconds(500));
 				x.pressKey(window, XK_F5);
 			}
@@ -201,11 +201,10 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_GT(savedAt, 12 * 3600 + 3600) << first;
 	EXPECT_EQ(saved["time"]["month"].as<int>(), 1);
 
-	// The quick load goes back to that time, at the slowest speed: a save made at once is
-	// minutes later, where the clock left running would be hours later.
+	// The quick load goes back to that time: a save made at once is minutes later. The clock
+	// is slowed first, so that no notice of the aliens' comes up to take the load's key.
+	x.pressKey(window, XK_1);
 	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	x.pressKey(window, XK_Return);
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	x.pressKey(window, XK_F9);
 	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 	EXPECT_TRUE(shootUntil(window, program, worldMap, "world-map-loaded", why)) << why;

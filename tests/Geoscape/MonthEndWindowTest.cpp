@@ -77,7 +77,11 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 			reported = true;
 			break;
 		}
+		// Enter closes a notice with an OK, Escape one with only a close button (or opens
+		// the world map's menu, which the next Escape closes again).
 		x.pressKey(window, XK_Return);
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		x.pressKey(window, XK_Escape);
 	}
 	ASSERT_TRUE(reported) << "no quick save after the month's end";
 	EXPECT_EQ(saved["monthsPassed"].as<int>(), 1);
