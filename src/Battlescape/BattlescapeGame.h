@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include "Position.h"
 #include "UnitAction.h"
@@ -155,6 +156,7 @@ public:
 		_rules = rules;
 		_difficulty = difficulty;
 	}
+	const Ruleset *getRules() const { return _rules; }
 
 private:
 	Battlefield *_battle;
@@ -171,6 +173,9 @@ private:
 	bool _visionCurrent = false;
 	const Ruleset *_rules = nullptr;
 	int _difficulty = 0;
+	/// What the tile engine's blast hooks reach the controller through; it goes with the
+	/// controller, so an engine that outlives it queues nothing.
+	std::shared_ptr<BattlescapeGame *> _hookOwner;
 
 	/// The next AI unit, or the end of the turn when none is left.
 	void selectNextAiUnit(bool markCurrent);
