@@ -29,8 +29,9 @@ class BattlescapeGame
 public:
 	/// What the controller makes or asks of the action states, the AI and the tile engine's
 	/// doors, psionics and terrain explosions. Each of them fills its entry in when it is
-	/// built; an empty entry makes nothing, answers none and closes nothing. A maker always
-	/// returns a new state: none in the queue would stand for the end of the turn.
+	/// built (the explosion and the pending detonation come filled in); an empty entry makes
+	/// nothing, answers none and closes nothing. A maker always returns a new state: none in
+	/// the queue would stand for the end of the turn.
 	struct Links
 	{
 		/// The walk, turn and shot of an action.
