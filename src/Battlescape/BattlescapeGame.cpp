@@ -5,6 +5,7 @@
 #include "Battlefield.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
+#include "ExplosionBState.h"
 #include "Pathfinding.h"
 #include "TileEngine.h"
 #include "Engine/Language.h"
@@ -23,9 +24,20 @@ namespace
 /// The tile engine's look around a position reaches the units closer than this, in cells.
 const int LOOK_RADIUS = 100;
 
+/// The entries whose states are built: explosions and the terrain waiting to explode.
+BattlescapeGame::Links builtLinks()
+{
+	BattlescapeGame::Links links;
+	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
+	{ return new ExplosionBState(game, voxel, item, unit, tile); };
+	links.findPendingDetonation = [](TileEngine *engine)
+	{ return engine != nullptr ? engine->findPendingDetonation() : nullptr; };
+	return links;
 }
 
-BattlescapeGame::Links BattlescapeGame::links;
+}
+
+BattlescapeGame::Links BattlescapeGame::links = builtLinks();
 bool BattlescapeGame::debugHandover = false;
 
 BattlescapeGame::BattlescapeGame(Battlefield *battle, BattleScreen *screen)
@@ -34,6 +46,26 @@ BattlescapeGame::BattlescapeGame(Battlefield *battle, BattleScreen *screen)
 	  _endTurnQueued(false), _kneelReserved(false)
 {
 	debugHandover = false;
+	if (TileEngine *engine = _battle->getTileEngine())
+	{
+		_hookOwner = std::make_shared<BattlescapeGame *>(this);
+		std::weak_ptr<BattlescapeGame *> owner = _hookOwner;
+		TileEngine::BlastHooks hooks;
+		hooks.currentActionKind = [owner]()
+		{
+			const auto game = owner.lock();
+			return game ? (*game)->_currentAction.type : UnitAction::NONE;
+		};
+		// Right behind the running state: the hit or blast that killed the unit finishes first,
+		// and the deaths the casualty check queues there go before it.
+		hooks.queueDeathBlast = [owner](const Position &voxel, CombatUnit *unit)
+		{
+			const auto game = owner.lock();
+			if (game && links.explosion)
+				(*game)->queueAfterFront(links.explosion(*game, voxel, nullptr, unit, nullptr));
+		};
+		engine->setBlastHooks(std::move(hooks));
+	}
 	// Units already down when the battle opens die without a scream.
 	checkCasualties(nullptr, nullptr, true, false);
 	cancelAction(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include "Position.h"
 #include "UnitAction.h"
@@ -28,8 +29,9 @@ class BattlescapeGame
 public:
 	/// What the controller makes or asks of the action states, the AI and the tile engine's
 	/// doors, psionics and terrain explosions. Each of them fills its entry in when it is
-	/// built; an empty entry makes nothing, answers none and closes nothing. A maker always
-	/// returns a new state: none in the queue would stand for the end of the turn.
+	/// built (the explosion and the pending detonation come filled in); an empty entry makes
+	/// nothing, answers none and closes nothing. A maker always returns a new state: none in
+	/// the queue would stand for the end of the turn.
 	struct Links
 	{
 		/// The walk, turn and shot of an action.
@@ -155,6 +157,7 @@ public:
 		_rules = rules;
 		_difficulty = difficulty;
 	}
+	const Ruleset *getRules() const { return _rules; }
 
 private:
 	Battlefield *_battle;
@@ -171,6 +174,9 @@ private:
 	bool _visionCurrent = false;
 	const Ruleset *_rules = nullptr;
 	int _difficulty = 0;
+	/// What the tile engine's blast hooks reach the controller through; it goes with the
+	/// controller, so an engine that outlives it queues nothing.
+	std::shared_ptr<BattlescapeGame *> _hookOwner;
 
 	/// The next AI unit, or the end of the turn when none is left.
 	void selectNextAiUnit(bool markCurrent);
