@@ -65,22 +65,35 @@ BattlescapeGame::BattlescapeGame(Battlefield *battle, BattleScreen *screen)
 				(*game)->queueAfterFront(links.explosion(*game, voxel, nullptr, unit, nullptr));
 		};
 		engine->setBlastHooks(std::move(hooks));
+		// Doors and psionics ask the controller for the reserve and may end the action or the turn.
+		TileEngine::ControllerLink link;
+		link.reservedKind = [owner]
+		{
+			const auto game = owner.lock();
+			return game ? int((*game)->_tuReserved) : int(UnitAction::NONE);
+		};
+		link.hasTUBeyondReserve = [owner](CombatUnit *unit, int tu)
+		{
+			const auto game = owner.lock();
+			return !game || (*game)->hasTUBeyondReserve(unit, tu, false);
+		};
+		link.cancelAction = [owner]
+		{
+			if (const auto game = owner.lock())
+				(*game)->cancelAction(true);
+		};
+		link.requestEndTurn = [owner]
+		{
+			if (const auto game = owner.lock())
+				(*game)->requestEndTurn();
+		};
+		engine->setControllerLink(std::move(link));
 	}
 	// Units already down when the battle opens die without a scream.
 	checkCasualties(nullptr, nullptr, true, false);
 	cancelAction(false);
 	_currentAction.type = UnitAction::NONE;
 	_currentAction.choosingTarget = false;
-	// Doors and psionics ask the controller for the reserve and may end the action or the turn.
-	if (TileEngine *engine = _battle != nullptr ? _battle->getTileEngine() : nullptr)
-	{
-		TileEngine::ControllerLink link;
-		link.reservedKind = [this] { return int(_tuReserved); };
-		link.hasTUBeyondReserve = [this](CombatUnit *unit, int tu) { return hasTUBeyondReserve(unit, tu, false); };
-		link.cancelAction = [this] { cancelAction(true); };
-		link.requestEndTurn = [this] { requestEndTurn(); };
-		engine->setControllerLink(std::move(link));
-	}
 }
 
 BattlescapeGame::~BattlescapeGame()
