@@ -1,7 +1,9 @@
 #include "Basescape/BasescapeState.h"
+#include "Basescape/CraftEquipmentState.h"
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitAction.h"
 #include "Engine/Exception.h"
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
 		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
 		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
+		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };

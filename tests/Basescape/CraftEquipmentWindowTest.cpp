@@ -98,9 +98,12 @@ TEST_F(CraftEquipmentWindowTest, TheKestrelTakesTheGrenadeStockAndTheSaveHoldsNo
 	// The whole stock of grenades aboard with a right click on their right arrow.
 	click(window, RIGHT_ARROW_X, LIST_Y + ROW_HEIGHT * row + 4, 3);
 	ASSERT_TRUE(settle(window, program, "equipment-grenades-aboard", why)) << why;
-	// The inventory button, then the OKs of the equipment, the craft and the craft list.
+	// The inventory button, then the OKs of the inventory, the equipment, the craft and the
+	// craft list.
 	click(window, 80, 184);
 	ASSERT_TRUE(settle(window, program, "equipment-inventory", why)) << why;
+	click(window, 254, 12);
+	ASSERT_TRUE(settle(window, program, "equipment-after-inventory", why)) << why;
 	click(window, 240, 184);
 	click(window, 160, 180);
 	click(window, 160, 184);
