@@ -94,8 +94,7 @@ CraftArmorState::~CraftArmorState() = default;
 
 Craft *CraftArmorState::getCraft() const
 {
-	const std::vector<Craft *> &crafts = *_base->getCrafts();
-	return _craftIndex < crafts.size() ? crafts[_craftIndex] : nullptr;
+	return _base->getCraftAt(_craftIndex);
 }
 
 void CraftArmorState::init()

@@ -176,8 +176,7 @@ CraftEquipmentState::~CraftEquipmentState() = default;
 
 Craft *CraftEquipmentState::getCraft() const
 {
-	const std::vector<Craft *> &crafts = *_base->getCrafts();
-	return _craftIndex < crafts.size() ? crafts[_craftIndex] : nullptr;
+	return _base->getCraftAt(_craftIndex);
 }
 
 void CraftEquipmentState::init()

@@ -113,8 +113,7 @@ CraftSoldiersState::~CraftSoldiersState() = default;
 
 Craft *CraftSoldiersState::getCraft() const
 {
-	const std::vector<Craft *> &crafts = *_base->getCrafts();
-	return _craftIndex < crafts.size() ? crafts[_craftIndex] : nullptr;
+	return _base->getCraftAt(_craftIndex);
 }
 
 void CraftSoldiersState::init()

@@ -48,6 +48,8 @@ public:
 	const std::vector<Soldier *> *getSoldiers() const { return &_soldiers; }
 	std::vector<Craft *> *getCrafts() { return &_crafts; }
 	const std::vector<Craft *> *getCrafts() const { return &_crafts; }
+	/// The craft at the index in the hangar list; none past its end (a list changed under a screen).
+	Craft *getCraftAt(size_t index) const { return index < _crafts.size() ? _crafts[index] : nullptr; }
 	std::vector<Transfer *> *getTransfers() { return &_transfers; }
 	const std::vector<Transfer *> *getTransfers() const { return &_transfers; }
 	ItemStock *getItems() { return _items; }
