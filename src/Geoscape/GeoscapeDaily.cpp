@@ -41,12 +41,6 @@ const char *const ALIEN_SUPPLY = "STR_ALIEN_SUPPLY";
 /// Item battle type of firearms.
 const int FIREARM = 1;
 
-void addUnlessKnown(std::vector<const RuleResearch *> &list, const RuleResearch *topic)
-{
-	if (std::find(list.begin(), list.end(), topic) == list.end())
-		list.push_back(topic);
-}
-
 }
 
 void GeoscapeUpdates::runDailyUpdate()
@@ -131,7 +125,7 @@ void GeoscapeUpdates::completeResearch(Base &base, ResearchJob *project, std::ve
 	for (const std::string &name : topic->getGetOneFree())
 		if (!_campaign.hasDiscovered(name))
 			if (const RuleResearch *free = _rules.getResearch(name))
-				addUnlessKnown(candidates, free);
+				candidates.push_back(free);
 	if (!candidates.empty())
 	{
 		bonus = candidates[static_cast<size_t>(RNG::generate(0, static_cast<int>(candidates.size()) - 1))];
