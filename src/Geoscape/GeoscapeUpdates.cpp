@@ -73,8 +73,9 @@ void addTo(std::vector<int> &months, int64_t points)
 	months.back() = clampToInt(int64_t(months.back()) + points);
 }
 
-/// Points to the first region and the first country at the place.
-void addAlienActivity(Campaign &campaign, double lon, double lat, int points)
+}
+
+void GeoscapeUpdates::addAlienActivity(Campaign &campaign, double lon, double lat, int points)
 {
 	for (Region *region : *campaign.getRegions())
 	{
@@ -92,8 +93,6 @@ void addAlienActivity(Campaign &campaign, double lon, double lat, int points)
 			break;
 		}
 	}
-}
-
 }
 
 GeoscapeUpdates::GeoscapeUpdates(Campaign &campaign, const Ruleset &rules, const LandMap &land,
@@ -346,14 +345,6 @@ void GeoscapeUpdates::createMonthlyTerrorMission()
 			rule->pickRace(static_cast<uint32_t>(std::max(0, _campaign.getMonthsPassed()))), 150);
 		return;
 	}
-}
-
-void GeoscapeUpdates::runDailyUpdate()
-{
-}
-
-void GeoscapeUpdates::runHourlyUpdate()
-{
 }
 
 void GeoscapeUpdates::runHalfHourUpdate()

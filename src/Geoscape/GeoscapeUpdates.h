@@ -17,6 +17,8 @@ class LandMap;
 class Language;
 class NoticeSink;
 class Region;
+class ResearchJob;
+class RuleResearch;
 class RuleAlienMission;
 class Ruleset;
 class TerrorSite;
@@ -60,6 +62,10 @@ public:
 	void createMonthlyAlienMissions(bool firstMonth);
 	/// A terror mission in a region with cities that has none yet, if one is drawn in 40 tries.
 	void createMonthlyTerrorMission();
+	/// Each alien base orders a supply mission to its region at a chance of 6 in 100.
+	void spawnAlienSupplyMissions();
+	/// Points to the first region and the first country at the place.
+	static void addAlienActivity(Campaign &campaign, double lon, double lat, int points);
 
 	/// The first UFO of the list that spots the base for a retaliation, or none.
 	static Ufo *findRetaliationSpotter(const std::vector<Ufo *> &ufos, const Base &base, int difficulty);
@@ -96,6 +102,8 @@ private:
 	InterceptionHost &_interceptions;
 	bool _clockPaused = false;
 	bool _warnedNoTerrorRule = false;
+	bool _warnedNoAlienBaseRule = false;
+	bool _warnedNoSupplyRule = false;
 
 	/// Step B; false when the update must end here.
 	bool advanceUfos();
@@ -121,6 +129,22 @@ private:
 	bool retaliateAgainst(const Base &base);
 	/// Month-end psionic training of the base; true when its labs train at the month's end.
 	bool trainPsionics(Base &base);
+	/// The hourly passes over the bases.
+	void repairAndRearm(Base &base);
+	/// True when a transfer of the base was delivered this hour.
+	bool advanceTransfers(Base &base);
+	void advanceProductions(Base &base);
+	/// The daily steps of one base.
+	void advanceConstruction(Base &base);
+	void advanceResearch(Base &base);
+	/// The finished project's results, its notices, and the same project elsewhere stopped;
+	/// projects of the finished list that stop with it are taken off that list.
+	void completeResearch(Base &base, ResearchJob *project, std::vector<ResearchJob *> &finished);
+	/// The topic's firearm needs ammunition not yet researched.
+	bool needsAmmunitionResearch(const RuleResearch &topic) const;
+	void trainPsionicsDaily(Base &base);
+	/// The alien bases' daily points.
+	void addAlienBaseActivity();
 	/// The mission rule of that kind, or none with a warning.
 	const RuleAlienMission *missionRule(const std::string &type) const;
 };

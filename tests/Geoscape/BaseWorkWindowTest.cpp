@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Campaign/Base.h"
+#include "Campaign/BaseFacility.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/GameClock.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/ResearchJob.h"
+#include "Campaign/Transfer.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Rules/RuleResearch.h"
+#include "Rules/Ruleset.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+const char *const TOPIC = "STR_BEAM_WEAPONS";
+const char *const DELIVERED = "STR_CARBINE";
+
+bool black(const Picture &p, int x, int y)
+{
+	return p.black(unsigned(x * 2), unsigned(y * 2));
+}
+
+/// A campaign on the sample data an hour before the 10th, with a store, a project and a
+/// delivery all due at midnight, and the automatic save on.
+struct BaseWorkWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+	int carbines = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+		Options::declareOptions();
+		Options::resetDefault();
+		writeSave();
+		dir.write("config/options.cfg", "options:\n  autosave: true\n");
+	}
+
+	void writeSave()
+	{
+		const std::string oldData = Options::dataFolder, oldUser = Options::userFolder;
+		Options::dataFolder = data;
+		Options::userFolder = user;
+		Options::searchFolders.clear();
+		{
+			Ruleset rules;
+			rules.load("Keru1Ruleset");
+			rules.sortLists();
+			std::unique_ptr<Campaign> campaign(rules.newSave());
+			campaign->setName(L"Base work");
+			campaign->setMonthsPassed(0);
+			*campaign->getTime() = GameClock(0, 0, 23, 5, 9, 1, 1999);
+			Base *base = campaign->getBases()->front();
+			base->setName(L"Alpha");
+			base->setLongitude(250 * 3.141592653589793 / 180);
+			base->setLatitude(-40 * 3.141592653589793 / 180);
+			auto *depot = new BaseFacility(rules.getBaseFacility("STR_SUPPLY_DEPOT"), base);
+			depot->load(YAML::Load("{x: 5, y: 5, buildTime: 1}"));
+			base->getFacilities()->push_back(depot);
+			auto *job = new ResearchJob(rules.getResearch(TOPIC));
+			// Every scientist on it, one day short.
+			const int scientists = std::max(1, base->getScientists());
+			job->setAssigned(scientists);
+			job->setCost(rules.getResearch(TOPIC)->getCost());
+			job->setSpent(job->getCost() - scientists);
+			base->setScientists(0);
+			base->addResearch(job);
+			auto transfer = std::make_unique<Transfer>(1);
+			ASSERT_TRUE(transfer->load(YAML::Load(std::string("{hours: 1, itemId: ") + DELIVERED + ", itemQty: 5}"),
+				base, &rules, campaign.get()));
+			base->getTransfers()->push_back(transfer.release());
+			carbines = base->getItems()->getItem(DELIVERED);
+			campaign->save("Work.sav");
+		}
+		Options::dataFolder = oldData;
+		Options::userFolder = oldUser;
+	}
+
+	void click(XClient::WindowId window, int px, int py)
+	{
+		x.click(window, px * 2 + 1, py * 2 + 1);
+		std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	}
+
+	/// Screenshots until one passes the check; the last one is kept for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program,
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		why = "no screenshot";
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture picture;
+			if (!waitFor([&] { return picture.load(shot); }, 2000))
+				continue;
+			const bool passed = check(picture, why);
+			std::error_code error;
+			std::filesystem::create_directories("Geoscape-screenshots", error);
+			std::filesystem::copy_file(shot, "Geoscape-screenshots/" + keepAs + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+	std::string logText()
+	{
+		return PlatformFiles::fileExists(user + "orvane.log") ? dir.read("user/orvane.log") : std::string();
+	}
+
+	/// The campaign part of a save once it can be read whole.
+	bool readSave(const std::string &file, YAML::Node &campaign)
+	{
+		try
+		{
+			const std::vector<YAML::Node> docs = YAML::LoadAll(dir.read("user/" + file));
+			if (docs.size() != 2 || !docs[1]["bases"])
+				return false;
+			campaign = docs[1];
+			return true;
+		}
+		catch (const std::exception &)
+		{
+			return false;
+		}
+	}
+};
+
+TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomatically)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window; status " << program.status() << "\n" << logText();
+	auto menu = [](const Picture &p, std::string &why) {
+		why = "not the main menu";
+		return p.width == 640 && black(p, 10, 10) && !black(p, 160, 100);
+	};
+	std::string why;
+	ASSERT_TRUE(shootUntil(window, program, menu, "base-work-menu", why)) << why;
+
+	// Load, the one save of the list.
+	click(window, 110, 128);
+	auto list = [](const Picture &p, std::string &why) {
+		why = "no full-screen list";
+		return p.width == 640 && !black(p, 10, 10) && !black(p, 310, 195);
+	};
+	ASSERT_TRUE(shootUntil(window, program, list, "base-work-load-list", why)) << why;
+	click(window, 40, 45);
+	Picture loaded;
+	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
+	auto firstMap = [&](const Picture &p, std::string &why) {
+		loaded = p;
+		return showsWorldMap(p, data, why);
+	};
+	ASSERT_TRUE(shootUntil(window, program, firstMap, "base-work-loaded", why)) << why;
+
+	// An hour a tick: midnight brings the stand-ins, closed one by one, and the save.
+	x.pressKey(window, XK_5);
+	// A stand-in: one flat window across the middle of the globe.
+	auto notice = [&](const Picture &p, std::string &why) {
+		why = "no notice over the world map";
+		return p.width == 640 && p.at(100, 230) == p.at(480, 230) && !(p.at(100, 230) == loaded.at(100, 230)) &&
+			!(p.at(480, 230) == loaded.at(480, 230));
+	};
+	EXPECT_TRUE(shootUntil(window, program, notice, "base-work-notice", why)) << why;
+	const std::string autosave = user + Campaign::AUTOSAVE_GEOSCAPE;
+	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (std::chrono::steady_clock::now() < end && !program.exited() && !PlatformFiles::fileExists(autosave))
+	{
+		x.pressKey(window, XK_Return);
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+	ASSERT_TRUE(PlatformFiles::fileExists(autosave)) << "no automatic save";
+	for (int i = 0; i < 4; ++i)
+	{
+		x.pressKey(window, XK_Return);
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	}
+	EXPECT_TRUE(shootUntil(window, program, worldMap, "base-work-after", why)) << why;
+
+	// The quick save holds the finished store, the topic and the delivery.
+	YAML::Node saved;
+	ASSERT_TRUE(waitFor([&] {
+		std::filesystem::remove(user + Campaign::QUICKSAVE);
+		x.pressKey(window, XK_F5);
+		return waitFor([&] { return readSave(Campaign::QUICKSAVE, saved); }, 3000);
+	}, 20000)) << "no quick save";
+	const YAML::Node base = saved["bases"][0];
+	bool depotBuilt = false;
+	for (const YAML::Node &facility : base["facilities"])
+		if (facility["type"].as<std::string>() == "STR_SUPPLY_DEPOT" && facility["x"].as<int>(-1) == 5 &&
+			facility["y"].as<int>(-1) == 5)
+			depotBuilt = facility["buildTime"].as<int>(0) == 0;
+	EXPECT_TRUE(depotBuilt);
+	bool discovered = false;
+	for (const YAML::Node &topic : saved["discovered"])
+		discovered = discovered || topic.as<std::string>() == TOPIC;
+	EXPECT_TRUE(discovered);
+	EXPECT_FALSE(base["research"] && base["research"].size() > 0);
+	EXPECT_EQ(base["items"][DELIVERED].as<int>(0), carbines + 5);
+	EXPECT_FALSE(base["transfers"] && base["transfers"].size() > 0 &&
+		base["transfers"][0]["hours"].as<int>(0) > 0);
+
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+}
+
+}
