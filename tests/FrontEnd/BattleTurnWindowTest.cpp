@@ -129,8 +129,17 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195); },
 		"hostile-turn", &hostileTurn));
-	// Closed: the aliens and the civilians play, then the pop-up of turn 2.
+	// Closed: the aliens and the civilians play, then the pop-up of turn 2. Their moves redraw
+	// the stand-in in between, so the pop-up is awaited once the screen has kept still.
 	press(window, XK_Return);
+	Picture moving, still;
+	ASSERT_TRUE(shootUntil(window, program,
+		[&](const Picture &p) {
+			const bool kept = p.width == 640 && moving.width == 640 && !windowDiffers(p, moving);
+			moving = p;
+			return kept && windowDiffers(p, hostileTurn) && windowDiffers(p, standIn);
+		},
+		"after-hostile-turn", &still));
 	Picture playerTurn;
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, hostileTurn) && windowDiffers(p, standIn); },

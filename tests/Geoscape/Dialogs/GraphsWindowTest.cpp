@@ -59,9 +59,10 @@ struct GraphsWindowTest : ::testing::Test
 	/// Takes screenshots with F12 until one passes the check or the time is up; the ones
 	/// checked are kept in the build folder for a person to look at.
 	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
+		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why,
+		int milliseconds = 30000)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 		why = "no screenshot";
 		while (std::chrono::steady_clock::now() < end && !program.exited())
 		{
@@ -197,8 +198,14 @@ TEST_F(GraphsWindowTest, TheGraphsShowAPushedRegionAndKeepItsToggleAndFundingLis
 		return !showsWorldMap(p, data, reason) && !p.black(2 * 160, 2 * 100);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isFunding, "funding", why)) << why;
-	press(window, XK_f);
-	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "funding-closed", why)) << why;
+	// Under a slow build the key may reach the table before it listens: pressed again then.
+	bool closed = false;
+	for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+	{
+		press(window, XK_f);
+		closed = shootUntil(window, program, isWorldMap, "funding-closed", why, 10000);
+	}
+	ASSERT_TRUE(closed) << why;
 
 	program.signal(SIGTERM);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 10000));
