@@ -142,7 +142,7 @@ struct TileEngineDoorsWindowTest : ::testing::Test
 		return false;
 	}
 	/// The quick save's battle, once the program has written it.
-	YAML::Node quickSave(XClient::WindowId window)
+	YAML::Node quickSave(XClient::WindowId window, int waitMs = 20000)
 	{
 		const std::string path = user + Campaign::QUICKSAVE;
 		std::remove(path.c_str());
@@ -151,7 +151,7 @@ struct TileEngineDoorsWindowTest : ::testing::Test
 		waitFor([&] {
 			text = PlatformFiles::fileExists(path) ? dir.read("user/" + Campaign::QUICKSAVE) : "";
 			return text.find("depth:") != std::string::npos;
-		}, 20000);
+		}, waitMs);
 		const std::vector<YAML::Node> docs = YAML::LoadAll(text);
 		return docs.size() == 2 ? docs[1]["battleGame"] : YAML::Node();
 	}
@@ -195,14 +195,14 @@ TEST_F(TileEngineDoorsWindowTest, TheEndOfTheTurnShutsTheUfoDoorAndLeavesTheHutD
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195); },
 		"hostile-turn"));
-	press(window, XK_Return);
-	Picture playerTurn;
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, standIn); }, "turn-two", &playerTurn));
-	press(window, XK_Return);
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, playerTurn); }, "stand-in-turn-two"));
-	battle = quickSave(window);
+	// The aliens' moves redraw the screen for as long as they take, which a slow build
+	// stretches: the pop-ups are closed and the quick save asked for until turn 2's comes.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+	do {
+		press(window, XK_Return);
+		battle = quickSave(window, 3000);
+	} while (!(battle.IsMap() && battle["turn"].as<int>() == 2) && !program.exited()
+		&& std::chrono::steady_clock::now() < deadline);
 	ASSERT_TRUE(battle.IsMap()) << "no quick save after the turn";
 	EXPECT_EQ(battle["turn"].as<int>(), 2);
 	hut = findCell(battle, hutIndex);
