@@ -123,8 +123,9 @@ DogfightState::DogfightState(Globe *globe, Craft *craft, Ufo *ufo)
 	_btnAggressive = new ImageButton(36, 15);
 	_btnDisengage = new ImageButton(36, 15);
 	_btnUfo = new ImageButton(36, 17);
-	_txtAmmo[0] = new Text(16, 9);
-	_txtAmmo[1] = new Text(16, 9);
+	// Wide enough for three digits of the sample font.
+	_txtAmmo[0] = new Text(19, 9);
+	_txtAmmo[1] = new Text(19, 9);
 	_txtDistance = new Text(40, 9);
 	_preview = new InteractiveSurface(WIDTH, HEIGHT);
 	_txtStatus = new Text(150, 9);

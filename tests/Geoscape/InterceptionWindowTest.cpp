@@ -18,8 +18,9 @@ struct InterceptionWindowTest : ProgramWindowTest
 	InterceptionWindowTest() : ProgramWindowTest("Geoscape-screenshots", Misses::Apart) {}
 };
 
-/// The first Talon of the new base one step from a flying Skiff it chases; the Skiff's id.
-int setUpChase(std::vector<YAML::Node> &documents)
+/// The first Talon of the new base one step from a flying Skiff it chases; the Skiff's id,
+/// and the Talon's.
+int setUpChase(std::vector<YAML::Node> &documents, int &talonId)
 {
 	YAML::Node campaign = documents[1];
 	YAML::Node base = campaign["bases"][0];
@@ -60,6 +61,7 @@ int setUpChase(std::vector<YAML::Node> &documents)
 		dest["type"] = "STR_UFO";
 		dest["id"] = 900;
 		craft["dest"] = dest;
+		talonId = craft["id"].as<int>();
 		break;
 	}
 	return 900;
@@ -78,7 +80,9 @@ TEST_F(InterceptionWindowTest, ATalonReachesASkiffAndFightsItOut)
 
 	std::vector<YAML::Node> documents = freshQuickSave(window);
 	ASSERT_EQ(documents.size(), 2u);
-	const int skiff = setUpChase(documents);
+	int talonId = 0;
+	const int skiff = setUpChase(documents, talonId);
+	ASSERT_NE(talonId, 0);
 	{
 		YAML::Emitter out;
 		out << YAML::BeginDoc << documents[0] << YAML::BeginDoc << documents[1];
@@ -113,21 +117,23 @@ TEST_F(InterceptionWindowTest, ATalonReachesASkiffAndFightsItOut)
 
 	documents = freshQuickSave(window);
 	ASSERT_EQ(documents.size(), 2u);
-	bool found = false;
+	// The Skiff came down: a crash site with its id, or gone.
 	for (const YAML::Node &ufo : documents[1]["ufos"])
 	{
 		if (ufo["id"].as<int>(0) != skiff)
 			continue;
-		found = true;
-		// Still in the air means it outran the Talon; otherwise it came down.
-		if (ufo["status"].as<int>(0) != 0)
-		{
-			EXPECT_EQ(ufo["status"].as<int>(), 2);
-			EXPECT_GT(ufo["crashId"].as<int>(0), 0);
-		}
+		EXPECT_EQ(ufo["status"].as<int>(-1), 2);
+		EXPECT_GT(ufo["crashId"].as<int>(0), 0);
 	}
-	if (!found)
-		SUCCEED() << "the Skiff was destroyed";
+	// The Talon fired: rounds are missing from its weapons, unless it was lost.
+	for (const YAML::Node &craft : documents[1]["bases"][0]["crafts"])
+	{
+		if (craft["type"].as<std::string>("") != "STR_TALON" || craft["id"].as<int>(0) != talonId)
+			continue;
+		ASSERT_TRUE(craft["weapons"].IsSequence());
+		const int missiles = craft["weapons"][0]["ammo"].as<int>(6), rounds = craft["weapons"][1]["ammo"].as<int>(200);
+		EXPECT_LT(missiles + rounds, 206);
+	}
 	x.close(window);
 	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
 }
