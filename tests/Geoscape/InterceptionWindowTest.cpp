@@ -109,6 +109,9 @@ TEST_F(InterceptionWindowTest, ATalonReachesASkiffAndFightsItOut)
 		return shows(p, 80 + 122, 52 + 22, geoscape, 168 - 87);
 	};
 	EXPECT_TRUE(shootUntil(window, program, attacking, "interception-aggressive", why, 10000)) << why;
+	// Closing in, for a person to look at: the UFO and the shots in the view.
+	std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+	shoot(window, program, "interception-closing-in");
 	auto closed = [&](const Picture &p, std::string &reason) {
 		reason = "the interception window is still open";
 		return !shows(p, 80 + 86, 52 + 60, geoscape, 3) || !shows(p, 80 + 150, 52 + 60, geoscape, 87);
