@@ -24,6 +24,7 @@
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
 #include "Geoscape/Dialogs/FundingState.h"
 #include "Geoscape/Dialogs/GraphsState.h"
+#include "Geoscape/DogfightState.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -55,6 +56,9 @@ int main(int argc, char *argv[])
 		setSiteAndCraftNoticeMakers();
 		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
 		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
+		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
+			return new DogfightState(map.getGlobe(), &craft, &ufo);
+		};
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
