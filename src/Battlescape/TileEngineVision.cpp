@@ -206,18 +206,26 @@ struct TileEngine::SightCache
 		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
 			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
 	}
-	/// Fills sums from the counts of each cell, x fastest.
-	void accumulate(std::vector<int> &sums, int depth, const std::function<int(int, int, int)> &own) const
+	/// Fills sums from the counts of each cell, x fastest: a row's running sum, plus the
+	/// box that ends a row before on the level, plus the box below.
+	template <typename Own> void accumulate(std::vector<int> &sums, int depth, const Own &own) const
 	{
-		sums.assign(size_t(layerSpan(depth + 1)), 0);
+		const size_t row = size_t(width + 1), plane = row * size_t(length + 1);
+		sums.assign(plane * size_t(depth + 1), 0);
 		for (int z = 0; z < depth; ++z)
+		{
 			for (int y = 0; y < length; ++y)
+			{
+				int *to = sums.data() + (size_t(z) + 1) * plane + (size_t(y) + 1) * row + 1;
+				const int *north = to - row, *below = to - plane, *belowNorth = below - row;
+				int running = 0;
 				for (int x = 0; x < width; ++x)
 				{
-					int &to = sums[size_t(x + 1 + (width + 1) * (y + 1 + (length + 1) * (z + 1)))];
-					to = own(x, y, z) + at(sums, x, y + 1, z + 1) + at(sums, x + 1, y, z + 1) + at(sums, x + 1, y + 1, z)
-						- at(sums, x, y, z + 1) - at(sums, x, y + 1, z) - at(sums, x + 1, y, z) + at(sums, x, y, z);
+					running += own(x, y, z);
+					to[x] = running + north[x] - belowNorth[x] + below[x];
 				}
+			}
+		}
 	}
 };
 
