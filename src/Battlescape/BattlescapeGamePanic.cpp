@@ -77,7 +77,8 @@ bool BattlescapeGame::handlePanickingUnit(CombatUnit *unit)
 			action.target = randomPointNear(unit);
 			if (_battle->tileAt(action.target) != nullptr)
 			{
-				_battle->getPathfinding()->findPath(unit, action.target, nullptr, FLIGHT_TU_LIMIT);
+				if (Pathfinding *pathfinding = _battle->getPathfinding())
+					pathfinding->findPath(unit, action.target, nullptr, FLIGHT_TU_LIMIT);
 				if (links.walk)
 					queueBack(links.walk(this, action));
 			}
