@@ -111,7 +111,8 @@ void UnitDieBState::advanceFall()
 void UnitDieBState::tick()
 {
 	BattleScreen *screen = _parent->getScreen();
-	if (_unit->getDirection() != FALL_DIRECTION && _damageType != DAMAGE_HIGH_EXPLOSIVE)
+	// A unit that already lies (an instant collapse) does not get up to spin.
+	if (_unit->getDirection() != FALL_DIRECTION && _damageType != DAMAGE_HIGH_EXPLOSIVE && _startDirection != -1)
 	{
 		const int target = (_unit->getDirection() + 1) % 8;
 		_unit->setTargetDirection(target);

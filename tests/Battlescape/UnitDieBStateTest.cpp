@@ -213,28 +213,33 @@ TEST_F(UnitDieTest, AnArmourWithoutCollapseFramesStillEndsTheFall)
 
 TEST_F(UnitDieTest, AnUnconsciousSoldierWhoDiesOfWoundsStaysDownSilently)
 {
-	Battlefield &b = open({{"SOLDIER", Position(3, 3, 0), 0, 3}, {"STR_PALID_SOLDIER", Position(6, 6, 0), HOSTILE}});
-	start(b);
-	CombatUnit *soldier = at(Position(3, 3, 0));
-	soldier->setStatus(CombatUnit::STATUS_UNCONSCIOUS);
-	// The body it left when it fell.
-	CombatItem *body = fixture->addGroundItem("STR_KERU_CORPSE", Position(3, 3, 0));
-	body->setUnit(soldier);
-	game->setLanguage(nullptr);
+	// Whichever way it lies: it does not get up to turn.
 	Language language;
-	game->setLanguage(&language);
-	UnitDieBState *state = kill(soldier, NO_WEAPON);
-	ASSERT_NE(state, nullptr);
-	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
-	EXPECT_EQ(drain(), 1);
-	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
-	EXPECT_TRUE(sounds.empty());
-	EXPECT_EQ(popUps(), (std::vector<std::string>{"showInfoboxOK STR_HAS_DIED_FROM_A_FATAL_WOUND_MALE"}));
-	// The body has made way for the corpse.
-	EXPECT_EQ(b.getDiscardedItems(), (std::vector<CombatItem *>{body}));
-	ASSERT_EQ(b.tileAt(Position(3, 3, 0))->getItems().size(), 1u);
-	EXPECT_NE(b.tileAt(Position(3, 3, 0))->getItems()[0], body);
-	EXPECT_EQ(b.tileAt(Position(3, 3, 0))->getItems()[0]->getUnit(), soldier);
+	for (int direction : {3, 5})
+	{
+		SCOPED_TRACE(direction);
+		Battlefield &b = open({{"SOLDIER", Position(3, 3, 0), 0, direction}, {"STR_PALID_SOLDIER", Position(6, 6, 0), HOSTILE}});
+		start(b);
+		CombatUnit *soldier = at(Position(3, 3, 0));
+		soldier->setStatus(CombatUnit::STATUS_UNCONSCIOUS);
+		// The body it left when it fell.
+		CombatItem *body = fixture->addGroundItem("STR_KERU_CORPSE", Position(3, 3, 0));
+		body->setUnit(soldier);
+		game->setLanguage(&language);
+		UnitDieBState *state = kill(soldier, NO_WEAPON);
+		ASSERT_NE(state, nullptr);
+		EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
+		EXPECT_EQ(drain(), 1);
+		EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
+		EXPECT_TRUE(sounds.empty());
+		EXPECT_EQ(popUps(), (std::vector<std::string>{"showInfoboxOK STR_HAS_DIED_FROM_A_FATAL_WOUND_MALE"}));
+		// The body has made way for the corpse.
+		EXPECT_EQ(b.getDiscardedItems(), (std::vector<CombatItem *>{body}));
+		ASSERT_EQ(b.tileAt(Position(3, 3, 0))->getItems().size(), 1u);
+		EXPECT_NE(b.tileAt(Position(3, 3, 0))->getItems()[0], body);
+		EXPECT_EQ(b.tileAt(Position(3, 3, 0))->getItems()[0]->getUnit(), soldier);
+		EXPECT_EQ(soldier->getDirection(), direction);
+	}
 }
 
 TEST_F(UnitDieTest, AStunnedAlienThatCannotBeTakenAliveEndsDead)
