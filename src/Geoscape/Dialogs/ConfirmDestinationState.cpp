@@ -1,4 +1,6 @@
 #include "ConfirmDestinationState.h"
+#include <algorithm>
+#include <vector>
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/Waypoint.h"
@@ -16,10 +18,14 @@ namespace
 
 const Uint8 COLOR = 239, BUTTON_COLOR = 133;
 
+/// A waypoint not yet numbered nor in the campaign; a saved one numbered 0 is the campaign's.
 Waypoint *newWaypoint(Target *target)
 {
 	auto *waypoint = dynamic_cast<Waypoint *>(target);
-	return waypoint != nullptr && waypoint->getId() == 0 ? waypoint : nullptr;
+	if (waypoint == nullptr || waypoint->getId() != 0)
+		return nullptr;
+	const std::vector<Waypoint *> &saved = *State::game->getCampaign()->getWaypoints();
+	return std::find(saved.begin(), saved.end(), waypoint) == saved.end() ? waypoint : nullptr;
 }
 
 }

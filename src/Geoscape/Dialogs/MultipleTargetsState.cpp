@@ -1,8 +1,10 @@
 #include "MultipleTargetsState.h"
 #include <algorithm>
 #include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
 #include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
 #include "ConfirmDestinationState.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
@@ -57,7 +59,16 @@ MultipleTargetsState::MultipleTargetsState(Craft *craft, GeoscapeState *map, std
 	_window->setBackground(pack != nullptr ? pack->getSurface("BACK15.SCR") : nullptr);
 }
 
-MultipleTargetsState::~MultipleTargetsState() = default;
+MultipleTargetsState::~MultipleTargetsState()
+{
+	// A new waypoint of the destination chooser is ours until the confirmation takes it.
+	if (_chosen || _craft == nullptr || _targets.size() != 1 || game->getCampaign() == nullptr)
+		return;
+	auto *waypoint = dynamic_cast<Waypoint *>(_targets.front());
+	const std::vector<Waypoint *> &saved = *game->getCampaign()->getWaypoints();
+	if (waypoint != nullptr && waypoint->getId() == 0 && std::find(saved.begin(), saved.end(), waypoint) == saved.end())
+		delete waypoint;
+}
 
 void MultipleTargetsState::init()
 {

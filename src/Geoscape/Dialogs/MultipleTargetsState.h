@@ -18,6 +18,7 @@ class MultipleTargetsState : public State
 {
 public:
 	MultipleTargetsState(Craft *craft, GeoscapeState *map, std::vector<Target *> targets);
+	/// Deletes a new waypoint of the destination chooser that was never chosen.
 	~MultipleTargetsState() override;
 
 	/// A single target is chosen here, before the chooser is ever drawn.

@@ -159,3 +159,29 @@ TEST_F(DestinationTest, TheFinalMissionButtonIsForASpacecraftOnceItsTopicIsDone)
 }
 
 }
+
+namespace
+{
+
+TEST_F(DestinationTest, ANewWaypointNotHandedOverGoesWithTheScreenAndASavedOneStays)
+{
+	int deleted = 0;
+	delete new ConfirmDestinationState(talon(), new CountedWaypoint(&deleted));
+	EXPECT_EQ(deleted, 1);
+	delete new MultipleTargetsState(talon(), nullptr, {new CountedWaypoint(&deleted)});
+	EXPECT_EQ(deleted, 2);
+
+	// A waypoint of a save numbered 0 is the campaign's, whatever its number says.
+	auto *saved = new CountedWaypoint(&deleted);
+	campaign().getWaypoints()->push_back(saved);
+	auto *confirm = push(new ConfirmDestinationState(talon(), saved));
+	EXPECT_FALSE(confirm->isNewWaypoint());
+	key(*confirm, Options::keyCancel);
+	delete new MultipleTargetsState(talon(), nullptr, {saved});
+	EXPECT_EQ(deleted, 2);
+	EXPECT_EQ(campaign().getWaypoints()->size(), 1u);
+	campaign().getWaypoints()->clear();
+	delete saved;
+}
+
+}
