@@ -1,5 +1,7 @@
 #include "BattlescapeGame.h"
 #include <sstream>
+#include "AlienBAIState.h"
+#include "CivilianBAIState.h"
 #include "BattleScreen.h"
 #include "BattleState.h"
 #include "Battlefield.h"
@@ -35,6 +37,17 @@ BattlescapeGame::Links builtLinks()
 	{ return new UnitDieBState(game, unit, damageType, silent); };
 	links.findPendingDetonation = [](TileEngine *engine)
 	{ return engine != nullptr ? engine->findPendingDetonation() : nullptr; };
+	links.makeMind = [](Battlefield *battle, CombatUnit *unit) -> BattleAIState *
+	{
+		if (unit->getFaction() == CombatUnit::FACTION_HOSTILE)
+			return new AlienBAIState(battle, unit, nullptr);
+		return new CivilianBAIState(battle, unit, nullptr);
+	};
+	links.decide = [](CombatUnit *unit, UnitAction &action)
+	{
+		if (BattleAIState *mind = unit->getAIState())
+			mind->decide(action);
+	};
 	return links;
 }
 

@@ -162,6 +162,7 @@ public:
 		_difficulty = difficulty;
 	}
 	const Ruleset *getRules() const { return _rules; }
+	int getDifficulty() const { return _difficulty; }
 
 private:
 	Battlefield *_battle;
