@@ -8,6 +8,9 @@
 #include "ExplosionBState.h"
 #include "Pathfinding.h"
 #include "TileEngine.h"
+#include "UnitFallBState.h"
+#include "UnitTurnBState.h"
+#include "UnitWalkBState.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -28,6 +31,9 @@ const int LOOK_RADIUS = 100;
 BattlescapeGame::Links builtLinks()
 {
 	BattlescapeGame::Links links;
+	links.walk = [](BattlescapeGame *game, const UnitAction &action) { return new UnitWalkBState(game, action); };
+	links.turn = [](BattlescapeGame *game, const UnitAction &action) { return new UnitTurnBState(game, action); };
+	links.fall = [](BattlescapeGame *game) { return new UnitFallBState(game); };
 	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
 	{ return new ExplosionBState(game, voxel, item, unit, tile); };
 	links.findPendingDetonation = [](TileEngine *engine)
