@@ -96,10 +96,12 @@ void UnitFallBState::tick()
 						_tilesToFallInto.push_back(into);
 				}
 			}
+			// A unit already stepping aside is on its way out, not waiting to be moved again.
 			for (MapTile *into : _tilesToFallInto)
 			{
 				CombatUnit *there = into->getUnit();
-				if (there != nullptr && there != unit && !contains(_unitsToMove, there))
+				if (there != nullptr && there != unit && there->getStatus() == CombatUnit::STATUS_STANDING
+					&& !contains(_unitsToMove, there))
 					_unitsToMove.push_back(there);
 			}
 		}
