@@ -13,6 +13,7 @@
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
+#include "Battlescape/UnitAction.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
@@ -31,14 +32,14 @@ const Position WALKER(0, 0, 0), WALK_TO(3, 0, 0), LIFT(8, 8, 0);
 
 /// The program on the sample data, opened on a save of the fixture's battle with the first
 /// soldier in the open north-west corner and the second on the UFO's lift, the second one
-/// selected: clicks on the stand-in's grid, its kneel key and its unit-level key.
+/// selected: clicks on the stand-in's grid, its kneel, reserve and unit-level keys.
 struct CommandsWindowTest : ::testing::Test
 {
 	TempDir dir;
 	std::string data, user, config;
 	XClient x;
 	int shots = 0;
-	int walkerId = 0, lifterId = 0, walkerTU = 0, walkCost = 0;
+	int walkerId = 0, lifterId = 0, walkerTU = 0, walkCost = 0, aimedCost = 0;
 
 	void SetUp() override
 	{
@@ -79,6 +80,7 @@ struct CommandsWindowTest : ::testing::Test
 		walkerId = walker->getId();
 		lifterId = lifter->getId();
 		walkerTU = walker->getTU();
+		aimedCost = walker->getActionTUs(UnitAction::AIMED_SHOT, walker->pickHandWeapon(false));
 		battle.getPathfinding()->findPath(walker, WALK_TO, nullptr, 1000);
 		walkCost = battle.getPathfinding()->getTotalCost();
 		ASSERT_GT(walkCost, 0);
@@ -130,6 +132,16 @@ struct CommandsWindowTest : ::testing::Test
 		return false;
 	}
 	static bool black(const Picture &p, int px, int py) { return p.black(unsigned(px * 2), unsigned(py * 2)); }
+	/// Quick saves until the battle passes the check or time runs out; the last one.
+	YAML::Node quickSaveUntil(XClient::WindowId window, const std::function<bool(const YAML::Node &)> &check)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		YAML::Node battle;
+		do
+			battle = quickSave(window);
+		while (!(battle.IsMap() && check(battle)) && std::chrono::steady_clock::now() < end);
+		return battle;
+	}
 	/// The quick save's battle, once the program has written it.
 	YAML::Node quickSave(XClient::WindowId window)
 	{
@@ -162,7 +174,7 @@ struct CommandsWindowTest : ::testing::Test
 
 }
 
-TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsAndTheOtherRidesTheLiftUp)
+TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOtherRidesTheLift)
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
@@ -182,8 +194,10 @@ TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsAndTheOtherRidesTheLiftU
 	// The first soldier's cell selects him; three cells east he walks.
 	clickCell(window, WALKER);
 	clickCell(window, WALK_TO);
-	std::this_thread::sleep_for(std::chrono::seconds(2));
-	YAML::Node battle = quickSave(window);
+	YAML::Node battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, walkerId);
+		return u.IsMap() && position(u) == WALK_TO && u["status"].as<int>() == 0;
+	});
 	ASSERT_TRUE(battle.IsMap()) << "no quick save";
 	EXPECT_EQ(battle["selectedUnit"].as<int>(), walkerId);
 	YAML::Node walker = unit(battle, walkerId);
@@ -200,11 +214,40 @@ TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsAndTheOtherRidesTheLiftU
 	EXPECT_TRUE(walker["kneeled"].as<bool>());
 	EXPECT_EQ(walker["tu"].as<int>(), walkerTU - walkCost - 4);
 
+	// With an aimed shot reserved, the first soldier stands up and walks east until only the
+	// shot's time units are left; the warning says why.
+	press(window, XK_F3);
+	clickCell(window, Position(9, 0, 0));
+	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, walkerId);
+		return u.IsMap() && position(u) != WALK_TO && u["status"].as<int>() == 0;
+	});
+	walker = unit(battle, walkerId);
+	ASSERT_TRUE(walker.IsMap());
+	EXPECT_FALSE(walker["kneeled"].as<bool>());
+	EXPECT_NE(position(walker), Position(9, 0, 0));
+	EXPECT_GE(walker["tu"].as<int>(), aimedCost);
+	EXPECT_EQ(battle["tuReserved"].as<int>(), UnitAction::AIMED_SHOT);
+	// The warning's text under the grid.
+	ASSERT_TRUE(shootUntil(window, program,
+		[](const Picture &p)
+		{
+			for (int py = 142; py < 152; ++py)
+				for (int px = 220; px < 316; ++px)
+					if (!black(p, px, py))
+						return true;
+			return false;
+		},
+		"reserved"));
+	press(window, XK_F1);
+
 	// The second soldier, on the lift, goes up with the level-up key.
 	clickCell(window, LIFT);
 	press(window, XK_Page_Up);
-	std::this_thread::sleep_for(std::chrono::seconds(2));
-	battle = quickSave(window);
+	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, lifterId);
+		return u.IsMap() && position(u) == LIFT + Position(0, 0, 1) && u["status"].as<int>() == 0;
+	});
 	const YAML::Node lifter = unit(battle, lifterId);
 	ASSERT_TRUE(lifter.IsMap());
 	EXPECT_EQ(position(lifter), LIFT + Position(0, 0, 1));
