@@ -8,6 +8,7 @@
 #include "ExplosionBState.h"
 #include "Pathfinding.h"
 #include "TileEngine.h"
+#include "UnitDieBState.h"
 #include "UnitFallBState.h"
 #include "UnitTurnBState.h"
 #include "UnitWalkBState.h"
@@ -36,6 +37,8 @@ BattlescapeGame::Links builtLinks()
 	links.fall = [](BattlescapeGame *game) { return new UnitFallBState(game); };
 	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
 	{ return new ExplosionBState(game, voxel, item, unit, tile); };
+	links.unitDie = [](BattlescapeGame *game, CombatUnit *unit, int damageType, bool silent)
+	{ return new UnitDieBState(game, unit, damageType, silent); };
 	links.findPendingDetonation = [](TileEngine *engine)
 	{ return engine != nullptr ? engine->findPendingDetonation() : nullptr; };
 	return links;

@@ -300,6 +300,9 @@ TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
 		load("Won.sav");
 		auto *standIn = topAs<BattleStandInState>();
 		ASSERT_NE(standIn, nullptr);
+		// The aliens fall first, on the state timer.
+		for (int n = 0; n < 20 && standIn->getBattleGame()->isBusy(); ++n)
+			standIn->onStateStep();
 		key(*standIn, Options::keyBattleEndTurn);
 		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
 		game->popState();

@@ -202,10 +202,20 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOu
 	Picture standIn;
 	XClient::WindowId window = openBattle(program, standIn);
 	ASSERT_NE(window, 0u) << "the battle did not open";
-	press(window, XK_BackSpace);
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195); },
-		"won-turn-screen"));
+	// The fallen aliens' death states run first, and the key waits for them: it is pressed
+	// until the turn screen comes.
+	bool turnScreen = false;
+	std::string why;
+	for (int tries = 0; tries < 30 && !turnScreen && !program.exited(); ++tries)
+	{
+		press(window, XK_BackSpace);
+		turnScreen = shootUntil(window, program,
+			[&](const Picture &p, std::string &) {
+				return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195);
+			},
+			"won-turn-screen", why, 2000);
+	}
+	ASSERT_TRUE(turnScreen) << why;
 	press(window, XK_Return);
 	// A save of the fixture is a throw-away campaign: the outcome leads to the main menu.
 	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "won-main-menu"));
