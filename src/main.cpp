@@ -19,6 +19,8 @@
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Resources/Audio/Sound.h"
+#include "Resources/ResourcePack.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
@@ -69,6 +71,14 @@ int main(int argc, char *argv[])
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };
+		BattlescapeGame::links.playSound = [](int index)
+		{
+			Sound *sound = State::game != nullptr && State::game->getResourcePack() != nullptr
+				? State::game->getResourcePack()->getSound("BATTLE.CAT", index)
+				: nullptr;
+			if (sound != nullptr)
+				sound->play();
+		};
 		Options::baseXResolution = Options::displayWidth;
 		Options::baseYResolution = Options::displayHeight;
 		game = new Game(title);

@@ -11,6 +11,9 @@
 #include "Pathfinding.h"
 #include "TileEngine.h"
 #include "UnitDieBState.h"
+#include "UnitFallBState.h"
+#include "UnitTurnBState.h"
+#include "UnitWalkBState.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -31,6 +34,9 @@ const int LOOK_RADIUS = 100;
 BattlescapeGame::Links builtLinks()
 {
 	BattlescapeGame::Links links;
+	links.walk = [](BattlescapeGame *game, const UnitAction &action) { return new UnitWalkBState(game, action); };
+	links.turn = [](BattlescapeGame *game, const UnitAction &action) { return new UnitTurnBState(game, action); };
+	links.fall = [](BattlescapeGame *game) { return new UnitFallBState(game); };
 	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
 	{ return new ExplosionBState(game, voxel, item, unit, tile); };
 	links.unitDie = [](BattlescapeGame *game, CombatUnit *unit, int damageType, bool silent)

@@ -56,6 +56,8 @@ public:
 		std::function<bool(TileEngine *, UnitAction &)> resolvePsiAction;
 		/// Plays a sound of the battle's sound set.
 		std::function<void(int)> playSound;
+		/// Reaction fire against the unit that moved; true when a shot was queued.
+		std::function<bool(TileEngine *, CombatUnit *)> reactionFire;
 	};
 	static Links links;
 
@@ -109,6 +111,17 @@ public:
 	void runAiUnit(CombatUnit *unit);
 
 	// Player commands.
+	/// A primary click on an existing cell: selects, walks, aims, fires, throws, or adds a
+	/// missile waypoint.
+	void onPrimaryClick(const Position &position);
+	/// A secondary click on an existing cell: the selected unit turns there.
+	void onSecondaryClick(const Position &position);
+	/// Kneels or stands the unit up; true when it did.
+	bool toggleKneel(CombatUnit *unit);
+	/// Sends the unit one level up (8) or down (any other direction).
+	void changeUnitLevel(CombatUnit *unit, int direction);
+	/// Fires the guided missile along the waypoints chosen.
+	void launchAlongWaypoints();
 	/// Ends a path preview, the front state or the targeting; true when something was
 	/// cancelled. With force, a running state is not asked.
 	bool cancelAction(bool force);

@@ -170,6 +170,7 @@ public:
 	int getStatus() const { return _status; }
 	void setStatus(int status) { _status = status; }
 	int getWalkPhase() const { return _walkPhase; }
+	void setWalkPhase(int phase) { _walkPhase = phase; }
 	int getFallPhase() const { return _fallPhase; }
 	void setFallPhase(int phase) { _fallPhase = phase; }
 	std::vector<CombatUnit *> &getVisibleUnits() { return _visibleUnits; }

@@ -5,9 +5,12 @@
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
+#include "Battlescape/Pathfinding.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
+#include "Engine/InputEvent.h"
+#include "Engine/InteractiveSurface.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -72,7 +75,8 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 	_lstHeader = new TextList(214, 9, 2, 30);
 	_lstUnits = new TextList(214, 160, 2, 40);
 	_txtLevel = new Text(GRID_SIZE, 9, GRID_X, 30);
-	_grid = new Surface(GRID_SIZE, GRID_SIZE, GRID_X, GRID_Y);
+	_grid = new InteractiveSurface(GRID_SIZE, GRID_SIZE, GRID_X, GRID_Y);
+	_txtWarning = new Text(GRID_SIZE, 36, GRID_X, GRID_Y + GRID_SIZE + 4);
 
 	Battlefield *b = battle();
 	if (b != nullptr)
@@ -85,6 +89,7 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 	add(_lstUnits);
 	add(_txtLevel);
 	add(_grid);
+	add(_txtWarning);
 	// One letter for each unit, put on the grid where its unit stands.
 	const size_t units = b != nullptr ? b->getUnits().size() : 0;
 	for (size_t i = 0; i < units; ++i)
@@ -100,6 +105,7 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 	_txtMission->setBig();
 	_txtMission->setAlign(1);
 	_txtSummary->setAlign(1);
+	_txtWarning->setWordWrap(true);
 	for (Text *letter : _letters)
 		letter->setAlign(1);
 	for (TextList *list : {_lstHeader, _lstUnits})
@@ -119,6 +125,13 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onNextUnitKey), Options::keyBattleNextUnit);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onPreviousUnitKey), Options::keyBattlePrevUnit);
 	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onInventoryKey), Options::keyBattleInventory);
+	_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onKneelKey), Options::keyBattleKneel);
+	for (const SDLKey key : {Options::keyBattleLevelUp, Options::keyBattleLevelDown})
+		_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onUnitLevelKey), key);
+	for (const SDLKey key : {Options::keyBattleReserveNone, Options::keyBattleReserveSnap, Options::keyBattleReserveAimed,
+			 Options::keyBattleReserveAuto, Options::keyBattleReserveKneel})
+		_lstUnits->setKeyPressHandler(InputHandler(&BattleStandInState::onReserveKey), key);
+	_grid->setClickHandler(InputHandler(&BattleStandInState::onGridClick), 0);
 
 	if (b != nullptr)
 	{
@@ -136,6 +149,7 @@ BattleStandInState::BattleStandInState() : State(true), _stateInterval(STATE_INT
 		_battleGame->setTUReserved(b->getTUReserved());
 		_battleGame->setPlayerTUReserved(b->getTUReserved());
 		_battleGame->setKneelReserved(b->getKneelReserved());
+		_battleGame->updateCursorForAction();
 	}
 }
 
@@ -337,6 +351,7 @@ void BattleStandInState::refresh()
 		return;
 	}
 	_txtMission->setText(tr(b->getMissionType()));
+	_txtWarning->setText(_warning.empty() ? L"" : tr(_warning).text());
 	const int side = std::clamp(b->getSide(), 0, 2);
 	const CombatUnit *selected = b->getSelectedUnit();
 	const Language *language = game->getLanguage();
@@ -460,6 +475,79 @@ void BattleStandInState::onInventoryKey(InputEvent *)
 	const Battlefield *b = battle();
 	if (b != nullptr && b->getSelectedUnit() != nullptr)
 		game->pushState(new InventoryState(!b->getDebugMode(), this));
+}
+
+void BattleStandInState::showWarning(const std::string &key)
+{
+	_warning = key;
+	_txtWarning->setText(tr(key).text());
+}
+
+void BattleStandInState::onGridClick(InputEvent *action)
+{
+	Battlefield *b = battle();
+	if (_battleGame == nullptr || b == nullptr || _battleOver || _popUpOpen || _cursorType == CURSOR_NONE
+		|| _battleGame->isBusy())
+		return;
+	const int x = int(action->getRelativeMouseX() / action->getXScale()) / _cell;
+	const int y = int(action->getRelativeMouseY() / action->getYScale()) / _cell;
+	const Position cell(x, y, _viewLevel);
+	if (!b->inside(cell))
+		return;
+	_warning.clear();
+	const Uint8 button = action->getDetails()->button.button;
+	const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+	if (button == SDL_BUTTON_RIGHT || (button == SDL_BUTTON_LEFT && alt))
+	{
+		// The first secondary click ends what is being prepared.
+		if (!_battleGame->cancelAction(false) && b->getSelectedUnit() != nullptr && playerMayAct())
+			_battleGame->onSecondaryClick(cell);
+	}
+	else if (button == SDL_BUTTON_LEFT)
+		_battleGame->onPrimaryClick(cell);
+	refresh();
+}
+
+void BattleStandInState::onKneelKey(InputEvent *)
+{
+	Battlefield *b = battle();
+	if (!playerMayAct() || b->getSelectedUnit() == nullptr)
+		return;
+	_warning.clear();
+	_battleGame->toggleKneel(b->getSelectedUnit());
+	refresh();
+}
+
+void BattleStandInState::onUnitLevelKey(InputEvent *action)
+{
+	Battlefield *b = battle();
+	if (!playerMayAct() || b->getSelectedUnit() == nullptr)
+		return;
+	_warning.clear();
+	const bool up = action->getDetails()->key.keysym.sym == Options::keyBattleLevelUp;
+	_battleGame->changeUnitLevel(b->getSelectedUnit(), up ? Pathfinding::DIR_UP : Pathfinding::DIR_DOWN);
+	refresh();
+}
+
+void BattleStandInState::onReserveKey(InputEvent *action)
+{
+	Battlefield *b = battle();
+	if (!playerMayAct())
+		return;
+	const SDLKey key = action->getDetails()->key.keysym.sym;
+	if (key == Options::keyBattleReserveKneel)
+	{
+		_battleGame->setKneelReserved(!_battleGame->getKneelReserved());
+		b->setKneelReserved(_battleGame->getKneelReserved());
+		return;
+	}
+	const int kind = key == Options::keyBattleReserveSnap ? UnitAction::SNAP_SHOT
+		: key == Options::keyBattleReserveAimed           ? UnitAction::AIMED_SHOT
+		: key == Options::keyBattleReserveAuto            ? UnitAction::AUTO_SHOT
+														  : UnitAction::NONE;
+	_battleGame->setTUReserved(kind);
+	_battleGame->setPlayerTUReserved(kind);
+	b->setTUReserved(kind);
 }
 
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Battlescape/BattleScreen.h"
+#include "Engine/InteractiveSurface.h"
 #include "Engine/State.h"
 
 namespace Orvane
@@ -49,6 +50,15 @@ public:
 	void onQuickLoadKey(InputEvent *action);
 	/// The selected unit's inventory, as the battle screen opens it.
 	void onInventoryKey(InputEvent *action);
+	/// A click on a cell of the grid: the player's primary command there, or with the right
+	/// button or Alt the secondary one.
+	void onGridClick(InputEvent *action);
+	void onKneelKey(InputEvent *action);
+	/// The selected unit one level up or down, as the battle screen's unit buttons.
+	void onUnitLevelKey(InputEvent *action);
+	/// The reservation keys: none, snap, aimed, auto, and kneeling on or off.
+	void onReserveKey(InputEvent *action);
+	Text *getWarningText() const { return _txtWarning; }
 
 	/// The letter of the unit at that place in the battle's list: A to Z, then a to z, then
 	/// the letters again.
@@ -69,7 +79,7 @@ public:
 	void setStateInterval(unsigned interval) override;
 	unsigned getStateInterval() const { return _stateInterval; }
 	void refreshUnitPanel() override { refresh(); }
-	void showWarning(const std::string &key) override { _warning = key; }
+	void showWarning(const std::string &key) override;
 	const std::string &getWarning() const { return _warning; }
 	/// Logs the outcome; once the controller has returned, the battle is deleted and the main
 	/// menu (for a quick battle) or the world map shown.
@@ -112,9 +122,9 @@ public:
 	Position mapToScreen(const Position &cell) const override;
 
 private:
-	Text *_txtMission, *_txtSummary, *_txtLevel;
+	Text *_txtMission, *_txtSummary, *_txtLevel, *_txtWarning;
 	TextList *_lstHeader, *_lstUnits;
-	Surface *_grid;
+	InteractiveSurface *_grid;
 	std::vector<Text *> _letters;
 	int _cell = 1, _viewLevel = 0;
 	BattlescapeGame *_battleGame = nullptr;

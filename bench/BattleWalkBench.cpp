@@ -1,0 +1,124 @@
+// A soldier's 20-step walk along a street of the large town with its 34 units, run tick by
+// tick until the walk ends: each step's cost, the frames of the step and, at its end, the
+// view of every unit within reach.
+#include <benchmark/benchmark.h>
+#include <list>
+#include <string>
+#include <vector>
+#include "Battlescape/BattleScreen.h"
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapTile.h"
+#include "Battlescape/Pathfinding.h"
+#include "Battlescape/TileEngine.h"
+#include "Battlescape/UnitWalkBState.h"
+#include "BenchBattleData.h"
+#include "fixtures/BattleFixture.h"
+
+using namespace Orvane;
+using Fixtures::BattleFixture;
+
+namespace
+{
+
+const int STEPS = 20;
+
+/// A screen that shows nothing.
+class SilentScreen : public BattleScreen
+{
+public:
+	BattlescapeGame *getBattleGame() override { return nullptr; }
+	void setStateInterval(unsigned) override {}
+	void refreshUnitPanel() override {}
+	void showWarning(const std::string &) override {}
+	void finishBattle(bool, int) override {}
+	void showLaunchButton(bool) override {}
+	void showPsiButton(bool) override {}
+	void setDebugText(const std::wstring &) override {}
+	void stopDragScroll() override {}
+	void showNextTurn() override {}
+	void showInfobox(const std::wstring &) override {}
+	void showInfoboxOK(const std::wstring &) override {}
+	void showMindProbe(CombatUnit *) override {}
+	void setCursorType(int kind, int) override { _cursor = kind; }
+	int getCursorType() const override { return _cursor; }
+	std::vector<Position> &getWaypointMarkers() override { return _waypoints; }
+	void invalidateMap() override {}
+	void setProjectile(Projectile *) override {}
+	Projectile *getProjectile() const override { return nullptr; }
+	void setFollowProjectile(bool) override {}
+	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
+	void setUnitDying(bool) override {}
+	void drawMap() override {}
+	void cacheUnit(CombatUnit *) override {}
+	void cacheUnits() override {}
+	int getTileWidth() const override { return 32; }
+	int getTileHeight() const override { return 40; }
+	int getViewWidth() const override { return 320; }
+	int getViewHeight() const override { return 200; }
+	Position getMapOffset() const override { return Position(); }
+	void setMapOffset(const Position &) override {}
+	int getViewLevel() const override { return 0; }
+	void setViewLevel(int) override {}
+	void stopMouseScrolling() override {}
+	void centerOnPosition(const Position &, bool) override {}
+	Position mapToScreen(const Position &) const override { return Position(); }
+
+private:
+	int _cursor = 0;
+	std::vector<Position> _waypoints;
+	std::list<MapExplosion *> _explosions;
+};
+
+void WalkTwentyStepsLargeTown(benchmark::State &state)
+{
+	BattleFixture fixture(battleBenchFolder());
+	Battlefield &battle = fixture.large();
+	TileEngine &engine = *battle.getTileEngine();
+	engine.applySunLight();
+	engine.applyTerrainLight();
+	engine.applyUnitLight();
+	engine.updateAllVision();
+	SilentScreen screen;
+	BattlescapeGame game(&battle, &screen);
+	// The last soldier of the row, on the street with nobody east of him.
+	CombatUnit *walker = battle.getUnits()[BattleFixture::LARGE_SOLDIERS - 1];
+	const Position from = walker->getPosition(), to = from + Position(STEPS, 0, 0);
+	battle.setSelectedUnit(walker);
+	long ticks = 0;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		battle.tileAt(walker->getPosition())->setUnit(nullptr);
+		walker->setPosition(from);
+		walker->setLastPosition(from);
+		walker->setTile(battle.tileAt(from));
+		battle.tileAt(from)->setUnit(walker);
+		walker->setDirection(2);
+		walker->setTU(1000);
+		walker->setEnergy(1000);
+		UnitAction action;
+		action.type = UnitAction::WALK;
+		action.actor = walker;
+		action.target = to;
+		action.ignoreNewSightings = true;
+		state.ResumeTiming();
+		battle.getPathfinding()->findPath(walker, to, nullptr, 1000);
+		game.queueBack(new UnitWalkBState(&game, action));
+		while (game.isBusy())
+		{
+			game.stepFrontState();
+			++ticks;
+		}
+		game.deleteFinishedStates();
+		if (walker->getPosition() != to)
+			state.SkipWithError("the walk did not arrive");
+	}
+	state.counters["ticks"] = benchmark::Counter(double(ticks), benchmark::Counter::kAvgIterations);
+	state.counters["per step"] =
+		benchmark::Counter(double(STEPS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(WalkTwentyStepsLargeTown)->Unit(benchmark::kMillisecond);
+
+}

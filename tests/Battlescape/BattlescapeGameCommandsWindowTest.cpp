@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapTile.h"
+#include "Battlescape/Pathfinding.h"
+#include "Battlescape/UnitAction.h"
+#include "Campaign/Campaign.h"
+#include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/BattleFixture.h"
+#include "fixtures/SampleData.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+const Position WALKER(0, 0, 0), WALK_TO(3, 0, 0), LIFT(8, 8, 0);
+
+/// The program on the sample data, opened on a save of the fixture's battle with the first
+/// soldier in the open north-west corner and the second on the UFO's lift, the second one
+/// selected: clicks on the stand-in's grid, its kneel, reserve and unit-level keys.
+struct CommandsWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+	int walkerId = 0, lifterId = 0, walkerTU = 0, walkCost = 0, aimedCost = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		config = dir.path() + "config/";
+		user = dir.path() + "user/";
+		for (const std::string &folder : {data, config, user})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+		Options::declareOptions();
+		Options::resetDefault();
+		Fixtures::BattleFixture fixture(data);
+		Battlefield &battle = fixture.standard();
+		CombatUnit *walker = battle.getUnits()[0], *lifter = battle.getUnits()[1];
+		// The gnasher waits inside the UFO, out of the walker's sight.
+		CombatUnit *gnasher = nullptr;
+		for (CombatUnit *unit : battle.getUnits())
+		{
+			if (unit->getType() == "STR_GNASHER_TERRORIST")
+				gnasher = unit;
+		}
+		ASSERT_NE(gnasher, nullptr);
+		const auto place = [&battle](CombatUnit *unit, const Position &to, int direction)
+		{
+			unit->getTile()->setUnit(nullptr);
+			unit->setPosition(to);
+			unit->setLastPosition(to);
+			unit->setDirection(direction);
+			unit->setTile(battle.tileAt(to));
+			battle.tileAt(to)->setUnit(unit);
+		};
+		place(gnasher, Position(9, 8, 0), 6);
+		place(walker, WALKER, 2);
+		place(lifter, LIFT, 0);
+		battle.setSelectedUnit(lifter);
+		walkerId = walker->getId();
+		lifterId = lifter->getId();
+		walkerTU = walker->getTU();
+		aimedCost = walker->getActionTUs(UnitAction::AIMED_SHOT, walker->pickHandWeapon(false));
+		battle.getPathfinding()->findPath(walker, WALK_TO, nullptr, 1000);
+		walkCost = battle.getPathfinding()->getTotalCost();
+		ASSERT_GT(walkCost, 0);
+		fixture.writeSave(user, "Fixture.sav");
+	}
+
+	void click(XClient::WindowId window, int px, int py, int button = 1)
+	{
+		x.click(window, px * 2 + 1, py * 2 + 1, button);
+		std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	}
+	/// A click on the middle of a cell of the stand-in's grid, whose cells are 9 pixels wide.
+	void clickCell(XClient::WindowId window, const Position &cell)
+	{
+		click(window, 220 + 9 * cell.x + 4, 40 + 9 * cell.y + 4);
+	}
+	void press(XClient::WindowId window, XClient::Key key)
+	{
+		x.pressKey(window, key);
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+	/// Takes screenshots until one passes the check; the ones checked are kept in the build
+	/// folder for a person to look at.
+	bool shootUntil(XClient::WindowId window, Program &program, const std::function<bool(const Picture &)> &check,
+		const std::string &keepAs)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (std::chrono::steady_clock::now() < end && !program.exited())
+		{
+			char name[32];
+			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+			const std::string shot = user + name;
+			x.pressKey(window, XK_F12);
+			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+				continue;
+			++shots;
+			Picture taken;
+			if (!waitFor([&] { return taken.load(shot); }, 2000))
+				continue;
+			const bool passed = check(taken);
+			std::error_code error;
+			std::filesystem::create_directories("Commands-screenshots", error);
+			std::filesystem::copy_file(shot, "Commands-screenshots/" + keepAs + (passed ? "" : "-last-miss") + ".png",
+				std::filesystem::copy_options::overwrite_existing, error);
+			if (passed)
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+	static bool black(const Picture &p, int px, int py) { return p.black(unsigned(px * 2), unsigned(py * 2)); }
+	/// Quick saves until the battle passes the check or time runs out; the last one.
+	YAML::Node quickSaveUntil(XClient::WindowId window, const std::function<bool(const YAML::Node &)> &check)
+	{
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		YAML::Node battle;
+		do
+			battle = quickSave(window);
+		while (!(battle.IsMap() && check(battle)) && std::chrono::steady_clock::now() < end);
+		return battle;
+	}
+	/// The quick save's battle, once the program has written it.
+	YAML::Node quickSave(XClient::WindowId window)
+	{
+		const std::string path = user + Campaign::QUICKSAVE;
+		std::remove(path.c_str());
+		press(window, XK_F5);
+		std::string text;
+		waitFor([&] {
+			text = PlatformFiles::fileExists(path) ? dir.read("user/" + Campaign::QUICKSAVE) : "";
+			return text.find("depth:") != std::string::npos;
+		}, 20000);
+		const std::vector<YAML::Node> docs = YAML::LoadAll(text);
+		return docs.size() == 2 ? docs[1]["battleGame"] : YAML::Node();
+	}
+	static YAML::Node unit(const YAML::Node &battle, int id)
+	{
+		for (const YAML::Node &u : battle["units"])
+		{
+			if (u["id"].as<int>() == id)
+				return u;
+		}
+		return YAML::Node();
+	}
+	static Position position(const YAML::Node &u)
+	{
+		const YAML::Node p = u["position"];
+		return Position(p[0].as<int>(), p[1].as<int>(), p[2].as<int>());
+	}
+};
+
+}
+
+TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOtherRidesTheLift)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u);
+	ASSERT_TRUE(shootUntil(window, program,
+		[](const Picture &p) { return p.width == 640 && black(p, 10, 10) && !black(p, 160, 100); }, "main-menu"));
+	click(window, 110, 128);
+	ASSERT_TRUE(shootUntil(window, program, [](const Picture &p) { return p.width == 640 && !black(p, 10, 10); },
+		"load-list"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	click(window, 40, 45);
+	ASSERT_TRUE(shootUntil(window, program,
+		[](const Picture &p) { return p.width == 640 && !black(p, 260, 80) && !black(p, 230, 50); }, "stand-in"));
+
+	// The first soldier's cell selects him; three cells east he walks.
+	clickCell(window, WALKER);
+	clickCell(window, WALK_TO);
+	YAML::Node battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, walkerId);
+		return u.IsMap() && position(u) == WALK_TO && u["status"].as<int>() == 0;
+	});
+	ASSERT_TRUE(battle.IsMap()) << "no quick save";
+	EXPECT_EQ(battle["selectedUnit"].as<int>(), walkerId);
+	YAML::Node walker = unit(battle, walkerId);
+	ASSERT_TRUE(walker.IsMap());
+	EXPECT_EQ(position(walker), WALK_TO);
+	EXPECT_EQ(walker["tu"].as<int>(), walkerTU - walkCost);
+	ASSERT_TRUE(shootUntil(window, program, [](const Picture &) { return true; }, "walked"));
+
+	// The kneel key: down for 4 time units.
+	press(window, XK_k);
+	battle = quickSave(window);
+	walker = unit(battle, walkerId);
+	ASSERT_TRUE(walker.IsMap());
+	EXPECT_TRUE(walker["kneeled"].as<bool>());
+	EXPECT_EQ(walker["tu"].as<int>(), walkerTU - walkCost - 4);
+
+	// With an aimed shot reserved, the first soldier stands up and walks east until only the
+	// shot's time units are left; the warning says why.
+	press(window, XK_F3);
+	clickCell(window, Position(9, 0, 0));
+	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, walkerId);
+		return u.IsMap() && position(u) != WALK_TO && u["status"].as<int>() == 0;
+	});
+	walker = unit(battle, walkerId);
+	ASSERT_TRUE(walker.IsMap());
+	EXPECT_FALSE(walker["kneeled"].as<bool>());
+	EXPECT_NE(position(walker), Position(9, 0, 0));
+	EXPECT_GE(walker["tu"].as<int>(), aimedCost);
+	EXPECT_EQ(battle["tuReserved"].as<int>(), UnitAction::AIMED_SHOT);
+	// The warning's text under the grid.
+	ASSERT_TRUE(shootUntil(window, program,
+		[](const Picture &p)
+		{
+			for (int py = 142; py < 152; ++py)
+				for (int px = 220; px < 316; ++px)
+					if (!black(p, px, py))
+						return true;
+			return false;
+		},
+		"reserved"));
+	press(window, XK_F1);
+
+	// The second soldier, on the lift, goes up with the level-up key.
+	clickCell(window, LIFT);
+	press(window, XK_Page_Up);
+	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
+		const YAML::Node u = unit(b, lifterId);
+		return u.IsMap() && position(u) == LIFT + Position(0, 0, 1) && u["status"].as<int>() == 0;
+	});
+	const YAML::Node lifter = unit(battle, lifterId);
+	ASSERT_TRUE(lifter.IsMap());
+	EXPECT_EQ(position(lifter), LIFT + Position(0, 0, 1));
+	ASSERT_TRUE(shootUntil(window, program, [](const Picture &) { return true; }, "lifted"));
+
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
