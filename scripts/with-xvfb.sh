@@ -43,7 +43,9 @@ for n in $(seq 99 299); do
 	if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
 		continue
 	fi
-	Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$serverLog" 2>&1 &
+	# -noreset: the server would otherwise reset when its last client leaves, and turn away
+	# the next test's connection while it does.
+	Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$serverLog" 2>&1 &
 	server=$!
 	for ((i = 0; i < WAIT_TENTHS; ++i)); do
 		if ours "$n"; then

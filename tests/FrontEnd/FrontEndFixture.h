@@ -1,14 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 #include <SDL.h>
 #include "Campaign/Campaign.h"
-#include "Engine/Exception.h"
 #include "Engine/Font.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
@@ -108,23 +105,7 @@ struct FrontEndTest : ::testing::Test
 		Game::failedRulesets.clear();
 		now() = 1000;
 		Timer::setTickSource([] { return now(); });
-		// A busy X server may turn a connection away for a moment: the window is asked for
-		// again before the test gives up.
-		for (int attempt = 1;; ++attempt)
-		{
-			try
-			{
-				game = std::make_unique<Game>("test");
-				break;
-			}
-			catch (const Exception &)
-			{
-				SDL_Quit();
-				if (attempt == 3)
-					throw;
-				std::this_thread::sleep_for(std::chrono::milliseconds(500));
-			}
-		}
+		game = std::make_unique<Game>("test");
 		State::game = game.get();
 	}
 	void TearDown() override
