@@ -6,6 +6,7 @@
 #include "CombatUnit.h"
 #include "MapTile.h"
 #include "TileEngine.h"
+#include "UnitDieBState.h"
 #include "Rules/RuleItem.h"
 
 namespace Orvane
@@ -125,10 +126,19 @@ void BattlescapeGame::checkCasualties(CombatItem *weapon, CombatUnit *killer, bo
 {
 	// Indexed: a death state made here may not change the list, but stay safe if it does.
 	std::vector<CombatUnit *> &units = _battle->getUnits();
+	// A unit spins before it falls, still standing: one already dying is not killed again.
+	auto dying = [this](const CombatUnit *unit) {
+		for (const BattleState *state : _states)
+			if (const auto *death = dynamic_cast<const UnitDieBState *>(state); death != nullptr && death->getUnit() == unit)
+				return true;
+		return false;
+	};
 	for (size_t i = 0; i < units.size(); ++i)
 	{
 		CombatUnit *victim = units[i];
 		const int status = victim->getStatus();
+		if (dying(victim))
+			continue;
 		if (victim->getHealth() == 0 && status != CombatUnit::STATUS_DEAD && status != CombatUnit::STATUS_COLLAPSING)
 		{
 			const int leadership = _battle->moraleLossFactor(nullptr);

@@ -166,6 +166,23 @@ TEST_F(UnitDieTest, ASoldierKilledByALaserSpinsClockwiseToTheFallDirectionThenCo
 	EXPECT_TRUE(popUps().empty());
 }
 
+TEST_F(UnitDieTest, AUnitStillSpinningIntoItsFallIsNotKilledAgainByTheNextCheck)
+{
+	Battlefield &b = open({{"SOLDIER", Position(3, 3, 0), 0, 6}});
+	start(b);
+	CombatUnit *soldier = at(Position(3, 3, 0));
+	UnitDieBState *state = kill(soldier, LASER);
+	ASSERT_NE(state, nullptr);
+	game->stepFrontState();
+	ASSERT_EQ(soldier->getStatus(), CombatUnit::STATUS_STANDING);
+	for (int check = 0; check < 3; ++check)
+		game->checkCasualties(nullptr, nullptr, false, false);
+	EXPECT_EQ(game->getStates().size(), 1u);
+	drain();
+	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
+	EXPECT_EQ(groundItems(Position(3, 3, 0)), (std::vector<std::string>{"STR_KERU_CORPSE"}));
+}
+
 TEST_F(UnitDieTest, AnExplosionLaysTheUnitInItsLastFrameAtOnceAndEndsOnTheFirstTick)
 {
 	struct Case
