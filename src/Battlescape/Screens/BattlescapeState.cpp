@@ -148,13 +148,16 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 	add(_btnPsi);
 	Surface *launch = spicons != nullptr ? spicons->getFrame(0) : nullptr;
 	Surface *psi = spicons != nullptr ? spicons->getFrame(1) : nullptr;
-	if (launch != nullptr && psi != nullptr)
-	{
+	if (launch != nullptr)
 		launch->blitShaded(_btnLaunch, 0, 0, 0);
+	if (psi != nullptr)
 		psi->blitShaded(_btnPsi, 0, 0, 0);
+	Surface *icons = pack->getSurface("ICONS.PCK");
+	if (icons == nullptr || launch == nullptr || psi == nullptr)
+	{
+		Log(LOG_WARNING) << "ICONS.PCK or the launch and psi pictures of SPICONS.DAT are missing: "
+						 << "the battle's control panel is drawn without them";
 	}
-	else
-		Log(LOG_WARNING) << "SPICONS.DAT lacks the launch and psi pictures: the buttons stay blank";
 	_btnLaunch->setVisible(false);
 	_btnPsi->setVisible(false);
 
@@ -162,7 +165,7 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 	_map->setBattleGame(nullptr);
 
 	// The panel's picture, with a replacement for the reserve buttons when there is one.
-	if (Surface *icons = pack->getSurface("ICONS.PCK"))
+	if (icons != nullptr)
 	{
 		Surface picture(*icons);
 		if (Surface *reserve = pack->getSurface("VETHReserve"))
@@ -171,8 +174,6 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 			for (int px = 0; px < PANEL_WIDTH && px < picture.getWidth(); ++px)
 				_icons->setPixel(px, py, picture.getPixel(px, ICONS_TOP + py));
 	}
-	else
-		Log(LOG_WARNING) << "ICONS.PCK is missing: the battle's control panel stays blank";
 
 	_numLayers->setColor(14);
 	_numLayers->setValue(1);
