@@ -296,7 +296,7 @@ void Map::draw()
 	}
 
 	const CombatUnit *selected = _battle->getSelectedUnit();
-	if (selected != nullptr && selected->getFaction() != _battle->getSide() && !selected->getVisible() && !_unitDying
+	if (selected != nullptr && selected->getFaction() != CombatUnit::FACTION_PLAYER && !selected->getVisible() && !_unitDying
 		&& !debug && !_projectileVisible && !_explosionVisible)
 	{
 		_message->blit(this);
