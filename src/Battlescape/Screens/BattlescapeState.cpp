@@ -219,6 +219,9 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 		_btnVisibleUnit[size_t(n)]->setTooltip("STR_CENTER_ON_ENEMY_" + std::to_string(n + 1));
 		_numVisibleUnit[size_t(n)]->setColor(16);
 		_numVisibleUnit[size_t(n)]->setValue(unsigned(n + 1));
+		// No enemy in the slot yet: the unit panel's refresh shows the buttons in use.
+		_btnVisibleUnit[size_t(n)]->setVisible(false);
+		_numVisibleUnit[size_t(n)]->setVisible(false);
 	}
 
 	_warning->setColor(32);
