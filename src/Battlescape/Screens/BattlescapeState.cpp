@@ -309,6 +309,7 @@ ImageButton *BattlescapeState::getReserveButton(int kind) const
 void BattlescapeState::init()
 {
 	State::init();
+	_popUpOpen = false;
 	_animTimer->start();
 	_gameTimer->start();
 	_map->setFocus(true);
@@ -358,18 +359,20 @@ void BattlescapeState::tick()
 		leaveBattle();
 		return;
 	}
-	if (!_gameTimer->isRunning())
+	if (!_gameTimer->isRunning() || _popUpOpen)
 		return;
 	if (_popups.empty())
 	{
+		// Each step may end the battle or open a pop-up, after which nothing more runs.
+		const auto running = [this] { return !_battleOver && !_popUpOpen; };
 		State::tick();
-		if (!_battleOver)
+		if (running())
 			_battleGame->tick();
-		if (!_battleOver)
+		if (running())
 			_animTimer->tick(this, nullptr);
-		if (!_battleOver)
+		if (running())
 			_gameTimer->tick(this, nullptr);
-		if (_afterPopup && !_battleOver)
+		if (_afterPopup && running())
 		{
 			_afterPopup = false;
 			doUntargetedAction();
@@ -643,12 +646,13 @@ void BattlescapeState::showNextTurn()
 
 void BattlescapeState::showInfobox(const std::wstring &text)
 {
+	_popUpOpen = true;
 	OriginStyle::pushError(ScreenOrigin::Battle, text, _palette);
 }
 
 void BattlescapeState::showInfoboxOK(const std::wstring &text)
 {
-	OriginStyle::pushError(ScreenOrigin::Battle, text, _palette);
+	showInfobox(text);
 }
 
 void BattlescapeState::finishBattle(bool aborted, int liveSoldiers)

@@ -169,6 +169,9 @@ private:
 	/// The turn screen is open; its close tallies the units.
 	bool _turnScreenOpen = false;
 	bool _battleOver = false;
+	/// A pop-up of the battle's is open, or closed without this screen's init having run yet
+	/// (the game ticks the screen below once before its init): the controller waits.
+	bool _popUpOpen = false;
 
 	/// One flag for the whole program: a pop-up has just been pushed.
 	static bool _afterPopup;
