@@ -287,7 +287,8 @@ BattlescapeState::~BattlescapeState()
 		delete popup;
 	// The battle outlives its screen when the stack is replaced.
 	const Campaign *campaign = game->getCampaign();
-	if (campaign != nullptr && campaign->getBattle() == _battle && _battle->getBattleScreen() == this)
+	if (_battle != nullptr && campaign != nullptr && campaign->getBattle() == _battle
+		&& _battle->getBattleScreen() == this)
 		_battle->setBattleScreen(nullptr);
 }
 
