@@ -50,6 +50,9 @@ namespace
 /// Rows of "ICONS.PCK" that hold the panel, and where a replacement picture of the reserve
 /// buttons goes on it.
 constexpr int ICONS_TOP = 144, RESERVE_PICTURE_X = 48, RESERVE_PICTURE_Y = 176;
+const char *const ENEMY_TOOLTIPS[BattlescapeState::VISIBLE_ENEMIES] = {"STR_CENTER_ON_ENEMY_1", "STR_CENTER_ON_ENEMY_2",
+	"STR_CENTER_ON_ENEMY_3", "STR_CENTER_ON_ENEMY_4", "STR_CENTER_ON_ENEMY_5", "STR_CENTER_ON_ENEMY_6",
+	"STR_CENTER_ON_ENEMY_7", "STR_CENTER_ON_ENEMY_8", "STR_CENTER_ON_ENEMY_9", "STR_CENTER_ON_ENEMY_10"};
 const char *const SIDE_KEYS[] = {"STR_FACTION_PLAYER", "STR_FACTION_HOSTILE", "STR_FACTION_NEUTRAL"};
 
 }
@@ -216,7 +219,7 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 
 	for (int n = 0; n < VISIBLE_ENEMIES; ++n)
 	{
-		_btnVisibleUnit[size_t(n)]->setTooltip("STR_CENTER_ON_ENEMY_" + std::to_string(n + 1));
+		_btnVisibleUnit[size_t(n)]->setTooltip(ENEMY_TOOLTIPS[n]);
 		_numVisibleUnit[size_t(n)]->setColor(16);
 		_numVisibleUnit[size_t(n)]->setValue(unsigned(n + 1));
 		// No enemy in the slot yet: the unit panel's refresh shows the buttons in use.
