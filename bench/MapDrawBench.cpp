@@ -122,6 +122,16 @@ struct TerrorShip
 		generator.setRaceName("STR_PALID");
 		generator.generateBattle();
 
+		// Aliens enough for 30 units, about the middle of the map.
+		for (int i = 0; battle->getUnits().size() < 30 && i < 60; ++i)
+		{
+			CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(0, 0, 0));
+			if (!battle->placeUnitNear(alien, Position(20 + i % 20, 25 + i / 20 * 4, 0)))
+				alien->setStatus(CombatUnit::STATUS_DEAD);
+		}
+		battle->placeUnitsOnTiles();
+		for (CombatUnit *unit : battle->getUnits())
+			unit->setVisible(true);
 		for (int i = 0; i < battle->getTileCount(); ++i)
 		{
 			MapTile *tile = battle->getTile(i);
