@@ -189,7 +189,7 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 
 	const struct
 	{
-		Surface *button;
+		InteractiveSurface *button;
 		const char *tooltip;
 	} tooltips[] = {{_btnUnitUp, "STR_UNIT_LEVEL_ABOVE"}, {_btnUnitDown, "STR_UNIT_LEVEL_BELOW"},
 		{_btnMapUp, "STR_VIEW_LEVEL_ABOVE"}, {_btnMapDown, "STR_VIEW_LEVEL_BELOW"}, {_btnShowMap, "STR_MINIMAP"},
@@ -203,7 +203,12 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 		{_btnReserveKneel, "STR_RESERVE_TIME_UNITS_FOR_KNEEL"}, {_btnZeroTUs, "STR_EXPEND_ALL_TIME_UNITS"},
 		{_btnLeftHandItem, "STR_USE_LEFT_HAND"}, {_btnRightHandItem, "STR_USE_RIGHT_HAND"}};
 	for (const auto &entry : tooltips)
+	{
 		entry.button->setTooltip(entry.tooltip);
+		InteractiveSurface *button = entry.button;
+		button->setEnterHandler(InputHandler(&BattlescapeState::onTooltipEnter));
+		button->setLeaveHandler(InputHandler(&BattlescapeState::onTooltipLeave));
+	}
 
 	_btnInventory->setClickHandler(InputHandler(&BattlescapeState::onInventory), SDL_BUTTON_LEFT);
 	_btnInventory->setKeyPressHandler(InputHandler(&BattlescapeState::onInventory), Options::keyBattleInventory);
@@ -220,11 +225,14 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 	for (int n = 0; n < VISIBLE_ENEMIES; ++n)
 	{
 		_btnVisibleUnit[size_t(n)]->setTooltip(ENEMY_TOOLTIPS[n]);
+		_btnVisibleUnit[size_t(n)]->setEnterHandler(InputHandler(&BattlescapeState::onTooltipEnter));
+		_btnVisibleUnit[size_t(n)]->setLeaveHandler(InputHandler(&BattlescapeState::onTooltipLeave));
 		_numVisibleUnit[size_t(n)]->setColor(16);
 		_numVisibleUnit[size_t(n)]->setValue(unsigned(n + 1));
 		// No enemy in the slot yet: the unit panel's refresh shows the buttons in use.
-		_btnVisibleUnit[size_t(n)]->setVisible(false);
-		_numVisibleUnit[size_t(n)]->setVisible(false);
+		const bool used = _visibleUnit[size_t(n)] != nullptr;
+		_btnVisibleUnit[size_t(n)]->setVisible(used);
+		_numVisibleUnit[size_t(n)]->setVisible(used);
 	}
 
 	_warning->setColor(32);
@@ -588,6 +596,29 @@ void BattlescapeState::onEndTurn(InputEvent *)
 		return;
 	_txtTooltip->setText(L"");
 	_battleGame->requestEndTurn();
+}
+
+bool BattlescapeState::tooltipsShown() const
+{
+	return Options::battleTooltips
+		&& (_battle->getSide() == Battlefield::SIDE_PLAYER || _battle->getDebugMode())
+		&& (_battleGame->getPlayerPanicDone() || _firstInit) && _map->getProjectile() == nullptr;
+}
+
+void BattlescapeState::onTooltipEnter(InputEvent *action)
+{
+	if (!tooltipsShown() || action->getSender() == nullptr)
+		return;
+	_currentTooltip = action->getSender()->getTooltip();
+	_txtTooltip->setText(game->getLanguage()->lookup(_currentTooltip).text());
+}
+
+void BattlescapeState::onTooltipLeave(InputEvent *action)
+{
+	if (!tooltipsShown() || action->getSender() == nullptr)
+		return;
+	if (action->getSender()->getTooltip() == _currentTooltip)
+		_txtTooltip->setText(L"");
 }
 
 void BattlescapeState::onPanelEnter(InputEvent *)

@@ -119,6 +119,8 @@ public:
 	Map *getMap() const { return _map; }
 	InteractiveSurface *getPanel() const { return _icons; }
 	InteractiveSurface *getLaunchButton() const { return _btnLaunch; }
+	InteractiveSurface *getEndTurnButton() const { return _btnEndTurn; }
+	InteractiveSurface *getInventoryButton() const { return _btnInventory; }
 	InteractiveSurface *getPsiButton() const { return _btnPsi; }
 	InteractiveSurface *getVisibleEnemyButton(int n) const { return _btnVisibleUnit[size_t(n)]; }
 	NumberText *getVisibleEnemyNumber(int n) const { return _numVisibleUnit[size_t(n)]; }
@@ -177,6 +179,10 @@ private:
 	static bool _afterPopup;
 
 	void onPanelEnter(InputEvent *action);
+	/// The tooltip line names the button under the mouse.
+	void onTooltipEnter(InputEvent *action);
+	void onTooltipLeave(InputEvent *action);
+	bool tooltipsShown() const;
 	void onPanelLeave(InputEvent *action);
 	/// The selector follows the mouse again after the camera moved.
 	void refreshSelector();

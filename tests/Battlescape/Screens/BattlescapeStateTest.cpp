@@ -6,6 +6,8 @@
 #include "Battlescape/Screens/Camera.h"
 #include "Battlescape/Screens/Map.h"
 #include "Campaign/Campaign.h"
+#include "Engine/InputEvent.h"
+#include "Engine/InteractiveSurface.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "FrontEnd/FrontEndFixture.h"
@@ -227,6 +229,34 @@ TEST_F(BattlescapeStateTest, ThePanelIsOnlyBlankWithoutItsPicturesAndNoBattleOpe
 	EXPECT_EQ(BattlescapeState::open(), nullptr);
 	game->setCampaign(nullptr);
 	EXPECT_EQ(BattlescapeState::open(), nullptr);
+}
+
+TEST_F(BattlescapeStateTest, TheTooltipLineKeepsTheNewestButtonsName)
+{
+	Options::battleTooltips = true;
+	auto *screen = show();
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	const auto hover = [&](InteractiveSurface *button, bool enter) {
+		InputEvent event(&motion, 1.0, 1.0, 0, 0);
+		event.setSender(button);
+		if (enter)
+			button->onMouseEnter(&event, screen);
+		else
+			button->onMouseLeave(&event, screen);
+	};
+	hover(screen->getEndTurnButton(), true);
+	EXPECT_EQ(screen->getTooltipLine()->getText(), L"End turn");
+	// The next button's enter comes before the last one's leave.
+	hover(screen->getInventoryButton(), true);
+	hover(screen->getEndTurnButton(), false);
+	EXPECT_EQ(screen->getTooltipLine()->getText(), L"Inventory");
+	hover(screen->getInventoryButton(), false);
+	EXPECT_EQ(screen->getTooltipLine()->getText(), L"");
+	// Not during another side's turn.
+	battle->setSide(Battlefield::SIDE_HOSTILE);
+	hover(screen->getEndTurnButton(), true);
+	EXPECT_EQ(screen->getTooltipLine()->getText(), L"");
 }
 
 TEST_F(BattlescapeStateTest, RoundingGoesHalfAwayFromZero)

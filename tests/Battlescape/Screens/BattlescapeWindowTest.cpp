@@ -8,6 +8,7 @@
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
+#include "fixtures/SamplePalettes.h"
 
 using namespace Orvane;
 
@@ -15,6 +16,13 @@ namespace
 {
 
 const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// A colour of the battle palette of a light level as the window shows it.
+Rgb battleColour(int level, int index)
+{
+	const auto vga = Fixtures::battlePalette(level)[size_t(index)];
+	return Rgb{Uint8(vga[0] * 4), Uint8(vga[1] * 4), Uint8(vga[2] * 4)};
+}
 
 /// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
 struct BattlescapeWindowTest : ::testing::Test
@@ -81,15 +89,37 @@ TEST_F(BattlescapeWindowTest, AQuickBattleOpensOnTheMapAboveThePanel)
 		},
 		30000))
 		<< log();
-	// The panel's picture fills the lowest 112 rows: the colours of its ramp and buttons.
+	// The panel's picture fills the lowest 112 rows; the map stands above it. The light level
+	// of the battle chooses the palette: the one whose button frame colour the panel shows at
+	// the corner of its first button.
 	Picture battle;
+	int level = -1;
 	ASSERT_TRUE(waitFor(
 		[&] {
-			return !program.exited() && shoot(window, "battle-screen", battle) && battle.width == 640
-				&& !battle.black(2 * 100, 2 * 150) && !battle.black(2 * 60, 2 * 160);
+			if (program.exited() || !shoot(window, "battle-screen", battle) || battle.width != 640)
+				return false;
+			for (int d = 0; d < 3; ++d)
+				if (battle.at(2 * 48, 288) == battleColour(d, 15 * 16 + 2))
+					level = d;
+			return level >= 0;
 		},
 		30000))
 		<< log();
+	const Rgb edge = battleColour(level, 15 * 16 + 2);
+	for (const auto &corner : {std::pair{80, 0}, std::pair{240, 16}, std::pair{271, 31}, std::pair{48, 31}})
+		EXPECT_EQ(battle.at(unsigned(2 * corner.first), unsigned(288 + 2 * corner.second)), edge)
+			<< corner.first << "," << corner.second;
+	unsigned terrain = 0, arrow = 0;
+	const Rgb marker = battleColour(level, 16);
+	for (unsigned y = 0; y < 288; ++y)
+		for (unsigned x = 0; x < 640; ++x)
+		{
+			terrain += !battle.black(x, y);
+			// The selected soldier is in the middle of the map, the arrow over him.
+			arrow += x >= 200 && x < 440 && y >= 40 && y < 250 && battle.at(x, y) == marker;
+		}
+	EXPECT_GT(terrain, 20000u);
+	EXPECT_GE(arrow, 40u);
 	EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
