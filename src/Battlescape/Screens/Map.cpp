@@ -214,17 +214,9 @@ void Map::onMouseOver(InputEvent *action, State *state)
 {
 	InteractiveSurface::onMouseOver(action, state);
 	_camera->mouseOver(action);
-	const SDL_Event *ev = action->getDetails();
-	if (ev != nullptr && (ev->type == SDL_MOUSEMOTION || ev->type == SDL_MOUSEBUTTONDOWN || ev->type == SDL_MOUSEBUTTONUP))
-	{
-		_mouseX = int(action->getAbsoluteMouseX() / action->getXScale());
-		_mouseY = int(action->getAbsoluteMouseY() / action->getYScale());
-	}
-	else
-	{
-		_mouseX = -1;
-		_mouseY = -1;
-	}
+	// Base pixels; -1 for an event without a mouse position.
+	_mouseX = action->getMouseX() == -1 ? -1 : int(action->getMouseX() / action->getXScale());
+	_mouseY = action->getMouseY() == -1 ? -1 : int(action->getMouseY() / action->getYScale());
 	refreshSelectorPosition();
 }
 

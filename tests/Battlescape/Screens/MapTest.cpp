@@ -10,6 +10,7 @@
 #include "Battlescape/Screens/BattlescapeMessage.h"
 #include "Battlescape/Screens/Camera.h"
 #include "Battlescape/Screens/Map.h"
+#include "Engine/InputEvent.h"
 #include "Engine/Options.h"
 #include "Engine/SpriteSet.h"
 #include "Rules/MapData.h"
@@ -178,6 +179,22 @@ TEST_F(MapTest, UndiscoveredCellsAreSilhouettesButASeenDoorShowsInItsLight)
 				ASSERT_TRUE(x >= s.x && x < s.x + 32 && y >= s.y - 40 && y < s.y + 40) << x << "," << y;
 			}
 		}
+}
+
+TEST_F(MapTest, TheSelectorIsTheCellUnderTheMouseInBasePixels)
+{
+	const Position cell(3, 6, 0);
+	const Position s = screenOf(cell);
+	SDL_Event motion{};
+	motion.type = SDL_MOUSEMOTION;
+	// A display twice the base size: the middle of the cell's diamond, a quarter of the
+	// sprite height above it.
+	InputEvent event(&motion, 2.0, 2.0, 0, 0);
+	event.setMouseAction(2 * (s.x + 16), 2 * (s.y + 22), 0, 0);
+	map->onMouseOver(&event, nullptr);
+	EXPECT_EQ(map->getMouseX(), s.x + 16);
+	EXPECT_EQ(map->getMouseY(), s.y + 22);
+	EXPECT_EQ(map->getSelectorPosition(), Position(3, 6, 0));
 }
 
 TEST_F(MapTest, SmokeShowsItsFrameAndFireOnlyWithSmoke)
