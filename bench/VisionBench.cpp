@@ -1,6 +1,10 @@
 // Light and vision on the shared fixture maps: the three light rules of a lit town, one
 // soldier's field of view in the town's street and on open ground, an alien with soldiers
 // in its cone, a failing aim search, and every unit's vision after a step.
+//
+// A unit that looks again with nothing changed that its lines depend on reuses what its
+// last look found; the "AfterAStep" cases move a soldier to a new cell each time, so that
+// its own lines, and every line to it, are worked out anew.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -103,8 +107,21 @@ void vision(benchmark::State &state, Scene &scene)
 		benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer));
 }
 
+/// The soldier takes a step along the street: to the next cell east and back, by turns, as
+/// a walk moves a unit.
+void stepAlong(Scene &scene, CombatUnit *unit, bool &east)
+{
+	Battlefield &b = scene.battle();
+	const Position from = unit->getPosition(), to = from + Position(east ? 1 : -1, 0, 0);
+	b.tileAt(from)->setUnit(nullptr);
+	unit->setPosition(to);
+	b.tileAt(to)->setUnit(unit);
+	unit->setTile(b.tileAt(to));
+	east = !east;
+}
+
 /// The first soldier in the town's southern street, looking along it to the east.
-void SoldierTownStreet(benchmark::State &state)
+Scene &townStreet()
 {
 	static Scene scene = []()
 	{
@@ -114,9 +131,30 @@ void SoldierTownStreet(benchmark::State &state)
 		start(s);
 		return s;
 	}();
-	vision(state, scene);
+	return scene;
+}
+
+void SoldierTownStreet(benchmark::State &state)
+{
+	vision(state, townStreet());
 }
 BENCHMARK(SoldierTownStreet)->Unit(benchmark::kMicrosecond);
+
+void SoldierTownStreetAfterAStep(benchmark::State &state)
+{
+	Scene &scene = townStreet();
+	bool east = true;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		stepAlong(scene, scene.viewer, east);
+		state.ResumeTiming();
+		benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer));
+	}
+	if (!east)
+		stepAlong(scene, scene.viewer, east);
+}
+BENCHMARK(SoldierTownStreetAfterAStep)->Unit(benchmark::kMicrosecond);
 
 Scene openWithSoldier(const Position &at, int direction)
 {
@@ -181,7 +219,7 @@ void FailingAimSearch(benchmark::State &state)
 BENCHMARK(FailingAimSearch)->Unit(benchmark::kMicrosecond);
 
 /// Every unit of the town by day looks again, as after each step of a walk.
-void AllUnitsTownByDay(benchmark::State &state)
+Scene &townByDay()
 {
 	static Scene scene = []()
 	{
@@ -189,11 +227,34 @@ void AllUnitsTownByDay(benchmark::State &state)
 		start(s);
 		return s;
 	}();
-	TileEngine &engine = scene.engine();
+	return scene;
+}
+
+void AllUnitsTownByDay(benchmark::State &state)
+{
+	TileEngine &engine = townByDay().engine();
 	for (auto _ : state)
 		engine.updateAllVision();
 }
 BENCHMARK(AllUnitsTownByDay)->Unit(benchmark::kMillisecond);
+
+/// The same after the first soldier took a step along the street.
+void AllUnitsTownByDayAfterAStep(benchmark::State &state)
+{
+	Scene &scene = townByDay();
+	CombatUnit *walker = scene.battle().getUnits().front();
+	bool east = true;
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		stepAlong(scene, walker, east);
+		state.ResumeTiming();
+		scene.engine().updateAllVision();
+	}
+	if (!east)
+		stepAlong(scene, walker, east);
+}
+BENCHMARK(AllUnitsTownByDayAfterAStep)->Unit(benchmark::kMillisecond);
 
 /// The same right after a door opened somewhere, when the kept blockage is worked out anew.
 void AllUnitsTownAfterTerrainChange(benchmark::State &state)

@@ -21,9 +21,12 @@
 #include "FrontEnd/TestState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
+#include "Geoscape/Dialogs/CraftOrderOpeners.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
 #include "Geoscape/Dialogs/FundingState.h"
 #include "Geoscape/Dialogs/GraphsState.h"
+#include "Geoscape/DogfightState.h"
+#include "Geoscape/Dialogs/SelectDestinationState.h"
 #include "Geoscape/GeoscapeState.h"
 #include <cstdlib>
 #include <exception>
@@ -53,8 +56,14 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		setCraftOrderOpeners();
+		// The final mission's confirmation is not built yet: its button does nothing.
+		SelectDestinationState::openFinalMission = nullptr;
 		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
 		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
+		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
+			return new DogfightState(map.getGlobe(), &craft, &ufo);
+		};
 		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
 		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };

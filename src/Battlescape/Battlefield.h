@@ -134,6 +134,10 @@ public:
 	/// A node of the rank, of the highest priority above 0 among those the unit may start on
 	/// and fits at, drawn at random; none when none qualifies.
 	RouteNode *pickSpawnNode(int rank, CombatUnit *unit);
+	/// Where the unit patrols to from the node (none: a node drawn at random): a scout any
+	/// free node of the map it fits at, drawn at random; a guard the linked node of the
+	/// highest flags. None when nothing qualifies; a large guard then looks as a scout.
+	RouteNode *choosePatrolNode(bool scout, CombatUnit *unit, RouteNode *from);
 
 	BattleScreen *getBattleScreen() const { return _battleScreen; }
 	void setBattleScreen(BattleScreen *screen) { _battleScreen = screen; }

@@ -1,5 +1,7 @@
 #include "Battlefield.h"
 #include "CombatUnit.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
 #include "Engine/RNG.h"
 #include "MapTile.h"
 #include "Pathfinding.h"
@@ -121,6 +123,84 @@ RouteNode *Battlefield::pickSpawnNode(int rank, CombatUnit *unit)
 	if (candidates.empty())
 		return nullptr;
 	return candidates[size_t(RNG::generate(0, int(candidates.size()) - 1))];
+}
+
+RouteNode *Battlefield::choosePatrolNode(bool scout, CombatUnit *unit, RouteNode *from)
+{
+	// Without route nodes there is nowhere to go, and no node to draw a start from.
+	if (_nodes.empty())
+		return nullptr;
+	if (from == nullptr)
+	{
+		if (Options::traceAI)
+		{
+			Log(LOG_INFO) << "This alien got lost. :(";
+		}
+		from = _nodes.at(size_t(RNG::generate(0, int(_nodes.size()) - 1)));
+	}
+	const auto accepts = [&](const RouteNode *node)
+	{
+		if (!scout && node->getFlags() <= 0 && node->getRank() <= 0)
+			return false;
+		if ((node->getType() & RouteNode::TYPE_SMALL) && unit->getSize() != 1)
+			return false;
+		if ((node->getType() & RouteNode::TYPE_FLYING) && unit->getMovementType() != 1)
+			return false;
+		if (node->isAllocated() || (node->getType() & RouteNode::TYPE_NO_PATROL))
+			return false;
+		if (!tryPlaceUnit(unit, node->getPosition(), true))
+			return false;
+		const MapTile *tile = tileAt(node->getPosition());
+		if (tile == nullptr || tile->getFire() != 0)
+			return false;
+		if (unit->getFaction() == SIDE_HOSTILE && tile->getDanger())
+			return false;
+		if (scout && node == from)
+			return false;
+		// The map's west and north edge lines are never destinations.
+		return node->getPosition().x > 0 && node->getPosition().y > 0;
+	};
+	std::vector<RouteNode *> accepted;
+	RouteNode *best = nullptr;
+	if (scout)
+	{
+		for (RouteNode *node : _nodes)
+		{
+			if (accepts(node))
+				accepted.push_back(node);
+		}
+	}
+	else
+	{
+		for (int link : from->getLinks())
+		{
+			if (link < 1)
+				continue;
+			RouteNode *node = _nodes.at(size_t(link));
+			if (!accepts(node))
+				continue;
+			accepted.push_back(node);
+			if (best == nullptr || node->getFlags() > best->getFlags())
+				best = node;
+		}
+	}
+	if (accepted.empty())
+	{
+		if (Options::traceAI)
+		{
+			Log(LOG_INFO) << (scout ? "Scout " : "Guard") << " found on patrol node! XXX XXX XXX";
+		}
+		if (!scout && unit->getSize() > 1)
+			return choosePatrolNode(true, unit, from);
+		return nullptr;
+	}
+	if (scout)
+		return accepted[size_t(RNG::generate(0, int(accepted.size()) - 1))];
+	if (Options::traceAI)
+	{
+		Log(LOG_INFO) << "Choosing node flagged " << best->getFlags();
+	}
+	return best;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "BattlescapeGame.h"
 #include <sstream>
+#include "AlienBAIState.h"
+#include "CivilianBAIState.h"
 #include "BattleScreen.h"
 #include "BattleState.h"
 #include "Battlefield.h"
@@ -8,6 +10,7 @@
 #include "ExplosionBState.h"
 #include "Pathfinding.h"
 #include "TileEngine.h"
+#include "UnitDieBState.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -30,8 +33,21 @@ BattlescapeGame::Links builtLinks()
 	BattlescapeGame::Links links;
 	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
 	{ return new ExplosionBState(game, voxel, item, unit, tile); };
+	links.unitDie = [](BattlescapeGame *game, CombatUnit *unit, int damageType, bool silent)
+	{ return new UnitDieBState(game, unit, damageType, silent); };
 	links.findPendingDetonation = [](TileEngine *engine)
 	{ return engine != nullptr ? engine->findPendingDetonation() : nullptr; };
+	links.makeMind = [](Battlefield *battle, CombatUnit *unit) -> BattleAIState *
+	{
+		if (unit->getFaction() == CombatUnit::FACTION_HOSTILE)
+			return new AlienBAIState(battle, unit, nullptr);
+		return new CivilianBAIState(battle, unit, nullptr);
+	};
+	links.decide = [](CombatUnit *unit, UnitAction &action)
+	{
+		if (BattleAIState *mind = unit->getAIState())
+			mind->decide(action);
+	};
 	return links;
 }
 

@@ -129,6 +129,9 @@ public:
 	void pickUpItemForAi(UnitAction &action);
 	/// Replaces the unit by a new hostile unit of the type; the new unit, or none.
 	CombatUnit *convertUnit(CombatUnit *unit, const std::string &type);
+	/// Puts the item on the ground at the position (nothing off the map or for a fixed weapon);
+	/// with add it joins the battle's items, with release it leaves its owner's inventory.
+	void dropItem(const Position &position, CombatItem *item, bool add, bool release);
 
 	Battlefield *getBattle() const { return _battle; }
 	BattleScreen *getScreen() const { return _screen; }
@@ -150,6 +153,7 @@ public:
 	bool isAISecondPass() const { return _aiSecondPass; }
 	/// The language of the pop-ups' texts; none gives them their keys.
 	void setLanguage(const Language *language) { _language = language; }
+	const Language *getLanguage() const { return _language; }
 	/// The rules the AI's psionic attacks and the conversions take their items and units
 	/// from, and the campaign's difficulty (0-4) of the units conversions make.
 	void setRules(const Ruleset *rules, int difficulty)
@@ -158,6 +162,7 @@ public:
 		_difficulty = difficulty;
 	}
 	const Ruleset *getRules() const { return _rules; }
+	int getDifficulty() const { return _difficulty; }
 
 private:
 	Battlefield *_battle;

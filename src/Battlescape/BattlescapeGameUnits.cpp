@@ -17,13 +17,7 @@
 namespace Orvane
 {
 
-// Panic handling and the AI's item pick-up come with their own work; until then no unit
-// panics and the AI picks nothing up.
-
-bool BattlescapeGame::handlePanickingUnit(CombatUnit *)
-{
-	return false;
-}
+// The AI's item pick-up comes with its own work; until then the AI picks nothing up.
 
 bool BattlescapeGame::handlePlayerPanic()
 {
@@ -71,17 +65,11 @@ CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &ty
 
 	// What it carried falls where it stood.
 	MapTile *tile = unit->getTile();
-	RuleInventory *ground = _rules->getInventory("STR_GROUND");
 	for (CombatItem *item : unit->getInventory())
 	{
+		dropItem(unit->getPosition(), item, false, false);
 		item->setPreviousOwner(unit);
 		item->setOwner(nullptr);
-		if (tile != nullptr)
-		{
-			item->setTile(tile);
-			item->setSlot(ground);
-			tile->getItems().push_back(item);
-		}
 	}
 	unit->getInventory().clear();
 	if (tile != nullptr && tile->getUnit() == unit)
@@ -130,7 +118,10 @@ CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &ty
 		items.push_back(weapon);
 	}
 	if (TileEngine *engine = _battle->getTileEngine())
+	{
 		engine->updateVisionNear(born->getPosition());
+		engine->dropToFloor(tile);
+	}
 	if (unit->getFaction() == CombatUnit::FACTION_PLAYER)
 		born->setVisible(true);
 	return born;

@@ -42,6 +42,7 @@ public:
 
 	int getId() const { return _id; }
 	const RuleItem *getRules() const { return _rules; }
+	void setRules(const RuleItem *rules) { _rules = rules; }
 	CombatUnit *getOwner() const { return _owner; }
 	void setOwner(CombatUnit *owner) { _owner = owner; }
 	CombatUnit *getPreviousOwner() const { return _previousOwner; }

@@ -35,6 +35,7 @@ public:
 	std::vector<int> &getLinks() { return _links; }
 	const std::vector<int> &getLinks() const { return _links; }
 	int getType() const { return _type; }
+	void setType(int type) { _type = type; }
 	int getRank() const { return _rank; }
 	int getFlags() const { return _flags; }
 	int getReserved() const { return _reserved; }

@@ -78,6 +78,19 @@ private:
 	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
 	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
 	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
+	/// What a unit's last look found that its next look may reuse, kept in the sight cache:
+	/// the cells its discovery lines marked, and the aim searches that failed on the terrain.
+	struct DiscoveryMemo;
+	struct AimMemo;
+	/// The discovery lines of a player unit from its eye level, or the cells they marked the
+	/// last time, when nothing they depend on has changed since.
+	void discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo);
+	/// isUnitVisible, reusing or keeping a failed aim search in the memo when one is given.
+	bool unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const;
+	/// findUnitAimPoint; metUnit, when given, is set when a line of the search ended on a
+	/// unit's voxel.
+	bool aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
+		const CombatUnit *excluded, bool *metUnit) const;
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);

@@ -99,6 +99,41 @@ bool coneCoordinates(int facing, int dx, int dy, int &a, int &b)
 
 }
 
+struct TileEngine::DiscoveryMemo
+{
+	/// What the lines depend on: the unit, its cell, facing and eye level, the map's size,
+	/// its terrain and its smoke.
+	const CombatUnit *unit = nullptr;
+	bool valid = false;
+	Position origin;
+	int facing = 0, eyeLevel = 0, size = 0, width = 0, length = 0, height = 0;
+	unsigned terrainRevision = 0, smokeRevision = 0;
+	/// The cells, in the order the lines first marked them.
+	std::vector<int> cells;
+};
+
+/// An aim search from a viewer's eye to a target that failed with every line ending on the
+/// terrain or running clear, never on a unit. Other units coming and going cannot make such
+/// a search succeed, as long as none stands where a line's end would count as the target
+/// (the target's cells and the levels next to its body), so it fails again while the eye,
+/// the target's place and shape and the terrain stay as they were.
+struct TileEngine::AimMemo
+{
+	const CombatUnit *viewer = nullptr, *target = nullptr;
+	bool failed = false;
+	Position eye, at;
+	int tile = -1, lowest = 0, highest = 0, size = 0;
+	int shapes[4] = {};
+	unsigned terrainRevision = 0;
+
+	bool sameSearch(const AimMemo &o) const
+	{
+		return viewer == o.viewer && target == o.target && eye == o.eye && at == o.at && tile == o.tile
+			&& lowest == o.lowest && highest == o.highest && size == o.size && std::equal(shapes, shapes + 4, o.shapes)
+			&& terrainRevision == o.terrainRevision;
+	}
+};
+
 struct TileEngine::SightCache
 {
 	/// Per cell: for each of the 27 steps to a neighbour (x, y and z each −1, 0 or +1), two
@@ -136,9 +171,21 @@ struct TileEngine::SightCache
 		long long order;
 		MapTile *tile;
 		CombatUnit *unit;
+		/// The unit's place in the list of units, and which of its cells this is.
+		size_t index;
+		int part;
 	};
 	std::vector<Sighting> sightings;
 	std::vector<Position> path;
+
+	/// Per unit of the battle (by its place in the list of units) its last discovery, and per
+	/// viewer, target and cell of the target its last aim search; units is the list's length
+	/// they were made for.
+	std::vector<DiscoveryMemo> discoveries;
+	std::vector<AimMemo> aims;
+	size_t units = 0;
+	/// Where markDiscovered notes the cells it marks, while a discovery is kept.
+	std::vector<int> *recording = nullptr;
 
 	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
 	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
@@ -159,18 +206,26 @@ struct TileEngine::SightCache
 		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
 			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
 	}
-	/// Fills sums from the counts of each cell, x fastest.
-	void accumulate(std::vector<int> &sums, int depth, const std::function<int(int, int, int)> &own) const
+	/// Fills sums from the counts of each cell, x fastest: a row's running sum, plus the
+	/// box that ends a row before on the level, plus the box below.
+	template <typename Own> void accumulate(std::vector<int> &sums, int depth, const Own &own) const
 	{
-		sums.assign(size_t(layerSpan(depth + 1)), 0);
+		const size_t row = size_t(width + 1), plane = row * size_t(length + 1);
+		sums.assign(plane * size_t(depth + 1), 0);
 		for (int z = 0; z < depth; ++z)
+		{
 			for (int y = 0; y < length; ++y)
+			{
+				int *to = sums.data() + (size_t(z) + 1) * plane + (size_t(y) + 1) * row + 1;
+				const int *north = to - row, *below = to - plane, *belowNorth = below - row;
+				int running = 0;
 				for (int x = 0; x < width; ++x)
 				{
-					int &to = sums[size_t(x + 1 + (width + 1) * (y + 1 + (length + 1) * (z + 1)))];
-					to = own(x, y, z) + at(sums, x, y + 1, z + 1) + at(sums, x + 1, y, z + 1) + at(sums, x + 1, y + 1, z)
-						- at(sums, x, y, z + 1) - at(sums, x, y + 1, z) - at(sums, x + 1, y, z) + at(sums, x, y, z);
+					running += own(x, y, z);
+					to[x] = running + north[x] - belowNorth[x] + below[x];
 				}
+			}
+		}
 	}
 };
 
@@ -189,6 +244,9 @@ TileEngine::SightCache &TileEngine::sightCache() const
 		cache.pass = 0;
 		cache.terrainRevision = 0;
 		cache.smokeRevision = 0;
+		cache.discoveries.clear();
+		cache.aims.clear();
+		cache.units = 0;
 	}
 	const bool terrainChanged = cache.terrainRevision != MapTile::terrainRevision();
 	const bool smokeChanged = cache.smokeRevision != MapTile::smokeRevision();
@@ -383,6 +441,12 @@ Position TileEngine::eyeVoxel(const CombatUnit *unit) const
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
 	const MapTile *tile, const CombatUnit *excluded) const
 {
+	return aimAtUnit(origin, potential, scan, tile, excluded, nullptr);
+}
+
+bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
+	const CombatUnit *excluded, bool *metUnit) const
+{
 	if (tile == nullptr)
 		return false;
 	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
@@ -428,6 +492,8 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 			impact.clear();
 			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
 				continue;
+			if (metUnit != nullptr)
+				*metUnit = true;
 			const Position &hit = impact.back();
 			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
 			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
@@ -525,6 +591,11 @@ bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, i
 
 bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const
 {
+	return unitVisible(tile, viewer, nullptr);
+}
+
+bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const
+{
 	if (tile == nullptr || tile->getUnit() == nullptr)
 		return false;
 	if (tileDistance(viewer->getPosition(), tile->getPosition()) > viewer->getStats().nightvision
@@ -534,8 +605,55 @@ bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) co
 		return true;
 	const Position eye = eyeVoxel(viewer);
 	Position aim;
-	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
-		return false;
+	if (memo == nullptr)
+	{
+		if (!aimAtUnit(eye, nullptr, &aim, tile, viewer, nullptr))
+			return false;
+	}
+	else
+	{
+		// The search as aimAtUnit sees it: the eye, the target's cells and body.
+		const CombatUnit *target = tile->getUnit();
+		AimMemo search;
+		search.viewer = viewer;
+		search.target = target;
+		search.eye = eye;
+		search.at = target->getPosition();
+		search.tile = _battle->tileIndex(tile->getPosition());
+		search.lowest = tile->getPosition().z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+		search.highest = search.lowest + (target->isOutOfPlay() ? 12 : target->currentHeight());
+		search.size = target->getSize();
+		for (int k = 0; k < search.size * search.size && k < 4; ++k)
+			search.shapes[k] = target->loftempsAt(size_t(k));
+		search.terrainRevision = MapTile::terrainRevision();
+		if (memo->failed && memo->sameSearch(search))
+		{
+			// No other unit where a line's end would count: the levels of the body, and one
+			// more each way for a unit reaching up through a missing floor or standing above.
+			bool clear = true;
+			const int bottom = std::max(0, (search.lowest >= 0 ? search.lowest / LEVEL : -1) - 1);
+			const int top = std::min(_battle->getHeight() - 1, search.highest / LEVEL + 1);
+			for (int z = bottom; z <= top && clear; ++z)
+			{
+				for (int xo = 0; xo < search.size && clear; ++xo)
+				{
+					for (int yo = 0; yo < search.size && clear; ++yo)
+					{
+						const MapTile *cell = _battle->tileAt(Position(search.at.x + xo, search.at.y + yo, z));
+						clear = cell == nullptr || cell->getUnit() == nullptr || cell->getUnit() == target;
+					}
+				}
+			}
+			if (clear)
+				return false;
+		}
+		bool metUnit = false;
+		const bool found = aimAtUnit(eye, nullptr, &aim, tile, viewer, &metUnit);
+		*memo = search;
+		memo->failed = !found && !metUnit;
+		if (!found)
+			return false;
+	}
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
 	path.clear();
@@ -586,6 +704,8 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	if (cache.discovered[size_t(index)] == cache.pass)
 		return;
 	cache.discovered[size_t(index)] = cache.pass;
+	if (cache.recording != nullptr)
+		cache.recording->push_back(index);
 	markSeen(cache, viewer, index);
 	MapTile *tile = _battle->getTile(index);
 	const auto redraw = [](MapTile *t)
@@ -872,6 +992,81 @@ unsigned TileEngine::stepOutcome(int from, int to) const
 	return STEP_PASSES;
 }
 
+void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo)
+{
+	Battlefield &battle = *_battle;
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const Position &at = unit->getPosition();
+	if (memo != nullptr)
+	{
+		if (memo->valid && memo->unit == unit && memo->origin == at && memo->facing == facing
+			&& memo->eyeLevel == eyeLevel && memo->size == unit->getSize() && memo->width == width
+			&& memo->length == length && memo->height == height && memo->terrainRevision == MapTile::terrainRevision()
+			&& memo->smokeRevision == MapTile::smokeRevision())
+		{
+			// The same lines over the same map: they mark the same cells in the same order.
+			for (int index : memo->cells)
+				markDiscovered(cache, unit, index);
+			return;
+		}
+		memo->valid = false;
+		memo->cells.clear();
+		cache.recording = &memo->cells;
+	}
+	const bool swapped = facing == 0 || facing == 4;
+	const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
+	const std::vector<int> &widths = coneWidths();
+	const int size = unit->getSize();
+	for (int a = 0; a <= VIEW_RADIUS; ++a)
+	{
+		// Along the facing the cell must be on the map, across it only the part on the map.
+		const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
+		const int along = alongStart + alongSign * a;
+		if (along < 0 || along >= (swapped ? length : width))
+			continue;
+		int first = facing % 2 == 0 ? -a : 0;
+		int last = facing % 2 == 0 ? std::min(a, widths[size_t(a)]) : widths[size_t(a)];
+		first = std::max(first, -widths[size_t(a)]);
+		int mapFirst, mapLast;
+		onMap(swapped ? at.x : at.y, swapped ? sx : sy, swapped ? width : length, mapFirst, mapLast);
+		first = std::max(first, mapFirst);
+		last = std::min(last, mapLast);
+		for (int b = first; b <= last; ++b)
+		{
+			const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
+			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
+			{
+				discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
+				continue;
+			}
+			for (int z = 0; z < height; ++z)
+			{
+				for (int xo = 0; xo < size; ++xo)
+				{
+					for (int yo = 0; yo < size; ++yo)
+						discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
+							false);
+				}
+			}
+		}
+	}
+	cache.recording = nullptr;
+	if (memo != nullptr)
+	{
+		memo->unit = unit;
+		memo->origin = at;
+		memo->facing = facing;
+		memo->eyeLevel = eyeLevel;
+		memo->size = unit->getSize();
+		memo->width = width;
+		memo->length = length;
+		memo->height = height;
+		memo->terrainRevision = MapTile::terrainRevision();
+		memo->smokeRevision = MapTile::smokeRevision();
+		memo->valid = true;
+	}
+}
+
 bool TileEngine::updateUnitVision(CombatUnit *unit)
 {
 	Battlefield &battle = *_battle;
@@ -891,15 +1086,26 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 		std::fill(cache.discovered.begin(), cache.discovered.end(), 0);
 		cache.pass = 1;
 	}
-	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const int height = battle.getHeight();
 	const Position &at = unit->getPosition();
 	const int viewerFaction = unit->getFaction();
 	const bool player = viewerFaction == CombatUnit::FACTION_PLAYER;
 
+	// The memos are kept by the units' places in the list.
+	const std::vector<CombatUnit *> &units = battle.getUnits();
+	if (cache.units != units.size())
+	{
+		cache.units = units.size();
+		cache.discoveries.assign(cache.units, DiscoveryMemo());
+		cache.aims.assign(cache.units * cache.units * 4, AimMemo());
+	}
+	const size_t self = size_t(std::find(units.begin(), units.end(), unit) - units.begin());
+
 	// The units in the cone, in the order the cone is scanned: a, then b, then the level.
 	cache.sightings.clear();
-	for (CombatUnit *other : battle.getUnits())
+	for (size_t i = 0; i < units.size(); ++i)
 	{
+		CombatUnit *other = units[i];
 		if (other->isOutOfPlay())
 			continue;
 		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
@@ -917,7 +1123,7 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 					|| !coneCoordinates(facing, p.x + xo - at.x, p.y + yo - at.y, a, b))
 					continue;
 				const long long order = (static_cast<long long>(a) * (2 * VIEW_RADIUS + 1) + (b + VIEW_RADIUS)) * height + p.z;
-				cache.sightings.push_back({order, tile, other});
+				cache.sightings.push_back({order, tile, other, i, xo + 2 * yo});
 			}
 		}
 	}
@@ -925,7 +1131,10 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 		[](const SightCache::Sighting &l, const SightCache::Sighting &r) { return l.order < r.order; });
 	for (const SightCache::Sighting &seen : cache.sightings)
 	{
-		if (!isUnitVisible(seen.tile, unit))
+		AimMemo *memo = self < units.size() && seen.part < 4
+			? &cache.aims[(self * units.size() + seen.index) * 4 + size_t(seen.part)]
+			: nullptr;
+		if (!unitVisible(seen.tile, unit, memo))
 			continue;
 		CombatUnit *other = seen.unit;
 		const bool hostile = other->getFaction() == CombatUnit::FACTION_HOSTILE;
@@ -951,43 +1160,7 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 		int eyeLevel = at.z;
 		if (unit->currentHeight() + unit->getFloatHeight() - (own != nullptr ? own->surfaceLevel() : 0) >= HEAD_ROOM)
 			eyeLevel = std::min(at.z + 1, height - 1);
-		const bool swapped = facing == 0 || facing == 4;
-		const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
-		const std::vector<int> &widths = coneWidths();
-		const int size = unit->getSize();
-		for (int a = 0; a <= VIEW_RADIUS; ++a)
-		{
-			// Along the facing the cell must be on the map, across it only the part on the map.
-			const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
-			const int along = alongStart + alongSign * a;
-			if (along < 0 || along >= (swapped ? length : width))
-				continue;
-			int first = facing % 2 == 0 ? -a : 0;
-			int last = facing % 2 == 0 ? std::min(a, widths[size_t(a)]) : widths[size_t(a)];
-			first = std::max(first, -widths[size_t(a)]);
-			int mapFirst, mapLast;
-			onMap(swapped ? at.x : at.y, swapped ? sx : sy, swapped ? width : length, mapFirst, mapLast);
-			first = std::max(first, mapFirst);
-			last = std::min(last, mapLast);
-			for (int b = first; b <= last; ++b)
-			{
-				const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
-				if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
-				{
-					discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
-					continue;
-				}
-				for (int z = 0; z < height; ++z)
-				{
-					for (int xo = 0; xo < size; ++xo)
-					{
-						for (int yo = 0; yo < size; ++yo)
-							discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
-								false);
-					}
-				}
-			}
-		}
+		discoverCone(cache, unit, facing, eyeLevel, self < units.size() ? &cache.discoveries[self] : nullptr);
 	}
 	return unit->getUnitsSpottedThisTurn().size() > spottedBefore && !unit->getVisibleUnits().empty();
 }

@@ -233,6 +233,29 @@ void Craft::setDestination(Target *destination)
 	MovingTarget::setDestination(destination);
 }
 
+void Craft::launch(Target *destination, Campaign &campaign)
+{
+	auto *waypoint = dynamic_cast<Waypoint *>(destination);
+	std::vector<Waypoint *> &waypoints = *campaign.getWaypoints();
+	if (waypoint != nullptr && waypoint->getId() == 0
+		&& std::find(waypoints.begin(), waypoints.end(), waypoint) == waypoints.end())
+	{
+		waypoint->setId(campaign.takeNextId("STR_WAYPOINT"));
+		waypoints.push_back(waypoint);
+	}
+	// Before the status changes: from home the destination starts the take-off.
+	setDestination(destination);
+	_status = OUT;
+	if (_interceptionOrder == 0)
+	{
+		int largest = 0;
+		for (const Base *base : *campaign.getBases())
+			for (const Craft *craft : *base->getCrafts())
+				largest = std::max(largest, craft->getInterceptionOrder());
+		_interceptionOrder = largest + 1;
+	}
+}
+
 void Craft::think()
 {
 	// A negative wait from a damaged save counts as none.

@@ -42,6 +42,10 @@ public:
 	/// From home it waits for take-off; full speed toward a destination, half without.
 	void setDestination(Target *destination) override;
 
+	/// Sends the craft off toward the destination: a waypoint still numbered 0 is numbered
+	/// and joins the campaign; a craft at home starts its take-off; a craft without an
+	/// interception order takes the one after the largest of all the campaign's crafts.
+	void launch(Target *destination, Campaign &campaign);
 	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
 	void changeRules(const RuleCraft *rule);
 	/// The 5-second step: waits out take-off or moves, and comes to rest at its base.

@@ -740,8 +740,6 @@ void GeoscapeState::openIntercept(Base *base, Target *target)
 {
 	if (openers.intercept)
 		openers.intercept(*this, base, target);
-	else
-		showMissingScreen("STR_INTERCEPT");
 }
 
 void GeoscapeState::openBases(Base *base)
@@ -773,15 +771,7 @@ void GeoscapeState::openAlmanor()
 void GeoscapeState::openTargets(const std::vector<Target *> &targets, Craft *craft)
 {
 	if (openers.targets)
-	{
 		openers.targets(*this, targets, craft);
-		return;
-	}
-	const Language *lang = game->getLanguage();
-	std::wstring names;
-	for (const Target *target : targets)
-		names += (names.empty() ? L"" : L"\n") + target->getName(lang);
-	game->pushState(new NoticeStandInState(names));
 }
 
 void GeoscapeState::openFirstBase(Base *base)

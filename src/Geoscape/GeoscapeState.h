@@ -30,8 +30,8 @@ class Ufo;
 class GeoscapeState : public State, public NoticeSink, public InterceptionHost
 {
 public:
-	/// The screens the world map opens that other parts of the game make. While one is empty
-	/// the world map shows a stand-in that says so.
+	/// The screens the world map opens that other parts of the game make. While the graphs' or
+	/// the funding's is empty the world map shows a stand-in that says so; the others do nothing.
 	struct Openers
 	{
 		/// The interception list: a base to send crafts from and a target to send them to,

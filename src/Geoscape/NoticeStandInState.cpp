@@ -98,26 +98,14 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say("STR_STANDIN_DEFEAT").text(), [] { MainMenuState::returnToMenu(); }};
 		},
 		[&](const GeoscapeCraftNotice &n) {
-			// The waypoint is this pop-up's until OK hands it to the campaign.
-			auto waypoint = std::make_shared<std::unique_ptr<Waypoint>>(n.waypoint);
-			Craft *craft = n.craft;
-			return StandIn{say("STR_STANDIN_CRAFT_LOST_UFO").withArg(nameOf(craft, lang)).text(), [waypoint, craft] {
-				Campaign *campaign = game->getCampaign();
-				if (campaign == nullptr || !*waypoint)
-					return;
-				Waypoint *w = waypoint->release();
-				w->setId(campaign->takeNextId("STR_WAYPOINT"));
-				campaign->getWaypoints()->push_back(w);
-				craft->setDestination(w);
-			}};
+			// Without its screen nobody would hand the waypoint over or delete it.
+			delete n.waypoint;
+			return StandIn{say("STR_STANDIN_SCREEN").withArg(std::wstring(kind.begin(), kind.end())).text(), nullptr};
 		},
 		[&](const ConfirmLandingNotice &n) {
 			Craft *craft = n.craft;
 			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
 				[craft] { craft->setDestination(craft->getBase()); }};
-		},
-		[&](const CraftPatrolNotice &n) {
-			return StandIn{say("STR_STANDIN_CRAFT_PATROL").withArg(nameOf(n.craft, lang)).text(), nullptr};
 		},
 		[&](const BaseDefenseNotice &n) {
 			return StandIn{say("STR_STANDIN_BASE_DEFENSE").withArg(nameOf(n.base, lang)).text(), nullptr};

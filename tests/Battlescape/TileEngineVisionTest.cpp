@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -732,5 +733,92 @@ TEST_F(VisionTest, LongLinesLeapOverAirAsFarAsItReaches)
 		{
 			ASSERT_EQ(leapt.back(), stepped.back()) << from << " " << to;
 		}
+	}
+}
+
+namespace
+{
+
+/// What every unit's last look left: whom it sees, the cells it counts, and each cell's
+/// count and discovered flags.
+struct Sightings
+{
+	std::vector<std::vector<CombatUnit *>> units;
+	std::vector<std::vector<int>> cells;
+	std::vector<int> counts;
+	std::vector<bool> flags;
+	bool operator==(const Sightings &o) const
+	{
+		return units == o.units && cells == o.cells && counts == o.counts && flags == o.flags;
+	}
+};
+
+Sightings sightings(Battlefield &b)
+{
+	Sightings s;
+	for (CombatUnit *u : b.getUnits())
+	{
+		s.units.push_back(u->getVisibleUnits());
+		std::vector<int> cells;
+		for (MapTile *t : u->getVisibleTiles())
+			cells.push_back(b.tileIndex(t->getPosition()));
+		std::sort(cells.begin(), cells.end());
+		s.cells.push_back(cells);
+	}
+	for (int i = 0; i < b.getTileCount(); ++i)
+	{
+		s.counts.push_back(b.getTile(i)->getVisible());
+		for (int flag = 0; flag < 3; ++flag)
+			s.flags.push_back(b.getTile(i)->isDiscovered(flag));
+	}
+	return s;
+}
+
+}
+
+TEST_F(VisionTest, LookingAgainReusesOnlyWhatStillHolds)
+{
+	// The engine keeps each unit's last discovery and its aim searches that failed on the
+	// terrain; after each change an engine that keeps nothing must find the same.
+	Battlefield &b = fixture->standard();
+	daylight();
+	CombatUnit *inHut = b.getUnits()[0], *flyer = b.getUnits()[1];
+	CombatUnit *gnasher = unitOfType("STR_GNASHER_TERRORIST"), *ossuan = unitOfType("STR_OSSUAN_SOLDIER");
+	const std::vector<std::function<void()>> changes = {
+		[] {},
+		[&] { moveTo(gnasher, Position(9, 1, 0)); },
+		[&] { flyer->setKneeled(true); },
+		[&] { inHut->setDirection(6); },
+		[&] { ASSERT_EQ(tile(1, 2, 0)->tryOpenDoor(MapTile::WEST_WALL, nullptr, 0), MapTile::DOOR_OPENED); },
+		[&] { tile(3, 5, 0)->setSmoke(5); },
+		// Above the soldier in the hut, then beside the flyer's line to it.
+		[&] { moveTo(ossuan, Position(2, 2, 1)); },
+		[&] { moveTo(gnasher, Position(5, 3, 0)); },
+		[&] { moveTo(gnasher, Position(9, 1, 0)); },
+		[&] { flyer->setKneeled(false); },
+		[] {},
+	};
+	// Then units stepping about and turning at random, the units in the way of each
+	// other's lines coming and going.
+	std::mt19937 random(5);
+	for (size_t round = 0; round < changes.size() + 60; ++round)
+	{
+		if (round < changes.size())
+			changes[round]();
+		else
+		{
+			CombatUnit *u = b.getUnits()[random() % b.getUnits().size()];
+			const Position to(int(random() % 10), int(random() % 10), 0);
+			if (u->getSize() == 1 && !u->isOutOfPlay() && tile(to.x, to.y, 0)->getUnit() == nullptr
+				&& tile(to.x, to.y, 0)->partData(MapTile::OBJECT) == nullptr)
+				moveTo(u, to);
+			u->setDirection(int(random() % 8));
+		}
+		engine().applyUnitLight();
+		engine().updateAllVision();
+		const Sightings kept = sightings(b);
+		TileEngine fresh(&b, engine().getVoxelShapes());
+		fresh.updateAllVision();
+		EXPECT_TRUE(sightings(b) == kept) << "after change " << round;
 	}
 }

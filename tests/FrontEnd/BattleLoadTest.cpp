@@ -288,6 +288,9 @@ TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
 		load("Won.sav");
 		auto *screen = topAs<BattlescapeState>();
 		ASSERT_NE(screen, nullptr);
+		// The aliens fall first, on the state timer.
+		for (int n = 0; n < 20 && screen->getBattleGame()->isBusy(); ++n)
+			screen->onStateTimer();
 		key(*screen, Options::keyBattleEndTurn);
 		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
 		game->popState();

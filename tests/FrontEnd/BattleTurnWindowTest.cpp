@@ -90,6 +90,13 @@ struct BattleTurnWindowTest : ProgramWindowTest
 		}
 		return true;
 	}
+	/// A pop-up over the battle screen: it hides the panel's buttons, which keep still while
+	/// the map above them moves, but not the left hand's box.
+	static bool popUpOver(const Picture &p, const Picture &screen)
+	{
+		return p.width == 640 && same(p, screen, 5, 195)
+			&& (!same(p, screen, 100, 150) || !same(p, screen, 150, 165) || !same(p, screen, 250, 160));
+	}
 	/// Whether the pictures differ anywhere inside the pop-up's window.
 	static bool windowDiffers(const Picture &a, const Picture &b)
 	{
@@ -145,7 +152,7 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	press(window, XK_BackSpace);
 	Picture hostileTurn;
 	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, screen) && same(p, screen, 5, 195); },
+		[&](const Picture &p) { return p.width == 640 && popUpOver(p, screen); },
 		"hostile-turn", &hostileTurn));
 	// Closed: the aliens and the civilians play, then the pop-up of turn 2. Their moves redraw
 	// the battle screen in between, so the pop-up is awaited once the screen has kept still.
@@ -202,10 +209,20 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOu
 	Picture screen;
 	XClient::WindowId window = openBattle(program, screen);
 	ASSERT_NE(window, 0u) << "the battle did not open";
-	press(window, XK_BackSpace);
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, screen) && same(p, screen, 5, 195); },
-		"won-turn-screen"));
+	// The fallen aliens' death states run first, and the key waits for them: it is pressed
+	// until the turn screen comes.
+	bool turnScreen = false;
+	std::string why;
+	for (int tries = 0; tries < 30 && !turnScreen && !program.exited(); ++tries)
+	{
+		press(window, XK_BackSpace);
+		turnScreen = shootUntil(window, program,
+			[&](const Picture &p, std::string &) {
+				return p.width == 640 && popUpOver(p, screen);
+			},
+			"won-turn-screen", why, 2000);
+	}
+	ASSERT_TRUE(turnScreen) << why;
 	press(window, XK_Return);
 	// A save of the fixture is a throw-away campaign: the outcome leads to the main menu.
 	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "won-main-menu"));

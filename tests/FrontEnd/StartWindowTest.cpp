@@ -272,8 +272,16 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	ASSERT_TRUE(shootUntil(window, program, atZoom0, "globe-start", why)) << why;
 
 	// Held, the arrow turns the globe on its timer; plus zooms in one level.
+	// A slow build may take the key's release before its timer fires: it is held until the
+	// globe has moved.
 	x.keyDown(window, XK_Right);
 	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	const Picture still = before;
+	auto turned0 = [&](const Picture &p, std::string &reason) {
+		reason = "the globe did not turn";
+		return showsWorldMap(p, data, reason) && p.pixels != still.pixels;
+	};
+	EXPECT_TRUE(shootUntil(window, program, turned0, "globe-turning", why)) << why;
 	x.keyUp(window, XK_Right);
 	x.pressKey(window, XK_KP_Add);
 	auto turnedAndZoomed = [&](const Picture &p, std::string &reason) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,16 +18,13 @@
 #include "Engine/PlatformFiles.h"
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
 const char *const TOPIC = "STR_BEAM_WEAPONS";
 const char *const DELIVERED = "STR_CARBINE";
 
@@ -40,104 +35,48 @@ bool black(const Picture &p, int x, int y)
 
 /// A campaign on the sample data an hour before the 10th, with a store, a project and a
 /// delivery all due at midnight, and the automatic save on.
-struct BaseWorkWindowTest : ::testing::Test
+struct BaseWorkWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
 	int carbines = 0;
+
+	BaseWorkWindowTest() : ProgramWindowTest("Geoscape-screenshots") {}
 
 	void SetUp() override
 	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
-		Options::declareOptions();
-		Options::resetDefault();
-		writeSave();
+		ProgramWindowTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		withRules([&](Ruleset &rules) { writeSave(rules); });
 		dir.write("config/options.cfg", "options:\n  autosave: true\n");
 	}
 
-	void writeSave()
+	void writeSave(Ruleset &rules)
 	{
-		const std::string oldData = Options::dataFolder, oldUser = Options::userFolder;
-		Options::dataFolder = data;
-		Options::userFolder = user;
-		Options::searchFolders.clear();
-		{
-			Ruleset rules;
-			rules.load("Keru1Ruleset");
-			rules.sortLists();
-			std::unique_ptr<Campaign> campaign(rules.newSave());
-			campaign->setName(L"Base work");
-			campaign->setMonthsPassed(0);
-			*campaign->getTime() = GameClock(0, 0, 23, 5, 9, 1, 1999);
-			Base *base = campaign->getBases()->front();
-			base->setName(L"Alpha");
-			base->setLongitude(250 * 3.141592653589793 / 180);
-			base->setLatitude(-40 * 3.141592653589793 / 180);
-			auto *depot = new BaseFacility(rules.getBaseFacility("STR_SUPPLY_DEPOT"), base);
-			depot->load(YAML::Load("{x: 5, y: 5, buildTime: 1}"));
-			base->getFacilities()->push_back(depot);
-			auto *job = new ResearchJob(rules.getResearch(TOPIC));
-			// Every scientist on it, one day short.
-			const int scientists = std::max(1, base->getScientists());
-			job->setAssigned(scientists);
-			job->setCost(rules.getResearch(TOPIC)->getCost());
-			job->setSpent(job->getCost() - scientists);
-			base->setScientists(0);
-			base->addResearch(job);
-			auto transfer = std::make_unique<Transfer>(1);
-			ASSERT_TRUE(transfer->load(YAML::Load(std::string("{hours: 1, itemId: ") + DELIVERED + ", itemQty: 5}"),
-				base, &rules, campaign.get()));
-			base->getTransfers()->push_back(transfer.release());
-			carbines = base->getItems()->getItem(DELIVERED);
-			campaign->save("Work.sav");
-		}
-		Options::dataFolder = oldData;
-		Options::userFolder = oldUser;
-	}
-
-	void click(XClient::WindowId window, int px, int py)
-	{
-		x.click(window, px * 2 + 1, py * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-
-	/// Screenshots until one passes the check; the last one is kept for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture picture;
-			if (!waitFor([&] { return picture.load(shot); }, 2000))
-				continue;
-			const bool passed = check(picture, why);
-			std::error_code error;
-			std::filesystem::create_directories("Geoscape-screenshots", error);
-			std::filesystem::copy_file(shot, "Geoscape-screenshots/" + keepAs + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
+		std::unique_ptr<Campaign> campaign(rules.newSave());
+		campaign->setName(L"Base work");
+		campaign->setMonthsPassed(0);
+		*campaign->getTime() = GameClock(0, 0, 23, 5, 9, 1, 1999);
+		Base *base = campaign->getBases()->front();
+		base->setName(L"Alpha");
+		base->setLongitude(250 * 3.141592653589793 / 180);
+		base->setLatitude(-40 * 3.141592653589793 / 180);
+		auto *depot = new BaseFacility(rules.getBaseFacility("STR_SUPPLY_DEPOT"), base);
+		depot->load(YAML::Load("{x: 5, y: 5, buildTime: 1}"));
+		base->getFacilities()->push_back(depot);
+		auto *job = new ResearchJob(rules.getResearch(TOPIC));
+		// Every scientist on it, one day short.
+		const int scientists = std::max(1, base->getScientists());
+		job->setAssigned(scientists);
+		job->setCost(rules.getResearch(TOPIC)->getCost());
+		job->setSpent(job->getCost() - scientists);
+		base->setScientists(0);
+		base->addResearch(job);
+		auto transfer = std::make_unique<Transfer>(1);
+		ASSERT_TRUE(transfer->load(YAML::Load(std::string("{hours: 1, itemId: ") + DELIVERED + ", itemQty: 5}"),
+			base, &rules, campaign.get()));
+		base->getTransfers()->push_back(transfer.release());
+		carbines = base->getItems()->getItem(DELIVERED);
+		campaign->save("Work.sav");
 	}
 
 	std::string logText()
@@ -167,8 +106,7 @@ TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomaticall
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window; status " << program.status() << "\n" << logText();
 	auto menu = [](const Picture &p, std::string &why) {
 		why = "not the main menu";

@@ -333,22 +333,10 @@ TEST_F(WorldMapTest, TheStandInsTakeTheUsualWayOut)
 	key(*top(), Options::keyOk);
 	EXPECT_EQ(craft->getDestination(), base);
 
-	// A lost UFO: the craft flies to its last position, which becomes a campaign waypoint.
-	auto *w = new Waypoint();
-	w->setId(ufo->getId());
-	w->setLongitude(1.0);
-	map->queueNotice(GeoscapeCraftNotice{craft, w});
-	map->tick();
-	ASSERT_NE(topAs<NoticeStandInState>(), nullptr);
-	click(*top(), 160, 140);
-	ASSERT_EQ(campaign().getWaypoints()->size(), 1u);
-	EXPECT_EQ(campaign().getWaypoints()->front(), w);
-	EXPECT_EQ(w->getId(), 1);
-	EXPECT_EQ(craft->getDestination(), w);
-
-	// A waypoint of a notice that is never shown goes with it.
+	// Without the craft orders' screen, the lost UFO's waypoint goes at once.
 	map->queueNotice(GeoscapeCraftNotice{craft, new Waypoint()});
 	map->forget(craft);
+	EXPECT_TRUE(campaign().getWaypoints()->empty());
 
 	// Defeat: back to the main menu, the campaign gone.
 	map->queueNotice(DefeatNotice{});
@@ -369,7 +357,7 @@ TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
 	EXPECT_NE(topAs<AlmanorStartState>(), nullptr);
 	game->popState();
 
-	for (SDLKey k : {Options::keyGeoIntercept, Options::keyGeoGraphs, Options::keyGeoFunding})
+	for (SDLKey k : {Options::keyGeoGraphs, Options::keyGeoFunding})
 	{
 		key(*map, k);
 		auto *missing = topAs<NoticeStandInState>();
@@ -408,11 +396,9 @@ TEST_F(WorldMapTest, AClickOnABaseListsWhatLiesThere)
 	int16_t x, y;
 	globe->lonLatToScreen(firstBase()->getLongitude(), firstBase()->getLatitude(), x, y);
 	std::vector<Target *> listed;
+	// Without the chooser nothing opens.
 	click(*map, x, y);
-	auto *list = topAs<NoticeStandInState>();
-	ASSERT_NE(list, nullptr);
-	EXPECT_NE(list->getMessage()->getText().find(firstBase()->getName()), std::wstring::npos);
-	game->popState();
+	EXPECT_EQ(top(), map);
 	GeoscapeState::openers.targets = [&](GeoscapeState &, const std::vector<Target *> &targets, Craft *craft) {
 		listed = targets;
 		EXPECT_EQ(craft, nullptr);

@@ -213,17 +213,17 @@ TEST_F(ExtrasTest, SoundsGoToNewAndExistingBanks)
 	data.write("snd/one.wav", writeWav(11025, std::vector<uint8_t>(300, 140)));
 	data.write("snd/two.wav", writeWav(11025, std::vector<uint8_t>(300, 160)));
 	sound("MYSOUNDS.CAT", "{files: {0: snd/}}", 1000);
-	sound("GEO.CAT", "{files: {2: snd/one.wav, 9: snd/two.wav}}", 1000);
+	sound("GEO.CAT", "{files: {2: snd/one.wav, 19: snd/two.wav}}", 1000);
 	openAudio();
 	KeruResourcePack pack(spriteList, soundList);
 	EXPECT_NE(pack.getSound("MYSOUNDS.CAT", 1000), nullptr);
 	EXPECT_NE(pack.getSound("MYSOUNDS.CAT", 1001), nullptr);
-	EXPECT_NE(pack.getSound("GEO.CAT", 1009), nullptr);
+	EXPECT_NE(pack.getSound("GEO.CAT", 1019), nullptr);
 	const std::string text = log();
 	EXPECT_NE(text.find("Creating new sound set: MYSOUNDS.CAT, this will likely have no in-game use."), std::string::npos);
 	EXPECT_NE(text.find("Loading sound set from folder: snd/ starting at index: 0"), std::string::npos);
 	EXPECT_NE(text.find("Replacing index: 2"), std::string::npos);
-	EXPECT_NE(text.find("Adding index: 9"), std::string::npos);
+	EXPECT_NE(text.find("Adding index: 19"), std::string::npos);
 }
 
 TEST_F(ExtrasTest, MutedGameSkipsTheModsSounds)

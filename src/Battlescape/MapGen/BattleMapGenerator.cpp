@@ -3,8 +3,10 @@
 #include <array>
 #include <cctype>
 #include <sstream>
+#include "Battlescape/AlienBAIState.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatItem.h"
+#include "Battlescape/CivilianBAIState.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/RouteNode.h"
@@ -131,7 +133,12 @@ BattleMapGenerator::Explosion BattleMapGenerator::castExplosion =
 	if (TileEngine *engine = battle.getTileEngine())
 		engine->castExplosion(centre, power, type, radius, unit);
 };
-BattleMapGenerator::MindMaker BattleMapGenerator::makeAlienMind, BattleMapGenerator::makeCivilianMind;
+BattleMapGenerator::MindMaker BattleMapGenerator::makeAlienMind =
+	[](Battlefield &battle, CombatUnit &unit, RouteNode *node) -> BattleAIState *
+{ return new AlienBAIState(&battle, &unit, node); };
+BattleMapGenerator::MindMaker BattleMapGenerator::makeCivilianMind =
+	[](Battlefield &battle, CombatUnit &unit, RouteNode *node) -> BattleAIState *
+{ return new CivilianBAIState(&battle, &unit, node); };
 
 BattleMapGenerator::BattleMapGenerator(Ruleset &rules, Campaign &campaign, ResourcePack *resources)
 	: _rules(rules), _campaign(campaign), _battle(currentBattle(campaign)), _resources(resources), _craft(nullptr),

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <X11/keysym.h>
@@ -12,81 +10,18 @@
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Support/FirstBaseSite.h"
-#include "Support/TempDir.h"
-#include "Support/WindowProbe.h"
-#include "fixtures/SampleData.h"
+#include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
 
 namespace
 {
 
-const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
-
 /// The program on the sample data: a campaign with two closed months, its graphs and its
 /// funding table opened from the world map.
-struct GraphsWindowTest : ::testing::Test
+struct GraphsWindowTest : ProgramWindowTest
 {
-	TempDir dir;
-	std::string data, user, config;
-	XClient x;
-	int shots = 0;
-
-	void SetUp() override
-	{
-		data = dir.path() + "data/";
-		user = dir.path() + "user/";
-		config = dir.path() + "config/";
-		for (const std::string &folder : {data, user, config})
-			ASSERT_TRUE(PlatformFiles::createFolder(folder));
-		ASSERT_TRUE(x.ready()) << "no X display";
-		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
-		Fixtures::writeSampleData(data);
-	}
-
-	/// A point of the 320 x 200 layout in the 640 x 400 window.
-	void click(XClient::WindowId window, int px, int py)
-	{
-		x.click(window, px * 2 + 1, py * 2 + 1);
-		std::this_thread::sleep_for(std::chrono::milliseconds(600));
-	}
-	void press(XClient::WindowId window, unsigned long key)
-	{
-		x.pressKey(window, key);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
-	}
-
-	/// Takes screenshots with F12 until one passes the check or the time is up; the ones
-	/// checked are kept in the build folder for a person to look at.
-	bool shootUntil(XClient::WindowId window, Program &program,
-		const std::function<bool(const Picture &, std::string &)> &check, const std::string &keepAs, std::string &why,
-		int milliseconds = 30000)
-	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-		why = "no screenshot";
-		while (std::chrono::steady_clock::now() < end && !program.exited())
-		{
-			char name[32];
-			std::snprintf(name, sizeof(name), "screen%03d.png", shots);
-			const std::string shot = user + name;
-			x.pressKey(window, XK_F12);
-			if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
-				continue;
-			++shots;
-			Picture taken;
-			if (!waitFor([&] { return taken.load(shot); }, 2000))
-				continue;
-			const bool passed = check(taken, why);
-			std::error_code error;
-			std::filesystem::create_directories("Dialogs-screenshots", error);
-			std::filesystem::copy_file(shot, "Dialogs-screenshots/" + keepAs + ".png",
-				std::filesystem::copy_options::overwrite_existing, error);
-			if (passed)
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
+	GraphsWindowTest() : ProgramWindowTest("Dialogs-screenshots") {}
 
 	/// Two months closed in the quick save: funds, UFO activity in the first region and
 	/// a funding change in every country.
@@ -115,8 +50,7 @@ TEST_F(GraphsWindowTest, TheGraphsShowAPushedRegionAndKeepItsToggleAndFundingLis
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	XClient::WindowId window = 0;
-	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	std::string why;
 	auto isMainMenu = [](const Picture &p, std::string &reason) {

@@ -1,0 +1,83 @@
+#pragma once
+#include <vector>
+#include "BattleAIState.h"
+#include "UnitAction.h"
+
+namespace Orvane
+{
+
+/// The mind of a hostile unit: at each decision it counts the enemies it knows of, sees and
+/// is watched by, plans what it would do on patrol, in ambush, in combat and in escape, keeps
+/// or changes its mode by a weighted draw and hands out the plan of that mode.
+class AlienBAIState : public BattleAIState
+{
+public:
+	static constexpr int MODE_PATROL = 0, MODE_AMBUSH = 1, MODE_COMBAT = 2, MODE_ESCAPE = 3;
+
+	/// The start node may be none.
+	AlienBAIState(Battlefield *battle, CombatUnit *unit, RouteNode *startNode);
+	/// fromNode, toNode (ids, -1 for none), AIMode and wasHit.
+	YAML::Node save() const override;
+	void decide(UnitAction &action) override;
+
+	// Perception.
+	/// Enemies known to the unit that stand on no cell in danger.
+	int countKnownEnemies() const;
+	/// Known player units within 20 cells that could aim at the position.
+	int countWatchers(const Position &position) const;
+	/// Known enemies in sight; 0 unless one can be attacked. The closest such becomes the target.
+	int pickVisibleTarget();
+	bool pickClosestKnownEnemy();
+	bool pickRandomTarget();
+	/// The cell next to the target nearest by path from which a strike reaches it, into the
+	/// attack plan's target; false when none can be reached with the budget.
+	bool findStrikePosition(CombatUnit *target, int budget);
+
+	// Plans.
+	void planPatrol();
+	void planAmbush();
+	void planRetreat();
+	/// Until the attacks are planned the attack plan stays at rethink.
+	void planAttack();
+	/// No firing position is looked for yet.
+	bool findFiringPosition();
+	void chooseMode();
+
+	int getMode() const { return _mode; }
+	void setMode(int mode) { _mode = mode; }
+	bool getWasHit() const { return _wasHit; }
+	void setWasHit(bool hit) { _wasHit = hit; }
+	CombatUnit *getTargetUnit() const { return _targetUnit; }
+	RouteNode *getFromNode() const { return _fromNode; }
+	RouteNode *getToNode() const { return _toNode; }
+	int getRetreatCost() const { return _retreatCost; }
+	int getAmbushCost() const { return _ambushCost; }
+	void setAmbushCost(int cost) { _ambushCost = cost; }
+	const UnitAction &getPatrolPlan() const { return _patrolPlan; }
+	const UnitAction &getAmbushPlan() const { return _ambushPlan; }
+	const UnitAction &getRetreatPlan() const { return _retreatPlan; }
+	UnitAction &getAttackPlan() { return _attackPlan; }
+	int getKnownCount() const { return _knownCount; }
+	int getSeenCount() const { return _seenCount; }
+	int getWatcherCount() const { return _watcherCount; }
+	/// The odds of each mode (escape, ambush, combat, patrol) before the last mode draw.
+	const int *getLastOdds() const { return _lastOdds; }
+
+private:
+	CombatUnit *_targetUnit;
+	int _knownCount, _seenCount, _watcherCount, _retreatCost, _ambushCost;
+	UnitAction _retreatPlan, _ambushPlan, _attackPlan, _patrolPlan, _psiPlan;
+	bool _hasRifle, _hasMeleeWeapon, _hasLauncher, _trace, _wasHit, _psiTried;
+	int _mode, _intelligence, _closestTargetDistance;
+	RouteNode *_fromNode, *_toNode;
+	std::vector<int> _reachable, _reachableForAttack;
+	int _lastOdds[4] = {0, 0, 0, 0};
+
+	bool isKnown(const CombatUnit *other) const;
+	/// Whether the unit stands on a cell marked as in danger.
+	bool onDanger(const CombatUnit *other) const;
+	/// In a base defence, a shot at a base module of the unit's own block; true when planned.
+	bool planModuleShot();
+};
+
+}
