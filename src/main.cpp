@@ -3,6 +3,7 @@
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitAction.h"
@@ -12,7 +13,6 @@
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/State.h"
-#include "FrontEnd/BattleStandInState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/NewBattleState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.mainMenu = []() -> State * { return new MainMenuState(); };
 		OptionsBaseState::openers.startUp = []() -> State * { return new StartState(); };
 		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
-		OptionsBaseState::openers.battlescape = []() -> State * { return new BattleStandInState(); };
+		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
 		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
 		BasescapeState::openers.newBase = [](Base *base, Globe *globe) -> State * {
 			return new BuildNewBaseState(base, globe, false);

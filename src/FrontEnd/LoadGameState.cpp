@@ -107,6 +107,8 @@ void LoadGameState::load()
 			if (!OptionsBaseState::openers.battlescape)
 				throw Exception("No battle screen to open the battle on");
 			State *screen = OptionsBaseState::openers.battlescape();
+			if (screen == nullptr)
+				throw Exception("No battle screen to open the battle on");
 			game->pushState(screen);
 			battle->setBattleScreen(dynamic_cast<BattleScreen *>(screen));
 		}

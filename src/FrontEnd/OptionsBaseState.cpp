@@ -271,8 +271,9 @@ void OptionsBaseState::reopenOrigin(ScreenOrigin origin)
 	case ScreenOrigin::Battle:
 		if (openers.geoscape)
 			game->setState(openers.geoscape());
-		if (openers.battlescape)
-			game->pushState(openers.battlescape());
+		// No battle screen over a campaign without a battle.
+		if (State *screen = openers.battlescape ? openers.battlescape() : nullptr)
+			game->pushState(screen);
 		break;
 	}
 }

@@ -41,9 +41,12 @@ void KeruResourcePack::loadBattlescapeResources()
 	for (const FixedSet &fixed : battleSets)
 	{
 		const std::string name = fixed.name;
-		SpriteSet *set = addSpriteSet(name, fixed.width, fixed.height);
 		const std::string folder = fixed.folder;
 		const std::string path = PlatformFiles::findDataFile(folder + name);
+		// The battle screen draws blank launch and psi buttons without them.
+		if (name == "SPICONS.DAT" && !PlatformFiles::fileExists(path))
+			continue;
+		SpriteSet *set = addSpriteSet(name, fixed.width, fixed.height);
 		if (name.substr(name.size() - 3) == "PCK")
 			set->loadPck(path, PlatformFiles::findDataFile(folder + name.substr(0, name.size() - 3) + "TAB"));
 		else

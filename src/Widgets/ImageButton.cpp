@@ -17,6 +17,14 @@ void ImageButton::setGroup(ImageButton **group)
 		invert(static_cast<Uint8>(_color + 3));
 }
 
+void ImageButton::toggle(bool pressed)
+{
+	if (pressed == _toggled)
+		return;
+	_toggled = pressed;
+	invert(static_cast<Uint8>(_color + 3));
+}
+
 void ImageButton::onMousePress(InputEvent *action, State *state)
 {
 	const Uint8 button = action->getDetails()->button.button;

@@ -17,6 +17,9 @@ public:
 	/// The variable that holds the group's selected button; it names one of the group's
 	/// buttons before the first joins, and that button shows selected at once.
 	void setGroup(ImageButton **group);
+	/// A button of its own (no group) held pressed or let go; its picture follows.
+	void toggle(bool pressed);
+	bool isPressed() const { return _toggled; }
 
 	void onMousePress(InputEvent *action, State *state) override;
 	void onMouseRelease(InputEvent *action, State *state) override;
@@ -25,6 +28,7 @@ protected:
 	Uint8 _color = 0;
 	ImageButton **_group = nullptr;
 	bool _inverted = false;
+	bool _toggled = false;
 };
 
 }

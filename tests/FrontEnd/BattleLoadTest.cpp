@@ -7,7 +7,9 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatItem.h"
-#include "FrontEnd/BattleStandInState.h"
+#include "Battlescape/Screens/BattlescapeState.h"
+#include "Battlescape/Screens/Camera.h"
+#include "Battlescape/Screens/Map.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/ListLoadState.h"
@@ -25,8 +27,7 @@ using Fixtures::BattleFixture;
 namespace
 {
 
-/// The save and load screens with the battle fixture's rules and terrain, the stand-in as the
-/// battle screen.
+/// The save and load screens with the battle fixture's rules and terrain, and the battle screen.
 struct BattleLoadTest : SaveScreensTest
 {
 	void SetUp() override
@@ -35,7 +36,7 @@ struct BattleLoadTest : SaveScreensTest
 		Options::dataFolder = battleDataFolder();
 		game->buildRuleset();
 		game->switchLanguage("en-US");
-		OptionsBaseState::openers.battlescape = [] { return new BattleStandInState(); };
+		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
 		Options::baseXBattlescape = 320;
 		Options::baseYBattlescape = 200;
 		Options::baseXGeoscape = 400;
@@ -95,9 +96,9 @@ TEST_F(BattleLoadTest, ASaveMadeInBattleOpensTheBattleOverTheWorldMap)
 	ASSERT_NE(battle(), nullptr);
 	ASSERT_EQ(game->getStates().size(), 2u);
 	EXPECT_NE(dynamic_cast<WorldMapMarker *>(game->getStates()[0]), nullptr);
-	auto *standIn = topAs<BattleStandInState>();
-	ASSERT_NE(standIn, nullptr);
-	EXPECT_EQ(battle()->getBattleScreen(), standIn);
+	auto *screen = topAs<BattlescapeState>();
+	ASSERT_NE(screen, nullptr);
+	EXPECT_EQ(battle()->getBattleScreen(), screen);
 	EXPECT_EQ(Options::baseXResolution, 320);
 	EXPECT_EQ(Options::baseYResolution, 200);
 	// The terrain is read and linked, the engines made.
@@ -107,68 +108,54 @@ TEST_F(BattleLoadTest, ASaveMadeInBattleOpensTheBattleOverTheWorldMap)
 	EXPECT_NE(battle()->getTileEngine(), nullptr);
 	EXPECT_NE(battle()->getPathfinding(), nullptr);
 
-	// The read-out: the mission, the turn, the side and the selected unit; a row a unit.
-	EXPECT_EQ(standIn->getHeading()->getText(), L"UFO Crash Recovery");
-	EXPECT_EQ(standIn->getSummary()->getText(), L"Turn 1    Side: Keru    Selected: Soldier A");
-	TextList *rows = standIn->getUnitList();
-	ASSERT_EQ(rows->getRows(), 11u);
-	EXPECT_EQ(rows->getCell(0, 0)->getText(), L"A");
-	EXPECT_EQ(rows->getCell(0, 1)->getText(), L"Soldier A");
-	EXPECT_EQ(rows->getCell(0, 2)->getText(), L"(2,2,0)");
-	EXPECT_EQ(rows->getCell(0, 5)->getText(), L"Standing");
-	EXPECT_EQ(rows->getCell(10, 5)->getText(), L"Stunned");
-	const CombatUnit *first = battle()->getUnits()[0];
-	EXPECT_EQ(rows->getCell(0, 3)->getText(), std::to_wstring(first->getTU()));
-	EXPECT_EQ(rows->getCell(0, 4)->getText(), std::to_wstring(first->getHealth()));
-	// The ground level, where the letters of the units on it stand on their cells.
-	EXPECT_EQ(standIn->getLevelText()->getText(), L"Level 0");
-	const int cell = BattleStandInState::cellSize(10, 10);
-	EXPECT_EQ(cell, 9);
-	const Text *letterA = standIn->getGridLetters()[0];
-	EXPECT_TRUE(letterA->getVisible());
-	EXPECT_EQ(letterA->getText(), L"A");
-	EXPECT_EQ((letterA->getX() - standIn->getGrid()->getX()) / cell, 2);
-	EXPECT_EQ((letterA->getY() - standIn->getGrid()->getY()) / cell, 2);
-	// The Ossuan stands on the UFO's deck, the stunned Palid lies as its body.
-	EXPECT_FALSE(standIn->getGridLetters()[5]->getVisible());
-	EXPECT_FALSE(standIn->getGridLetters()[10]->getVisible());
-	EXPECT_EQ(standIn->mapToScreen(Position(2, 2, 0)).x, standIn->getGrid()->getX() + 2 * cell);
+	// The first view, once the screen is on top: the selected soldier in the middle of the
+	// map, on its level.
+	screen->init();
+	const CombatUnit *selected = battle()->getSelectedUnit();
+	ASSERT_NE(selected, nullptr);
+	EXPECT_EQ(selected->getPosition(), Position(2, 2, 0));
+	EXPECT_FALSE(screen->isFirstInit());
+	const Camera *camera = screen->getMap()->getCamera();
+	EXPECT_EQ(camera->getCenterPosition(), Position(2, 2, 0));
+	EXPECT_EQ(camera->getViewLevel(), 0);
+	EXPECT_EQ(screen->mapToScreen(Position(2, 2, 0)), camera->convertMapToScreen(Position(2, 2, 0)));
+	EXPECT_NE(screen->getCursorType(), 0);
 }
 
-TEST_F(BattleLoadTest, TheStandInAnswersTheGameMenuAndTheQuickKeys)
+TEST_F(BattleLoadTest, TheBattleScreenAnswersTheGameMenuAndTheQuickKeys)
 {
 	writeBattle("Battle.sav");
 	startCampaign(L"Running");
 	load("Battle.sav");
-	auto *standIn = topAs<BattleStandInState>();
-	ASSERT_NE(standIn, nullptr);
-	key(*standIn, Options::keyBattleOptions);
+	auto *screen = topAs<BattlescapeState>();
+	ASSERT_NE(screen, nullptr);
+	key(*screen, Options::keyBattleOptions);
 	EXPECT_NE(topAs<PauseState>(), nullptr);
 	game->popState();
 
-	key(*standIn, Options::keyQuickSave);
+	key(*screen, Options::keyQuickSave);
 	ASSERT_NE(topAs<SaveGameState>(), nullptr);
 	work();
 	const YAML::Node body = YAML::LoadAll(user.read(Campaign::QUICKSAVE))[1];
 	EXPECT_TRUE(body["battleGame"].IsMap());
 	EXPECT_EQ(YAML::LoadAll(user.read(Campaign::QUICKSAVE))[0]["turn"].as<int>(), 1);
 
-	// The quick load brings the battle back on a new stand-in.
+	// The quick load brings the battle back on a new battle screen.
 	Campaign *before = game->getCampaign();
-	standIn = topAs<BattleStandInState>();
-	ASSERT_NE(standIn, nullptr);
-	key(*standIn, Options::keyQuickLoad);
+	screen = topAs<BattlescapeState>();
+	ASSERT_NE(screen, nullptr);
+	key(*screen, Options::keyQuickLoad);
 	ASSERT_NE(topAs<LoadGameState>(), nullptr);
 	work();
 	EXPECT_NE(game->getCampaign(), before);
-	ASSERT_NE(topAs<BattleStandInState>(), nullptr);
-	EXPECT_EQ(battle()->getBattleScreen(), topAs<BattleStandInState>());
+	ASSERT_NE(topAs<BattlescapeState>(), nullptr);
+	EXPECT_EQ(battle()->getBattleScreen(), topAs<BattlescapeState>());
 
 	// An ironman battle has no quick saves.
 	game->getCampaign()->setIronman(true);
 	const size_t screens = game->getStates().size();
-	key(*topAs<BattleStandInState>(), Options::keyQuickSave);
-	key(*topAs<BattleStandInState>(), Options::keyQuickLoad);
+	key(*topAs<BattlescapeState>(), Options::keyQuickSave);
+	key(*topAs<BattlescapeState>(), Options::keyQuickLoad);
 	EXPECT_EQ(game->getStates().size(), screens);
 }
 
@@ -228,58 +215,59 @@ TEST_F(BattleLoadTest, ABattleCutShortIsRefusedAndTheMenuStays)
 		<< Language::wideToUtf8(errorShown());
 }
 
-TEST_F(BattleLoadTest, AStandInWithoutABattleShowsNothingOfOne)
+TEST_F(BattleLoadTest, NoBattleScreenOpensOverACampaignWithoutABattle)
 {
 	startCampaign(L"Running");
-	auto *standIn = show(new BattleStandInState());
-	EXPECT_EQ(standIn->getUnitList()->getRows(), 0u);
-	EXPECT_EQ(standIn->getHeading()->getText(), L"");
+	EXPECT_EQ(BattlescapeState::open(), nullptr);
+	// The options applied in battle rebuild the screens: the world map alone.
+	OptionsBaseState::reopenOrigin(ScreenOrigin::Battle);
+	EXPECT_EQ(game->getStates().size(), 1u);
+	EXPECT_NE(topAs<WorldMapMarker>(), nullptr);
 }
 
-TEST_F(BattleLoadTest, TheStandInPlaysTheTurnsThroughItsPopUps)
+TEST_F(BattleLoadTest, TheBattleScreenPlaysTheTurnsThroughItsPopUps)
 {
 	writeBattle("Battle.sav");
 	startCampaign(L"Running");
 	load("Battle.sav");
-	auto *standIn = topAs<BattleStandInState>();
-	ASSERT_NE(standIn, nullptr);
-	ASSERT_NE(standIn->getBattleGame(), nullptr);
+	auto *screen = topAs<BattlescapeState>();
+	ASSERT_NE(screen, nullptr);
+	ASSERT_NE(screen->getBattleGame(), nullptr);
 	CombatItem *grenade = battle()->getUnits()[1]->getItem("STR_BELT", 0, 0);
 	ASSERT_EQ(grenade->getFuseTimer(), 3);
 
-	key(*standIn, Options::keyBattleEndTurn);
+	key(*screen, Options::keyBattleEndTurn);
 	EXPECT_EQ(errorShown(), L"Turn 1\nSide: Aliens");
-	key(*standIn, Options::keyBattleEndTurn); // under the pop-up: nothing
 	// The game ticks the screen below once before its init.
 	game->popState();
-	standIn->tick();
+	screen->tick();
 	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_HOSTILE);
-	standIn->init();
+	screen->init();
 	// The aliens' and the civilians' turns run on the screen's frames, up to the next pop-up.
-	for (int i = 0; i < 2000 && top() == standIn; ++i)
+	for (int i = 0; i < 2000 && top() == screen; ++i)
 	{
-		standIn->tick();
+		screen->tick();
 		now() += 20;
 	}
 	EXPECT_EQ(errorShown(), L"Turn 2\nSide: Keru");
 	game->popState();
-	standIn->init();
+	screen->init();
 	EXPECT_EQ(battle()->getTurn(), 2);
 	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_PLAYER);
 	EXPECT_EQ(grenade->getFuseTimer(), 1);
 	// The player's turn after the first starts with the panic pass, which ends on the next frame.
-	EXPECT_FALSE(standIn->getBattleGame()->getPlayerPanicDone());
-	standIn->tick();
-	EXPECT_TRUE(standIn->getBattleGame()->getPlayerPanicDone());
+	EXPECT_FALSE(screen->getBattleGame()->getPlayerPanicDone());
+	screen->tick();
+	EXPECT_TRUE(screen->getBattleGame()->getPlayerPanicDone());
 
 	CombatUnit *first = battle()->getSelectedUnit();
 	ASSERT_NE(first, nullptr);
-	key(*standIn, Options::keyBattleNextUnit);
+	key(*screen, Options::keyBattleNextUnit);
 	CombatUnit *next = battle()->getSelectedUnit();
 	EXPECT_NE(next, first);
 	ASSERT_NE(next, nullptr);
 	EXPECT_EQ(next->getFaction(), CombatUnit::FACTION_PLAYER);
-	key(*standIn, Options::keyBattlePrevUnit);
+	key(*screen, Options::keyBattlePrevUnit);
 	EXPECT_EQ(battle()->getSelectedUnit(), first);
 }
 
@@ -298,17 +286,17 @@ TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
 		});
 		startCampaign(L"Running");
 		load("Won.sav");
-		auto *standIn = topAs<BattleStandInState>();
-		ASSERT_NE(standIn, nullptr);
+		auto *screen = topAs<BattlescapeState>();
+		ASSERT_NE(screen, nullptr);
 		// The aliens fall first, on the state timer.
-		for (int n = 0; n < 20 && standIn->getBattleGame()->isBusy(); ++n)
-			standIn->onStateStep();
-		key(*standIn, Options::keyBattleEndTurn);
+		for (int n = 0; n < 20 && screen->getBattleGame()->isBusy(); ++n)
+			screen->onStateTimer();
+		key(*screen, Options::keyBattleEndTurn);
 		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
 		game->popState();
-		standIn->tick();
-		standIn->init();
-		standIn->tick();
+		screen->tick();
+		screen->init();
+		screen->tick();
 		if (quick)
 		{
 			// The throw-away campaign goes with its battle.

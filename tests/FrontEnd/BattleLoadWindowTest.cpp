@@ -8,6 +8,7 @@
 #include <utime.h>
 #include <X11/keysym.h>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
@@ -17,7 +18,6 @@
 #include "Engine/Screen.h"
 #include "Engine/State.h"
 #include "Engine/Surface.h"
-#include "FrontEnd/BattleStandInState.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/Ruleset.h"
 #include "Support/ProgramWindowTest.h"
@@ -64,9 +64,9 @@ struct BattleLoadWindowTest : ProgramWindowTest
 		ASSERT_EQ(utime((user + file).c_str(), &times), 0);
 	}
 
-	/// The stand-in over the fixture's battle as this process draws it from the same data and
-	/// save: its 320 x 200 pixels and their colours.
-	void drawStandIn(std::vector<Uint8> &pixels, std::vector<SDL_Color> &colors)
+	/// The battle screen over the fixture's battle as this process draws it from the same data
+	/// and save: its 320 x 200 pixels and their colours.
+	void drawBattleScreen(std::vector<Uint8> &pixels, std::vector<SDL_Color> &colors)
 	{
 		Options::dataFolder = data;
 		Options::userFolder = user;
@@ -78,7 +78,7 @@ struct BattleLoadWindowTest : ProgramWindowTest
 		const std::vector<std::string> oldSearch = Options::searchFolders;
 		Options::searchFolders.clear();
 		{
-			Game game("Orvane stand-in");
+			Game game("Orvane battle screen");
 			State::game = &game;
 			game.buildRuleset();
 			Ruleset *rules = game.getRuleset();
@@ -88,16 +88,16 @@ struct BattleLoadWindowTest : ProgramWindowTest
 			game.setCampaign(campaign);
 			campaign->load("Fixture.sav", rules);
 			campaign->getBattle()->loadMapResources(*rules, game.getResourcePack());
-			auto *standIn = new BattleStandInState();
-			game.pushState(standIn);
-			standIn->init();
+			auto *screen = new BattlescapeState();
+			game.pushState(screen);
+			screen->init();
 			Surface *display = game.getScreen()->getSurface();
 			SDL_FillRect(display->getSurface(), nullptr, 0);
-			standIn->blit();
+			screen->blit();
 			for (int py = 0; py < 200; ++py)
 				for (int px = 0; px < 320; ++px)
 					pixels.push_back(display->getPixel(px, py));
-			colors.assign(standIn->getPalette(), standIn->getPalette() + 256);
+			colors.assign(screen->getPalette(), screen->getPalette() + 256);
 		}
 		State::game = nullptr;
 		Options::searchFolders = oldSearch;
@@ -109,12 +109,12 @@ struct BattleLoadWindowTest : ProgramWindowTest
 	}
 };
 
-TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefused)
+TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheBattleScreenAndACutOneIsRefused)
 {
-	std::vector<Uint8> standIn;
+	std::vector<Uint8> screen;
 	std::vector<SDL_Color> battleColours;
-	drawStandIn(standIn, battleColours);
-	ASSERT_EQ(standIn.size(), 320u * 200u);
+	drawBattleScreen(screen, battleColours);
+	ASSERT_EQ(screen.size(), 320u * 200u);
 
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
@@ -167,7 +167,7 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefus
 	ASSERT_TRUE(shootUntil(window, program, isError, "load-refused", why)) << why;
 	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
 
-	// OK, and the list is there again; the fixture's save opens the stand-in.
+	// OK, and the list is there again; the fixture's save opens the battle screen.
 	click(window, 160, 163);
 	const Picture before = list;
 	auto isListAgain = [&](const Picture &p, std::string &why) {
@@ -176,29 +176,30 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheStandInAndACutOneIsRefus
 	};
 	ASSERT_TRUE(shootUntil(window, program, isListAgain, "load-list-again", why)) << why;
 	click(window, 40, 55);
-	auto isStandIn = [&](const Picture &p, std::string &reason) {
+	// The map above it moves; the control panel along the bottom edge keeps still.
+	auto isBattleScreen = [&](const Picture &p, std::string &reason) {
 		if (p.width != 640 || p.height != 400)
 		{
 			reason = "size";
 			return false;
 		}
-		for (int py = 0; py < 200; ++py)
+		for (int py = 144; py < 200; ++py)
 		{
 			for (int px = 0; px < 320; ++px)
 			{
 				if (!clearOfPointer(px, py))
 					continue;
-				const SDL_Color &c = battleColours[standIn[size_t(py) * 320 + size_t(px)]];
+				const SDL_Color &c = battleColours[screen[size_t(py) * 320 + size_t(px)]];
 				if (!p.is(unsigned(px * 2), unsigned(py * 2), c))
 				{
-					reason = "not the stand-in's read-out at " + std::to_string(px) + "," + std::to_string(py);
+					reason = "not the battle screen's panel at " + std::to_string(px) + "," + std::to_string(py);
 					return false;
 				}
 			}
 		}
 		return true;
 	};
-	ASSERT_TRUE(shootUntil(window, program, isStandIn, "stand-in", why)) << why;
+	ASSERT_TRUE(shootUntil(window, program, isBattleScreen, "battle-screen", why)) << why;
 
 	// The quick save holds the battle, on its first turn.
 	press(window, XK_F5);

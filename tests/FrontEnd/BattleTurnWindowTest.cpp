@@ -36,7 +36,7 @@ constexpr bool SLOW_SANITIZED_BUILD = false;
 #endif
 
 /// The program on the sample data, opened on a save of the fixture's battle: the turns pass
-/// by the end-turn key and the stand-in's pop-ups.
+/// by the end-turn key and the battle screen's pop-ups.
 struct BattleTurnWindowTest : ProgramWindowTest
 {
 	/// The flyer's primed grenade.
@@ -74,8 +74,8 @@ struct BattleTurnWindowTest : ProgramWindowTest
 	{
 		return a.at(unsigned(px * 2), unsigned(py * 2)) == b.at(unsigned(px * 2), unsigned(py * 2));
 	}
-	/// The main menu: a pop-up in the middle of a black screen, nothing at the left edge where
-	/// the stand-in lists the units.
+	/// The main menu: a pop-up in the middle of a black screen, nothing at the left edge, where
+	/// the battle screen shows its map and its panel.
 	static bool isMainMenu(const Picture &p)
 	{
 		if (p.width != 640 || !black(p, 10, 10) || !black(p, 310, 195) || black(p, 160, 100) || !black(p, 160, 12))
@@ -89,6 +89,13 @@ struct BattleTurnWindowTest : ProgramWindowTest
 			}
 		}
 		return true;
+	}
+	/// A pop-up over the battle screen: it hides the panel's buttons, which keep still while
+	/// the map above them moves, but not the left hand's box.
+	static bool popUpOver(const Picture &p, const Picture &screen)
+	{
+		return p.width == 640 && same(p, screen, 5, 195)
+			&& (!same(p, screen, 100, 150) || !same(p, screen, 150, 165) || !same(p, screen, 250, 160));
 	}
 	/// Whether the pictures differ anywhere inside the pop-up's window.
 	static bool windowDiffers(const Picture &a, const Picture &b)
@@ -104,9 +111,9 @@ struct BattleTurnWindowTest : ProgramWindowTest
 		return false;
 	}
 
-	/// Starts the program and opens the only save of the user folder on the stand-in, whose
-	/// picture goes to standIn.
-	XClient::WindowId openBattle(Program &program, Picture &standIn)
+	/// Starts the program and opens the only save of the user folder on the battle screen,
+	/// whose picture goes to screen.
+	XClient::WindowId openBattle(Program &program, Picture &screen)
 	{
 		const XClient::WindowId window = waitForWindow(program);
 		if (window == 0)
@@ -120,11 +127,11 @@ struct BattleTurnWindowTest : ProgramWindowTest
 			return 0;
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
 		click(window, 40, 45);
-		// The stand-in: the list gone, the grid of cells on the right.
+		// The battle screen: the list gone, the map and the panel drawn.
 		if (!shootUntil(window, program,
 				[&](const Picture &p)
 				{ return p.width == 640 && !same(p, list, 10, 10) && !black(p, 260, 80) && !black(p, 230, 50); },
-				"stand-in", &standIn))
+				"battle-screen", &screen))
 			return 0;
 		return window;
 	}
@@ -137,35 +144,35 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	writeBattle(false);
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	Picture standIn;
-	XClient::WindowId window = openBattle(program, standIn);
+	Picture screen;
+	XClient::WindowId window = openBattle(program, screen);
 	ASSERT_NE(window, 0u) << "the battle did not open";
 
-	// The end of the player's turn: the pop-up of the aliens' turn over the stand-in.
+	// The end of the player's turn: the pop-up of the aliens' turn over the battle screen.
 	press(window, XK_BackSpace);
 	Picture hostileTurn;
 	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195); },
+		[&](const Picture &p) { return p.width == 640 && popUpOver(p, screen); },
 		"hostile-turn", &hostileTurn));
 	// Closed: the aliens and the civilians play, then the pop-up of turn 2. Their moves redraw
-	// the stand-in in between, so the pop-up is awaited once the screen has kept still.
+	// the battle screen in between, so the pop-up is awaited once the screen has kept still.
 	press(window, XK_Return);
 	Picture moving, still;
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) {
 			const bool kept = p.width == 640 && moving.width == 640 && !windowDiffers(p, moving);
 			moving = p;
-			return kept && windowDiffers(p, hostileTurn) && windowDiffers(p, standIn);
+			return kept && windowDiffers(p, hostileTurn) && windowDiffers(p, screen);
 		},
 		"after-hostile-turn", &still));
 	Picture playerTurn;
 	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, hostileTurn) && windowDiffers(p, standIn); },
+		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, hostileTurn) && windowDiffers(p, screen); },
 		"turn-two", &playerTurn));
 	press(window, XK_Return);
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, playerTurn); },
-		"stand-in-turn-two"));
+		"battle-screen-turn-two"));
 
 	press(window, XK_F5);
 	std::string quick;
@@ -199,8 +206,8 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOu
 	writeBattle(true);
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
-	Picture standIn;
-	XClient::WindowId window = openBattle(program, standIn);
+	Picture screen;
+	XClient::WindowId window = openBattle(program, screen);
 	ASSERT_NE(window, 0u) << "the battle did not open";
 	// The fallen aliens' death states run first, and the key waits for them: it is pressed
 	// until the turn screen comes.
@@ -211,7 +218,7 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOu
 		press(window, XK_BackSpace);
 		turnScreen = shootUntil(window, program,
 			[&](const Picture &p, std::string &) {
-				return p.width == 640 && windowDiffers(p, standIn) && same(p, standIn, 5, 195);
+				return p.width == 640 && popUpOver(p, screen);
 			},
 			"won-turn-screen", why, 2000);
 	}

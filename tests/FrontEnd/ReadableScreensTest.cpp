@@ -7,7 +7,7 @@
 #include "Engine/Language.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
-#include "FrontEnd/BattleStandInState.h"
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
@@ -830,7 +830,7 @@ const ScreenCase screens[] = {
 		 Craft *craft = f.game->getCampaign()->getBases()->front()->getCrafts()->front();
 		 f.show(new LowFuelState(craft, dynamic_cast<GeoscapeState *>(f.top())));
 	 }},
-	{"BattleStandIn", [](ReadableScreens &f) {
+	{"BattleScreen", [](ReadableScreens &f) {
 		 {
 			 Fixtures::BattleFixture fixture(sampleData());
 			 fixture.writeSave(f.user.path(), "Battle.sav");
@@ -843,7 +843,7 @@ const ScreenCase screens[] = {
 		 f.game->setCampaign(campaign);
 		 campaign->load("Battle.sav", f.game->getRuleset());
 		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
-		 f.show(new BattleStandInState());
+		 f.show(new BattlescapeState());
 	 }},
 	{"Inventory", [](ReadableScreens &f) {
 		 Options::showMoreStatsInInventoryView = true;

@@ -158,7 +158,7 @@ TEST_F(BattleDataTest, VoxelShapesAreReadAsWords)
 
 TEST_F(BattleDataTest, MissingRequiredBattleFilesNameThemselves)
 {
-	for (const std::string file : {"UFOGRAPH/SMOKE.TAB", "UFOGRAPH/SPICONS.DAT", "UNITS/KERU_0.TAB"})
+	for (const std::string file : {"UFOGRAPH/SMOKE.TAB", "UNITS/KERU_0.TAB"})
 	{
 		TempDir other;
 		copySample(other);
@@ -167,6 +167,15 @@ TEST_F(BattleDataTest, MissingRequiredBattleFilesNameThemselves)
 		const std::string error = loadError();
 		EXPECT_NE(error.find(file.substr(file.find('/') + 1)), std::string::npos) << error;
 	}
+}
+
+TEST_F(BattleDataTest, WithoutTheLaunchAndPsiPicturesThePackStillLoads)
+{
+	TempDir other;
+	copySample(other);
+	useFolder(other.path());
+	std::filesystem::remove(other.path() + "UFOGRAPH/SPICONS.DAT");
+	EXPECT_EQ(loadError(), "");
 }
 
 }

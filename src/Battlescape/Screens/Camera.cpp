@@ -186,6 +186,20 @@ void Camera::keyboardRelease(InputEvent *action)
 	startOrStop(_scrollKeyTimer, _scrollKey);
 }
 
+void Camera::setScreenSize(int width, int height, int visibleMapHeight)
+{
+	_screenWidth = width;
+	_screenHeight = height;
+	_visibleMapHeight = visibleMapHeight;
+}
+
+void Camera::updateCenter()
+{
+	const Position middle = convertScreenToMap(_screenWidth / 2, _visibleMapHeight / 2);
+	_center.x = middle.x;
+	_center.y = middle.y;
+}
+
 void Camera::scrollXY(int x, int y)
 {
 	_mapOffset.x += x;

@@ -79,6 +79,10 @@ public:
 	int getVisibleMapHeight() const { return _visibleMapHeight; }
 	int getSpriteWidth() const { return _spriteWidth; }
 	int getSpriteHeight() const { return _spriteHeight; }
+	/// A resized view: its surface size and the map part of it.
+	void setScreenSize(int width, int height, int visibleMapHeight);
+	/// The cell in the middle of the visible map, from the map offset as it is.
+	void updateCenter();
 
 private:
 	Timer *_scrollMouseTimer, *_scrollKeyTimer;

@@ -6,11 +6,10 @@
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/ExplosionBState.h"
-#include "FrontEnd/BattleStandInState.h"
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/SaveGameState.h"
 #include "Rules/MapDataSet.h"
-#include "Widgets/TextList.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -19,9 +18,9 @@ using Fixtures::BattleFixture;
 namespace
 {
 
-/// A saved battle opened on the stand-in, whose controller runs with the program's own
+/// A saved battle opened on the battle screen, whose controller runs with the program's own
 /// action states.
-struct UnitDeathStandInTest : SaveScreensTest
+struct UnitDeathBattleScreenTest : SaveScreensTest
 {
 	void SetUp() override
 	{
@@ -29,7 +28,7 @@ struct UnitDeathStandInTest : SaveScreensTest
 		Options::dataFolder = battleDataFolder();
 		game->buildRuleset();
 		game->switchLanguage("en-US");
-		OptionsBaseState::openers.battlescape = [] { return new BattleStandInState(); };
+		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
 		Options::baseXBattlescape = 320;
 		Options::baseYBattlescape = 200;
 		useVoxelShapes();
@@ -44,7 +43,7 @@ struct UnitDeathStandInTest : SaveScreensTest
 
 }
 
-TEST_F(UnitDeathStandInTest, APalidAtOneHealthShotInASoldiersSightLiesDeadWithItsCorpseAndWeaponInTheQuickSave)
+TEST_F(UnitDeathBattleScreenTest, APalidAtOneHealthShotInASoldiersSightLiesDeadWithItsCorpseAndWeaponInTheQuickSave)
 {
 	Position palidAt;
 	{
@@ -70,8 +69,8 @@ TEST_F(UnitDeathStandInTest, APalidAtOneHealthShotInASoldiersSightLiesDeadWithIt
 	startCampaign(L"Running");
 	begin(new LoadGameState(ScreenOrigin::MainMenu, "Palid.sav", top()->getPalette()));
 	work();
-	auto *standIn = topAs<BattleStandInState>();
-	ASSERT_NE(standIn, nullptr);
+	auto *screen = topAs<BattlescapeState>();
+	ASSERT_NE(screen, nullptr);
 	Battlefield *b = battle();
 	size_t row = 0;
 	while (row < b->getUnits().size() && b->getUnits()[row]->getPosition() != palidAt)
@@ -84,16 +83,15 @@ TEST_F(UnitDeathStandInTest, APalidAtOneHealthShotInASoldiersSightLiesDeadWithIt
 	// The impact of the soldier's snap shot on the Palid, as the shot would queue it.
 	auto *bullet = new CombatItem(game->getRuleset()->getItem("STR_CARBINE_MAG"), b->getItemIdCounter());
 	b->getItems().push_back(bullet);
-	BattlescapeGame *controller = standIn->getBattleGame();
+	BattlescapeGame *controller = screen->getBattleGame();
 	controller->queueBack(new ExplosionBState(controller, Position(16 * palidAt.x + 8, 16 * palidAt.y + 8,
 		24 * palidAt.z + 10), bullet, soldier));
 	for (int n = 0; n < 100 && controller->isBusy(); ++n)
-		standIn->onStateStep();
+		screen->onStateTimer();
 	ASSERT_FALSE(controller->isBusy());
 	EXPECT_EQ(palid->getStatus(), CombatUnit::STATUS_DEAD);
-	EXPECT_EQ(standIn->getUnitList()->getCell(row, 5)->getText(), L"Dead");
 
-	key(*standIn, Options::keyQuickSave);
+	key(*screen, Options::keyQuickSave);
 	ASSERT_NE(topAs<SaveGameState>(), nullptr);
 	work();
 	const YAML::Node saved = YAML::LoadAll(user.read(Campaign::QUICKSAVE))[1]["battleGame"];

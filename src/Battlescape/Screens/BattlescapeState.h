@@ -1,0 +1,195 @@
+#pragma once
+#include <array>
+#include <list>
+#include <string>
+#include <vector>
+#include "Battlescape/BattleScreen.h"
+#include "Engine/State.h"
+
+namespace Orvane
+{
+
+class Bar;
+class Battlefield;
+class CombatUnit;
+class ImageButton;
+class InteractiveSurface;
+class Map;
+class NumberText;
+class Surface;
+class Text;
+class Timer;
+class WarningMessage;
+
+/// Rounds half away from zero.
+int roundToNearest(double x);
+
+/// The screen every battle is played on: the map view over the whole display, the control
+/// panel along the bottom edge with its buttons and read-outs, the warning strip, the two
+/// timers that drive animation and the battle controller, and the controller itself. Pop-ups
+/// opened by the battle wait in a queue and are shown one per tick.
+class BattlescapeState : public State, public BattleScreen
+{
+public:
+	/// The panel's size; it sits centred on the bottom edge.
+	static constexpr int PANEL_WIDTH = 320, PANEL_HEIGHT = 56;
+	static constexpr int VISIBLE_ENEMIES = 10;
+	static constexpr unsigned DEFAULT_INTERVAL = 100;
+
+	/// Shows the battle of the game's campaign; the campaign must hold one.
+	BattlescapeState();
+	~BattlescapeState() override;
+	/// A battle screen for the game's campaign, or none (with a warning in the log) when the
+	/// campaign holds no battle.
+	static BattlescapeState *open();
+
+	void init() override;
+	void handle(InputEvent *action) override;
+	void tick() override;
+	void resize(int &dX, int &dY) override;
+
+	/// The screen is pushed by a later tick, one per tick, after those queued before it.
+	void queuePopup(State *screen);
+	size_t getPopupCount() const { return _popups.size(); }
+	/// Whether the controller's untargeted action waits for the next tick without pop-ups.
+	static bool isAfterPopup() { return _afterPopup; }
+
+	/// The side in play is the player's (or debug mode), the panic pass is done (or the
+	/// first initialisation is still to come) and no shot flies.
+	bool buttonsAllowed() const;
+	/// A unit is selected and the buttons are allowed.
+	bool canCommandUnit() const;
+
+	void selectNextUnit(bool checkReselect, bool setReselect, bool checkInventory);
+	void selectPreviousUnit(bool checkReselect, bool checkInventory);
+	void onCenterUnit(InputEvent *action);
+	void onNextUnit(InputEvent *action);
+	void onPreviousUnit(InputEvent *action);
+	void onInventory(InputEvent *action);
+	void onOptions(InputEvent *action);
+	void onEndTurn(InputEvent *action);
+	void onAnimationTimer();
+	void onStateTimer();
+
+	// The screen.
+	BattlescapeGame *getBattleGame() override { return _battleGame; }
+	void setStateInterval(unsigned interval) override;
+	unsigned getStateInterval() const;
+	void refreshUnitPanel() override {}
+	void showWarning(const std::string &key) override;
+	/// Until the debriefing exists: once the controller is back, the battle is deleted and the
+	/// main menu (for a quick battle) or the world map shown.
+	void finishBattle(bool aborted, int liveSoldiers) override;
+	void showLaunchButton(bool show) override;
+	void showPsiButton(bool show) override;
+	void setDebugText(const std::wstring &text) override;
+	void stopDragScroll() override { _isMouseScrolling = false; }
+	void showNextTurn() override;
+	void showInfobox(const std::wstring &text) override;
+	void showInfoboxOK(const std::wstring &text) override;
+	void showMindProbe(CombatUnit *) override {}
+
+	// The map view.
+	void setCursorType(int kind, int size) override;
+	int getCursorType() const override;
+	std::vector<Position> &getWaypointMarkers() override;
+	void invalidateMap() override;
+	void setProjectile(Projectile *projectile) override;
+	Projectile *getProjectile() const override;
+	void setFollowProjectile(bool) override {}
+	std::list<MapExplosion *> &getExplosions() override;
+	void setUnitDying(bool dying) override;
+	void drawMap() override;
+	void cacheUnit(CombatUnit *unit) override;
+	void cacheUnits() override;
+
+	// The camera.
+	int getTileWidth() const override;
+	int getTileHeight() const override;
+	int getViewWidth() const override;
+	int getViewHeight() const override;
+	Position getMapOffset() const override;
+	void setMapOffset(const Position &offset) override;
+	int getViewLevel() const override;
+	void setViewLevel(int level) override;
+	void stopMouseScrolling() override;
+	void centerOnPosition(const Position &cell, bool redraw) override;
+	Position mapToScreen(const Position &cell) const override;
+
+	Map *getMap() const { return _map; }
+	InteractiveSurface *getPanel() const { return _icons; }
+	InteractiveSurface *getLaunchButton() const { return _btnLaunch; }
+	InteractiveSurface *getEndTurnButton() const { return _btnEndTurn; }
+	InteractiveSurface *getInventoryButton() const { return _btnInventory; }
+	InteractiveSurface *getPsiButton() const { return _btnPsi; }
+	InteractiveSurface *getVisibleEnemyButton(int n) const { return _btnVisibleUnit[size_t(n)]; }
+	NumberText *getVisibleEnemyNumber(int n) const { return _numVisibleUnit[size_t(n)]; }
+	ImageButton *getReserveButton(int kind) const;
+	ImageButton *getSelectedReserve() const { return _reserve; }
+	WarningMessage *getWarning() const { return _warning; }
+	Text *getDebugLine() const { return _txtDebug; }
+	Text *getTooltipLine() const { return _txtTooltip; }
+	bool isFirstInit() const { return _firstInit; }
+	bool isMouseScrolling() const { return _isMouseScrolling; }
+
+protected:
+	/// The controller's untargeted action, chosen in a pop-up and run once it has gone.
+	virtual void doUntargetedAction();
+
+private:
+	Map *_map;
+	InteractiveSurface *_icons;
+	NumberText *_numLayers;
+	Surface *_rank;
+	InteractiveSurface *_btnUnitUp, *_btnUnitDown, *_btnMapUp, *_btnMapDown, *_btnShowMap, *_btnKneel;
+	InteractiveSurface *_btnInventory, *_btnCenter, *_btnNextSoldier, *_btnNextStop, *_btnShowLayers, *_btnHelp;
+	InteractiveSurface *_btnEndTurn, *_btnAbort, *_btnStats;
+	Text *_txtName;
+	NumberText *_numTimeUnits, *_numEnergy, *_numHealth, *_numMorale;
+	Bar *_barTimeUnits, *_barEnergy, *_barHealth, *_barMorale;
+	ImageButton *_btnReserveNone, *_btnReserveSnap, *_btnReserveAimed, *_btnReserveAuto, *_btnReserveKneel,
+		*_btnZeroTUs;
+	InteractiveSurface *_btnLeftHandItem, *_btnRightHandItem;
+	NumberText *_numAmmoLeft, *_numAmmoRight;
+	std::array<InteractiveSurface *, VISIBLE_ENEMIES> _btnVisibleUnit{};
+	std::array<NumberText *, VISIBLE_ENEMIES> _numVisibleUnit{};
+	std::array<CombatUnit *, VISIBLE_ENEMIES> _visibleUnit{};
+	WarningMessage *_warning;
+	Text *_txtDebug, *_txtTooltip;
+	InteractiveSurface *_btnLaunch, *_btnPsi;
+
+	Battlefield *_battle;
+	BattlescapeGame *_battleGame = nullptr;
+	Timer *_animTimer, *_gameTimer;
+	unsigned _stateInterval = DEFAULT_INTERVAL;
+	ImageButton *_reserve = nullptr;
+	std::list<State *> _popups;
+	bool _firstInit = true;
+	bool _mouseOverIcons = false;
+	bool _isMouseScrolling = false, _isMouseScrolled = false;
+	std::string _currentTooltip;
+	/// The turn screen is open; its close tallies the units.
+	bool _turnScreenOpen = false;
+	bool _battleOver = false;
+	/// A pop-up of the battle's is open, or closed without this screen's init having run yet
+	/// (the game ticks the screen below once before its init): the controller waits.
+	bool _popUpOpen = false;
+
+	/// One flag for the whole program: a pop-up has just been pushed.
+	static bool _afterPopup;
+
+	void onPanelEnter(InputEvent *action);
+	/// The tooltip line names the button under the mouse.
+	void onTooltipEnter(InputEvent *action);
+	void onTooltipLeave(InputEvent *action);
+	bool tooltipsShown() const;
+	void onPanelLeave(InputEvent *action);
+	/// The selector follows the mouse again after the camera moved.
+	void refreshSelector();
+	/// Ends the player's targeting or drops the preview, as the controller's cancel does.
+	void cancelCurrentAction();
+	/// Once the controller is back from its work: the battle goes.
+	void leaveBattle();
+};
+
+}

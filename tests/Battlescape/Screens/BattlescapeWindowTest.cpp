@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <X11/keysym.h>
+#include "Engine/PlatformFiles.h"
+#include "Support/TempDir.h"
+#include "Support/WindowProbe.h"
+#include "fixtures/SampleData.h"
+#include "fixtures/SamplePalettes.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
+
+/// A colour of the battle palette of a light level as the window shows it.
+Rgb battleColour(int level, int index)
+{
+	const auto vga = Fixtures::battlePalette(level)[size_t(index)];
+	return Rgb{Uint8(vga[0] * 4), Uint8(vga[1] * 4), Uint8(vga[2] * 4)};
+}
+
+/// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
+struct BattlescapeWindowTest : ::testing::Test
+{
+	TempDir dir;
+	std::string data, user, config;
+	XClient x;
+	int shots = 0;
+
+	void SetUp() override
+	{
+		data = dir.path() + "data/";
+		user = dir.path() + "user/";
+		config = dir.path() + "config/";
+		for (const std::string &folder : {data, user, config})
+			ASSERT_TRUE(PlatformFiles::createFolder(folder));
+		ASSERT_TRUE(x.ready()) << "no X display";
+		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
+		Fixtures::writeSampleData(data);
+		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+	}
+	std::string log() const
+	{
+		return PlatformFiles::fileExists(user + "orvane.log") ? dir.read("user/orvane.log") : std::string();
+	}
+	bool shoot(XClient::WindowId window, const std::string &keepAs, Picture &picture)
+	{
+		char name[32];
+		std::snprintf(name, sizeof(name), "screen%03d.png", shots);
+		const std::string shot = user + name;
+		x.pressKey(window, XK_F12);
+		if (!waitFor([&] { return PlatformFiles::fileExists(shot); }, 5000))
+			return false;
+		++shots;
+		if (!waitFor([&] { return (picture = Picture()).load(shot); }, 2000))
+			return false;
+		std::error_code error;
+		std::filesystem::create_directories("Battlescape-screenshots", error);
+		std::filesystem::copy_file(shot, "Battlescape-screenshots/" + keepAs + ".png",
+			std::filesystem::copy_options::overwrite_existing, error);
+		return true;
+	}
+};
+
+}
+
+TEST_F(BattlescapeWindowTest, AQuickBattleOpensOnTheMapAboveThePanel)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu;
+	ASSERT_TRUE(waitFor(
+		[&] { return !program.exited() && shoot(window, "battle-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
+		30000));
+	// New Battle, and its OK until the battle is generated.
+	x.click(window, 420, 200);
+	ASSERT_TRUE(waitFor(
+		[&] {
+			x.pressKey(window, XK_Return);
+			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
+		},
+		30000))
+		<< log();
+	// The panel's picture fills the lowest 112 rows; the map stands above it. The light level
+	// of the battle chooses the palette: the one whose button frame colour the panel shows at
+	// the corner of its first button.
+	Picture battle;
+	int level = -1;
+	ASSERT_TRUE(waitFor(
+		[&] {
+			if (program.exited() || !shoot(window, "battle-screen", battle) || battle.width != 640)
+				return false;
+			for (int d = 0; d < 3; ++d)
+				if (battle.at(2 * 48, 288) == battleColour(d, 15 * 16 + 2))
+					level = d;
+			return level >= 0;
+		},
+		30000))
+		<< log();
+	const Rgb edge = battleColour(level, 15 * 16 + 2);
+	for (const auto &corner : {std::pair{80, 0}, std::pair{240, 16}, std::pair{271, 31}, std::pair{48, 31}})
+		EXPECT_EQ(battle.at(unsigned(2 * corner.first), unsigned(288 + 2 * corner.second)), edge)
+			<< corner.first << "," << corner.second;
+	unsigned terrain = 0, arrow = 0;
+	const Rgb marker = battleColour(level, 16);
+	for (unsigned y = 0; y < 288; ++y)
+		for (unsigned x = 0; x < 640; ++x)
+		{
+			terrain += !battle.black(x, y);
+			// The selected soldier is in the middle of the map, the arrow over him.
+			arrow += x >= 200 && x < 440 && y >= 40 && y < 250 && battle.at(x, y) == marker;
+		}
+	EXPECT_GT(terrain, 20000u);
+	EXPECT_GE(arrow, 40u);
+	EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
