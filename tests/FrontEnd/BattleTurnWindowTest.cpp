@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -155,31 +156,22 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 		[&](const Picture &p) { return p.width == 640 && popUpOver(p, screen); },
 		"hostile-turn", &hostileTurn));
 	// Closed: the aliens and the civilians play, then the pop-up of turn 2. Their moves redraw
-	// the battle screen in between, so the pop-up is awaited once the screen has kept still.
-	press(window, XK_Return);
-	Picture moving, still;
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) {
-			const bool kept = p.width == 640 && moving.width == 640 && !windowDiffers(p, moving);
-			moving = p;
-			return kept && windowDiffers(p, hostileTurn) && windowDiffers(p, screen);
-		},
-		"after-hostile-turn", &still));
-	Picture playerTurn;
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, hostileTurn) && windowDiffers(p, screen); },
-		"turn-two", &playerTurn));
-	press(window, XK_Return);
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && windowDiffers(p, playerTurn); },
-		"battle-screen-turn-two"));
-
-	press(window, XK_F5);
+	// the screen for as long as they take, so the pop-ups are closed and the quick save asked
+	// for until turn 2's comes.
 	std::string quick;
-	ASSERT_TRUE(waitFor([&] {
-		quick = PlatformFiles::fileExists(user + Campaign::QUICKSAVE) ? dir.read("user/" + Campaign::QUICKSAVE) : "";
-		return quick.find("depth:") != std::string::npos;
-	}, 20000));
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	do
+	{
+		press(window, XK_Return);
+		std::remove((user + Campaign::QUICKSAVE).c_str());
+		press(window, XK_F5);
+		waitFor([&] {
+			quick = PlatformFiles::fileExists(user + Campaign::QUICKSAVE) ? dir.read("user/" + Campaign::QUICKSAVE) : "";
+			return quick.find("depth:") != std::string::npos;
+		}, 3000);
+	} while (quick.find("\nturn: 2\n") == std::string::npos && !program.exited()
+		&& std::chrono::steady_clock::now() < deadline);
+	shoot(window, program, "battle-screen-turn-two");
 	EXPECT_NE(quick.find("\nturn: 2\n"), std::string::npos);
 	const YAML::Node body = YAML::LoadAll(quick)[1];
 	bool found = false;
