@@ -19,6 +19,7 @@
 #include "FrontEnd/QuickBattleCampaign.h"
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
+#include "Geoscape/BaseDefenseState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
@@ -56,6 +57,10 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		noticeMaker<BaseDefenseNotice>() = [](GeoscapeState &map, const BaseDefenseNotice &n) -> State * {
+			return new BaseDefenseState(n.base, n.ufo, &map);
+		};
+		// The base-defence battle is not built yet: GeoscapeUpdates::startBaseDefence stays empty.
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;
