@@ -21,6 +21,7 @@
 #include "FrontEnd/TestState.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/ResourcePack.h"
+#include "Geoscape/BaseDefenseState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
@@ -58,6 +59,10 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		noticeMaker<BaseDefenseNotice>() = [](GeoscapeState &map, const BaseDefenseNotice &n) -> State * {
+			return new BaseDefenseState(n.base, n.ufo, &map);
+		};
+		// The base-defence battle is not built yet: GeoscapeUpdates::startBaseDefence stays empty.
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;

@@ -607,12 +607,6 @@ void GeoscapeUpdates::markRetaliationTargets(const std::map<std::string, Base *>
 		entry.second->setRetaliationTarget(true);
 }
 
-void GeoscapeUpdates::resolveBaseAttack(Base &base, Ufo &ufo)
-{
-	Log(LOG_INFO) << "UFO " << ufo.getId() << " attacks the base " << Language::wideToUtf8(base.getName(&_language))
-				  << "; base attacks are not resolved yet";
-}
-
 void GeoscapeUpdates::runFiveSecondUpdate()
 {
 	if (_campaign.getBases()->empty())

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,8 +76,12 @@ public:
 	static void advanceCrashSites(std::vector<Ufo *> &ufos);
 	/// Half an hour of a terror site; true when it expired and was deleted.
 	bool advanceTerrorSite(TerrorSite *site);
-	/// A UFO on the assault run reached a base that has no defences, or survived them.
+	/// A UFO on the assault run reached a base that has no defences, or survived them: the
+	/// UFO goes, and a base with nobody to defend it is lost, any other fights the battle.
 	void resolveBaseAttack(Base &base, Ufo &ufo);
+	/// Builds the battle of the mission type at the base, which is in battle already, against
+	/// the race, and shows its briefing. While it is empty the world map says so and the base stands.
+	static std::function<void(const std::string &missionType, Base &base, const std::string &race)> startBaseDefence;
 
 	/// Queues the notice and pauses the clock.
 	void queue(const Notice &notice);

@@ -107,9 +107,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
 				[craft] { craft->setDestination(craft->getBase()); }};
 		},
-		[&](const BaseDefenseNotice &n) {
-			return StandIn{say("STR_STANDIN_BASE_DEFENSE").withArg(nameOf(n.base, lang)).text(), nullptr};
-		},
 		[&](const ResearchCompleteNotice &n) {
 			const RuleResearch *topic = n.topic != nullptr ? n.topic : n.bonus;
 			return StandIn{say("STR_STANDIN_RESEARCH_COMPLETE").withArg(topic != nullptr ? lang.lookup(topic->getName()).text() : std::wstring()).text(), nullptr};

@@ -311,8 +311,10 @@ TEST_F(Updates, AnAssaultUfoAtABaseWithoutDefencesEndsTheUpdateBeforeCraftsMove)
 	EXPECT_GE(mission->getSpawnCountdown(), 30u * 400);
 	EXPECT_LE(mission->getSpawnCountdown(), 30u * 448);
 	EXPECT_EQ(interceptor()->getLongitude(), lon);
-	EXPECT_NE(logText().find("attacks the base"), std::string::npos);
-	EXPECT_TRUE(world.notices.empty());
+	// Soldiers at home, and no battle to fight yet: the base stands and says so.
+	EXPECT_EQ(ufo->getStatus(), Ufo::DESTROYED);
+	EXPECT_EQ(world.all<ErrorMessageNotice>().size(), 1u);
+	EXPECT_FALSE(home->isInBattlescape());
 }
 
 TEST_F(Updates, AUfoThatLeavesOnReachingItsLastPointEndsTheUpdateAndGoesAtTheNext)
