@@ -37,6 +37,7 @@
 #include "Campaign/AlienMission.h"
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
 #include "Geoscape/Dialogs/AlienBaseState.h"
 #include "Geoscape/Dialogs/AlienTerrorState.h"
 #include "Geoscape/Dialogs/BaseDestroyedState.h"
@@ -110,6 +111,13 @@
 #include "Widgets/TextEdit.h"
 #include "Widgets/TextList.h"
 #include "fixtures/BattleFixture.h"
+#include "Geoscape/BaseDefenseState.h"
+#include "Geoscape/Dialogs/CraftPatrolState.h"
+#include "Geoscape/Dialogs/GeoscapeCraftState.h"
+#include "Geoscape/Dialogs/InterceptState.h"
+#include "Geoscape/Dialogs/TargetInfoState.h"
+#include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
 #include "fixtures/SampleData.h"
 
 // Every built screen on the sample data, as a player without the original data sees it: each
@@ -705,6 +713,39 @@ const ScreenCase screens[] = {
 		 f.show(new GraphsState())->onFinanceClick(nullptr);
 	 }, true},
 	{"Funding", [](ReadableScreens &f) { f.onWorldMap(); f.show(new FundingState()); }},
+	{"Intercept", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 f.show(new InterceptState(map->getGlobe(), nullptr, nullptr));
+	 }},
+	{"CraftOrders", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 f.show(new GeoscapeCraftState(f.game->getCampaign()->getBases()->front()->getCrafts()->front(), map->getGlobe(), nullptr));
+	 }},
+	{"CraftOrdersToALostUfo", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 auto *waypoint = new Waypoint();
+		 f.show(new GeoscapeCraftState(f.game->getCampaign()->getBases()->front()->getCrafts()->front(), map->getGlobe(), waypoint));
+	 }},
+	{"CraftPatrol", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 f.show(new CraftPatrolState(f.game->getCampaign()->getBases()->front()->getCrafts()->front(), map->getGlobe()));
+	 }},
+	{"TargetInfo", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 f.show(new TargetInfoState(f.game->getCampaign()->getBases()->front(), map->getGlobe()));
+	 }},
+	{"BaseDefense", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 auto *map = dynamic_cast<GeoscapeState *>(f.top());
+		 auto *ufo = new Ufo(f.game->getRuleset()->getUfo("STR_BATTLESHIP"));
+		 f.game->getCampaign()->getUfos()->push_back(ufo);
+		 f.show(new BaseDefenseState(f.game->getCampaign()->getBases()->front(), ufo, map));
+	 }},
 	{"MonthlyCosts", [](ReadableScreens &f) { f.onWorldMap(); f.show(new MonthlyCostsState(f.game->getCampaign()->getBases()->front())); }},
 	{"Transfers", [](ReadableScreens &f) {
 		 f.onWorldMap();

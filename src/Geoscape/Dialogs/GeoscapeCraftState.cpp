@@ -35,19 +35,20 @@ GeoscapeCraftState::GeoscapeCraftState(Craft *craft, Globe *globe, Waypoint *way
 		waypoint != nullptr ? "STR_GO_TO_LAST_KNOWN_UFO_POSITION" : "STR_CANCEL_UC");
 	Text *title = addText(210, 17, 32, 20, COLOR);
 	_txtStatus = addText(210, 17, 32, 36, COLOR);
+	// The rows below the speed sit a pixel lower, clear of its descenders.
 	Text *base = addText(210, 9, 32, 52, COLOR);
 	Text *speed = addText(210, 9, 32, 60, COLOR);
-	Text *maxSpeed = addText(210, 9, 32, 68, COLOR);
-	Text *altitude = addText(210, 9, 32, 76, COLOR);
-	Text *fuel = addText(130, 9, 32, 84, COLOR);
-	Text *damage = addText(80, 9, 164, 84, COLOR);
-	_txtW1Name = addText(130, 9, 32, 92, COLOR);
-	_txtW1Ammo = addText(80, 9, 164, 92, COLOR);
-	_txtW2Name = addText(130, 9, 32, 100, COLOR);
-	_txtW2Ammo = addText(80, 9, 164, 100, COLOR);
-	_txtRedirect = addText(230, 17, 13, 108, COLOR);
+	Text *maxSpeed = addText(130, 9, 32, 68, COLOR);
+	Text *altitude = addText(130, 9, 32, 77, COLOR);
+	Text *fuel = addText(130, 9, 32, 85, COLOR);
+	Text *damage = addText(80, 9, 164, 85, COLOR);
+	_txtW1Name = addText(130, 9, 32, 93, COLOR);
+	_txtW1Ammo = addText(80, 9, 164, 93, COLOR);
+	_txtW2Name = addText(130, 9, 32, 101, COLOR);
+	_txtW2Ammo = addText(80, 9, 164, 101, COLOR);
+	_txtRedirect = addText(230, 14, 13, 110, COLOR);
 	_txtSoldier = addText(60, 9, 164, 68, COLOR);
-	_txtHwp = addText(80, 9, 164, 76, COLOR);
+	_txtHwp = addText(80, 9, 164, 77, COLOR);
 	centerAllSurfaces();
 
 	_btnReturn->setClickHandler(InputHandler(&GeoscapeCraftState::onReturn), SDL_BUTTON_LEFT);

@@ -40,12 +40,13 @@ InterceptState::InterceptState(Globe *globe, Base *base, Target *target)
 	addWindow(320, 140, 0, 30, POPUP_HORIZONTAL, COLOR, "BACK12.SCR");
 	_btnCancel = addButton(base != nullptr ? 142 : 288, 16, 16, 146, BUTTON_COLOR, "STR_CANCEL");
 	_btnGoToBase = addButton(142, 16, 162, 146, BUTTON_COLOR, "STR_GO_TO_BASE");
-	Text *title = addText(300, 17, 10, 46, COLOR);
+	Text *title = addText(300, 17, 10, 44, COLOR);
 	Text *craft = addText(86, 9, 14, 70, BUTTON_COLOR);
 	Text *status = addText(70, 9, 100, 70, BUTTON_COLOR);
 	Text *baseName = addText(80, 9, 170, 70, BUTTON_COLOR);
-	Text *weapons = addText(80, 17, 238, 62, BUTTON_COLOR);
-	_lstCrafts = new TextList(288, 64, 8, 78);
+	// Two lines of the small font: the second sits on the other headings' line.
+	Text *weapons = addText(80, 20, 238, 61, BUTTON_COLOR);
+	_lstCrafts = new TextList(288, 61, 8, 81);
 	add(_lstCrafts);
 	centerAllSurfaces();
 
