@@ -20,6 +20,7 @@
 #include "FrontEnd/StartState.h"
 #include "FrontEnd/TestState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
+#include "Geoscape/Dialogs/BaseWorkNotices.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		setBaseWorkNoticeMakers();
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;
