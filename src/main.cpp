@@ -23,6 +23,7 @@
 #include "Resources/ResourcePack.h"
 #include "Geoscape/BaseDefenseState.h"
 #include "Geoscape/Dialogs/BaseScreenOpeners.h"
+#include "Geoscape/Dialogs/BaseWorkNotices.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
 			return new BaseDefenseState(n.base, n.ufo, &map);
 		};
 		// The base-defence battle is not built yet: GeoscapeUpdates::startBaseDefence stays empty.
+		setBaseWorkNoticeMakers();
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;

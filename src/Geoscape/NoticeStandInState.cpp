@@ -12,8 +12,6 @@
 #include "Engine/Options.h"
 #include "FrontEnd/MainMenuState.h"
 #include "Resources/ResourcePack.h"
-#include "Rules/RuleItem.h"
-#include "Rules/RuleResearch.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
 #include "Widgets/Window.h"
@@ -107,27 +105,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
 				[craft] { craft->setDestination(craft->getBase()); }};
 		},
-		[&](const ResearchCompleteNotice &n) {
-			const RuleResearch *topic = n.topic != nullptr ? n.topic : n.bonus;
-			return StandIn{say("STR_STANDIN_RESEARCH_COMPLETE").withArg(topic != nullptr ? lang.lookup(topic->getName()).text() : std::wstring()).text(), nullptr};
-		},
-		[&](const ResearchRequiredNotice &n) {
-			return StandIn{say("STR_STANDIN_RESEARCH_REQUIRED").withArg(n.weapon != nullptr ? lang.lookup(n.weapon->getType()).text() : std::wstring()).text(), nullptr};
-		},
-		[&](const NewPossibleResearchNotice &n) {
-			return StandIn{say("STR_STANDIN_NEW_RESEARCH").withArg(nameOf(n.base, lang)).text(), nullptr};
-		},
-		[&](const NewPossibleManufactureNotice &n) {
-			return StandIn{say("STR_STANDIN_NEW_MANUFACTURE").withArg(nameOf(n.base, lang)).text(), nullptr};
-		},
-		[&](const ProductionCompleteNotice &n) {
-			const char *key = n.kind == ProductionCompleteNotice::NOT_ENOUGH_MONEY ? "STR_STANDIN_PRODUCTION_NO_MONEY"
-				: n.kind == ProductionCompleteNotice::NOT_ENOUGH_MATERIALS	   ? "STR_STANDIN_PRODUCTION_NO_MATERIALS"
-				: n.kind == ProductionCompleteNotice::FACILITY_BUILT		   ? "STR_STANDIN_FACILITY_BUILT"
-																			   : "STR_STANDIN_PRODUCTION_FINISHED";
-			return StandIn{say(key).withArg(n.name).withArg(nameOf(n.base, lang)).text(), nullptr};
-		},
-		[&](const ItemsArrivingNotice &) { return StandIn{say("STR_STANDIN_ITEMS_ARRIVING").text(), nullptr}; },
 		[&](const MonthlyReportNotice &n) {
 			const MonthlySettlement &month = n.settlement;
 			const std::wstring change = (month.fundingChange > 0 ? L"+" : L"") + Text::formatFunding(month.fundingChange);

@@ -124,16 +124,15 @@ TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomaticall
 	ASSERT_TRUE(shootUntil(window, program, list, "base-work-load-list", why)) << why;
 	click(window, 40, 45);
 	Picture loaded;
-	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	auto firstMap = [&](const Picture &p, std::string &why) {
 		loaded = p;
 		return showsWorldMap(p, data, why);
 	};
 	ASSERT_TRUE(shootUntil(window, program, firstMap, "base-work-loaded", why)) << why;
 
-	// An hour a tick: midnight brings the stand-ins, closed one by one, and the save.
+	// An hour a tick: midnight brings the notices, closed one by one, and the save.
 	x.pressKey(window, XK_5);
-	// A stand-in: one flat window across the middle of the globe.
+	// A notice: one window across the middle of the globe.
 	auto notice = [&](const Picture &p, std::string &why) {
 		why = "no notice over the world map";
 		return p.width == 640 && p.at(100, 230) == p.at(480, 230) && !(p.at(100, 230) == loaded.at(100, 230)) &&
@@ -144,16 +143,19 @@ TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomaticall
 	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	while (std::chrono::steady_clock::now() < end && !program.exited() && !PlatformFiles::fileExists(autosave))
 	{
-		x.pressKey(window, XK_Return);
+		x.pressKey(window, XK_Escape);
 		std::this_thread::sleep_for(std::chrono::milliseconds(400));
 	}
 	ASSERT_TRUE(PlatformFiles::fileExists(autosave)) << "no automatic save";
-	for (int i = 0; i < 4; ++i)
-	{
-		x.pressKey(window, XK_Return);
+	// Escape on the world map itself would open its options: one press per notice still shown.
+	auto afterNotices = [&](const Picture &p, std::string &why) {
+		if (showsWorldMap(p, data, why))
+			return true;
+		x.pressKey(window, XK_Escape);
 		std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	}
-	EXPECT_TRUE(shootUntil(window, program, worldMap, "base-work-after", why)) << why;
+		return false;
+	};
+	EXPECT_TRUE(shootUntil(window, program, afterNotices, "base-work-after", why)) << why;
 
 	// The quick save holds the finished store, the topic and the delivery.
 	YAML::Node saved;

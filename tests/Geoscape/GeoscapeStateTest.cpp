@@ -272,7 +272,7 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 	map->tick();
 	auto *first = topAs<NoticeStandInState>();
 	ASSERT_NE(first, nullptr);
-	EXPECT_EQ(first->getMessage()->getText(), L"Transfers have arrived.");
+	EXPECT_EQ(first->getMessage()->getText(), L"items arriving: not available yet.");
 	open(*first);
 	draw("notice-stand-in");
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Orvane
+{
+
+/// Gives the world map the screens of the research, production and delivery news, and
+/// those notices the research, manufacture and encyclopaedia screens they lead to.
+void setBaseWorkNoticeMakers();
+
+}
