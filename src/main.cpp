@@ -23,6 +23,7 @@
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
+#include "Geoscape/Dialogs/MonthEndNotices.h"
 #include "Geoscape/Dialogs/FundingState.h"
 #include "Geoscape/Dialogs/GraphsState.h"
 #include "Geoscape/DogfightState.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
 			return new PlaceLiftState(base, globe, first);
 		};
 		setSiteAndCraftNoticeMakers();
+		setMonthEndNoticeMakers();
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;

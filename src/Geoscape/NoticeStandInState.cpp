@@ -10,7 +10,6 @@
 #include "Engine/Game.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
-#include "FrontEnd/MainMenuState.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleItem.h"
 #include "Rules/RuleResearch.h"
@@ -94,9 +93,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 	auto say = [&lang](const char *key) { return lang.lookup(key); };
 	const std::string kind = noticeKind(notice);
 	StandIn standIn = std::visit(Overloaded{
-		[&](const DefeatNotice &) {
-			return StandIn{say("STR_STANDIN_DEFEAT").text(), [] { MainMenuState::returnToMenu(); }};
-		},
 		[&](const GeoscapeCraftNotice &n) {
 			// Without its screen nobody would hand the waypoint over or delete it.
 			delete n.waypoint;
@@ -131,14 +127,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say(key).withArg(n.name).withArg(nameOf(n.base, lang)).text(), nullptr};
 		},
 		[&](const ItemsArrivingNotice &) { return StandIn{say("STR_STANDIN_ITEMS_ARRIVING").text(), nullptr}; },
-		[&](const MonthlyReportNotice &n) {
-			const MonthlySettlement &month = n.settlement;
-			const std::wstring change = (month.fundingChange > 0 ? L"+" : L"") + Text::formatFunding(month.fundingChange);
-			std::wstring text = say("STR_STANDIN_MONTHLY_REPORT").withArg(month.rating).withArg(change).text();
-			if (!month.gameOver)
-				return StandIn{text, nullptr};
-			return StandIn{text + L"\n" + say("STR_STANDIN_DEFEAT_RATING").text(), [] { MainMenuState::returnToMenu(); }};
-		},
 		[&](const SaveGameNotice &) { return StandIn{std::wstring(), nullptr}; },
 		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
 		[&](const SellNotice &n) {
