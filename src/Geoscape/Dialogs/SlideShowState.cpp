@@ -46,7 +46,7 @@ SlideShowState::SlideShowState(const Show &show) : State(true)
 		game->getScreen()->resetDisplay(false);
 
 	_timer = new Timer(SLIDE_TIME);
-	_timer->onTimer(StateHandler(&SlideShowState::nextSlide));
+	_timer->onTimer(StateHandler(&SlideShowState::onTimer));
 
 	ResourcePack *pack = game->getResourcePack();
 	const Language *language = game->getLanguage();
@@ -122,11 +122,22 @@ void SlideShowState::onSlideClick(InputEvent *)
 	nextSlide();
 }
 
+void SlideShowState::onTimer()
+{
+	advance();
+}
+
 void SlideShowState::nextSlide()
+{
+	// Restarting from within the timer's own call would leave it a whole period late.
+	_timer->start();
+	advance();
+}
+
+void SlideShowState::advance()
 {
 	if (_slideIndex >= static_cast<int>(_slides.size()))
 		return;
-	_timer->start();
 	if (_slideIndex >= 0)
 	{
 		_slides[_slideIndex]->setVisible(false);

@@ -39,9 +39,11 @@ public:
 	~SlideShowState() override;
 
 	void tick() override;
-	/// Shows the next slide, or ends the show after the last.
+	/// Shows the next slide, or ends the show after the last, and gives it the full time.
 	void nextSlide();
 	void onSlideClick(InputEvent *action);
+	/// The time of a slide is up; the timer has already set its next time.
+	void onTimer();
 
 	int getSlideIndex() const { return _slideIndex; }
 	size_t getSlideCount() const { return _slides.size(); }
@@ -55,6 +57,8 @@ private:
 	std::vector<std::vector<SDL_Color>> _colors;
 	int _slideIndex = -1;
 	Timer *_timer;
+
+	void advance();
 };
 
 }
