@@ -1,5 +1,13 @@
 #include <fstream>
+#include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/GameClock.h"
+#include "Campaign/Ufo.h"
+#include "Geoscape/Dialogs/MonthEndNotices.h"
+#include "Geoscape/Dialogs/MonthlyReportState.h"
+#include "Geoscape/DogfightState.h"
+#include "Rules/Ruleset.h"
 #include "DialogFixture.h"
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Options.h"
@@ -98,6 +106,63 @@ TEST_F(SlideShowTest, AMissingPictureIsShownBlackWithItsText)
 	EXPECT_EQ(colors[0].r + colors[0].g + colors[0].b, 0);
 	EXPECT_GT(colors[249].r, 0);
 	click(*slides, 10, 10);
+	expectMainMenuAlone();
+}
+
+}
+
+namespace
+{
+
+TEST_F(SlideShowTest, DeepDebtAtTheMonthEndRunsToTheMainMenuPastAnInterception)
+{
+	setMonthEndNoticeMakers();
+	GeoscapeState::makeInterception = [](GeoscapeState &m, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
+		return new DogfightState(m.getGlobe(), &craft, &ufo);
+	};
+	Base *base = campaign().getBases()->front();
+	base->setLongitude(0.5);
+	base->setLatitude(0.2);
+	Craft *craft = base->getCrafts()->front();
+	craft->setLongitude(0.5);
+	craft->setLatitude(0.2);
+	auto *ufo = new Ufo(game->getRuleset()->getUfo(game->getRuleset()->getUfosList().front()));
+	ufo->setId(1);
+	ufo->setLongitude(0.5);
+	ufo->setLatitude(0.2);
+	ufo->setDetected(true);
+	campaign().getUfos()->push_back(ufo);
+	craft->setDestination(ufo);
+	craft->setStatus(Craft::OUT);
+	globe()->setZoomLevel(3);
+	ASSERT_TRUE(map->queueInterception(*craft, *ufo));
+	map->launchQueuedDogfights();
+	ASSERT_EQ(map->getOpenInterceptions().size(), 1u);
+	static_cast<DogfightState *>(map->getOpenInterceptions().front())->onMinimizeClick(nullptr);
+	ASSERT_TRUE(map->getOpenInterceptions().front()->isMinimized());
+
+	campaign().setTime(GameClock(0, 0, 23, 1, 31, 1, 2027));
+	campaign().setFunds(-20000000);
+	campaign().setWarned(true);
+	map->tick();
+	key(*map, Options::keyGeoSpeed5);
+	MonthlyReportState *report = nullptr;
+	for (int i = 0; i < 20 && report == nullptr; ++i)
+	{
+		now() += static_cast<uint32_t>(Options::geoClockSpeed);
+		map->tick();
+		report = topAs<MonthlyReportState>();
+	}
+	ASSERT_NE(report, nullptr);
+	EXPECT_TRUE(report->isGameOver());
+	settle();
+	key(*report, Options::keyOk);
+	key(*report, Options::keyOk);
+	auto *defeat = topAs<DefeatState>();
+	ASSERT_NE(defeat, nullptr);
+	settle();
+	click(*defeat, 100, 100);
+	click(*defeat, 100, 100);
 	expectMainMenuAlone();
 }
 
