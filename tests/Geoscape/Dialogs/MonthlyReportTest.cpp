@@ -202,6 +202,8 @@ struct PsiTrainingTest : MonthlyReportTest
 
 TEST_F(PsiTrainingTest, OnlyFinishedLabsAreListedAndAtMostEight)
 {
+	for (Base *base : *campaign().getBases())
+		delete base;
 	campaign().getBases()->clear();
 	addBase(L"Building", 5);
 	for (int i = 0; i < 9; ++i)
