@@ -26,15 +26,17 @@ const int SCREEN_WIDTH = 320, SCREEN_HEIGHT = 200;
 
 const SlideShowState::Show &SlideShowState::defeat()
 {
-	static const Show show{{{"PICT4.LBM", 190, 104, 0, 0}, {"PICT5.LBM", 200, 34, 32, 0}}, "STR_GAME_OVER_", "GMLOSE"};
+	static const Show show{
+		{{"PICT4.LBM", "STR_GAME_OVER_1", 190, 104, 0, 0}, {"PICT5.LBM", "STR_GAME_OVER_2", 200, 34, 32, 0}}, "GMLOSE"};
 	return show;
 }
 
 const SlideShowState::Show &SlideShowState::victory()
 {
-	static const Show show{{{"PICT1.LBM", 195, 56, 5, 0}, {"PICT2.LBM", 232, 64, 88, 136}, {"PICT3.LBM", 254, 48, 66, 152},
-							   {"PICT6.LBM", 300, 200, 5, 0}, {"PICT7.LBM", 310, 42, 5, 158}},
-		"STR_VICTORY_", "GMWIN"};
+	static const Show show{{{"PICT1.LBM", "STR_VICTORY_1", 195, 56, 5, 0}, {"PICT2.LBM", "STR_VICTORY_2", 232, 64, 88, 136},
+							   {"PICT3.LBM", "STR_VICTORY_3", 254, 48, 66, 152}, {"PICT6.LBM", "STR_VICTORY_4", 300, 200, 5, 0},
+							   {"PICT7.LBM", "STR_VICTORY_5", 310, 42, 5, 158}},
+		"GMWIN"};
 	return show;
 }
 
@@ -80,7 +82,7 @@ SlideShowState::SlideShowState(const Show &show) : State(true)
 			picture->blit(surface);
 		surface->setVisible(false);
 		surface->setClickHandler(InputHandler(&SlideShowState::onSlideClick), SDL_BUTTON_LEFT);
-		text->setText(language->lookup(show.textPrefix + std::to_string(i + 1)));
+		text->setText(language->lookup(slide.text));
 		text->setColor(TEXT_COLOR);
 		text->setWordWrap(true);
 		text->setVisible(false);

@@ -20,14 +20,13 @@ public:
 	struct Slide
 	{
 		std::string picture;
+		std::string text;
 		int width, height, x, y;
 	};
 	/// What tells one show from another.
 	struct Show
 	{
 		std::vector<Slide> slides;
-		/// The text of slide i (from 1) is this followed by i.
-		std::string textPrefix;
 		std::string music;
 	};
 	static const Show &defeat();

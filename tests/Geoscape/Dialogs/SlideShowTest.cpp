@@ -99,7 +99,7 @@ TEST_F(SlideShowTest, AnIronmanSaveGoesAsTheShowOpensAndAnotherCampaignsStays)
 
 TEST_F(SlideShowTest, AMissingPictureIsShownBlackWithItsText)
 {
-	SlideShowState::Show show{{{"NOSUCH.LBM", 100, 20, 0, 0}}, "STR_VICTORY_", "GMWIN"};
+	SlideShowState::Show show{{{"NOSUCH.LBM", "STR_VICTORY_1", 100, 20, 0, 0}}, "GMWIN"};
 	auto *slides = push(new SlideShowState(show));
 	EXPECT_EQ(slides->getText(0)->getText(), game->getLanguage()->lookup("STR_VICTORY_1").text());
 	const SDL_Color *colors = slides->getPalette();
