@@ -32,6 +32,8 @@ public:
 	static const char *ratingWord(int rating, int dissatisfiedAt);
 
 	bool isGameOver() const { return _month.gameOver; }
+	/// The world map's globe, as given; the report draws none.
+	Globe *getGlobe() const { return _globe; }
 	TextButton *getOkButton() const { return _btnOk; }
 	TextButton *getBigOkButton() const { return _btnBigOk; }
 	Text *getMonthText() const { return _txtMonth; }
