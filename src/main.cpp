@@ -27,6 +27,7 @@
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
 #include "Geoscape/Dialogs/CraftOrderOpeners.h"
 #include "Geoscape/Dialogs/SiteAndCraftNotices.h"
+#include "Geoscape/Dialogs/MonthEndNotices.h"
 #include "Geoscape/Dialogs/FundingState.h"
 #include "Geoscape/Dialogs/GraphsState.h"
 #include "Geoscape/DogfightState.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
 		};
 		// The base-defence battle is not built yet: GeoscapeUpdates::startBaseDefence stays empty.
 		setBaseWorkNoticeMakers();
+		setMonthEndNoticeMakers();
 		setCraftOrderOpeners();
 		// The final mission's confirmation is not built yet: its button does nothing.
 		SelectDestinationState::openFinalMission = nullptr;

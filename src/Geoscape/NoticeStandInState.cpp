@@ -10,7 +10,6 @@
 #include "Engine/Game.h"
 #include "Engine/Language.h"
 #include "Engine/Options.h"
-#include "FrontEnd/MainMenuState.h"
 #include "Resources/ResourcePack.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
@@ -92,9 +91,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 	auto say = [&lang](const char *key) { return lang.lookup(key); };
 	const std::string kind = noticeKind(notice);
 	StandIn standIn = std::visit(Overloaded{
-		[&](const DefeatNotice &) {
-			return StandIn{say("STR_STANDIN_DEFEAT").text(), [] { MainMenuState::returnToMenu(); }};
-		},
 		[&](const GeoscapeCraftNotice &n) {
 			// Without its screen nobody would hand the waypoint over or delete it.
 			delete n.waypoint;
