@@ -101,14 +101,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
 				[craft] { craft->setDestination(craft->getBase()); }};
 		},
-		[&](const MonthlyReportNotice &n) {
-			const MonthlySettlement &month = n.settlement;
-			const std::wstring change = (month.fundingChange > 0 ? L"+" : L"") + Text::formatFunding(month.fundingChange);
-			std::wstring text = say("STR_STANDIN_MONTHLY_REPORT").withArg(month.rating).withArg(change).text();
-			if (!month.gameOver)
-				return StandIn{text, nullptr};
-			return StandIn{text + L"\n" + say("STR_STANDIN_DEFEAT_RATING").text(), [] { MainMenuState::returnToMenu(); }};
-		},
 		[&](const SaveGameNotice &) { return StandIn{std::wstring(), nullptr}; },
 		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
 		[&](const SellNotice &n) {
