@@ -7,7 +7,6 @@
 #include <vector>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
-#include "Battlescape/TileEngine.h"
 #include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
 
@@ -20,12 +19,7 @@ namespace
 void FullTurnCycleLargeTown(benchmark::State &state)
 {
 	BattleFixture fixture(battleBenchFolder());
-	Battlefield &battle = fixture.large();
-	TileEngine &engine = *battle.getTileEngine();
-	engine.applySunLight();
-	engine.applyTerrainLight();
-	engine.applyUnitLight();
-	engine.updateAllVision();
+	Battlefield &battle = litLargeTown(fixture);
 	SilentScreen screen;
 	const BattlescapeGame::Links links = BattlescapeGame::links;
 	BattlescapeGame::links = BattlescapeGame::Links();

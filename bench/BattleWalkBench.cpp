@@ -9,7 +9,6 @@
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
-#include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitWalkBState.h"
 #include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
@@ -25,12 +24,7 @@ const int STEPS = 20;
 void WalkTwentyStepsLargeTown(benchmark::State &state)
 {
 	BattleFixture fixture(battleBenchFolder());
-	Battlefield &battle = fixture.large();
-	TileEngine &engine = *battle.getTileEngine();
-	engine.applySunLight();
-	engine.applyTerrainLight();
-	engine.applyUnitLight();
-	engine.updateAllVision();
+	Battlefield &battle = litLargeTown(fixture);
 	SilentScreen screen;
 	BattlescapeGame game(&battle, &screen);
 	// The last soldier of the row, on the street with nobody east of him.

@@ -3,10 +3,15 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
 #include "Battlescape/BattleScreen.h"
+#include "Battlescape/Battlefield.h"
+#include "Battlescape/TileEngine.h"
+#include "Engine/Logger.h"
+#include "Engine/Options.h"
 #include "fixtures/BattleFixture.h"
 #include "fixtures/SampleData.h"
 
@@ -45,6 +50,31 @@ inline const std::string &sampleBenchFolder()
 {
 	static const BenchFolder folder([](const std::string &path) { Fixtures::writeSampleData(path); });
 	return folder.path;
+}
+
+/// The battle fixture on the sample data, with the log quiet, the sound muted and the options
+/// reading the sample data folder, as the battle screen's pieces want them.
+inline std::unique_ptr<Fixtures::BattleFixture> sampleBenchFixture()
+{
+	Logger::logThreshold = LOG_WARNING;
+	Logger::logFilePath() = "/dev/null";
+	Options::audioMuted = true;
+	auto fixture = std::make_unique<Fixtures::BattleFixture>(sampleBenchFolder());
+	Options::dataFolder = sampleBenchFolder();
+	Options::searchFolders.clear();
+	return fixture;
+}
+
+/// The fixture's large town lit and seen by every unit, as a battle stands when it opens.
+inline Battlefield &litLargeTown(Fixtures::BattleFixture &fixture)
+{
+	Battlefield &battle = fixture.large();
+	TileEngine &engine = *battle.getTileEngine();
+	engine.applySunLight();
+	engine.applyTerrainLight();
+	engine.applyUnitLight();
+	engine.updateAllVision();
+	return battle;
 }
 
 /// A battle screen that shows nothing, for the battle's controller run without a window.

@@ -12,8 +12,6 @@
 #include "Campaign/Craft.h"
 #include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
-#include "Engine/Logger.h"
-#include "Engine/Options.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/RuleCraft.h"
@@ -40,12 +38,7 @@ struct TerrorShip
 
 	TerrorShip()
 	{
-		Logger::logThreshold = LOG_WARNING;
-		Logger::logFilePath() = "/dev/null";
-		Options::audioMuted = true;
-		fixture = std::make_unique<Fixtures::BattleFixture>(sampleBenchFolder());
-		Options::dataFolder = sampleBenchFolder();
-		Options::searchFolders.clear();
+		fixture = sampleBenchFixture();
 		Ruleset &rules = fixture->rules();
 		pack.reset(new KeruResourcePack(rules.getExtraSprites(), {}));
 		ufo = std::make_unique<Ufo>(rules.getUfo("STR_TERROR_SHIP"));

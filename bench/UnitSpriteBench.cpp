@@ -4,8 +4,6 @@
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/Screens/MapAnimation.h"
 #include "Campaign/Soldier.h"
-#include "Engine/Logger.h"
-#include "Engine/Options.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/Ruleset.h"
 #include "BenchBattleData.h"
@@ -24,12 +22,7 @@ struct Sample
 
 	Sample()
 	{
-		Logger::logThreshold = LOG_WARNING;
-		Logger::logFilePath() = "/dev/null";
-		Options::audioMuted = true;
-		fixture = std::make_unique<Fixtures::BattleFixture>(sampleBenchFolder());
-		Options::dataFolder = sampleBenchFolder();
-		Options::searchFolders.clear();
+		fixture = sampleBenchFixture();
 		pack.reset(new KeruResourcePack({}, {}));
 	}
 	CombatUnit *soldier(int id, const Position &at, const char *armour, const char *weapon)
