@@ -1,11 +1,6 @@
 #include <benchmark/benchmark.h>
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <filesystem>
 #include <memory>
-#include <new>
-#include <unistd.h>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
@@ -23,60 +18,14 @@
 #include "Rules/RuleTerrain.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
+#include "BenchAllocations.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
-/// Every allocation of the process, so that a run can show how many it made. The
-/// replacements pair malloc with free, which the compiler cannot see through.
-static std::atomic<long> allocations{0};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(size_t size)
-{
-	++allocations;
-	if (void *p = std::malloc(size == 0 ? 1 : size))
-		return p;
-	throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-void operator delete(void *p, size_t) noexcept
-{
-	std::free(p);
-}
-#pragma GCC diagnostic pop
-
 namespace
 {
-
-std::string samplePath;
-
-const std::string &sampleFolder()
-{
-	if (samplePath.empty())
-	{
-		samplePath = (std::filesystem::temp_directory_path() / ("orvane-bench-maps-" + std::to_string(getpid()))).string() + "/";
-		Fixtures::writeSampleData(samplePath);
-	}
-	return samplePath;
-}
-
-struct Cleanup
-{
-	~Cleanup()
-	{
-		std::error_code ignored;
-		if (!samplePath.empty())
-			std::filesystem::remove_all(samplePath, ignored);
-	}
-} cleanup;
 
 /// The map of a terror ship's landing: 60 x 60 x 4 on the forest, 36 cells, the UFO and the
 /// Kestrel. With the tile sets kept loaded between runs (as a campaign's next battles find
@@ -85,7 +34,7 @@ void assembleTerrorShip(benchmark::State &state, bool keepSets)
 {
 	Logger::logThreshold = LOG_WARNING;
 	Logger::logFilePath() = "/dev/null";
-	Fixtures::BattleFixture fixture(sampleFolder());
+	Fixtures::BattleFixture fixture(sampleBenchFolder());
 	Ruleset &rules = fixture.rules();
 	Ufo ufo(rules.getUfo("STR_TERROR_SHIP"));
 	Craft craft(rules.getCraft("STR_KESTREL"), nullptr, 1);
@@ -162,7 +111,7 @@ void generateUfoBattle(benchmark::State &state, const char *ufoType, const char 
 {
 	Logger::logThreshold = LOG_WARNING;
 	Logger::logFilePath() = "/dev/null";
-	Fixtures::BattleFixture fixture(sampleFolder());
+	Fixtures::BattleFixture fixture(sampleBenchFolder());
 	Ruleset &rules = fixture.rules();
 	Ufo ufo(rules.getUfo(ufoType));
 	Craft &craft = *loadedKestrel(fixture, EIGHTY_ITEMS);
@@ -215,7 +164,7 @@ void BM_EquipEightyItems(benchmark::State &state)
 {
 	Logger::logThreshold = LOG_WARNING;
 	Logger::logFilePath() = "/dev/null";
-	Fixtures::BattleFixture fixture(sampleFolder());
+	Fixtures::BattleFixture fixture(sampleBenchFolder());
 	Craft *craft = loadedKestrel(fixture, EIGHTY_ITEMS);
 	long handed = 0, runs = 0;
 	for (auto _ : state)

@@ -2,16 +2,13 @@
 // tick until the walk ends: each step's cost, the frames of the step and, at its end, the
 // view of every unit within reach.
 #include <benchmark/benchmark.h>
-#include <list>
 #include <string>
 #include <vector>
-#include "Battlescape/BattleScreen.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
-#include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitWalkBState.h"
 #include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
@@ -24,62 +21,10 @@ namespace
 
 const int STEPS = 20;
 
-/// A screen that shows nothing.
-class SilentScreen : public BattleScreen
-{
-public:
-	BattlescapeGame *getBattleGame() override { return nullptr; }
-	void setStateInterval(unsigned) override {}
-	void refreshUnitPanel() override {}
-	void showWarning(const std::string &) override {}
-	void finishBattle(bool, int) override {}
-	void showLaunchButton(bool) override {}
-	void showPsiButton(bool) override {}
-	void setDebugText(const std::wstring &) override {}
-	void stopDragScroll() override {}
-	void showNextTurn() override {}
-	void showInfobox(const std::wstring &) override {}
-	void showInfoboxOK(const std::wstring &) override {}
-	void showMindProbe(CombatUnit *) override {}
-	void setCursorType(int kind, int) override { _cursor = kind; }
-	int getCursorType() const override { return _cursor; }
-	std::vector<Position> &getWaypointMarkers() override { return _waypoints; }
-	void invalidateMap() override {}
-	void setProjectile(Projectile *) override {}
-	Projectile *getProjectile() const override { return nullptr; }
-	void setFollowProjectile(bool) override {}
-	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
-	void setUnitDying(bool) override {}
-	void drawMap() override {}
-	void cacheUnit(CombatUnit *) override {}
-	void cacheUnits() override {}
-	int getTileWidth() const override { return 32; }
-	int getTileHeight() const override { return 40; }
-	int getViewWidth() const override { return 320; }
-	int getViewHeight() const override { return 200; }
-	Position getMapOffset() const override { return Position(); }
-	void setMapOffset(const Position &) override {}
-	int getViewLevel() const override { return 0; }
-	void setViewLevel(int) override {}
-	void stopMouseScrolling() override {}
-	void centerOnPosition(const Position &, bool) override {}
-	Position mapToScreen(const Position &) const override { return Position(); }
-
-private:
-	int _cursor = 0;
-	std::vector<Position> _waypoints;
-	std::list<MapExplosion *> _explosions;
-};
-
 void WalkTwentyStepsLargeTown(benchmark::State &state)
 {
 	BattleFixture fixture(battleBenchFolder());
-	Battlefield &battle = fixture.large();
-	TileEngine &engine = *battle.getTileEngine();
-	engine.applySunLight();
-	engine.applyTerrainLight();
-	engine.applyUnitLight();
-	engine.updateAllVision();
+	Battlefield &battle = litLargeTown(fixture);
 	SilentScreen screen;
 	BattlescapeGame game(&battle, &screen);
 	// The last soldier of the row, on the street with nobody east of him.

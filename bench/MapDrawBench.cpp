@@ -1,10 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <new>
-#include <unistd.h>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
@@ -17,67 +12,20 @@
 #include "Campaign/Craft.h"
 #include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
-#include "Engine/Logger.h"
-#include "Engine/Options.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleTerrain.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
+#include "BenchAllocations.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
-/// Every allocation of the process, so that a run shows whether a frame makes any.
-static std::atomic<long> allocations{0};
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(size_t size)
-{
-	++allocations;
-	if (void *p = std::malloc(size == 0 ? 1 : size))
-		return p;
-	throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-	std::free(p);
-}
-
-void operator delete(void *p, size_t) noexcept
-{
-	std::free(p);
-}
-#pragma GCC diagnostic pop
-
 namespace
 {
-
-std::string samplePath;
-
-const std::string &sampleFolder()
-{
-	if (samplePath.empty())
-	{
-		samplePath = (std::filesystem::temp_directory_path() / ("orvane-bench-mapdraw-" + std::to_string(getpid()))).string() + "/";
-		Fixtures::writeSampleData(samplePath);
-	}
-	return samplePath;
-}
-
-struct Cleanup
-{
-	~Cleanup()
-	{
-		std::error_code ignored;
-		if (!samplePath.empty())
-			std::filesystem::remove_all(samplePath, ignored);
-	}
-} cleanup;
 
 /// The generated landing of a terror ship, 60 x 60 x 4, with the Kestrel's twelve: every cell
 /// discovered, smoke and fire on 40 cells, a path of 20 cells previewed, every unit drawn once.
@@ -90,12 +38,7 @@ struct TerrorShip
 
 	TerrorShip()
 	{
-		Logger::logThreshold = LOG_WARNING;
-		Logger::logFilePath() = "/dev/null";
-		Options::audioMuted = true;
-		fixture = std::make_unique<Fixtures::BattleFixture>(sampleFolder());
-		Options::dataFolder = sampleFolder();
-		Options::searchFolders.clear();
+		fixture = sampleBenchFixture();
 		Ruleset &rules = fixture->rules();
 		pack.reset(new KeruResourcePack(rules.getExtraSprites(), {}));
 		ufo = std::make_unique<Ufo>(rules.getUfo("STR_TERROR_SHIP"));

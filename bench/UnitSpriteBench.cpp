@@ -1,40 +1,18 @@
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/Screens/MapAnimation.h"
 #include "Campaign/Soldier.h"
-#include "Engine/Logger.h"
-#include "Engine/Options.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/Ruleset.h"
+#include "BenchBattleData.h"
 #include "fixtures/BattleFixture.h"
-#include "fixtures/SampleData.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-/// The sample data folder, written once below the temporary folder; removed at exit.
-std::string samplePath;
-
-const std::string &sampleFolder()
-{
-	if (samplePath.empty())
-	{
-		samplePath = (std::filesystem::temp_directory_path() / ("orvane-bench-units-" + std::to_string(getpid()))).string() + "/";
-		Fixtures::writeSampleData(samplePath);
-		std::atexit([] {
-			std::error_code ignored;
-			std::filesystem::remove_all(samplePath, ignored);
-		});
-	}
-	return samplePath;
-}
 
 /// The sample rules, sheets and battle engines, with the log quiet.
 struct Sample
@@ -44,12 +22,7 @@ struct Sample
 
 	Sample()
 	{
-		Logger::logThreshold = LOG_WARNING;
-		Logger::logFilePath() = "/dev/null";
-		Options::audioMuted = true;
-		fixture = std::make_unique<Fixtures::BattleFixture>(sampleFolder());
-		Options::dataFolder = sampleFolder();
-		Options::searchFolders.clear();
+		fixture = sampleBenchFixture();
 		pack.reset(new KeruResourcePack({}, {}));
 	}
 	CombatUnit *soldier(int id, const Position &at, const char *armour, const char *weapon)

@@ -5,11 +5,14 @@
 #include <thread>
 #include <utility>
 #include <X11/keysym.h>
+#include "Battlescape/Battlefield.h"
+#include "Campaign/Campaign.h"
 #include "Engine/Options.h"
 #include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
 #include "Rules/Ruleset.h"
 #include "Support/FirstBaseSite.h"
+#include "fixtures/BattleFixture.h"
 #include "fixtures/SampleData.h"
 
 namespace Orvane
@@ -79,6 +82,17 @@ bool ProgramWindowTest::clearOfPointer(int px, int py) const
 bool ProgramWindowTest::shows(const Picture &p, int px, int py, const Palette &palette, int index)
 {
 	return p.is(static_cast<unsigned>(px * 2), static_cast<unsigned>(py * 2), palette.getColors()[index]);
+}
+
+bool ProgramWindowTest::showsBlack(const Picture &p, int px, int py)
+{
+	return p.black(static_cast<unsigned>(px * 2), static_cast<unsigned>(py * 2));
+}
+
+bool ProgramWindowTest::sameAt(const Picture &a, const Picture &b, int px, int py)
+{
+	const unsigned x = static_cast<unsigned>(px * 2), y = static_cast<unsigned>(py * 2);
+	return a.at(x, y) == b.at(x, y);
 }
 
 bool ProgramWindowTest::screenshot(XClient::WindowId window, Picture &picture, std::string *file)
@@ -201,6 +215,43 @@ void ProgramWindowTest::withRules(const std::function<void(Ruleset &)> &use)
 	Options::userFolder.clear();
 }
 
+void ProgramWindowTest::writeFixtureBattle(const std::function<void(Battlefield &)> &change)
+{
+	Options::declareOptions();
+	Options::resetDefault();
+	Fixtures::BattleFixture fixture(data);
+	Battlefield &battle = fixture.standard();
+	if (change)
+		change(battle);
+	if (HasFatalFailure())
+		return;
+	fixture.writeSave(user, "Fixture.sav");
+}
+
+bool ProgramWindowTest::openFirstSave(XClient::WindowId window, Program &program, const std::string &keepAs,
+	Picture *screen)
+{
+	// The main menu: a pop-up in the middle of a black screen.
+	auto isMainMenu = [](const Picture &p) {
+		return p.width == 640 && showsBlack(p, 10, 10) && showsBlack(p, 310, 195) && !showsBlack(p, 160, 100)
+			&& showsBlack(p, 160, 12);
+	};
+	if (!shootUntil(window, program, isMainMenu, "main-menu"))
+		return false;
+	click(window, 110, 128);
+	Picture list;
+	if (!shootUntil(window, program, [](const Picture &p) { return p.width == 640 && !showsBlack(p, 10, 10); },
+			"load-list", &list))
+		return false;
+	sleepFor(300);
+	click(window, 40, 45);
+	// The battle screen: the list gone, the map and the panel drawn.
+	return shootUntil(window, program,
+		[&](const Picture &p)
+		{ return p.width == 640 && !sameAt(p, list, 10, 10) && !showsBlack(p, 260, 80) && !showsBlack(p, 230, 50); },
+		keepAs, screen);
+}
+
 std::string ProgramWindowTest::quickSaveFile() const
 {
 	return user + "_quick_.asav";
@@ -221,6 +272,35 @@ std::vector<YAML::Node> ProgramWindowTest::freshQuickSave(XClient::WindowId wind
 	std::filesystem::remove(quickSaveFile(), error);
 	press(window, XK_F5);
 	return quickSave();
+}
+
+YAML::Node ProgramWindowTest::freshQuickSaveBattle(XClient::WindowId window, int milliseconds)
+{
+	const std::string save = quickSaveFile();
+	std::error_code error;
+	std::filesystem::remove(save, error);
+	press(window, XK_F5);
+	// The battle's depth is written last of all.
+	std::string text;
+	waitFor([&] {
+		text = PlatformFiles::fileExists(save) ? dir.read("user/" + Campaign::QUICKSAVE) : "";
+		return text.find("depth:") != std::string::npos;
+	}, milliseconds);
+	const std::vector<YAML::Node> documents = YAML::LoadAll(text);
+	return documents.size() == 2 ? documents[1]["battleGame"] : YAML::Node();
+}
+
+YAML::Node ProgramWindowTest::battleAtTurn(XClient::WindowId window, Program &program, int turn, int seconds)
+{
+	YAML::Node battle;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+	do
+	{
+		press(window, XK_Return);
+		battle = freshQuickSaveBattle(window, 3000);
+	} while (!(battle.IsMap() && battle["turn"].as<int>() == turn) && !program.exited()
+		&& std::chrono::steady_clock::now() < deadline);
+	return battle;
 }
 
 }

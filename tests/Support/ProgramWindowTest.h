@@ -10,6 +10,7 @@
 namespace Orvane
 {
 
+class Battlefield;
 class Palette;
 class Ruleset;
 
@@ -53,6 +54,10 @@ public:
 	bool clearOfPointer(int px, int py) const;
 	/// Whether the pixel of the layout point shows the colour of the palette.
 	static bool shows(const Picture &p, int px, int py, const Palette &palette, int index);
+	/// Whether the pixel of the layout point is black.
+	static bool showsBlack(const Picture &p, int px, int py);
+	/// Whether two screenshots show the same colour at the layout point.
+	static bool sameAt(const Picture &a, const Picture &b, int px, int py);
 
 	/// One screenshot by F12, read once it decodes; false when none came. Its file in `file`.
 	bool screenshot(XClient::WindowId window, Picture &picture, std::string *file = nullptr);
@@ -78,11 +83,26 @@ public:
 	/// needs to know of the rules, or to write a save to the user folder.
 	void withRules(const std::function<void(Ruleset &)> &use);
 
+	/// The battle fixture's standard battle, with what the test changes in it, saved in the
+	/// user folder as "Fixture.sav" (the data folder holds the sample data).
+	void writeFixtureBattle(const std::function<void(Battlefield &)> &change = {});
+	/// From the main menu by Load to the list and its first save's battle screen, their
+	/// screenshots kept as "main-menu", "load-list" and under the name; false when one never
+	/// came. The battle screen's picture goes to `screen`.
+	bool openFirstSave(XClient::WindowId window, Program &program, const std::string &keepAs,
+		Picture *screen = nullptr);
+
 	std::string quickSaveFile() const;
 	/// The quick save's documents once the program has written it whole; none when it never came.
 	std::vector<YAML::Node> quickSave() const;
 	/// The quick save F5 writes afresh over the one there was.
 	std::vector<YAML::Node> freshQuickSave(XClient::WindowId window);
+	/// The battle of the quick save F5 writes afresh, once it is written whole; a null node
+	/// when none came in the time.
+	YAML::Node freshQuickSaveBattle(XClient::WindowId window, int milliseconds = 20000);
+	/// The battle screen's pop-ups closed and the quick save asked for until its battle is at
+	/// the turn, however long the other sides take, or the time is up; the last battle saved.
+	YAML::Node battleAtTurn(XClient::WindowId window, Program &program, int turn, int seconds = 150);
 
 	TempDir dir;
 	std::string data, user, config;
