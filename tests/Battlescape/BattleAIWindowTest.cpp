@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <X11/keysym.h>
@@ -50,8 +51,11 @@ TEST_F(BattleAIWindowTest, TheEndOfTheTurnRunsTheAliensAndCiviliansAndSendsAlien
 		std::filesystem::copy_options::overwrite_existing, error);
 	EXPECT_NE(log.find("known enemies visible"), std::string::npos) << log.substr(log.size() - std::min<size_t>(log.size(), 3000));
 	EXPECT_NE(log.find("Civilian Unit has "), std::string::npos);
-	// Every alien in play has a mind; those on patrol name the node they head for, which the
-	// save keeps marked as taken. (Until the walk is built they stay where they are.)
+	// Every alien in play has a mind; those on patrol have walked from where the save put them
+	// or name the node they head for, which the save keeps marked as taken.
+	std::map<int, std::string> start;
+	for (const YAML::Node &unit : YAML::LoadAllFromFile(user + "Fixture.sav").at(1)["battleGame"]["units"])
+		start[unit["id"].as<int>()] = YAML::Dump(unit["position"]);
 	const YAML::Node nodes = battle["nodes"];
 	int patrolling = 0;
 	for (const YAML::Node &unit : battle["units"])
@@ -59,12 +63,17 @@ TEST_F(BattleAIWindowTest, TheEndOfTheTurnRunsTheAliensAndCiviliansAndSendsAlien
 		if (unit["faction"].as<int>() != Battlefield::SIDE_HOSTILE || unit["status"].as<int>() >= 6)
 			continue;
 		ASSERT_TRUE(unit["AI"].IsMap());
-		const int to = unit["AI"]["toNode"].as<int>();
-		if (unit["AI"]["AIMode"].as<int>() != 0 || to < 0)
+		if (unit["AI"]["AIMode"].as<int>() != 0)
 			continue;
-		ASSERT_LT(size_t(to), nodes.size());
-		EXPECT_TRUE(nodes[size_t(to)]["allocated"].as<bool>());
-		++patrolling;
+		const int to = unit["AI"]["toNode"].as<int>();
+		if (to >= 0)
+		{
+			ASSERT_LT(size_t(to), nodes.size());
+			EXPECT_TRUE(nodes[size_t(to)]["allocated"].as<bool>());
+			++patrolling;
+		}
+		else if (YAML::Dump(unit["position"]) != start[unit["id"].as<int>()])
+			++patrolling;
 	}
 	EXPECT_GT(patrolling, 0);
 

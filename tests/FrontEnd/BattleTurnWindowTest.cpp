@@ -159,7 +159,7 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	// the screen for as long as they take, so the pop-ups are closed and the quick save asked
 	// for until turn 2's comes.
 	std::string quick;
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
 	do
 	{
 		press(window, XK_Return);
