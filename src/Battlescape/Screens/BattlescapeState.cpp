@@ -675,6 +675,8 @@ void BattlescapeState::handle(InputEvent *action)
 		else if (key == Options::keyQuickLoad)
 			game->pushState(new LoadGameState(ScreenOrigin::Battle, _palette));
 	}
+	if (ev->key.keysym.sym == Options::keyBattleVoxelView)
+		saveFirstPersonView();
 }
 
 void BattlescapeState::showWarning(const std::string &key)

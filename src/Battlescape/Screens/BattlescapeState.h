@@ -24,6 +24,9 @@ class WarningMessage;
 
 /// Rounds half away from zero.
 int roundToNearest(double x);
+/// The path of the first picture prefix + three digits + ".png" of the folder that does not
+/// exist yet; empty (with an error in the log) when 000 to 999 all do.
+std::string firstFreePictureName(const std::string &folder, const std::string &prefix);
 
 /// The screen every battle is played on: the map view over the whole display, the control
 /// panel along the bottom edge with its buttons and read-outs, the warning strip, the two
@@ -93,6 +96,11 @@ public:
 	void onExpendTimeUnits(InputEvent *action);
 	void onReload(InputEvent *action);
 	void onPersonalLighting(InputEvent *action);
+	/// Debug pictures into the user folder: the exposure map of the selected unit's level, the
+	/// view from its eyes, and horizontal slices of the map every two voxels.
+	void saveAIMap();
+	void saveFirstPersonView();
+	void saveVoxelSlices();
 	/// The item's actions, when the campaign may use it.
 	void openItemActions(CombatItem *item);
 	/// The enemy in a visible-enemy slot (none for an empty slot).
@@ -227,7 +235,7 @@ private:
 
 	/// The map view's, panel buttons' and keys' handlers.
 	void registerInput();
-	/// Ctrl+D, Ctrl+V and Ctrl+K of the debug option.
+	/// The keys of the debug option: Ctrl+D, Ctrl+V, Ctrl+K, F11 and (tracing the AI) F9.
 	void handleDebugKeys(const SDL_Event *ev);
 	void onPanelEnter(InputEvent *action);
 	/// The tooltip line names the button under the mouse.

@@ -593,6 +593,14 @@ void BattlescapeState::handleDebugKeys(const SDL_Event *ev)
 		setDebugText(L"Resetting tile visibility");
 		_battle->resetTileVisibility();
 	}
+	else if (key == SDLK_F11)
+	{
+		saveVoxelSlices();
+	}
+	else if (key == SDLK_F9 && Options::traceAI)
+	{
+		saveAIMap();
+	}
 	else if (ctrlHeld(ev) && key == SDLK_k && _battle->getDebugMode())
 	{
 		setDebugText(L"Influenza bacterium dispersed");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <lodepng.h>
 #include <functional>
 #include "Battlescape/BattleState.h"
 #include "Battlescape/Battlefield.h"
@@ -15,6 +18,7 @@
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
 #include "FrontEnd/FrontEndFixture.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
@@ -632,4 +636,91 @@ TEST_F(BattlescapeInputTest, DebugKeysNeedTheDebugOptionAndQuickSavesNoIronman)
 	game->getCampaign()->setIronman(false);
 	key(screen, Options::keyQuickSave);
 	EXPECT_TRUE(onTop<SaveGameState>());
+}
+
+TEST_F(BattlescapeInputTest, DebugPicturesTakeTheFirstFreeNumberAndStopAfter999)
+{
+	const std::string folder = user.path();
+	const auto touch = [&](const std::string &name) { user.write(name, "x"); };
+	touch("fpslook000.png");
+	touch("fpslook001.png");
+	EXPECT_EQ(firstFreePictureName(folder, "fpslook"), folder + "fpslook002.png");
+	std::filesystem::remove(folder + "fpslook001.png");
+	touch("fpslook002.png");
+	EXPECT_EQ(firstFreePictureName(folder, "fpslook"), folder + "fpslook001.png");
+	// Every number taken: nothing is named, no four-digit name, no overwrite.
+	for (int n = 0; n < 1000; ++n)
+	{
+		char name[32];
+		std::snprintf(name, sizeof(name), "AIExposure%03d.png", n);
+		touch(name);
+	}
+	EXPECT_EQ(firstFreePictureName(folder, "AIExposure"), "");
+}
+
+TEST_F(BattlescapeInputTest, VoxelSlicesOverwriteTheirFilesAndNoUnitNoViewOrExposureMap)
+{
+	auto *screen = show();
+	user.write("voxel00.png", "old");
+	screen->saveVoxelSlices();
+	const std::string folder = user.path();
+	std::vector<unsigned char> pixels;
+	unsigned width = 0, height = 0;
+	ASSERT_EQ(lodepng::decode(pixels, width, height, folder + "voxel00.png", LCT_RGB, 8), 0u);
+	EXPECT_EQ(width, unsigned(16 * battle->getWidth()));
+	EXPECT_EQ(height, unsigned(16 * battle->getLength()));
+	EXPECT_TRUE(PlatformFiles::fileExists(folder + "voxel35.png"));
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "voxel36.png"));
+	// The bottom slice is the ground's floors: light grey, darker on the cells' edges.
+	const auto at = [&](unsigned x, unsigned y)
+	{
+		const unsigned char *p = &pixels[(size_t(y) * width + x) * 3];
+		return std::array<int, 3>{p[0], p[1], p[2]};
+	};
+	EXPECT_EQ(at(1, 1), (std::array<int, 3>{224, 224, 224}));
+	EXPECT_EQ(at(15, 1), (std::array<int, 3>{202, 202, 202}));
+
+	battle->setSelectedUnit(nullptr);
+	screen->saveFirstPersonView();
+	Options::traceAI = true;
+	screen->saveAIMap();
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "fpslook000.png"));
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "AIExposure000.png"));
+	Options::traceAI = false;
+}
+
+TEST_F(BattlescapeInputTest, TheExposureMapMarksUnitsAndLeavesUnseenCellsBlack)
+{
+	auto *screen = show();
+	CombatUnit *first = battle->getUnits()[0];
+	battle->setSelectedUnit(first);
+	screen->saveAIMap();
+	std::vector<unsigned char> pixels;
+	unsigned width = 0, height = 0;
+	ASSERT_EQ(lodepng::decode(pixels, width, height, user.path() + "AIExposure000.png", LCT_RGB, 8), 0u);
+	ASSERT_EQ(width, unsigned(8 * battle->getWidth()));
+	// Cells never seen stay black, but for the ends of their neighbours' wall lines, which
+	// reach one pixel over; the first soldier's cell holds his yellow "X".
+	const auto colourCount = [&](int cx, int cy, std::array<int, 3> rgb)
+	{
+		int count = 0;
+		for (int y = 8 * cy; y < 8 * cy + 8; ++y)
+			for (int x = 8 * cx; x < 8 * cx + 8; ++x)
+			{
+				const unsigned char *p = &pixels[(size_t(y) * width + size_t(x)) * 3];
+				count += p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+			}
+		return count;
+	};
+	const Position at = first->getPosition();
+	if (battle->tileAt(at)->isDiscovered(2))
+	{
+		EXPECT_GT(colourCount(at.x, at.y, {255, 255, 127}), 4);
+	}
+	for (int y = 0; y < battle->getLength(); ++y)
+		for (int x = 0; x < battle->getWidth(); ++x)
+			if (!battle->tileAt(Position(x, y, at.z))->isDiscovered(2))
+			{
+				EXPECT_GE(colourCount(x, y, {0, 0, 0}), 62) << x << "," << y;
+			}
 }
