@@ -362,9 +362,9 @@ void BattlescapeState::onKneel(InputEvent *)
 		return;
 	_battleGame->toggleKneel(unit);
 	Pathfinding *pathfinding = _battle->getPathfinding();
-	if (pathfinding != nullptr && pathfinding->isPreviewShown() && unit->isKneeled())
+	const UnitAction &action = _battleGame->getCurrentAction();
+	if (pathfinding != nullptr && pathfinding->isPreviewShown() && unit->isKneeled() && action.actor != nullptr)
 	{
-		const UnitAction &action = _battleGame->getCurrentAction();
 		pathfinding->findPath(action.actor, action.target, nullptr, 1000);
 		redrawPreview();
 	}

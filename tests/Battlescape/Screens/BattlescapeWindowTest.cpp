@@ -199,3 +199,48 @@ TEST_F(BattlescapeWindowTest, AQuickBattleOpensOnTheMapAboveThePanel)
 	ASSERT_TRUE(WIFEXITED(program.status()));
 	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
 }
+
+TEST_F(BattlescapeWindowTest, WithTheDebugOptionCtrlDShowsDebugModeAndF11WritesTheVoxelSlices)
+{
+	Program program(data, user, config, {"-debug", "true"});
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu;
+	ASSERT_TRUE(waitFor(
+		[&] { return !program.exited() && shoot(window, "debug-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
+		30000));
+	x.click(window, 420, 200);
+	ASSERT_TRUE(waitFor(
+		[&] {
+			x.pressKey(window, XK_Return);
+			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
+		},
+		30000))
+		<< log();
+	// The debug line along the top edge: empty, then "Debug Mode".
+	const auto changed = [](const Picture &a, const Picture &b)
+	{
+		unsigned count = 0;
+		for (unsigned y = 0; y < 20; ++y)
+			for (unsigned px = 40; px < 640; ++px)
+				count += !(a.at(px, y) == b.at(px, y));
+		return count;
+	};
+	Picture before;
+	ASSERT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "debug-battle", before) && !before.black(2 * 48, 288); },
+		30000));
+	x.keyDown(window, XK_Control_L);
+	x.pressKey(window, XK_d);
+	x.keyUp(window, XK_Control_L);
+	Picture after;
+	EXPECT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "debug-mode", after) && changed(before, after) > 40; },
+		20000));
+	x.pressKey(window, XK_F11);
+	EXPECT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + "voxel00.png"); }, 20000));
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
