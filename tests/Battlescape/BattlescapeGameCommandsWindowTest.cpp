@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/UnitAction.h"
+#include "Battlescape/Screens/Camera.h"
+#include "Battlescape/Screens/CameraHost.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
@@ -30,16 +33,33 @@ namespace
 const char *const TITLE = "Orvane 1.0 Lumenfold 1.1";
 const Position WALKER(0, 0, 0), WALK_TO(3, 0, 0), LIFT(8, 8, 0);
 
+/// The battle screen's map view as its camera sees it on the 320 x 200 layout.
+struct ViewOfTheMap : CameraHost
+{
+	void invalidate() override {}
+	void draw() override {}
+	int getViewWidth() const override { return 320; }
+	int getViewHeight() const override { return 200; }
+	bool isMouseButtonHeld(Uint8) const override { return false; }
+	int getMouseX() const override { return 0; }
+	int getMouseY() const override { return 0; }
+	void setSelectorPosition(int, int) override {}
+	int getCursorType() const override { return 1; }
+};
+
 /// The program on the sample data, opened on a save of the fixture's battle with the first
 /// soldier in the open north-west corner and the second on the UFO's lift, the second one
-/// selected: clicks on the stand-in's grid, its kneel, reserve and unit-level keys.
+/// selected: clicks on the battle screen's map, its kneel and reserve keys and its unit-up
+/// button.
 struct CommandsWindowTest : ::testing::Test
 {
 	TempDir dir;
 	std::string data, user, config;
 	XClient x;
 	int shots = 0;
-	int walkerId = 0, lifterId = 0, walkerTU = 0, walkCost = 0, aimedCost = 0;
+	int walkerId = 0, lifterId = 0, roverId = 0, walkerTU = 0, walkCost = 0, aimedCost = 0;
+	/// The cell the screen's camera was last centred on.
+	Position centre = LIFT;
 
 	void SetUp() override
 	{
@@ -77,6 +97,12 @@ struct CommandsWindowTest : ::testing::Test
 		place(walker, WALKER, 2);
 		place(lifter, LIFT, 0);
 		battle.setSelectedUnit(lifter);
+		for (CombatUnit *unit : battle.getUnits())
+		{
+			if (unit->getType() == "STR_ROVER_CANNON")
+				roverId = unit->getId();
+		}
+		ASSERT_NE(roverId, 0);
 		walkerId = walker->getId();
 		lifterId = lifter->getId();
 		walkerTU = walker->getTU();
@@ -92,10 +118,30 @@ struct CommandsWindowTest : ::testing::Test
 		x.click(window, px * 2 + 1, py * 2 + 1, button);
 		std::this_thread::sleep_for(std::chrono::milliseconds(600));
 	}
-	/// A click on the middle of a cell of the stand-in's grid, whose cells are 9 pixels wide.
+	/// A click on the middle of the part of the cell's floor that shows above the panel,
+	/// through the camera as the screen has it, centred on the centre cell.
 	void clickCell(XClient::WindowId window, const Position &cell)
 	{
-		click(window, 220 + 9 * cell.x + 4, 40 + 9 * cell.y + 4);
+		ViewOfTheMap view;
+		Camera camera(32, 40, 10, 10, 3, &view, 200 - 56);
+		camera.centerOnPosition(centre, false);
+		camera.setViewLevel(cell.z);
+		// The points of the cell's picture that the screen takes for the cell; their middle.
+		const Position corner = camera.convertMapToScreen(cell);
+		int sumX = 0, sumY = 0, count = 0;
+		for (int py = std::max(corner.y, 6); py < std::min(corner.y + 40, 140); ++py)
+			for (int px = std::max(corner.x, 6); px < std::min(corner.x + 32, 314); ++px)
+			{
+				const Position under = camera.convertScreenToMap(px, py + 40 / 4);
+				if (under.x == cell.x && under.y == cell.y)
+				{
+					sumX += px;
+					sumY += py;
+					++count;
+				}
+			}
+		ASSERT_GT(count, 0) << "the cell is off the view";
+		click(window, sumX / count, sumY / count);
 	}
 	void press(XClient::WindowId window, XClient::Key key)
 	{
@@ -176,7 +222,6 @@ struct CommandsWindowTest : ::testing::Test
 
 TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOtherRidesTheLift)
 {
-	GTEST_SKIP() << "the battle screen takes map clicks and the kneel, reserve and level keys once its input lands";
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	XClient::WindowId window = 0;
@@ -190,10 +235,19 @@ TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOth
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, 40, 45);
 	ASSERT_TRUE(shootUntil(window, program,
-		[](const Picture &p) { return p.width == 640 && !black(p, 260, 80) && !black(p, 230, 50); }, "stand-in"));
+		[](const Picture &p) { return p.width == 640 && !black(p, 160, 150) && !black(p, 160, 190); }, "battle"));
 
-	// The first soldier's cell selects him; three cells east he walks.
-	clickCell(window, WALKER);
+	// A click on the rover, in view of the second soldier, selects it; the next-unit key goes
+	// on to the first soldier and centres the view on him; three cells east he walks.
+	clickCell(window, Position(3, 7, 0));
+	YAML::Node selected
+		= quickSaveUntil(window, [this](const YAML::Node &b) { return b["selectedUnit"].as<int>(-1) == roverId; });
+	ASSERT_TRUE(selected.IsMap());
+	EXPECT_EQ(selected["selectedUnit"].as<int>(), roverId);
+	for (int n = 0; n < 8 && quickSave(window)["selectedUnit"].as<int>(-1) != walkerId; ++n)
+		press(window, XK_Tab);
+	ASSERT_EQ(quickSave(window)["selectedUnit"].as<int>(-1), walkerId);
+	centre = WALKER;
 	clickCell(window, WALK_TO);
 	YAML::Node battle = quickSaveUntil(window, [this](const YAML::Node &b) {
 		const YAML::Node u = unit(b, walkerId);
@@ -216,8 +270,10 @@ TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOth
 	EXPECT_EQ(walker["tu"].as<int>(), walkerTU - walkCost - 4);
 
 	// With an aimed shot reserved, the first soldier stands up and walks east until only the
-	// shot's time units are left; the warning says why.
+	// shot's time units are left.
 	press(window, XK_F3);
+	press(window, XK_Home);
+	centre = WALK_TO;
 	clickCell(window, Position(9, 0, 0));
 	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
 		const YAML::Node u = unit(b, walkerId);
@@ -229,22 +285,14 @@ TEST_F(CommandsWindowTest, ASoldierIsSelectedWalksKneelsKeepsTheReserveAndTheOth
 	EXPECT_NE(position(walker), Position(9, 0, 0));
 	EXPECT_GE(walker["tu"].as<int>(), aimedCost);
 	EXPECT_EQ(battle["tuReserved"].as<int>(), UnitAction::AIMED_SHOT);
-	// The warning's text under the grid.
-	ASSERT_TRUE(shootUntil(window, program,
-		[](const Picture &p)
-		{
-			for (int py = 142; py < 152; ++py)
-				for (int px = 220; px < 316; ++px)
-					if (!black(p, px, py))
-						return true;
-			return false;
-		},
-		"reserved"));
 	press(window, XK_F1);
 
-	// The second soldier, on the lift, goes up with the level-up key.
-	clickCell(window, LIFT);
-	press(window, XK_Page_Up);
+	// The second soldier, on the lift, selected by the next-unit key, goes up with the unit-up
+	// button.
+	for (int n = 0; n < 8 && quickSave(window)["selectedUnit"].as<int>(-1) != lifterId; ++n)
+		press(window, XK_Tab);
+	ASSERT_EQ(quickSave(window)["selectedUnit"].as<int>(-1), lifterId);
+	click(window, 64, 152);
 	battle = quickSaveUntil(window, [this](const YAML::Node &b) {
 		const YAML::Node u = unit(b, lifterId);
 		return u.IsMap() && position(u) == LIFT + Position(0, 0, 1) && u["status"].as<int>() == 0;

@@ -221,6 +221,7 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 	_btnHelp->setKeyPressHandler(InputHandler(&BattlescapeState::onOptions), Options::keyBattleOptions);
 	_btnEndTurn->setClickHandler(InputHandler(&BattlescapeState::onEndTurn), SDL_BUTTON_LEFT);
 	_btnEndTurn->setKeyPressHandler(InputHandler(&BattlescapeState::onEndTurn), Options::keyBattleEndTurn);
+	registerInput();
 
 	for (int n = 0; n < VISIBLE_ENEMIES; ++n)
 	{
@@ -644,6 +645,16 @@ void BattlescapeState::handle(InputEvent *action)
 			return;
 	}
 	State::handle(action);
+	if (_isMouseScrolling && !Options::battleDragScrollInvert && _cursorHeld)
+	{
+		// The selector follows the held cursor, not the system's mouse, during the drag.
+		const double xs = action->getXScale() > 0.0 ? action->getXScale() : 1.0;
+		const double ys = action->getYScale() > 0.0 ? action->getYScale() : 1.0;
+		const Position cell = _map->getCamera()->convertScreenToMap(
+			int((_heldX - action->getLeftBlackBand()) / xs),
+			int((_heldY - action->getTopBlackBand()) / ys) + _map->getSpriteHeight() / 4);
+		_map->setSelectorPosition(cell.x, cell.y);
+	}
 	if (ev->type == SDL_MOUSEBUTTONDOWN)
 	{
 		if (ev->button.button == 6)
@@ -653,6 +664,8 @@ void BattlescapeState::handle(InputEvent *action)
 	}
 	if (ev->type != SDL_KEYDOWN)
 		return;
+	if (Options::debug)
+		handleDebugKeys(ev);
 	const Campaign *campaign = game->getCampaign();
 	if (!Options::debug && campaign != nullptr && !campaign->isIronman())
 	{
@@ -662,6 +675,8 @@ void BattlescapeState::handle(InputEvent *action)
 		else if (key == Options::keyQuickLoad)
 			game->pushState(new LoadGameState(ScreenOrigin::Battle, _palette));
 	}
+	if (ev->key.keysym.sym == Options::keyBattleVoxelView)
+		saveFirstPersonView();
 }
 
 void BattlescapeState::showWarning(const std::string &key)

@@ -11,6 +11,7 @@ namespace Orvane
 
 class Bar;
 class Battlefield;
+class CombatItem;
 class CombatUnit;
 class ImageButton;
 class InteractiveSurface;
@@ -23,6 +24,9 @@ class WarningMessage;
 
 /// Rounds half away from zero.
 int roundToNearest(double x);
+/// The path of the first picture prefix + three digits + ".png" of the folder that does not
+/// exist yet; empty (with an error in the log) when 000 to 999 all do.
+std::string firstFreePictureName(const std::string &folder, const std::string &prefix);
 
 /// The screen every battle is played on: the map view over the whole display, the control
 /// panel along the bottom edge with its buttons and read-outs, the warning strip, the two
@@ -68,6 +72,39 @@ public:
 	void onInventory(InputEvent *action);
 	void onOptions(InputEvent *action);
 	void onEndTurn(InputEvent *action);
+	void onMapOver(InputEvent *action);
+	void onMapPress(InputEvent *action);
+	void onMapClick(InputEvent *action);
+	void onMapEnter(InputEvent *action);
+	void onUnitUp(InputEvent *action);
+	void onUnitDown(InputEvent *action);
+	void onViewUp(InputEvent *action);
+	void onViewDown(InputEvent *action);
+	void onMiniMap(InputEvent *action);
+	void onKneel(InputEvent *action);
+	void onDeselectUnit(InputEvent *action);
+	void onMultiLevelView(InputEvent *action);
+	void onAbort(InputEvent *action);
+	void onUnitStats(InputEvent *action);
+	void onLeftHand(InputEvent *action);
+	void onRightHand(InputEvent *action);
+	void onVisibleEnemy(InputEvent *action);
+	void onLaunch(InputEvent *action);
+	void onPsi(InputEvent *action);
+	void onReserve(InputEvent *action);
+	void onReserveKneel(InputEvent *action);
+	void onExpendTimeUnits(InputEvent *action);
+	void onReload(InputEvent *action);
+	void onPersonalLighting(InputEvent *action);
+	/// Debug pictures into the user folder: the exposure map of the selected unit's level, the
+	/// view from its eyes, and horizontal slices of the map every two voxels.
+	void saveAIMap();
+	void saveFirstPersonView();
+	void saveVoxelSlices();
+	/// The item's actions, when the campaign may use it.
+	void openItemActions(CombatItem *item);
+	/// The enemy in a visible-enemy slot (none for an empty slot).
+	void setVisibleEnemy(int n, CombatUnit *unit);
 	void onAnimationTimer();
 	void onStateTimer();
 
@@ -118,6 +155,11 @@ public:
 
 	Map *getMap() const { return _map; }
 	InteractiveSurface *getPanel() const { return _icons; }
+	InteractiveSurface *getUnitUpButton() const { return _btnUnitUp; }
+	InteractiveSurface *getKneelButton() const { return _btnKneel; }
+	InteractiveSurface *getMultiLevelButton() const { return _btnShowLayers; }
+	NumberText *getMultiLevelNumber() const { return _numLayers; }
+	ImageButton *getReserveKneelButton() const { return _btnReserveKneel; }
 	InteractiveSurface *getLaunchButton() const { return _btnLaunch; }
 	InteractiveSurface *getEndTurnButton() const { return _btnEndTurn; }
 	InteractiveSurface *getInventoryButton() const { return _btnInventory; }
@@ -135,6 +177,10 @@ public:
 protected:
 	/// The controller's untargeted action, chosen in a pop-up and run once it has gone.
 	virtual void doUntargetedAction();
+	/// Whether the mouse button is held; the system's mouse state (a seam for the tests).
+	virtual bool isButtonHeld(Uint8 button) const;
+	/// Moves the system's mouse with motion events off, so that the move is not fed back.
+	virtual void warpMouse(int x, int y);
 
 private:
 	Map *_map;
@@ -167,6 +213,15 @@ private:
 	bool _firstInit = true;
 	bool _mouseOverIcons = false;
 	bool _isMouseScrolling = false, _isMouseScrolled = false;
+	/// The drag scroll: where the system's mouse was and the camera stood when it began, the
+	/// game cursor's held position (window pixels), the motion so far and when it began.
+	int _dragStartX = 0, _dragStartY = 0;
+	Position _dragStartOffset;
+	bool _cursorHeld = false;
+	int _heldX = 0, _heldY = 0;
+	int _dragTotalX = 0, _dragTotalY = 0;
+	bool _dragBeyondTolerance = false;
+	Uint32 _dragStartTime = 0;
 	std::string _currentTooltip;
 	/// The turn screen is open; its close tallies the units.
 	bool _turnScreenOpen = false;
@@ -178,6 +233,10 @@ private:
 	/// One flag for the whole program: a pop-up has just been pushed.
 	static bool _afterPopup;
 
+	/// The map view's, panel buttons' and keys' handlers.
+	void registerInput();
+	/// The keys of the debug option: Ctrl+D, Ctrl+V, Ctrl+K, F11 and (tracing the AI) F9.
+	void handleDebugKeys(const SDL_Event *ev);
 	void onPanelEnter(InputEvent *action);
 	/// The tooltip line names the button under the mouse.
 	void onTooltipEnter(InputEvent *action);
@@ -188,6 +247,16 @@ private:
 	void refreshSelector();
 	/// Ends the player's targeting or drops the preview, as the controller's cancel does.
 	void cancelCurrentAction();
+	/// The drag lasted too briefly and moved too little to count as one.
+	bool dragWasClick() const;
+	void endDragScroll(InputEvent *action);
+	/// Consumed: no later widget reacts to the event.
+	static void consume(InputEvent *action);
+	/// Draws the path preview again, in the colours of the current reservation.
+	void redrawPreview();
+	void onHand(const std::string &slot);
+	/// The launch's waypoints go, with their markers and the launch button.
+	void dropLaunchWaypoints();
 	/// Once the controller is back from its work: the battle goes.
 	void leaveBattle();
 };

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <lodepng.h>
+#include <functional>
+#include "Battlescape/BattleState.h"
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/MapTile.h"
+#include "Battlescape/UnitAction.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/Camera.h"
@@ -10,7 +18,10 @@
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
 #include "FrontEnd/FrontEndFixture.h"
+#include "FrontEnd/PauseState.h"
+#include "FrontEnd/SaveGameState.h"
 #include "Resources/KeruResourcePack.h"
 #include "Resources/ResourcePackFixture.h"
 #include "Rules/MapDataSet.h"
@@ -268,4 +279,448 @@ TEST_F(BattlescapeStateTest, RoundingGoesHalfAwayFromZero)
 	} cases[] = {{0.0, 0}, {0.49, 0}, {0.5, 1}, {1.5, 2}, {-0.5, -1}, {-1.49, -1}, {-2.5, -3}};
 	for (const auto &c : cases)
 		EXPECT_EQ(roundToNearest(c.x), c.rounded) << c.x;
+}
+
+namespace
+{
+
+/// A state that logs its start and its cancel, and pops itself when ticked.
+class LoggingState : public BattleState
+{
+public:
+	LoggingState(BattlescapeGame *parent, const UnitAction &action, std::vector<std::string> *log, std::string name)
+		: BattleState(parent, action), _log(log), _name(std::move(name))
+	{
+	}
+	void start() override { _log->push_back(_name + " start"); }
+	void cancel() override { _log->push_back(_name + " cancel"); }
+	void tick() override { _parent->popState(); }
+
+private:
+	std::vector<std::string> *_log;
+	std::string _name;
+};
+
+/// A battle screen whose drag-scroll button is held as the test says and whose system mouse
+/// stays where it is.
+struct HeldButtonScreen : BattlescapeState
+{
+	bool held = false;
+	bool isButtonHeld(Uint8) const override { return held; }
+	void warpMouse(int, int) override {}
+};
+
+/// The screen's input on the standard battle; the controller's turns and walks only log.
+struct BattlescapeInputTest : BattlescapeStateTest
+{
+	BattlescapeGame::Links oldLinks;
+	std::vector<std::string> log;
+
+	void SetUp() override
+	{
+		BattlescapeStateTest::SetUp();
+		oldLinks = BattlescapeGame::links;
+		BattlescapeGame::links.turn = [this](BattlescapeGame *g, const UnitAction &a)
+		{ return new LoggingState(g, a, &log, "turn"); };
+		BattlescapeGame::links.walk = [this](BattlescapeGame *g, const UnitAction &a)
+		{ return new LoggingState(g, a, &log, "walk"); };
+	}
+	void TearDown() override
+	{
+		while (!game->getStates().empty())
+			game->popState();
+		BattlescapeGame::links = oldLinks;
+		SDL_SetModState(KMOD_NONE);
+		BattlescapeStateTest::TearDown();
+	}
+	CombatUnit *unitOfType(const std::string &type, int nth = 0)
+	{
+		for (CombatUnit *unit : battle->getUnits())
+			if (unit->getType() == type && nth-- == 0)
+				return unit;
+		return nullptr;
+	}
+	static void mouse(BattlescapeState *screen, Uint8 type, Uint8 button, const Position &cell)
+	{
+		screen->getMap()->setSelectorPosition(cell.x, cell.y);
+		SDL_Event ev{};
+		ev.type = type;
+		ev.button.type = type;
+		ev.button.button = button;
+		InputEvent event(&ev, 1.0, 1.0, 0, 0);
+		if (type == SDL_MOUSEBUTTONDOWN)
+			screen->onMapPress(&event);
+		else
+			screen->onMapClick(&event);
+	}
+	static void click(BattlescapeState *screen, Uint8 button, const Position &cell)
+	{
+		mouse(screen, SDL_MOUSEBUTTONUP, button, cell);
+	}
+	static void motion(BattlescapeState *screen, int dx, int dy)
+	{
+		SDL_Event ev{};
+		ev.type = SDL_MOUSEMOTION;
+		ev.motion.xrel = Sint16(dx);
+		ev.motion.yrel = Sint16(dy);
+		InputEvent event(&ev, 1.0, 1.0, 0, 0);
+		screen->onMapOver(&event);
+	}
+	static void key(BattlescapeState *screen, SDLKey sym, SDLMod mod = KMOD_NONE)
+	{
+		SDL_Event ev{};
+		ev.type = SDL_KEYDOWN;
+		ev.key.type = SDL_KEYDOWN;
+		ev.key.keysym.sym = sym;
+		ev.key.keysym.mod = mod;
+		InputEvent event(&ev, 1.0, 1.0, 0, 0);
+		screen->handle(&event);
+	}
+	/// The screen on top of the stack is of that kind.
+	template <typename Screen> bool onTop() const
+	{
+		return !game->getStates().empty() && dynamic_cast<Screen *>(game->getStates().back()) != nullptr;
+	}
+};
+
+}
+
+TEST_F(BattlescapeInputTest, MapClicksCancelTurnSelectOrDoNothing)
+{
+	CombatUnit *first = battle->getUnits()[0];
+	const Position east = first->getPosition() + Position(2, 0, 0);
+	ASSERT_NE(battle->tileAt(east), nullptr);
+	const struct
+	{
+		const char *name;
+		std::function<void(BattlescapeState *)> setUp;
+		Uint8 button;
+		bool alt;
+		Position cell;
+		std::vector<std::string> logged;
+		bool selectsFirst;
+	} cases[] = {
+		{"right click while a state runs", [this](BattlescapeState *s)
+			{ s->getBattleGame()->queueFront(new LoggingState(s->getBattleGame(), UnitAction(), &log, "probe")); },
+			SDL_BUTTON_RIGHT, false, east, {"probe start", "probe cancel"}, true},
+		{"right click with nothing to cancel", [](BattlescapeState *) {}, SDL_BUTTON_RIGHT, false, east,
+			{"turn start"}, true},
+		{"right click without a commandable unit", [this](BattlescapeState *) { battle->setSide(1); },
+			SDL_BUTTON_RIGHT, false, east, {}, true},
+		{"Alt+left with a commandable unit", [](BattlescapeState *) {}, SDL_BUTTON_LEFT, true, east,
+			{"turn start"}, true},
+		{"Alt+left without one", [this](BattlescapeState *) { battle->setSelectedUnit(nullptr); }, SDL_BUTTON_LEFT,
+			true, first->getPosition(), {}, true},
+		{"left click off the map", [this](BattlescapeState *) { battle->setSelectedUnit(nullptr); },
+			SDL_BUTTON_LEFT, false, Position(10, 3, 0), {}, false},
+		{"right click off the map", [](BattlescapeState *) {}, SDL_BUTTON_RIGHT, false, Position(-1, 2, 0), {},
+			true},
+		{"a click with no map cursor", [this](BattlescapeState *s)
+			{
+				battle->setSelectedUnit(nullptr);
+				s->setCursorType(0, 1);
+			},
+			SDL_BUTTON_LEFT, false, first->getPosition(), {}, false},
+	};
+	for (const auto &c : cases)
+	{
+		log.clear();
+		battle->setSide(0);
+		battle->setSelectedUnit(first);
+		auto *screen = show();
+		screen->setCursorType(1, 1);
+		c.setUp(screen);
+		SDL_SetModState(c.alt ? KMOD_LALT : KMOD_NONE);
+		click(screen, c.button, c.cell);
+		EXPECT_EQ(log, c.logged) << c.name;
+		EXPECT_EQ(battle->getSelectedUnit() == first, c.selectsFirst) << c.name;
+		SDL_SetModState(KMOD_NONE);
+		game->popState();
+	}
+}
+
+TEST_F(BattlescapeInputTest, AQuickDragIsAClickAndALongOneScrollsInstead)
+{
+	Options::battleDragScrollButton = SDL_BUTTON_RIGHT;
+	const Position east = battle->getUnits()[0]->getPosition() + Position(2, 0, 0);
+	auto *screen = show<HeldButtonScreen>();
+	screen->setCursorType(1, 1);
+	Camera *camera = screen->getMap()->getCamera();
+	const Position start = camera->getMapOffset();
+
+	// Press and release within the tolerances: the map stays, the click turns the unit.
+	screen->held = true;
+	mouse(screen, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, east);
+	EXPECT_TRUE(screen->isMouseScrolling());
+	motion(screen, 3, -2);
+	screen->held = false;
+	motion(screen, 1, 0);
+	EXPECT_EQ(camera->getMapOffset(), start);
+	click(screen, SDL_BUTTON_RIGHT, east);
+	EXPECT_EQ(log, std::vector<std::string>{"turn start"});
+	screen->getBattleGame()->stepFrontState();
+	screen->getBattleGame()->deleteFinishedStates();
+
+	// A drag beyond the pixel tolerance moves the map with the mouse and keeps its release
+	// from counting as a click.
+	log.clear();
+	screen->held = true;
+	mouse(screen, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, east);
+	motion(screen, 40, 0);
+	const Position dragged = camera->getMapOffset();
+	EXPECT_GT(dragged.x, start.x + 30);
+	screen->held = false;
+	click(screen, SDL_BUTTON_RIGHT, east);
+	EXPECT_TRUE(log.empty());
+	EXPECT_FALSE(screen->isMouseScrolling());
+	EXPECT_EQ(camera->getMapOffset(), dragged);
+}
+
+TEST_F(BattlescapeInputTest, KeysReachOnlyTheButtonsShownAndTheirGuards)
+{
+	auto *screen = show();
+	Camera *camera = screen->getMap()->getCamera();
+	CombatUnit *alien = unitOfType("STR_GNASHER_TERRORIST");
+	ASSERT_NE(alien, nullptr);
+	for (int n = 0; n < 5; ++n)
+		screen->setVisibleEnemy(n, alien);
+	const Position away = camera->getMapOffset() + Position(200, 200, 0);
+	camera->setMapOffset(away);
+	// The seventh button is hidden: its key does nothing; the third centres on its enemy.
+	key(screen, Options::keyBattleCenterEnemy7);
+	EXPECT_EQ(camera->getMapOffset(), away);
+	key(screen, Options::keyBattleCenterEnemy3);
+	EXPECT_NE(camera->getMapOffset(), away);
+
+	// During the aliens' turn the options open, the turn does not end.
+	battle->setSide(Battlefield::SIDE_HOSTILE);
+	key(screen, Options::keyBattleEndTurn);
+	EXPECT_FALSE(screen->getBattleGame()->isBusy());
+	key(screen, Options::keyBattleOptions);
+	EXPECT_TRUE(onTop<PauseState>());
+	game->popState();
+	battle->setSide(Battlefield::SIDE_PLAYER);
+
+	// The view-level keys move the camera a level, the multi-level button shows 2 and back 1.
+	const int level = camera->getViewLevel();
+	key(screen, Options::keyBattleLevelUp);
+	EXPECT_EQ(camera->getViewLevel(), level + 1);
+	key(screen, Options::keyBattleLevelDown);
+	EXPECT_EQ(camera->getViewLevel(), level);
+	screen->onMultiLevelView(nullptr);
+	EXPECT_TRUE(camera->getShowAllLayers());
+	EXPECT_EQ(screen->getMultiLevelNumber()->getValue(), 2u);
+	screen->onMultiLevelView(nullptr);
+	EXPECT_EQ(screen->getMultiLevelNumber()->getValue(), 1u);
+}
+
+TEST_F(BattlescapeInputTest, ReserveKeysMoveThePressedPictureAsClicksDo)
+{
+	auto *screen = show();
+	const int kinds[] = {UnitAction::NONE, UnitAction::SNAP_SHOT, UnitAction::AIMED_SHOT, UnitAction::AUTO_SHOT};
+	const auto pictures = [&]
+	{
+		std::vector<Uint8> pixels;
+		for (int kind : kinds)
+		{
+			ImageButton *button = screen->getReserveButton(kind);
+			for (int y = 0; y < button->getHeight(); ++y)
+				for (int x = 0; x < button->getWidth(); ++x)
+					pixels.push_back(button->getPixel(x, y));
+		}
+		return pixels;
+	};
+	const auto clickOn = [&](ImageButton *button)
+	{
+		for (Uint8 type : {Uint8(SDL_MOUSEMOTION), Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)})
+		{
+			SDL_Event ev{};
+			ev.type = type;
+			if (type == SDL_MOUSEMOTION)
+			{
+				ev.motion.x = Uint16(button->getX() + 2);
+				ev.motion.y = Uint16(button->getY() + 2);
+			}
+			else
+			{
+				ev.button.type = type;
+				ev.button.button = SDL_BUTTON_LEFT;
+				ev.button.x = Uint16(button->getX() + 2);
+				ev.button.y = Uint16(button->getY() + 2);
+			}
+			InputEvent event(&ev, 1.0, 1.0, 0, 0);
+			screen->handle(&event);
+		}
+	};
+	const std::vector<Uint8> unpressed = pictures();
+	const struct
+	{
+		SDLKey key;
+		int kind;
+	} cases[] = {{Options::keyBattleReserveSnap, UnitAction::SNAP_SHOT},
+		{Options::keyBattleReserveAimed, UnitAction::AIMED_SHOT}, {Options::keyBattleReserveAuto, UnitAction::AUTO_SHOT},
+		{Options::keyBattleReserveNone, UnitAction::NONE}};
+	for (const auto &c : cases)
+	{
+		key(screen, c.key);
+		EXPECT_EQ(screen->getSelectedReserve(), screen->getReserveButton(c.kind)) << c.kind;
+		EXPECT_EQ(battle->getTUReserved(), c.kind);
+		EXPECT_EQ(screen->getBattleGame()->getTUReserved(), c.kind);
+		const std::vector<Uint8> byKey = pictures();
+		if (c.kind != UnitAction::NONE)
+		{
+			EXPECT_NE(byKey, unpressed) << c.kind;
+		}
+		// The same button by a click, from another selection, gives the same picture.
+		key(screen, c.kind == UnitAction::NONE ? Options::keyBattleReserveSnap : Options::keyBattleReserveNone);
+		clickOn(screen->getReserveButton(c.kind));
+		EXPECT_EQ(screen->getSelectedReserve(), screen->getReserveButton(c.kind)) << c.kind;
+		EXPECT_EQ(battle->getTUReserved(), c.kind);
+		EXPECT_EQ(pictures(), byKey) << c.kind;
+	}
+	EXPECT_EQ(pictures(), unpressed);
+}
+
+TEST_F(BattlescapeInputTest, ATanksKneelReservationIsSetButShownUnpressed)
+{
+	auto *screen = show();
+	const struct
+	{
+		CombatUnit *unit;
+		bool shown;
+	} cases[] = {{unitOfType("STR_ROVER_CANNON"), false}, {battle->getUnits()[0], true}};
+	for (const auto &c : cases)
+	{
+		ASSERT_NE(c.unit, nullptr);
+		battle->setSelectedUnit(c.unit);
+		battle->setKneelReserved(false);
+		screen->getBattleGame()->setKneelReserved(false);
+		if (screen->getReserveKneelButton()->isPressed())
+			screen->getReserveKneelButton()->toggle(false);
+		key(screen, Options::keyBattleReserveKneel);
+		EXPECT_TRUE(battle->getKneelReserved()) << c.unit->getType();
+		EXPECT_TRUE(screen->getBattleGame()->getKneelReserved());
+		EXPECT_EQ(screen->getReserveKneelButton()->isPressed(), c.shown) << c.unit->getType();
+	}
+}
+
+TEST_F(BattlescapeInputTest, DebugKeysNeedTheDebugOptionAndQuickSavesNoIronman)
+{
+	auto *screen = show();
+	Options::debug = false;
+	key(screen, SDLK_d, KMOD_LCTRL);
+	EXPECT_FALSE(battle->getDebugMode());
+	EXPECT_EQ(screen->getDebugLine()->getText(), L"");
+
+	Options::debug = true;
+	key(screen, SDLK_d, KMOD_RCTRL);
+	EXPECT_TRUE(battle->getDebugMode());
+	EXPECT_EQ(screen->getDebugLine()->getText(), L"Debug Mode");
+	key(screen, SDLK_k, KMOD_LCTRL);
+	EXPECT_EQ(screen->getDebugLine()->getText(), L"Influenza bacterium dispersed");
+	for (CombatUnit *unit : battle->getUnits())
+	{
+		if (unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE)
+		{
+			EXPECT_EQ(unit->getStatus(), CombatUnit::STATUS_DEAD) << unit->getType();
+			EXPECT_EQ(battle->tileAt(unit->getPosition())->getUnit(), nullptr) << unit->getType();
+		}
+	}
+	// The quick save is not a debug key, and not for an ironman campaign.
+	key(screen, Options::keyQuickSave);
+	EXPECT_FALSE(onTop<SaveGameState>());
+	Options::debug = false;
+	game->getCampaign()->setIronman(true);
+	key(screen, Options::keyQuickSave);
+	EXPECT_FALSE(onTop<SaveGameState>());
+	game->getCampaign()->setIronman(false);
+	key(screen, Options::keyQuickSave);
+	EXPECT_TRUE(onTop<SaveGameState>());
+}
+
+TEST_F(BattlescapeInputTest, DebugPicturesTakeTheFirstFreeNumberAndStopAfter999)
+{
+	const std::string folder = user.path();
+	const auto touch = [&](const std::string &name) { user.write(name, "x"); };
+	touch("fpslook000.png");
+	touch("fpslook001.png");
+	EXPECT_EQ(firstFreePictureName(folder, "fpslook"), folder + "fpslook002.png");
+	std::filesystem::remove(folder + "fpslook001.png");
+	touch("fpslook002.png");
+	EXPECT_EQ(firstFreePictureName(folder, "fpslook"), folder + "fpslook001.png");
+	// Every number taken: nothing is named, no four-digit name, no overwrite.
+	for (int n = 0; n < 1000; ++n)
+	{
+		char name[32];
+		std::snprintf(name, sizeof(name), "AIExposure%03d.png", n);
+		touch(name);
+	}
+	EXPECT_EQ(firstFreePictureName(folder, "AIExposure"), "");
+}
+
+TEST_F(BattlescapeInputTest, VoxelSlicesOverwriteTheirFilesAndNoUnitNoViewOrExposureMap)
+{
+	auto *screen = show();
+	user.write("voxel00.png", "old");
+	screen->saveVoxelSlices();
+	const std::string folder = user.path();
+	std::vector<unsigned char> pixels;
+	unsigned width = 0, height = 0;
+	ASSERT_EQ(lodepng::decode(pixels, width, height, folder + "voxel00.png", LCT_RGB, 8), 0u);
+	EXPECT_EQ(width, unsigned(16 * battle->getWidth()));
+	EXPECT_EQ(height, unsigned(16 * battle->getLength()));
+	EXPECT_TRUE(PlatformFiles::fileExists(folder + "voxel35.png"));
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "voxel36.png"));
+	// The bottom slice is the ground's floors: light grey, darker on the cells' edges.
+	const auto at = [&](unsigned x, unsigned y)
+	{
+		const unsigned char *p = &pixels[(size_t(y) * width + x) * 3];
+		return std::array<int, 3>{p[0], p[1], p[2]};
+	};
+	EXPECT_EQ(at(1, 1), (std::array<int, 3>{224, 224, 224}));
+	EXPECT_EQ(at(15, 1), (std::array<int, 3>{202, 202, 202}));
+
+	battle->setSelectedUnit(nullptr);
+	screen->saveFirstPersonView();
+	Options::traceAI = true;
+	screen->saveAIMap();
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "fpslook000.png"));
+	EXPECT_FALSE(PlatformFiles::fileExists(folder + "AIExposure000.png"));
+	Options::traceAI = false;
+}
+
+TEST_F(BattlescapeInputTest, TheExposureMapMarksUnitsAndLeavesUnseenCellsBlack)
+{
+	auto *screen = show();
+	CombatUnit *first = battle->getUnits()[0];
+	battle->setSelectedUnit(first);
+	screen->saveAIMap();
+	std::vector<unsigned char> pixels;
+	unsigned width = 0, height = 0;
+	ASSERT_EQ(lodepng::decode(pixels, width, height, user.path() + "AIExposure000.png", LCT_RGB, 8), 0u);
+	ASSERT_EQ(width, unsigned(8 * battle->getWidth()));
+	// Cells never seen stay black, but for the ends of their neighbours' wall lines, which
+	// reach one pixel over; the first soldier's cell holds his yellow "X".
+	const auto colourCount = [&](int cx, int cy, std::array<int, 3> rgb)
+	{
+		int count = 0;
+		for (int y = 8 * cy; y < 8 * cy + 8; ++y)
+			for (int x = 8 * cx; x < 8 * cx + 8; ++x)
+			{
+				const unsigned char *p = &pixels[(size_t(y) * width + size_t(x)) * 3];
+				count += p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+			}
+		return count;
+	};
+	const Position at = first->getPosition();
+	if (battle->tileAt(at)->isDiscovered(2))
+	{
+		EXPECT_GT(colourCount(at.x, at.y, {255, 255, 127}), 4);
+	}
+	for (int y = 0; y < battle->getLength(); ++y)
+		for (int x = 0; x < battle->getWidth(); ++x)
+			if (!battle->tileAt(Position(x, y, at.z))->isDiscovered(2))
+			{
+				EXPECT_GE(colourCount(x, y, {0, 0, 0}), 62) << x << "," << y;
+			}
 }

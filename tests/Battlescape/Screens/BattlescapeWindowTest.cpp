@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <string>
 #include <sys/wait.h>
 #include <X11/keysym.h>
@@ -22,6 +26,22 @@ Rgb battleColour(int level, int index)
 {
 	const auto vga = Fixtures::battlePalette(level)[size_t(index)];
 	return Rgb{Uint8(vga[0] * 4), Uint8(vga[1] * 4), Uint8(vga[2] * 4)};
+}
+
+/// The share of the map area's non-black pixels of one picture that the other shows the given
+/// rows lower.
+double shiftedMatch(const Picture &a, const Picture &b, unsigned shift)
+{
+	unsigned seen = 0, same = 0;
+	for (unsigned y = 0; y + shift < 288; ++y)
+		for (unsigned x = 0; x < 640; ++x)
+		{
+			if (a.black(x, y))
+				continue;
+			++seen;
+			same += a.at(x, y) == b.at(x, y + shift);
+		}
+	return seen == 0 ? 0.0 : double(same) / seen;
 }
 
 /// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
@@ -120,7 +140,105 @@ TEST_F(BattlescapeWindowTest, AQuickBattleOpensOnTheMapAboveThePanel)
 		}
 	EXPECT_GT(terrain, 20000u);
 	EXPECT_GE(arrow, 40u);
+
+	// The panel's keys and buttons. Each step waits for the screen to show its effect.
+	const auto shootUntil = [&](const std::string &keepAs, const std::function<bool(const Picture &)> &check)
+	{
+		Picture shot;
+		return waitFor([&] { return !program.exited() && shoot(window, keepAs, shot) && shot.width == 640 && check(shot); },
+			20000);
+	};
+	Picture before = battle;
+	// The view one level up: the ground's picture 24 base pixels lower.
+	x.pressKey(window, XK_Page_Up);
+	EXPECT_TRUE(shootUntil("view-up", [&](const Picture &p) { return shiftedMatch(before, p, 48) > 0.8; }));
+	x.pressKey(window, XK_Page_Down);
+	EXPECT_TRUE(shootUntil("view-down", [&](const Picture &p) { return shiftedMatch(before, p, 0) > 0.95; }));
+	// The multi-level button's number turns from 1 to 2.
+	const auto digit = [](const Picture &p)
+	{
+		std::vector<Rgb> pixels;
+		for (unsigned y = 2 * (144 + 6); y < 2 * (144 + 11); ++y)
+			for (unsigned px = 2 * 232; px < 2 * 235; ++px)
+				pixels.push_back(p.at(px, y));
+		return pixels;
+	};
+	x.click(window, 2 * (208 + 8), 2 * (144 + 12));
+	EXPECT_TRUE(shootUntil("all-levels", [&](const Picture &p) { return digit(p) != digit(before); }));
+	x.click(window, 2 * (208 + 8), 2 * (144 + 12));
+	EXPECT_TRUE(shootUntil("one-level", [&](const Picture &p) { return digit(p) == digit(before); }));
+	// The next-unit key centres the view on another unit: the map moves, the panel stays.
+	x.pressKey(window, XK_Tab);
+	EXPECT_TRUE(shootUntil("next-unit", [&](const Picture &p) { return shiftedMatch(before, p, 0) < 0.8; }));
+	// Escape opens the pause menu over the map, and its Cancel button closes it.
+	Picture next;
+	ASSERT_TRUE(shoot(window, "before-pause", next));
+	x.pressKey(window, XK_Escape);
+	EXPECT_TRUE(shootUntil("pause", [&](const Picture &p) { return shiftedMatch(next, p, 0) < 0.5; }));
+	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	x.click(window, 320, 316);
+	EXPECT_TRUE(shootUntil("after-pause", [&](const Picture &p) { return shiftedMatch(next, p, 0) > 0.95; }));
+	// The quick save writes the battle; the quick load brings the battle screen back.
+	x.pressKey(window, XK_F5);
+	EXPECT_TRUE(waitFor(
+		[&]
+		{
+			return PlatformFiles::fileExists(user + "_quick_.asav")
+				&& dir.read("user/_quick_.asav").find("battleGame") != std::string::npos;
+		},
+		20000));
+	Picture saved;
+	ASSERT_TRUE(shoot(window, "quick-saved", saved));
+	x.pressKey(window, XK_Tab);
+	EXPECT_TRUE(shootUntil("moved-on", [&](const Picture &p) { return shiftedMatch(saved, p, 0) < 0.8; }));
+	x.pressKey(window, XK_F9);
+	EXPECT_TRUE(shootUntil("quick-loaded", [&](const Picture &p) { return shiftedMatch(saved, p, 0) > 0.95; }));
 	EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
+
+TEST_F(BattlescapeWindowTest, WithTheDebugOptionCtrlDShowsDebugModeAndF11WritesTheVoxelSlices)
+{
+	Program program(data, user, config, {"-debug", "true"});
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu;
+	ASSERT_TRUE(waitFor(
+		[&] { return !program.exited() && shoot(window, "debug-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
+		30000));
+	x.click(window, 420, 200);
+	ASSERT_TRUE(waitFor(
+		[&] {
+			x.pressKey(window, XK_Return);
+			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
+		},
+		30000))
+		<< log();
+	// The debug line along the top edge: empty, then "Debug Mode".
+	const auto changed = [](const Picture &a, const Picture &b)
+	{
+		unsigned count = 0;
+		for (unsigned y = 0; y < 20; ++y)
+			for (unsigned px = 40; px < 640; ++px)
+				count += !(a.at(px, y) == b.at(px, y));
+		return count;
+	};
+	Picture before;
+	ASSERT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "debug-battle", before) && !before.black(2 * 48, 288); },
+		30000));
+	x.keyDown(window, XK_Control_L);
+	x.pressKey(window, XK_d);
+	x.keyUp(window, XK_Control_L);
+	Picture after;
+	EXPECT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "debug-mode", after) && changed(before, after) > 40; },
+		20000));
+	x.pressKey(window, XK_F11);
+	EXPECT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + "voxel00.png"); }, 20000));
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
 	ASSERT_TRUE(WIFEXITED(program.status()));
