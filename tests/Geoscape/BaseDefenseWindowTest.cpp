@@ -89,31 +89,15 @@ struct BaseDefenseWindowTest : ProgramWindowTest
 	}
 };
 
-bool black(const Picture &p, int x, int y)
-{
-	return p.black(unsigned(x * 2), unsigned(y * 2));
-}
-
 TEST_F(BaseDefenseWindowTest, TheBatteryFiresAndTheUndefendedBaseIsLost)
 {
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window; status " << program.status() << "\n" << logText();
-	auto menu = [](const Picture &p, std::string &why) {
-		why = "not the main menu";
-		return p.width == 640 && black(p, 10, 10) && !black(p, 160, 100);
-	};
 	std::string why;
-	ASSERT_TRUE(shootUntil(window, program, menu, "base-defence-menu", why)) << why;
-
 	// Load, the one save of the list.
-	click(window, 110, 128);
-	auto list = [](const Picture &p, std::string &why) {
-		why = "no full-screen list";
-		return p.width == 640 && !black(p, 10, 10) && !black(p, 310, 195);
-	};
-	ASSERT_TRUE(shootUntil(window, program, list, "base-defence-load-list", why)) << why;
+	ASSERT_TRUE(openLoadList(window, program, "base-defence-"));
 	click(window, 40, 45, 1, 100);
 
 	// Five seconds a step: the battleship reaches the base at once, whose battery fires; the
