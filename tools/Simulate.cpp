@@ -74,9 +74,11 @@ int main(int argc, char **argv)
 		for (int month = 1; month <= months; ++month)
 		{
 			const bool going = sim.runUntilMonths(month);
-			const Campaign &c = sim.getCampaign();
+			Campaign &c = sim.getCampaign();
 			const GameClock &t = *c.getTime();
 			std::cout << t.getYear() << '-' << t.getMonth() << '-' << t.getDay() << " funds " << c.getFunds()
+					  << " rating " << sim.getCounts().rating << " missions " << c.getAlienMissions().size()
+					  << " alienBases " << c.getAlienBases()->size()
 					  << " detected " << sim.getCounts().ufosDetected << " downed " << sim.getCounts().ufosDowned
 					  << " fights " << sim.getCounts().fights << " notices";
 			for (const auto &kind : sim.getCounts().notices)

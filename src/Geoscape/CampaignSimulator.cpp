@@ -204,6 +204,7 @@ void CampaignSimulator::answer(const Notice &notice)
 	}
 	else if (const auto *n = std::get_if<MonthlyReportNotice>(&notice))
 	{
+		_counts.rating = n->settlement.rating;
 		if (n->settlement.gameOver)
 			_lost = true;
 	}

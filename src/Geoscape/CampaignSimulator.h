@@ -31,6 +31,8 @@ public:
 	struct Counts
 	{
 		int ufosDetected = 0, ufosDowned = 0, fights = 0;
+		/// The rating of the last month settled.
+		int rating = 0;
 		std::map<std::string, int> notices;
 	};
 
