@@ -19,6 +19,7 @@
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Support/ProgramWindowTest.h"
+#include "Support/SanitizedBuild.h"
 
 using namespace Orvane;
 
@@ -99,6 +100,8 @@ struct BaseWorkWindowTest : ProgramWindowTest
 
 TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomatically)
 {
+	if (SLOW_SANITIZED_BUILD)
+		GTEST_SKIP() << "the notices' timed key presses outrun the program under the address sanitizer";
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
