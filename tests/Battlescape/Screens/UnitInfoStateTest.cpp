@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/UnitInfoState.h"
 #include "Widgets/Bar.h"
 #include "Widgets/TextButton.h"
@@ -165,4 +166,36 @@ TEST_F(UnitInfoStateTest, OnlyTheInventorysSheetKeepsTheEnlargedDisplay)
 		EXPECT_EQ(Options::baseXResolution, fromInventory ? 320 : 640);
 		EXPECT_EQ(Options::baseYResolution, fromInventory ? 200 : 400);
 	}
+}
+
+TEST_F(UnitInfoStateTest, TheBattleScreenQueuesTheSheet)
+{
+	battle->setSelectedUnit(wounded);
+	auto *screen = new BattlescapeState();
+	game->pushState(screen);
+	screen->init();
+	screen->onUnitStats(nullptr);
+	ASSERT_EQ(screen->getPopupCount(), 1u);
+	screen->tick();
+	auto *sheet = dynamic_cast<UnitInfoState *>(game->getStates().back());
+	ASSERT_NE(sheet, nullptr);
+	EXPECT_EQ(sheet->getUnit(), wounded);
+	EXPECT_TRUE(sheet->getNextButton()->getVisible());
+	// Stepping goes through the battle screen's own selection.
+	sheet->onNext(nullptr);
+	EXPECT_EQ(battle->getSelectedUnit(), sheet->getUnit());
+	EXPECT_NE(sheet->getUnit(), wounded);
+	game->popState();
+
+	CombatUnit *alien = nullptr;
+	for (CombatUnit *u : battle->getUnits())
+		if (alien == nullptr && u->getFaction() == CombatUnit::FACTION_HOSTILE)
+			alien = u;
+	screen->init();
+	screen->showMindProbe(alien);
+	screen->tick();
+	sheet = dynamic_cast<UnitInfoState *>(game->getStates().back());
+	ASSERT_NE(sheet, nullptr);
+	EXPECT_EQ(sheet->getUnit(), alien);
+	EXPECT_FALSE(sheet->getPreviousButton()->getVisible());
 }
