@@ -5,6 +5,7 @@
 #include "Widgets/Bar.h"
 #include "Widgets/TextButton.h"
 #include "InventoryScreenFixture.h"
+#include "fixtures/UnitInfoBorder.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -198,4 +199,18 @@ TEST_F(UnitInfoStateTest, TheBattleScreenQueuesTheSheet)
 	ASSERT_NE(sheet, nullptr);
 	EXPECT_EQ(sheet->getUnit(), alien);
 	EXPECT_FALSE(sheet->getPreviousButton()->getVisible());
+}
+
+TEST_F(UnitInfoStateTest, TheSampleBorderComesOutOfTheLoaderAsDrawn)
+{
+	Surface *border = game->getResourcePack()->getSurface("UNIBORD.PCK");
+	ASSERT_NE(border, nullptr);
+	const Fixtures::Canvas drawn = Fixtures::unitInfoBorder();
+	int wrong = 0;
+	for (int y = 0; y < 200; ++y)
+		for (int x = 0; x < 320; ++x)
+			wrong += border->getPixel(x, y) != drawn.get(x, y);
+	EXPECT_EQ(wrong, 0);
+	// The file itself differs: the loader's moves are undone in it.
+	EXPECT_NE(Fixtures::unitInfoBorderFile().pixels(), drawn.pixels());
 }
