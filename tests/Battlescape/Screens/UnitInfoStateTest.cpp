@@ -124,6 +124,7 @@ TEST_F(UnitInfoStateTest, TitleAndPsionicRows)
 
 TEST_F(UnitInfoStateTest, SteppingClosingAndTheMindProbe)
 {
+	game->pushState(new BlankState());
 	UnitInfoState *state = sheet(wounded);
 	EXPECT_TRUE(state->getNextButton()->getVisible());
 	press(*state, 6);
