@@ -124,7 +124,7 @@ public:
 	void showNextTurn() override;
 	void showInfobox(const std::wstring &text) override;
 	void showInfoboxOK(const std::wstring &text) override;
-	void showMindProbe(CombatUnit *) override {}
+	void showMindProbe(CombatUnit *unit) override;
 
 	// The map view.
 	void setCursorType(int kind, int size) override;

@@ -17,6 +17,7 @@
 #include "Map.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleItem.h"
+#include "UnitInfoState.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/NumberText.h"
@@ -409,8 +410,13 @@ void BattlescapeState::onUnitStats(InputEvent *action)
 	}
 	dropLaunchWaypoints();
 	_battleGame->cancelAction(true);
-	// The unit information is its own screen; until it exists nothing opens.
-	(void)open;
+	if (open)
+		queuePopup(new UnitInfoState(_battle->getSelectedUnit(), this, false, false));
+}
+
+void BattlescapeState::showMindProbe(CombatUnit *unit)
+{
+	queuePopup(new UnitInfoState(unit, this, false, true));
 }
 
 void BattlescapeState::onHand(const std::string &slot)
