@@ -32,13 +32,13 @@
 namespace Orvane
 {
 
-std::function<void(Game &, const QuickBattleCampaign::Launch &)> QuickBattleCampaign::startBattle;
-
 namespace
 {
 
 /// The battle type of items that never reach a battle or the stores here.
 const int UNUSED_BATTLE_TYPE = 11;
+/// The world map's warnings' text colour.
+const Uint8 WORLD_MAP_ERROR_COLOR = 241;
 
 void emptyStock(ItemStock &stock)
 {
@@ -308,6 +308,16 @@ void QuickBattleCampaign::abandonLaunch(Game &game, const Launch &launch, const 
 		launch.terrorSite->setInBattlescape(false);
 	if (launch.alienBase != nullptr)
 		launch.alienBase->setInBattlescape(false);
+	if (launch.fromWorldMap && !game.getStates().empty())
+	{
+		// The world map is below: the crew flies home and the player reads what went wrong.
+		if (launch.craft != nullptr)
+			launch.craft->setDestination(launch.craft->getBase());
+		if (!message.empty())
+			game.pushState(new ErrorMessageState(Language::utf8ToWide(message), game.getStates().back()->getPalette(),
+				WORLD_MAP_ERROR_COLOR, "BACK13.SCR", 6));
+		return;
+	}
 	// The set-up and the menu below it are gone: the stack must not stay empty.
 	MainMenuState *menu = new MainMenuState();
 	game.pushState(menu);

@@ -210,3 +210,26 @@ TEST_F(BattleLaunchTest, WithoutABattleScreenTheMenuComesBackAndTheBattleGoes)
 	ASSERT_EQ(stack().size(), 1u);
 	EXPECT_NE(dynamic_cast<MainMenuState *>(stack()[0]), nullptr);
 }
+
+TEST_F(BattleLaunchTest, AFailedLandingSendsTheCraftHomeWithTheErrorOverTheWorldMap)
+{
+	copySample(copy);
+	std::filesystem::remove(copy.path() + "MAPS/KESTREL.MAP");
+	startGame(copy.path());
+	// The world map stays below the landing.
+	auto *map = new StandInBattle();
+	game->setState(map);
+	QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
+	launch.fromWorldMap = true;
+	craft->setDestination(launch.ufo);
+	QuickBattleCampaign::launchBattle(*game, launch);
+	EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
+	EXPECT_FALSE(craft->isInBattlescape());
+	EXPECT_FALSE(launch.ufo->isInBattlescape());
+	EXPECT_EQ(craft->getDestination(), craft->getBase());
+	ASSERT_EQ(stack().size(), 2u);
+	EXPECT_EQ(stack()[0], map);
+	auto *error = dynamic_cast<ErrorMessageState *>(stack()[1]);
+	ASSERT_NE(error, nullptr);
+	EXPECT_NE(error->getMessage()->getText().find(L"KESTREL.MAP"), std::wstring::npos);
+}
