@@ -67,8 +67,6 @@ public:
 	/// A panic or mind-control attack at the soldier it has the best chance against.
 	bool planPsiAttack();
 	const UnitAction &getPsiPlan() const { return _psiPlan; }
-	bool getPsiTried() const { return _psiTried; }
-	void setTargetUnit(CombatUnit *unit) { _targetUnit = unit; }
 
 	int getMode() const { return _mode; }
 	void setMode(int mode) { _mode = mode; }

@@ -351,6 +351,8 @@ void AlienBAIState::planGuidedShot()
 
 void AlienBAIState::chooseShotType()
 {
+	if (_targetUnit == nullptr)
+		return;
 	_attackPlan.target = _targetUnit->getPosition();
 	const CombatItem *weapon = _attackPlan.weapon;
 	const CombatItem *ammo = weapon != nullptr ? weapon->getAmmoItem() : nullptr;

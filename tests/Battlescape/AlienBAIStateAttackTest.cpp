@@ -98,6 +98,7 @@ TEST_F(AttackTest, TheBlastTestWeighsDesperationSelfHarmAndTheTurn)
 	};
 	// The alien stands at (1, 1); the soldier is the only unit in the blast of radius 3.
 	const std::vector<Case> cases{
+		{"turn 1", 1, 0, 0, Position(8, 8, 0), false, false},
 		{"turn 2", 2, 0, 0, Position(8, 8, 0), false, false},
 		{"calm, a shot", 3, 100, 0, Position(8, 8, 0), false, true},
 		{"calm, a lone grenade", 3, 100, 0, Position(8, 8, 0), true, false},
