@@ -7,6 +7,7 @@
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitAction.h"
+#include "Campaign/Campaign.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -80,6 +81,11 @@ int main(int argc, char *argv[])
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };
+		BattlescapeGame::links.researched = [](const std::vector<std::string> &research)
+		{
+			const Campaign *campaign = State::game != nullptr ? State::game->getCampaign() : nullptr;
+			return campaign == nullptr || campaign->hasDiscoveredAll(research);
+		};
 		BattlescapeGame::links.playSound = [](int index)
 		{
 			Sound *sound = State::game != nullptr && State::game->getResourcePack() != nullptr

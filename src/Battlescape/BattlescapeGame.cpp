@@ -54,6 +54,8 @@ BattlescapeGame::Links builtLinks()
 		if (BattleAIState *mind = unit->getAIState())
 			mind->decide(action);
 	};
+	links.reactionFire = [](TileEngine *engine, CombatUnit *unit)
+	{ return engine != nullptr && engine->triggerReactionFire(unit); };
 	return links;
 }
 
