@@ -15,6 +15,9 @@
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/State.h"
+#include "Battlescape/MapGen/BriefingState.h"
+#include "Battlescape/Screens/BattlescapeState.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -30,7 +33,7 @@ using namespace Orvane;
 namespace
 {
 
-/// The battle screen that the launch opens: a screen that records what the battle asks.
+/// A screen that records what a battle asks, to replace the stack between cases.
 struct StandInBattle : State, RecordingBattleScreen
 {
 };
@@ -58,13 +61,11 @@ struct BattleLaunchTest : ::testing::Test
 		oldSearch = Options::searchFolders;
 		Options::searchFolders.clear();
 		Game::campaignHooks = Game::defaultCampaignHooks();
-		OptionsBaseState::openers.battlescape = [] { return new StandInBattle(); };
 	}
 	void TearDown() override
 	{
 		game.reset();
 		State::game = nullptr;
-		OptionsBaseState::openers.battlescape = nullptr;
 		Options::resetDefault();
 		Options::searchFolders = oldSearch;
 		Logger::logFilePath() = oldLog;
@@ -134,10 +135,12 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 			+ std::to_string(vehicles) + " vehicles, " + std::to_string(aliens) + " aliens, " + std::to_string(civilians)
 			+ " civilians, " + std::to_string(battle->getItems().size()) + " items";
 		EXPECT_NE(log().find(counts), std::string::npos) << log();
+		// The briefing names the craft; the battle screen waits for its OK.
 		ASSERT_FALSE(stack().empty());
-		auto *screen = dynamic_cast<StandInBattle *>(stack().back());
-		ASSERT_NE(screen, nullptr);
-		EXPECT_EQ(battle->getBattleScreen(), screen);
+		auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+		ASSERT_NE(briefing, nullptr);
+		EXPECT_EQ(briefing->getCraftOrBase()->getText(), L"STR_CRAFT_");
+		EXPECT_EQ(battle->getBattleScreen(), nullptr);
 		EXPECT_TRUE(craft->isInBattlescape());
 		if (launch.ufo != nullptr)
 		{
@@ -197,16 +200,22 @@ TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBat
 	}
 }
 
-TEST_F(BattleLaunchTest, WithoutABattleScreenTheMenuComesBackAndTheBattleGoes)
+TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryAndTheTurn)
 {
-	OptionsBaseState::openers.battlescape = nullptr;
 	startGame(sampleFolder());
-	const QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
-	QuickBattleCampaign::launchBattle(*game, launch);
-	EXPECT_NE(log().find("Battle generated: STR_SKIFF"), std::string::npos);
-	EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
-	EXPECT_FALSE(craft->isInBattlescape());
-	EXPECT_FALSE(launch.ufo->isInBattlescape());
-	ASSERT_EQ(stack().size(), 1u);
-	EXPECT_NE(dynamic_cast<MainMenuState *>(stack()[0]), nullptr);
+	Options::baseXBattlescape = 400;
+	Options::baseYBattlescape = 250;
+	QuickBattleCampaign::launchBattle(*game, prepare("STR_SKIFF"));
+	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+	ASSERT_NE(briefing, nullptr);
+	briefing->onOk(nullptr);
+	EXPECT_EQ(Options::baseXResolution, 400);
+	EXPECT_EQ(Options::baseYResolution, 250);
+	// Shown first the inventory with free moves, then the turn, then the battle.
+	ASSERT_EQ(stack().size(), 3u);
+	auto *screen = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(screen, nullptr);
+	EXPECT_EQ(game->getCampaign()->getBattle()->getBattleScreen(), screen);
+	EXPECT_NE(dynamic_cast<InventoryState *>(stack()[2]), nullptr);
+	game->setState(new StandInBattle());
 }
