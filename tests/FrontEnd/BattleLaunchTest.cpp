@@ -12,11 +12,16 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Engine/Game.h"
+#include "Engine/InputEvent.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/State.h"
 #include "Battlescape/MapGen/BriefingState.h"
+#include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Battlescape/MapTile.h"
+#include "Battlescape/Screens/AbortMissionState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
+#include "Rules/MapData.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
@@ -32,6 +37,17 @@ using namespace Orvane;
 
 namespace
 {
+
+/// A key press handed to the screen as the main loop does.
+void key(State &state, SDLKey sym)
+{
+	SDL_Event event = {};
+	event.type = SDL_KEYDOWN;
+	event.key.type = SDL_KEYDOWN;
+	event.key.keysym.sym = sym;
+	InputEvent action(&event, 1.0, 1.0, 0, 0);
+	state.handle(&action);
+}
 
 /// A screen that records what a battle asks, to replace the stack between cases.
 struct StandInBattle : State, RecordingBattleScreen
@@ -217,5 +233,70 @@ TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryA
 	ASSERT_NE(screen, nullptr);
 	EXPECT_EQ(game->getCampaign()->getBattle()->getBattleScreen(), screen);
 	EXPECT_NE(dynamic_cast<InventoryState *>(stack()[2]), nullptr);
+	game->setState(new StandInBattle());
+}
+
+TEST_F(BattleLaunchTest, AQuickLandingLeftFromItsEndPointGoesOnToTheStrongholdWithWhoeverStoodThere)
+{
+	startGame(sampleFolder());
+	QuickBattleCampaign::launchBattle(*game, prepare("STR_MARS_CYDONIA_LANDING"));
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	dynamic_cast<BriefingState &>(*stack().back()).onOk(nullptr);
+	ASSERT_EQ(stack().size(), 3u);
+	auto *screen = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(screen, nullptr);
+	// The inventory's OK stands the squad on its own cells.
+	dynamic_cast<InventoryState &>(*stack().back()).onOk(nullptr);
+
+	// One soldier on a free end point; the others stay where they landed.
+	CombatUnit *leaving = nullptr;
+	for (CombatUnit *unit : battle->getUnits())
+		if (unit->getOriginalFaction() == CombatUnit::FACTION_PLAYER && unit->getSoldier() != nullptr)
+		{
+			leaving = unit;
+			break;
+		}
+	ASSERT_NE(leaving, nullptr);
+	bool placed = false;
+	for (int i = 0; i < battle->getTileCount() && !placed; ++i)
+	{
+		MapTile *tile = battle->getTile(i);
+		const MapData *floor = tile->partData(MapTile::FLOOR);
+		if (floor == nullptr || floor->getSpecialType() != BattleMapGenerator::END_POINT || tile->getUnit() != nullptr)
+			continue;
+		leaving->getTile()->setUnit(nullptr);
+		placed = battle->tryPlaceUnit(leaving, tile->getPosition(), false);
+	}
+	ASSERT_TRUE(placed) << "the landing has no free end point";
+
+	// The abort key opens the dialog over the pop-up still open; its OK ends the stage.
+	key(*screen, Options::keyBattleAbort);
+	auto *dialog = dynamic_cast<AbortMissionState *>(stack().back());
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->getExitCount(), 1);
+	dialog->onOk(nullptr);
+	ASSERT_EQ(stack().size(), 1u);
+	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+	ASSERT_NE(briefing, nullptr);
+	EXPECT_EQ(battle->getMissionType(), "STR_MARS_THE_FINAL_ASSAULT");
+	EXPECT_EQ(briefing->getTitle()->getText(), L"STR_MARS_THE_FINAL_ASSAULT");
+	EXPECT_EQ(game->getCampaign()->getBattle(), battle);
+
+	briefing->onOk(nullptr);
+	ASSERT_FALSE(stack().empty());
+	auto *next = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(next, nullptr);
+	EXPECT_EQ(battle->getBattleScreen(), next);
+	EXPECT_EQ(battle->getWidth(), 50);
+	EXPECT_EQ(battle->getLength(), 50);
+	EXPECT_EQ(battle->getHeight(), 2);
+	int squad = 0;
+	for (const CombatUnit *unit : battle->getUnits())
+		squad += unit->getOriginalFaction() == CombatUnit::FACTION_PLAYER && !unit->isOutOfPlay();
+	EXPECT_EQ(squad, 1);
+	EXPECT_FALSE(leaving->isOutOfPlay());
+	EXPECT_NE(leaving->getTile(), nullptr);
+	EXPECT_EQ(battle->tileAt(leaving->getPosition()), leaving->getTile());
 	game->setState(new StandInBattle());
 }
