@@ -22,7 +22,6 @@
 #include "Engine/TranslatedText.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/MainMenuState.h"
-#include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/OriginStyle.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
@@ -379,7 +378,8 @@ void BattlescapeState::init()
 
 void BattlescapeState::tick()
 {
-	if (_battleOver && !_endPending)
+	// Ended: the screen is off the stack and waits to be deleted.
+	if (_battleOver)
 		return;
 	if (!_gameTimer->isRunning() || _popUpOpen)
 		return;

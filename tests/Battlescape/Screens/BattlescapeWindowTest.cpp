@@ -44,7 +44,8 @@ double shiftedMatch(const Picture &a, const Picture &b, unsigned shift)
 	return seen == 0 ? 0.0 : double(same) / seen;
 }
 
-/// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
+/// The real program on the sample data, in a 640 x 400 window: a quick battle of the terror
+/// mission, which always has aliens (a crashed UFO's may all die in the crash).
 struct BattlescapeWindowTest : ::testing::Test
 {
 	TempDir dir;
@@ -62,7 +63,7 @@ struct BattlescapeWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 	}
 	std::string log() const
 	{

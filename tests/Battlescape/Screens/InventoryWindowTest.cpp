@@ -34,8 +34,9 @@ struct InventoryWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		// The Skiff with the Kestrel's squad.
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		// The terror mission with the Kestrel's squad: it always has aliens, where a crashed
+		// UFO's may all die in the crash.
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 	}
 	std::string log() const
 	{
