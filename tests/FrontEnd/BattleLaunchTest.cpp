@@ -221,7 +221,8 @@ TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryA
 	startGame(sampleFolder());
 	Options::baseXBattlescape = 400;
 	Options::baseYBattlescape = 250;
-	QuickBattleCampaign::launchBattle(*game, prepare("STR_SKIFF"));
+	// A terror mission always has aliens; a crashed UFO's may all die in the crash.
+	QuickBattleCampaign::launchBattle(*game, prepare("STR_TERROR_MISSION"));
 	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
 	ASSERT_NE(briefing, nullptr);
 	briefing->onOk(nullptr);
