@@ -1,12 +1,11 @@
 #include "QuickBattleCampaign.h"
 #include "ErrorMessageState.h"
 #include "MainMenuState.h"
-#include "OptionsBaseState.h"
 #include "QuickBattleSetup.h"
-#include "Battlescape/BattleScreen.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Battlescape/MapGen/BriefingState.h"
 #include "Campaign/AlienBase.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
@@ -371,15 +370,7 @@ void QuickBattleCampaign::launchBattle(Game &game, const Launch &launch)
 	Log(LOG_INFO) << "Battle generated: " << deployment << " " << battle->getWidth() << "x" << battle->getLength() << "x"
 				  << battle->getHeight() << ", " << soldiers << " soldiers, " << vehicles << " vehicles, " << aliens
 				  << " aliens, " << civilians << " civilians, " << battle->getItems().size() << " items";
-	if (!OptionsBaseState::openers.battlescape)
-	{
-		Log(LOG_WARNING) << "No battle screen to open: back to the main menu";
-		abandonLaunch(game, launch, "");
-		return;
-	}
-	State *screen = OptionsBaseState::openers.battlescape();
-	battle->setBattleScreen(dynamic_cast<BattleScreen *>(screen));
-	game.pushState(screen);
+	game.pushState(new BriefingState(launch.craft, launch.base));
 }
 
 }

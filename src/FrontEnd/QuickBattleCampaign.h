@@ -35,11 +35,10 @@ public:
 	using Launch = BattleLaunch;
 	/// Makes the campaign's battle of the launch's mission type and depth, gives the
 	/// generator the launch's settings (setting the craft stops it and marks it in battle),
-	/// generates the battle, logs what it holds and opens the battle screen, which the
-	/// battle keeps. A generation that fails is logged, the battle deleted, the targets
+	/// generates the battle, logs what it holds and opens the briefing with the launch's
+	/// craft and base. A generation that fails is logged, the battle deleted, the targets
 	/// taken out of battle, and the main menu shown with the error over it (from the world
-	/// map: the craft sent home and the error over the world map); without a battle screen
-	/// the menu comes back the same way, with no error.
+	/// map: the craft sent home and the error over the world map).
 	static void launchBattle(Game &game, const Launch &launch);
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none

@@ -7,6 +7,7 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/TileEngine.h"
+#include "AbortMissionState.h"
 #include "BattlescapeState.h"
 #include "Camera.h"
 #include "Campaign/Campaign.h"
@@ -387,9 +388,9 @@ void BattlescapeState::onMultiLevelView(InputEvent *)
 
 void BattlescapeState::onAbort(InputEvent *)
 {
-	// The abort dialog is its own screen; until it exists the button does nothing more.
 	if (!buttonsAllowed())
 		return;
+	game->pushState(new AbortMissionState(_battle, this));
 }
 
 void BattlescapeState::onUnitStats(InputEvent *action)
