@@ -35,7 +35,7 @@ struct InventoryMovesWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 		dir.write("config/options.cfg", "options:\n  debug: true\n");
 	}
 	std::string log() const
@@ -93,16 +93,12 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 	ASSERT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "moves-menu", menu) && menu.width == 640
 												&& !menu.black(64, 200); },
 		30000));
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
-	Picture battle;
-	ASSERT_TRUE(changedAndStill(window, program, menu, "moves-battle", battle));
+	// New Battle and its OK, then through the briefing, the first inventory and the turn.
+	Picture briefing, battle;
+	std::string why;
+	const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+	ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle, why))
+		<< why;
 
 	// Debug mode: the inventory's moves are free, as before the first turn.
 	x.keyDown(window, XK_Control_L);
