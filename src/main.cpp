@@ -3,6 +3,7 @@
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/ProjectileFlyBState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
@@ -80,6 +81,8 @@ int main(int argc, char *argv[])
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };
+		ProjectileFlyBState::resources = []() -> const ResourcePack *
+		{ return State::game != nullptr ? State::game->getResourcePack() : nullptr; };
 		BattlescapeGame::links.playSound = [](int index)
 		{
 			Sound *sound = State::game != nullptr && State::game->getResourcePack() != nullptr
