@@ -1,7 +1,6 @@
 #include "HandActionStandIn.h"
 #include <algorithm>
 #include "BattlescapeState.h"
-#include "WarningMessage.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
@@ -89,7 +88,7 @@ void HandActionStandIn::choose(BattlescapeState &screen, BattlescapeGame &game, 
 		readOut += L"  " + language->lookup("STR_ACCURACY_SHORT").withArg(Text::formatPercentage(accuracy)).text();
 	}
 	readOut += L"  " + language->lookup("STR_TIME_UNITS_SHORT").withArg(action.tuCost).text();
-	screen.getWarning()->showMessage(readOut);
+	screen.getTooltipLine()->setText(readOut);
 	game.updateCursorForAction();
 }
 
@@ -123,6 +122,7 @@ bool HandActionStandIn::next(BattlescapeState &screen, BattlescapeGame &game, Co
 		screen.showLaunchButton(false);
 		action.choosingTarget = false;
 		action.type = UnitAction::NONE;
+		screen.getTooltipLine()->setText(L"");
 		game.updateCursorForAction();
 		return true;
 	}

@@ -11,8 +11,8 @@ class CombatItem;
 class CombatUnit;
 
 /// Until the battle's action menu exists, the use-hand keys and buttons step through the
-/// actions the hand's item offers, in the menu's order, each shown with its accuracy and cost
-/// in the warning strip; the chosen one waits for its target as the menu's choice would, and
+/// actions the hand's item offers, in the menu's order, each named with its accuracy and cost on
+/// the tooltip line over the panel; the chosen one waits for its target as the menu's choice would, and
 /// the next map click is the target. A press after the last action ends the targeting.
 class HandActionStandIn
 {
