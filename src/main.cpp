@@ -3,6 +3,7 @@
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/ProjectileFlyBState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
@@ -86,6 +87,8 @@ int main(int argc, char *argv[])
 			const Campaign *campaign = State::game != nullptr ? State::game->getCampaign() : nullptr;
 			return campaign == nullptr || campaign->hasDiscoveredAll(research);
 		};
+		ProjectileFlyBState::resources = []() -> const ResourcePack *
+		{ return State::game != nullptr ? State::game->getResourcePack() : nullptr; };
 		BattlescapeGame::links.playSound = [](int index)
 		{
 			Sound *sound = State::game != nullptr && State::game->getResourcePack() != nullptr

@@ -12,6 +12,7 @@
 #include "Camera.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
+#include "HandActionStandIn.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Options.h"
 #include "Resources/Audio/Sound.h"
@@ -424,6 +425,8 @@ void BattlescapeState::onHand(const std::string &slot)
 {
 	if (!canCommandUnit())
 		return;
+	if (HandActionStandIn::next(*this, *_battleGame, _battle->getSelectedUnit(), slot))
+		return;
 	if (_battleGame->getCurrentAction().choosingTarget)
 	{
 		cancelCurrentAction();
@@ -456,8 +459,8 @@ void BattlescapeState::openItemActions(CombatItem *item)
 	const bool known = campaign != nullptr && campaign->hasDiscoveredAll(item->getRules()->getRequirements());
 	if (known || (unit != nullptr && unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE))
 	{
-		// The action menu is its own screen; until it exists the weapon is only chosen.
-		_battleGame->getCurrentAction().weapon = item;
+		// The action menu is its own screen; until it exists the hand steps through its actions.
+		HandActionStandIn::begin(*this, *_battleGame, _battle->getSelectedUnit(), item);
 		return;
 	}
 	showWarning("STR_UNABLE_TO_USE_ALIEN_ARTIFACT_UNTIL_RESEARCHED");
