@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
 		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
 			return new DogfightState(map.getGlobe(), &craft, &ufo);
 		};
-		BattleLaunch::start = &QuickBattleCampaign::launchBattle;
+		BattleLaunch::start = &BattleLaunch::launch;
 		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)

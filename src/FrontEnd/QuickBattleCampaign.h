@@ -33,13 +33,6 @@ public:
 	static constexpr int NOTHING_CHANCE = 70;
 
 	using Launch = BattleLaunch;
-	/// Makes the campaign's battle of the launch's mission type and depth, gives the
-	/// generator the launch's settings (setting the craft stops it and marks it in battle),
-	/// generates the battle, logs what it holds and opens the briefing with the launch's
-	/// craft and base. A generation that fails is logged, the battle deleted, the targets
-	/// taken out of battle, and the main menu shown with the error over it (from the world
-	/// map: the craft sent home and the error over the world map).
-	static void launchBattle(Game &game, const Launch &launch);
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
 	/// without a rule) and thirty new soldiers, the first ones in the craft.
@@ -70,9 +63,6 @@ private:
 	/// One of every recoverable item that is not of the last battle type into the stores;
 	/// with a craft, the weapons and equipment among them into the craft as well.
 	static void fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft);
-	/// The battle goes and the launch's targets leave it; the main menu comes back, or from
-	/// the world map the craft turns home, with the message over it when there is one.
-	static void abandonLaunch(Game &game, const Launch &launch, const std::string &message);
 	static void finishResearch(const Ruleset &rules, Campaign &campaign);
 };
 

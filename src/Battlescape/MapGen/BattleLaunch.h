@@ -37,9 +37,17 @@ struct BattleLaunch
 	/// the world map; a quick battle's goes back to the main menu.
 	bool fromWorldMap = false;
 
-	/// The hand-over to the battle map generator, which the program entry fills; no battle
-	/// starts without it.
+	/// The hand-over to the battle map generator, which the program entry fills with launch;
+	/// no battle starts without it.
 	static std::function<void(Game &, const BattleLaunch &)> start;
+
+	/// Makes the campaign's battle of the launch's mission type and depth (replacing any
+	/// other), gives the generator the launch's settings (setting the craft stops it and
+	/// marks it in battle), generates the battle, logs what it holds and opens the briefing
+	/// with the launch's craft and base. A generation that fails is logged, the battle
+	/// deleted and the targets taken out of battle; then the main menu shows the error, or
+	/// from the world map the craft turns home and the error shows over the world map.
+	static void launch(Game &game, const BattleLaunch &launch);
 };
 
 }

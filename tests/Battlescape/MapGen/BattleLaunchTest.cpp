@@ -127,7 +127,7 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 	{
 		SCOPED_TRACE(c.mission);
 		const QuickBattleCampaign::Launch launch = prepare(c.mission);
-		QuickBattleCampaign::launchBattle(*game, launch);
+		BattleLaunch::launch(*game, launch);
 		Battlefield *battle = game->getCampaign()->getBattle();
 		ASSERT_NE(battle, nullptr);
 		EXPECT_EQ(battle->getMissionType(), launch.missionType);
@@ -171,7 +171,7 @@ TEST_F(BattleLaunchTest, ABaseDefenceCountsEveryFitSoldierOfTheBase)
 	startGame(sampleFolder());
 	const QuickBattleCampaign::Launch launch = prepare("STR_BASE_DEFENSE");
 	ASSERT_NE(launch.base, nullptr);
-	QuickBattleCampaign::launchBattle(*game, launch);
+	BattleLaunch::launch(*game, launch);
 	Battlefield *battle = game->getCampaign()->getBattle();
 	ASSERT_NE(battle, nullptr);
 	int soldiers = 0;
@@ -195,7 +195,7 @@ TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBat
 		game->setState(new StandInBattle());
 		game->popState();
 		const QuickBattleCampaign::Launch launch = prepare(mission);
-		QuickBattleCampaign::launchBattle(*game, launch);
+		BattleLaunch::launch(*game, launch);
 		EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
 		EXPECT_FALSE(craft->isInBattlescape());
 		if (launch.ufo != nullptr)
@@ -222,7 +222,7 @@ TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryA
 	Options::baseXBattlescape = 400;
 	Options::baseYBattlescape = 250;
 	// A terror mission always has aliens; a crashed UFO's may all die in the crash.
-	QuickBattleCampaign::launchBattle(*game, prepare("STR_TERROR_MISSION"));
+	BattleLaunch::launch(*game, prepare("STR_TERROR_MISSION"));
 	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
 	ASSERT_NE(briefing, nullptr);
 	briefing->onOk(nullptr);
@@ -240,7 +240,7 @@ TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryA
 TEST_F(BattleLaunchTest, AQuickLandingLeftFromItsEndPointGoesOnToTheStrongholdWithWhoeverStoodThere)
 {
 	startGame(sampleFolder());
-	QuickBattleCampaign::launchBattle(*game, prepare("STR_MARS_CYDONIA_LANDING"));
+	BattleLaunch::launch(*game, prepare("STR_MARS_CYDONIA_LANDING"));
 	Battlefield *battle = game->getCampaign()->getBattle();
 	ASSERT_NE(battle, nullptr);
 	dynamic_cast<BriefingState &>(*stack().back()).onOk(nullptr);
@@ -313,7 +313,7 @@ TEST_F(BattleLaunchTest, AFailedLandingSendsTheCraftHomeWithTheErrorOverTheWorld
 	QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
 	launch.fromWorldMap = true;
 	craft->setDestination(launch.ufo);
-	QuickBattleCampaign::launchBattle(*game, launch);
+	BattleLaunch::launch(*game, launch);
 	EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
 	EXPECT_FALSE(craft->isInBattlescape());
 	EXPECT_FALSE(launch.ufo->isInBattlescape());
