@@ -10,6 +10,7 @@
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
+#include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/Screen.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -120,6 +121,7 @@ DebriefingState::DebriefingState() : State(true)
 
 	const int total = listLines();
 	_scoring->bookActivity(total);
+	Log(LOG_INFO) << "Debriefing: " << _scoring->getTitle() << ", total " << total;
 	_txtRating->setText(language.lookup("STR_RATING").withArg(language.lookup(MissionScoring::ratingKey(total))));
 
 	game->getResourcePack()->playMusic("GMMARS");

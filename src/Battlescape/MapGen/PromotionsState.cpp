@@ -19,8 +19,9 @@ PromotionsState::PromotionsState() : State(true)
 	_window = new Window(this, 320, 200, 0, 0);
 	_btnOk = new TextButton(288, 16, 16, 176);
 	auto *title = new Text(300, 17, 10, 8);
-	auto *name = new Text(114, 9, 16, 32);
-	auto *rank = new Text(90, 9, 130, 32);
+	// The name column is as wide as the other soldier lists make it: the longest names fit.
+	auto *name = new Text(126, 9, 16, 32);
+	auto *rank = new Text(78, 9, 142, 32);
 	auto *base = new Text(80, 9, 220, 32);
 	_lstSoldiers = new TextList(288, 128, 8, 40);
 
@@ -56,7 +57,7 @@ PromotionsState::PromotionsState() : State(true)
 	}
 	_lstSoldiers->setColor(138);
 	_lstSoldiers->setSecondaryColor(138);
-	_lstSoldiers->setColumns(3, 114, 90, 84);
+	_lstSoldiers->setColumns(3, 126, 78, 84);
 	_lstSoldiers->setSelectable(true);
 	_lstSoldiers->setBackground(_window);
 	_lstSoldiers->setLeftMargin(8);
