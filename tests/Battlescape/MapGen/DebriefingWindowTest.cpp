@@ -37,14 +37,6 @@ struct DebriefingWindowTest : ProgramWindowTest
 		fixture.campaign().setMonthsPassed(0);
 		fixture.writeSave(user, "Fixture.sav");
 	}
-	std::string log() const
-	{
-		return PlatformFiles::fileExists(user + "orvane.log") ? dir.read("user/orvane.log") : std::string();
-	}
-	bool debriefed(int milliseconds) const
-	{
-		return waitFor([&] { return log().find("Debriefing: ") != std::string::npos; }, milliseconds);
-	}
 };
 
 }
@@ -56,17 +48,20 @@ TEST_F(DebriefingWindowTest, DISABLED_AnAbortedMissionIsDebriefedAndTheWorldMapS
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u);
-	ASSERT_TRUE(openFirstSave(window, program, "battle"));
+	Picture battle;
+	ASSERT_TRUE(openFirstSave(window, program, "battle", &battle));
 	press(window, XK_a);
-	// The abort is confirmed in its dialog.
-	if (!debriefed(3000))
+	// The debriefing covers the battle's panel; the abort dialog, which asks first, does not.
+	const auto debriefing = [&](const Picture &p, std::string &) {
+		return p.width == 640 && !sameAt(p, battle, 20, 170) && !sameAt(p, battle, 300, 170);
+	};
+	std::string why;
+	if (!shootUntil(window, program, debriefing, "asked", why, 3000))
 		press(window, XK_Return);
-	ASSERT_TRUE(debriefed(10000)) << log();
-	ASSERT_TRUE(shoot(window, program, "debriefing"));
+	ASSERT_TRUE(shootUntil(window, program, debriefing, "debriefing", why, 20000));
 	press(window, XK_Return);
 	const std::string autosave = user + Campaign::AUTOSAVE_GEOSCAPE;
 	EXPECT_TRUE(waitFor([&] { return PlatformFiles::fileExists(autosave); }, 20000));
-	std::string why;
 	EXPECT_TRUE(shootUntil(window, program,
 		[&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); }, "world-map", why))
 		<< why;
