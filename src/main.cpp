@@ -4,6 +4,7 @@
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/ProjectileFlyBState.h"
+#include "Battlescape/MapGen/DebriefingState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
 			return new DogfightState(map.getGlobe(), &craft, &ufo);
 		};
 		BattleLaunch::start = &BattleLaunch::launch;
+		BattlescapeState::makeDebriefing = []() -> State * { return new DebriefingState(); };
 		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)

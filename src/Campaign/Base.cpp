@@ -750,6 +750,13 @@ void Base::destroyFacility(size_t position)
 	delete facility;
 }
 
+void Base::deleteDefenseVehicles()
+{
+	for (Vehicle *vehicle : _vehicles)
+		delete vehicle;
+	_vehicles.clear();
+}
+
 void Base::setupDefenses()
 {
 	_defenses.clear();

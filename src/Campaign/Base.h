@@ -118,6 +118,9 @@ public:
 	void destroyFacility(size_t position);
 	/// Fills the defence and vehicle lists for a base defence, turning stored tanks into vehicles.
 	void setupDefenses();
+	/// After a base defence: deletes every vehicle of the defence list, those of the crafts
+	/// at home among them, and empties it.
+	void deleteDefenseVehicles();
 
 	// Radar: 0 not seen, 1 seen, 2 seen by a hyper-wave facility (identified).
 	/// One radar roll of the finished facilities for the target; draws only when one covers it.

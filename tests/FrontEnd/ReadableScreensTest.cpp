@@ -119,6 +119,11 @@
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
 #include "fixtures/SampleData.h"
+#include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapGen/CannotReequipState.h"
+#include "Battlescape/MapGen/DebriefingState.h"
+#include "Battlescape/MapGen/NoContainmentState.h"
+#include "Battlescape/MapGen/PromotionsState.h"
 
 // Every built screen on the sample data, as a player without the original data sees it: each
 // text stands out from what it is drawn on, and each fits its box.
@@ -953,6 +958,30 @@ const ScreenCase screens[] = {
 			 screen->getPalette(), 241, "BACK04.SCR", 2));
 		 f.show(new ErrorMessageState(language->lookupPlural("STR_NO_MORE_EQUIPMENT_ALLOWED", 80), screen->getPalette(), 241, "BACK04.SCR", 2));
 	 }},
+	{"Debriefing", [](ReadableScreens &f) {
+		 f.onBattle();
+		 Base *base = f.game->getCampaign()->getBases()->front();
+		 auto *craft = new Craft(f.game->getRuleset()->getCraft("STR_KESTREL"), base, 1);
+		 craft->setInBattlescape(true);
+		 base->getCrafts()->push_back(craft);
+		 for (CombatUnit *unit : f.game->getCampaign()->getBattle()->getUnits())
+			 if (unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE && unit->getStatus() != CombatUnit::STATUS_UNCONSCIOUS)
+			 {
+				 unit->setStatus(CombatUnit::STATUS_DEAD);
+				 unit->setKilledBy(CombatUnit::FACTION_PLAYER);
+			 }
+		 f.show(new DebriefingState());
+	 }},
+	{"Promotions", [](ReadableScreens &f) {
+		 for (Soldier *soldier : *f.onSoldiers()->getSoldiers())
+			 soldier->setRecentlyPromoted(true);
+		 f.show(new PromotionsState());
+	 }},
+	{"CannotReequip", [](ReadableScreens &f) {
+		 f.onWorldMap();
+		 f.show(new CannotReequipState({{"STR_ROVER_SHELLS", 13, L"Kestrel-12"}, {"STR_FUSION_TORPEDO_LAUNCHER", 2, L"Kestrel-12"}}));
+	 }},
+	{"NoContainment", [](ReadableScreens &f) { f.onWorldMap(); f.show(new NoContainmentState()); }},
 	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
 	{"TestScreen", [](ReadableScreens &f) { f.show(new TestState()); }, true},
 };
