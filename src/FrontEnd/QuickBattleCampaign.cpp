@@ -289,6 +289,5 @@ bool QuickBattleCampaign::prepareLaunch(const Ruleset &rules, Campaign &campaign
 	launch.depth = setup.getDepth();
 	return true;
 }
-}
 
 }

@@ -111,5 +111,6 @@ void BattleLaunch::launch(Game &game, const BattleLaunch &launch)
 				  << battle->getHeight() << ", " << soldiers << " soldiers, " << vehicles << " vehicles, " << aliens
 				  << " aliens, " << civilians << " civilians, " << battle->getItems().size() << " items";
 	game.pushState(new BriefingState(launch.craft, launch.base));
+}
 
 }
