@@ -416,6 +416,7 @@ void BattlescapeState::queuePopup(State *screen)
 void BattlescapeState::onAnimationTimer()
 {
 	_map->animate(!_battleGame->isBusy());
+	blinkVisibleEnemies();
 }
 
 void BattlescapeState::onStateTimer()

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <lodepng.h>
 #include <functional>
+#include <algorithm>
 #include "Battlescape/BattleState.h"
+#include "Battlescape/CombatItem.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/MapTile.h"
@@ -25,7 +27,9 @@
 #include "Resources/KeruResourcePack.h"
 #include "Resources/ResourcePackFixture.h"
 #include "Rules/MapDataSet.h"
+#include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
+#include "Widgets/Bar.h"
 #include "Support/TempDir.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/NumberText.h"
@@ -723,4 +727,126 @@ TEST_F(BattlescapeInputTest, TheExposureMapMarksUnitsAndLeavesUnseenCellsBlack)
 			{
 				EXPECT_GE(colourCount(x, y, {0, 0, 0}), 62) << x << "," << y;
 			}
+}
+
+namespace
+{
+
+CombatItem *itemOf(Battlefield *battle, CombatUnit *owner, const std::string &type)
+{
+	for (CombatItem *item : battle->getItems())
+		if (item->getOwner() == owner && item->getRules()->getType() == type)
+			return item;
+	return nullptr;
+}
+
+}
+
+TEST_F(BattlescapeStateTest, TheUnitPanelShowsTheSelectedUnitsReadOutsAndHands)
+{
+	CombatUnit *wounded = battle->getUnits()[0];
+	CombatUnit *flyer = battle->getUnits()[1];
+	battle->setSelectedUnit(wounded);
+	auto *screen = show();
+	ASSERT_TRUE(screen->canCommandUnit());
+	EXPECT_EQ(screen->getUnitName()->getText(), wounded->getName(game->getLanguage(), false));
+	EXPECT_EQ(screen->getTimeUnitNumber()->getValue(), unsigned(wounded->getTU()));
+	EXPECT_EQ(screen->getTimeUnitBar()->getValue(), wounded->getTU());
+
+	// Pixel probes: the bar in colour 64 as long as the time units, and a badge drawn.
+	screen->getTimeUnitBar()->setValue(30);
+	screen->getTimeUnitBar()->setMax(100);
+	Surface picture(320, 200);
+	picture.setPalette(screen->getTimeUnitBar()->getSurface()->format->palette->colors);
+	screen->getTimeUnitBar()->blit(&picture);
+	screen->getRankBadge()->blit(&picture);
+	const int barX = screen->getTimeUnitBar()->getX(), barY = screen->getTimeUnitBar()->getY() + 1;
+	EXPECT_EQ(picture.getPixel(barX + 29, barY), 64);
+	EXPECT_NE(picture.getPixel(barX + 31, barY), 64);
+	int badge = 0;
+	for (int y = 0; y < 23; ++y)
+		for (int x = 0; x < 26; ++x)
+			badge += picture.getPixel(screen->getRankBadge()->getX() + x, screen->getRankBadge()->getY() + y) != 0;
+	EXPECT_GT(badge, 0);
+
+	// A stunned unit below 0 health: the bar draws 0 and carries the stun.
+	wounded->setHealth(-3);
+	wounded->setStunlevel(12);
+	screen->refreshUnitPanel();
+	EXPECT_EQ(screen->getHealthBar()->getValue(), 0);
+	EXPECT_EQ(screen->getHealthBar()->getValue2(), 12);
+
+	// The sidearm's rounds and an unlimited clip; an empty hand and an unloaded sidearm (its
+	// rounds come from magazines) show no number.
+	CombatItem *sidearm = itemOf(battle, wounded, "STR_SIDEARM");
+	ASSERT_NE(sidearm, nullptr);
+	CombatItem *mag = sidearm->getAmmoItem();
+	ASSERT_NE(mag, nullptr);
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), unsigned(mag->getAmmoQuantity()));
+	EXPECT_FALSE(screen->getAmmoNumber(false)->getVisible());
+	const RuleItem *magRule = mag->getRules();
+	mag->setRules(game->getRuleset()->getItem("SENTRY_DRONE_WEAPON"));
+	screen->refreshUnitPanel();
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), 255u);
+	mag->setRules(magRule);
+	sidearm->setAmmoItem(nullptr);
+	screen->refreshUnitPanel();
+	EXPECT_FALSE(screen->getAmmoNumber(true)->getVisible());
+
+	// A grenade in the hand shows no number.
+	CombatItem *grenade = itemOf(battle, flyer, "STR_FRAG_GRENADE");
+	ASSERT_NE(grenade, nullptr);
+	CombatItem *tube = itemOf(battle, flyer, "STR_ROCKET_TUBE");
+	tube->setSlot(game->getRuleset()->getInventory("STR_BACK_PACK"));
+	tube->setSlotX(5);
+	grenade->setSlot(game->getRuleset()->getInventory("STR_LEFT_HAND"));
+	grenade->setSlotX(0);
+	grenade->setSlotY(0);
+	battle->setSelectedUnit(flyer);
+	screen->refreshUnitPanel();
+	EXPECT_EQ(flyer->getItem("STR_LEFT_HAND"), grenade);
+	EXPECT_FALSE(screen->getAmmoNumber(false)->getVisible());
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+
+	// The aliens' turn: nothing of the panel shows.
+	battle->setSide(1);
+	screen->refreshUnitPanel();
+	EXPECT_FALSE(screen->canCommandUnit());
+	EXPECT_TRUE(screen->getUnitName()->getText().empty());
+	EXPECT_FALSE(screen->getTimeUnitBar()->getVisible());
+	EXPECT_FALSE(screen->getHandButton(true)->getVisible());
+	EXPECT_FALSE(screen->getAmmoNumber(true)->getVisible());
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+		EXPECT_FALSE(screen->getVisibleEnemyButton(n)->getVisible());
+}
+
+TEST_F(BattlescapeStateTest, TheEnemyButtonsPulseOnAcrossBattleScreens)
+{
+	// Colours 32 up to 44, then down by two to 34: 18 calls a cycle.
+	std::vector<int> cycle;
+	for (int c = 32; c <= 44; ++c)
+		cycle.push_back(c);
+	for (int c = 42; c >= 34; c -= 2)
+		cycle.push_back(c);
+	ASSERT_EQ(cycle.size(), 18u);
+	auto *screen = show();
+	screen->setVisibleEnemy(0, battle->getUnits()[0]);
+	const auto start = std::find(cycle.begin(), cycle.end(), BattlescapeState::getPulseColor());
+	ASSERT_NE(start, cycle.end());
+	size_t at = size_t(start - cycle.begin());
+	for (int call = 0; call < 40; ++call, at = (at + 1) % cycle.size())
+	{
+		if (call == 20)
+		{
+			// A new battle screen keeps the pulse where it was.
+			game->popState();
+			screen = show();
+			screen->setVisibleEnemy(0, battle->getUnits()[0]);
+		}
+		screen->blinkVisibleEnemies();
+		InteractiveSurface *button = screen->getVisibleEnemyButton(0);
+		EXPECT_EQ(button->getPixel(0, 0), 15);
+		EXPECT_EQ(button->getPixel(1, 1), cycle[at]) << call;
+	}
 }
