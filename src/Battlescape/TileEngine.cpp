@@ -151,7 +151,12 @@ int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bo
 	if (voxel.z <= bottom || voxel.z > bottom + unit->currentHeight())
 		return VOXEL_EMPTY;
 	const Position &at = used->getPosition(), &origin = unit->getPosition();
-	const size_t shape = unit->getSize() > 1 ? size_t((at.y - origin.y) * 2 + (at.x - origin.x)) : 0;
+	// A large unit's cells and its position change apart while it steps: a cell that is not one
+	// of its four takes the nearest part's shape.
+	const int last = unit->getSize() - 1;
+	const size_t shape = last > 0
+		? size_t(std::clamp(at.y - origin.y, 0, last) * 2 + std::clamp(at.x - origin.x, 0, last))
+		: 0;
 	return shapeSolid(unit->loftempsAt(shape), x, y, false) ? VOXEL_UNIT : VOXEL_EMPTY;
 }
 

@@ -37,7 +37,7 @@ armors:
     stats: {health: 10}
 units:
   - type: A
-    race: STR_SECTOID
+    race: STR_PALID
     rank: STR_LIVE_SOLDIER
     armor: STR_PALID_ARMOR
     stats: {tu: 50, stamina: 60, health: 30, bravery: 40, reactions: 60, firing: 50, throwing: 40, strength: 30, psiStrength: 30, psiSkill: 20, melee: 40}
@@ -46,7 +46,7 @@ units:
     spawnUnit: B
     energyRecovery: 20
   - type: B
-    race: STR_SECTOID
+    race: STR_PALID
     rank: STR_LIVE_SOLDIER
     armor: STR_PALID_ARMOR
     stats: {tu: 40, health: 0}

@@ -175,6 +175,20 @@ TEST_F(EngineTest, GravLiftsAreFloorsOnlyWhereTheyStart)
 	EXPECT_EQ(engine().probeVoxel(voxel(0, 0, 2, 8, 8, 1)), EMPTY);
 }
 
+TEST_F(EngineTest, ALargeUnitSeenFromACellNotYetItsOwnShowsItsNearestPart)
+{
+	Fixtures::BattleFixture::AsciiMap map;
+	map.levels = {{"......", "......", "......", "......", "......", "......"}};
+	map.units = {{"STR_ROVER_CANNON", Position(0, 0, 0), 0}};
+	Battlefield &b = fixture->fromAscii(map);
+	CombatUnit *rover = b.getUnits()[0];
+	ASSERT_EQ(rover->getSize(), 2);
+	// Mid-step the cell ahead names the unit before its position moves there.
+	b.tileAt(Position(4, 5, 0))->setUnit(rover);
+	EXPECT_NO_THROW(engine().probeVoxel(voxel(4, 5, 0, 8, 8, 4)));
+	EXPECT_EQ(engine().probeVoxel(voxel(4, 5, 0, 8, 8, 4)), engine().probeVoxel(voxel(1, 1, 0, 8, 8, 4)));
+}
+
 TEST_F(EngineTest, UnitsAndTheCellAboveThem)
 {
 	Fixtures::BattleFixture::AsciiMap map;

@@ -1,4 +1,4 @@
-#include "SaveScreensFixture.h"
+#include "BattleScreenFixture.h"
 #include <functional>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/BattleTestSupport.h"
@@ -27,41 +27,16 @@ using Fixtures::BattleFixture;
 namespace
 {
 
-/// The save and load screens with the battle fixture's rules and terrain, and the battle screen.
-struct BattleLoadTest : SaveScreensTest
+/// The battle screen's fixture with the world map's size, for the loads that lead there.
+struct BattleLoadTest : BattleScreenTest
 {
 	void SetUp() override
 	{
-		SaveScreensTest::SetUp();
-		Options::dataFolder = battleDataFolder();
-		game->buildRuleset();
-		game->switchLanguage("en-US");
-		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
-		Options::baseXBattlescape = 320;
-		Options::baseYBattlescape = 200;
+		BattleScreenTest::SetUp();
 		Options::baseXGeoscape = 400;
 		Options::baseYGeoscape = 250;
-		useVoxelShapes();
 	}
 
-	/// The shapes every unit's armour names; the fixture that writes a save takes them along.
-	void useVoxelShapes()
-	{
-		game->getResourcePack()->getVoxelData().clear();
-		MapDataSet::loadLOFTEMPS(battleDataFolder() + "GEODATA/LOFTEMPS.DAT", game->getResourcePack()->getVoxelData());
-	}
-	/// The fixture's standard battle, changed first, as a save of the user folder.
-	void writeBattle(const std::string &file, const std::function<void(BattleFixture &)> &change = nullptr)
-	{
-		{
-			BattleFixture fixture(battleDataFolder());
-			fixture.standard();
-			if (change)
-				change(fixture);
-			fixture.writeSave(user.path(), file);
-		}
-		useVoxelShapes();
-	}
 	/// The save's text with the battle's record changed.
 	void changeSave(const std::string &file, const std::function<void(YAML::Node)> &change)
 	{
@@ -79,7 +54,6 @@ struct BattleLoadTest : SaveScreensTest
 		begin(new LoadGameState(origin, file, top()->getPalette()));
 		work();
 	}
-	Battlefield *battle() const { return game->getCampaign() != nullptr ? game->getCampaign()->getBattle() : nullptr; }
 };
 
 }

@@ -1,4 +1,4 @@
-#include "SaveScreensFixture.h"
+#include "BattleScreenFixture.h"
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/BattleTestSupport.h"
 #include "Battlescape/Battlefield.h"
@@ -20,25 +20,8 @@ namespace
 
 /// A saved battle opened on the battle screen, whose controller runs with the program's own
 /// action states.
-struct UnitDeathBattleScreenTest : SaveScreensTest
+struct UnitDeathBattleScreenTest : BattleScreenTest
 {
-	void SetUp() override
-	{
-		SaveScreensTest::SetUp();
-		Options::dataFolder = battleDataFolder();
-		game->buildRuleset();
-		game->switchLanguage("en-US");
-		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
-		Options::baseXBattlescape = 320;
-		Options::baseYBattlescape = 200;
-		useVoxelShapes();
-	}
-	void useVoxelShapes()
-	{
-		game->getResourcePack()->getVoxelData().clear();
-		MapDataSet::loadLOFTEMPS(battleDataFolder() + "GEODATA/LOFTEMPS.DAT", game->getResourcePack()->getVoxelData());
-	}
-	Battlefield *battle() const { return game->getCampaign() != nullptr ? game->getCampaign()->getBattle() : nullptr; }
 };
 
 }

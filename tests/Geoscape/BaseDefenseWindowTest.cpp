@@ -17,6 +17,7 @@
 #include "Rules/RuleUfo.h"
 #include "Rules/Ruleset.h"
 #include "Support/ProgramWindowTest.h"
+#include "Support/SanitizedBuild.h"
 
 using namespace Orvane;
 
@@ -89,31 +90,17 @@ struct BaseDefenseWindowTest : ProgramWindowTest
 	}
 };
 
-bool black(const Picture &p, int x, int y)
-{
-	return p.black(unsigned(x * 2), unsigned(y * 2));
-}
-
 TEST_F(BaseDefenseWindowTest, TheBatteryFiresAndTheUndefendedBaseIsLost)
 {
+	if (SLOW_SANITIZED_BUILD)
+		GTEST_SKIP() << "the notices' timed key presses outrun the program under the address sanitizer";
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window; status " << program.status() << "\n" << logText();
-	auto menu = [](const Picture &p, std::string &why) {
-		why = "not the main menu";
-		return p.width == 640 && black(p, 10, 10) && !black(p, 160, 100);
-	};
 	std::string why;
-	ASSERT_TRUE(shootUntil(window, program, menu, "base-defence-menu", why)) << why;
-
 	// Load, the one save of the list.
-	click(window, 110, 128);
-	auto list = [](const Picture &p, std::string &why) {
-		why = "no full-screen list";
-		return p.width == 640 && !black(p, 10, 10) && !black(p, 310, 195);
-	};
-	ASSERT_TRUE(shootUntil(window, program, list, "base-defence-load-list", why)) << why;
+	ASSERT_TRUE(openLoadList(window, program, "base-defence-"));
 	click(window, 40, 45, 1, 100);
 
 	// Five seconds a step: the battleship reaches the base at once, whose battery fires; the

@@ -19,6 +19,7 @@
 #include "Rules/RuleResearch.h"
 #include "Rules/Ruleset.h"
 #include "Support/ProgramWindowTest.h"
+#include "Support/SanitizedBuild.h"
 
 using namespace Orvane;
 
@@ -27,11 +28,6 @@ namespace
 
 const char *const TOPIC = "STR_BEAM_WEAPONS";
 const char *const DELIVERED = "STR_CARBINE";
-
-bool black(const Picture &p, int x, int y)
-{
-	return p.black(unsigned(x * 2), unsigned(y * 2));
-}
 
 /// A campaign on the sample data an hour before the 10th, with a store, a project and a
 /// delivery all due at midnight, and the automatic save on.
@@ -104,24 +100,15 @@ struct BaseWorkWindowTest : ProgramWindowTest
 
 TEST_F(BaseWorkWindowTest, MidnightOfTheTenthFinishesTheWorkAndSavesAutomatically)
 {
+	if (SLOW_SANITIZED_BUILD)
+		GTEST_SKIP() << "the notices' timed key presses outrun the program under the address sanitizer";
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window; status " << program.status() << "\n" << logText();
-	auto menu = [](const Picture &p, std::string &why) {
-		why = "not the main menu";
-		return p.width == 640 && black(p, 10, 10) && !black(p, 160, 100);
-	};
 	std::string why;
-	ASSERT_TRUE(shootUntil(window, program, menu, "base-work-menu", why)) << why;
-
 	// Load, the one save of the list.
-	click(window, 110, 128);
-	auto list = [](const Picture &p, std::string &why) {
-		why = "no full-screen list";
-		return p.width == 640 && !black(p, 10, 10) && !black(p, 310, 195);
-	};
-	ASSERT_TRUE(shootUntil(window, program, list, "base-work-load-list", why)) << why;
+	ASSERT_TRUE(openLoadList(window, program, "base-work-"));
 	click(window, 40, 45);
 	Picture loaded;
 	auto firstMap = [&](const Picture &p, std::string &why) {

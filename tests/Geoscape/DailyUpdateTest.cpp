@@ -31,7 +31,7 @@ struct Daily : BaseWork
 		alienBase->setId(static_cast<int>(campaign->getAlienBases()->size()) + 1);
 		alienBase->setLongitude(degrees(lon));
 		alienBase->setLatitude(degrees(lat));
-		alienBase->setRace("STR_SECTOID");
+		alienBase->setRace("STR_PALID");
 		campaign->getAlienBases()->push_back(alienBase);
 		return alienBase;
 	}
@@ -239,7 +239,7 @@ TEST_F(Daily, AlienBasesScoreDailyAndOrderSuppliesForTheirRegion)
 	const AlienMission *supply = missions[0];
 	EXPECT_EQ(supply->getRules()->getType(), "STR_ALIEN_SUPPLY");
 	EXPECT_EQ(supply->getRegion(), "NORTH");
-	EXPECT_EQ(supply->getRace(), "STR_SECTOID");
+	EXPECT_EQ(supply->getRace(), "STR_PALID");
 	EXPECT_EQ(supply->getAlienBase(), north);
 	EXPECT_EQ(supply->getNextWave(), 0u);
 	EXPECT_EQ(supply->getLiveUfos(), 0u);

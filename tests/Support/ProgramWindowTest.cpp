@@ -228,22 +228,32 @@ void ProgramWindowTest::writeFixtureBattle(const std::function<void(Battlefield 
 	fixture.writeSave(user, "Fixture.sav");
 }
 
-bool ProgramWindowTest::openFirstSave(XClient::WindowId window, Program &program, const std::string &keepAs,
-	Picture *screen)
+bool ProgramWindowTest::openLoadList(XClient::WindowId window, Program &program, const std::string &prefix,
+	Picture *list)
 {
 	// The main menu: a pop-up in the middle of a black screen.
 	auto isMainMenu = [](const Picture &p) {
 		return p.width == 640 && showsBlack(p, 10, 10) && showsBlack(p, 310, 195) && !showsBlack(p, 160, 100)
 			&& showsBlack(p, 160, 12);
 	};
-	if (!shootUntil(window, program, isMainMenu, "main-menu"))
+	if (!shootUntil(window, program, isMainMenu, prefix + "main-menu"))
 		return false;
 	click(window, 110, 128);
-	Picture list;
-	if (!shootUntil(window, program, [](const Picture &p) { return p.width == 640 && !showsBlack(p, 10, 10); },
-			"load-list", &list))
+	if (!shootUntil(window, program,
+			[](const Picture &p) { return p.width == 640 && !showsBlack(p, 10, 10) && !showsBlack(p, 310, 195); },
+			prefix + "load-list", list))
 		return false;
+	// The list takes clicks once its first frame is up.
 	sleepFor(300);
+	return true;
+}
+
+bool ProgramWindowTest::openFirstSave(XClient::WindowId window, Program &program, const std::string &keepAs,
+	Picture *screen)
+{
+	Picture list;
+	if (!openLoadList(window, program, "", &list))
+		return false;
 	click(window, 40, 45);
 	// The battle screen: the list gone, the map and the panel drawn.
 	return shootUntil(window, program,

@@ -86,6 +86,9 @@ public:
 	/// The battle fixture's standard battle, with what the test changes in it, saved in the
 	/// user folder as "Fixture.sav" (the data folder holds the sample data).
 	void writeFixtureBattle(const std::function<void(Battlefield &)> &change = {});
+	/// From the main menu to the full-screen list of saves, their screenshots kept under the
+	/// prefix; false when either never showed.
+	bool openLoadList(XClient::WindowId window, Program &program, const std::string &prefix, Picture *list = nullptr);
 	/// From the main menu by Load to the list and its first save's battle screen, their
 	/// screenshots kept as "main-menu", "load-list" and under the name; false when one never
 	/// came. The battle screen's picture goes to `screen`.

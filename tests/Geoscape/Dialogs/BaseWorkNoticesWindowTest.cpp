@@ -90,15 +90,8 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window; status " << program.status();
 	std::string why;
-	ASSERT_TRUE(mainMenu(window, program, "base-news-menu", why)) << why;
-
 	// Load, the one save of the list.
-	click(window, 110, 128);
-	auto list = [](const Picture &p, std::string &why) {
-		why = "no full-screen list";
-		return p.width == 640 && !p.black(20, 20) && !p.black(620, 390);
-	};
-	ASSERT_TRUE(shootUntil(window, program, list, "base-news-load-list", why)) << why;
+	ASSERT_TRUE(openLoadList(window, program, "base-news-"));
 	click(window, 40, 45);
 	Picture loaded;
 	auto firstMap = [&](const Picture &p, std::string &why) {
