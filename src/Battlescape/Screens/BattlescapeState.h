@@ -235,8 +235,6 @@ private:
 	bool _dragBeyondTolerance = false;
 	Uint32 _dragStartTime = 0;
 	std::string _currentTooltip;
-	/// The turn screen is open; its close tallies the units.
-	bool _turnScreenOpen = false;
 	bool _battleOver = false;
 	/// A pop-up of the battle's is open, or closed without this screen's init having run yet
 	/// (the game ticks the screen below once before its init): the controller waits.
