@@ -1,7 +1,6 @@
 #include "NextTurnState.h"
 #include <algorithm>
 #include "Battlescape/Battlefield.h"
-#include "Battlescape/BattleScreen.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "BattlescapeMessage.h"
 #include "BattlescapeState.h"
@@ -29,15 +28,13 @@ constexpr int TITLE_Y = 68, TURN_Y = 92, SIDE_Y = 108, MESSAGE_Y = 132;
 
 }
 
-NextTurnState::NextTurnState(Battlefield *battle, BattleScreen *screen)
+NextTurnState::NextTurnState(Battlefield *battle, BattlescapeState *screen)
 	: State(true), _battle(battle), _screen(screen)
 {
 	const int W = Options::baseXResolution, H = Options::baseYResolution;
 	const int dx = (W - 320) / 2;
 	// The box stands where the map view centres its messages, above the panel.
-	int y0 = 0;
-	if (auto *battleScreen = dynamic_cast<BattlescapeState *>(screen))
-		y0 = battleScreen->getMap()->getMessage()->getY();
+	const int y0 = _screen->getMap()->getMessage()->getY();
 
 	_bg = new Surface(W, H, 0, 0);
 	_window = new Window(this, 320, 200, 0, 0, POPUP_NONE);
@@ -151,8 +148,7 @@ void NextTurnState::close()
 		_screen->finishBattle(false, livePlayer);
 		return;
 	}
-	if (auto *battleScreen = dynamic_cast<BattlescapeState *>(_screen))
-		battleScreen->onCenterUnit(nullptr);
+	_screen->onCenterUnit(nullptr);
 
 	if (_battle->getSide() != Battlefield::SIDE_PLAYER || !isAutosaveTurn(_battle->getTurn(), Options::autosaveFrequency))
 		return;

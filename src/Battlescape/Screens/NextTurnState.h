@@ -5,7 +5,7 @@ namespace Orvane
 {
 
 class Battlefield;
-class BattleScreen;
+class BattlescapeState;
 class Surface;
 class Text;
 class Timer;
@@ -21,7 +21,7 @@ public:
 	static constexpr int SKIP_INTERVAL = 500;
 
 	/// Neither the battle nor its screen is owned.
-	NextTurnState(Battlefield *battle, BattleScreen *screen);
+	NextTurnState(Battlefield *battle, BattlescapeState *screen);
 	~NextTurnState() override;
 
 	void handle(InputEvent *action) override;
@@ -43,7 +43,7 @@ public:
 
 private:
 	Battlefield *_battle;
-	BattleScreen *_screen;
+	BattlescapeState *_screen;
 	Surface *_bg;
 	Window *_window;
 	Text *_txtTitle, *_txtTurn, *_txtSide, *_txtMessage;
