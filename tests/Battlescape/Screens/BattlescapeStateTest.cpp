@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <lodepng.h>
+#include <yaml-cpp/yaml.h>
 #include <functional>
 #include <algorithm>
 #include "Battlescape/BattleState.h"
@@ -28,6 +29,7 @@
 #include "Resources/ResourcePackFixture.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/RuleItem.h"
+#include "Rules/RuleUnit.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Bar.h"
 #include "Support/TempDir.h"
@@ -61,7 +63,8 @@ struct BattlescapeStateTest : FrontEndTest
 {
 	Battlefield *battle = nullptr;
 
-	void load(const std::string &folder, int reserveKind = 0)
+	void load(const std::string &folder, int reserveKind = 0,
+		const std::function<void(Fixtures::BattleFixture &)> &build = nullptr)
 	{
 		Options::dataFolder = folder;
 		Options::audioMuted = true;
@@ -71,7 +74,10 @@ struct BattlescapeStateTest : FrontEndTest
 		game->switchLanguage("en-US");
 		{
 			Fixtures::BattleFixture fixture(folder);
-			fixture.standard().setTUReserved(reserveKind);
+			if (build)
+				build(fixture);
+			else
+				fixture.standard().setTUReserved(reserveKind);
 			fixture.writeSave(user.path(), "Battle.sav");
 		}
 		std::vector<uint16_t> &shapes = game->getResourcePack()->getVoxelData();
@@ -793,6 +799,15 @@ TEST_F(BattlescapeStateTest, TheUnitPanelShowsTheSelectedUnitsReadOutsAndHands)
 	sidearm->setAmmoItem(nullptr);
 	screen->refreshUnitPanel();
 	EXPECT_FALSE(screen->getAmmoNumber(true)->getVisible());
+	// A firearm with a clip of its own, empty, shows 0.
+	RuleItem ownClip("STR_TEST_OWN_CLIP");
+	ownClip.load(YAML::Load("{type: STR_TEST_OWN_CLIP, battleType: 1, clipSize: 5}"), 0, 0);
+	const RuleItem *sidearmRule = sidearm->getRules();
+	sidearm->setRules(&ownClip);
+	screen->refreshUnitPanel();
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), 0u);
+	sidearm->setRules(sidearmRule);
 
 	// A grenade in the hand shows no number.
 	CombatItem *grenade = itemOf(battle, flyer, "STR_FRAG_GRENADE");
@@ -848,5 +863,68 @@ TEST_F(BattlescapeStateTest, TheEnemyButtonsPulseOnAcrossBattleScreens)
 		InteractiveSurface *button = screen->getVisibleEnemyButton(0);
 		EXPECT_EQ(button->getPixel(0, 0), 15);
 		EXPECT_EQ(button->getPixel(1, 1), cycle[at]) << call;
+	}
+}
+
+TEST_F(BattlescapeStateTest, TwelveSeenEnemiesGiveTenButtonsStackedUpFromAboveThePanel)
+{
+	game->setCampaign(nullptr);
+	ASSERT_NO_FATAL_FAILURE(load(sampleFolder(), 0, [](Fixtures::BattleFixture &fixture) {
+		Fixtures::BattleFixture::AsciiMap map;
+		map.levels = {std::vector<std::string>(12, std::string(12, '.'))};
+		map.units.push_back({"SOLDIER", Position(1, 5, 0), 0, 2});
+		for (int n = 0; n < 12; ++n)
+			map.units.push_back({"STR_PALID_SOLDIER", Position(6 + n % 3, 3 + n / 3, 0), 1, 6});
+		fixture.fromAscii(map);
+	}));
+	CombatUnit *soldier = battle->getUnits()[0];
+	battle->setSelectedUnit(soldier);
+	auto *screen = show();
+	ASSERT_TRUE(screen->canCommandUnit());
+	ASSERT_EQ(soldier->getVisibleUnits().size(), 12u);
+	Surface picture(320, 200);
+	picture.setPalette(screen->getPalette());
+	const int pulse = BattlescapeState::getPulseColor();
+	screen->blinkVisibleEnemies();
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+	{
+		EXPECT_TRUE(screen->getVisibleEnemyButton(n)->getVisible()) << n;
+		EXPECT_EQ(screen->getVisibleEnemy(n), soldier->getVisibleUnits()[size_t(n)]);
+		screen->getVisibleEnemyButton(n)->blit(&picture);
+	}
+	// Pixel probes: the first button's frame at Py - 16, each next one 13 rows higher, filled
+	// with the pulse; nothing above the tenth.
+	const int panelY = screen->getPanel()->getY();
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+	{
+		EXPECT_EQ(picture.getPixel(300, panelY - 16 - 13 * n), 15) << n;
+		EXPECT_EQ(picture.getPixel(301, panelY - 15 - 13 * n), pulse) << n;
+	}
+	EXPECT_EQ(picture.getPixel(300, panelY - 16 - 13 * 10 + 11), 0);
+}
+
+TEST_F(BattlescapeStateTest, OnlyAControlledAlienWithPsiSkillGetsThePsiButton)
+{
+	auto *screen = show();
+	const struct
+	{
+		int originalFaction, psiSkill;
+		bool shown;
+	} cases[] = {{CombatUnit::FACTION_HOSTILE, 0, false}, {CombatUnit::FACTION_HOSTILE, 1, true},
+		{CombatUnit::FACTION_PLAYER, 80, false}};
+	for (const auto &c : cases)
+	{
+		RuleUnit rule("STR_TEST_PSIONIC");
+		rule.load(YAML::Load("{type: STR_TEST_PSIONIC, armor: STR_PALID_ARMOR, stats: {tu: 50, stamina: 60, health: 30, "
+			"psiSkill: " + std::to_string(c.psiSkill) + "}}"), 0);
+		CombatUnit unit(&rule, c.originalFaction, 999, game->getRuleset()->getArmor("STR_PALID_ARMOR"), 0);
+		unit.setFaction(CombatUnit::FACTION_PLAYER);
+		unit.setPosition(Position(1, 1, 0));
+		battle->setSelectedUnit(&unit);
+		screen->refreshUnitPanel();
+		EXPECT_EQ(screen->getPsiButton()->getVisible(), c.shown) << c.psiSkill;
+		battle->setSelectedUnit(battle->getUnits()[0]);
+		screen->refreshUnitPanel();
+		EXPECT_FALSE(screen->getPsiButton()->getVisible());
 	}
 }
