@@ -44,6 +44,9 @@ InfoboxOKState::InfoboxOKState(const std::wstring &message) : State(false)
 
 	_btnOk->setColor(15);
 	_btnOk->setHighContrast(true);
+	// The caption keeps the small font's plain shades: tripled, its lower rows would take
+	// the face's own colour and vanish.
+	_btnOk->getTextWidget()->setHighContrast(false);
 	_btnOk->setText(game->getLanguage()->lookup("STR_OK"));
 	_btnOk->setClickHandler(InputHandler(&InfoboxOKState::btnOkClick), SDL_BUTTON_LEFT);
 	_btnOk->setKeyPressHandler(InputHandler(&InfoboxOKState::btnOkClick), Options::keyOk);
