@@ -10,6 +10,7 @@
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/Camera.h"
 #include "Battlescape/Screens/Map.h"
+#include "Battlescape/Screens/NextTurnState.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/ListLoadState.h"
@@ -18,6 +19,7 @@
 #include "FrontEnd/SaveGameState.h"
 #include "Rules/MapData.h"
 #include "Rules/MapDataSet.h"
+#include "Widgets/Text.h"
 #include "Widgets/TextList.h"
 
 using namespace Orvane;
@@ -211,9 +213,13 @@ TEST_F(BattleLoadTest, TheBattleScreenPlaysTheTurnsThroughItsPopUps)
 	ASSERT_EQ(grenade->getFuseTimer(), 3);
 
 	key(*screen, Options::keyBattleEndTurn);
-	EXPECT_EQ(errorShown(), L"Turn 1\nSide: Aliens");
+	const auto turnShown = [this] {
+		auto *turn = topAs<NextTurnState>();
+		return turn != nullptr ? turn->getTurn()->getText() + L" " + turn->getSide()->getText() : std::wstring();
+	};
+	EXPECT_EQ(turnShown(), L"Turn 1 Side: Aliens");
 	// The game ticks the screen below once before its init.
-	game->popState();
+	key(*top(), SDLK_SPACE);
 	screen->tick();
 	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_HOSTILE);
 	screen->init();
@@ -223,8 +229,10 @@ TEST_F(BattleLoadTest, TheBattleScreenPlaysTheTurnsThroughItsPopUps)
 		screen->tick();
 		now() += 20;
 	}
-	EXPECT_EQ(errorShown(), L"Turn 2\nSide: Keru");
-	game->popState();
+	EXPECT_EQ(turnShown(), L"Turn 2 Side: Keru");
+	// Closed: back on the selected soldier; turn 2 is no turn for the automatic save.
+	key(*top(), SDLK_SPACE);
+	EXPECT_EQ(top(), screen);
 	screen->init();
 	EXPECT_EQ(battle()->getTurn(), 2);
 	EXPECT_EQ(battle()->getSide(), Battlefield::SIDE_PLAYER);
@@ -266,9 +274,9 @@ TEST_F(BattleLoadTest, ABattleWithoutAliensEndsWhenTheTurnScreenCloses)
 		for (int n = 0; n < 20 && screen->getBattleGame()->isBusy(); ++n)
 			screen->onStateTimer();
 		key(*screen, Options::keyBattleEndTurn);
-		ASSERT_NE(topAs<ErrorMessageState>(), nullptr);
-		game->popState();
-		screen->tick();
+		ASSERT_NE(topAs<NextTurnState>(), nullptr);
+		// Its close ends the battle, which goes once the screen below is back.
+		key(*top(), SDLK_SPACE);
 		screen->init();
 		screen->tick();
 		if (quick)

@@ -91,12 +91,11 @@ struct BattleTurnWindowTest : ProgramWindowTest
 		}
 		return true;
 	}
-	/// A pop-up over the battle screen: it hides the panel's buttons, which keep still while
-	/// the map above them moves, but not the left hand's box.
-	static bool popUpOver(const Picture &p, const Picture &screen)
+	/// The turn screen over the battle screen: it covers the whole display, the panel's
+	/// buttons and its left edge too, which keep still while the map above them moves.
+	static bool turnScreenOver(const Picture &p, const Picture &screen)
 	{
-		return p.width == 640 && same(p, screen, 5, 195)
-			&& (!same(p, screen, 100, 150) || !same(p, screen, 150, 165) || !same(p, screen, 250, 160));
+		return p.width == 640 && !same(p, screen, 5, 195) && !same(p, screen, 100, 150) && !same(p, screen, 250, 160);
 	}
 	/// Whether the pictures differ anywhere inside the pop-up's window.
 	static bool windowDiffers(const Picture &a, const Picture &b)
@@ -149,13 +148,13 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	XClient::WindowId window = openBattle(program, screen);
 	ASSERT_NE(window, 0u) << "the battle did not open";
 
-	// The end of the player's turn: the pop-up of the aliens' turn over the battle screen.
+	// The end of the player's turn: the aliens' turn screen over the battle screen. The
+	// screenshot key is a key like any other: the turn screen it shows closes.
 	press(window, XK_BackSpace);
 	Picture hostileTurn;
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p) { return p.width == 640 && popUpOver(p, screen); },
+	ASSERT_TRUE(shootUntil(window, program, [&](const Picture &p) { return turnScreenOver(p, screen); },
 		"hostile-turn", &hostileTurn));
-	// Closed: the aliens and the civilians play, then the pop-up of turn 2. Their moves redraw
+	// The aliens and the civilians play, then the turn screen of turn 2. Their moves redraw
 	// the screen for as long as they take, so the pop-ups are closed and the quick save asked
 	// for until turn 2's comes.
 	std::string quick;
@@ -191,7 +190,7 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
 }
 
-TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOutcome)
+TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughTheTurnScreenToTheOutcome)
 {
 	if (SLOW_SANITIZED_BUILD)
 		GTEST_SKIP() << "the aliens' turn outlasts the waits under the address sanitizer";
@@ -210,12 +209,13 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughThePopUpToTheOu
 		press(window, XK_BackSpace);
 		turnScreen = shootUntil(window, program,
 			[&](const Picture &p, std::string &) {
-				return p.width == 640 && popUpOver(p, screen);
+				// A screenshot's key that comes before the screen is first drawn closes it unseen.
+				return turnScreenOver(p, screen) || isMainMenu(p);
 			},
 			"won-turn-screen", why, 2000);
 	}
+	// The screenshot's key closed it.
 	ASSERT_TRUE(turnScreen) << why;
-	press(window, XK_Return);
 	// A save of the fixture is a throw-away campaign: the outcome leads to the main menu.
 	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "won-main-menu"));
 	const std::string log = readLog();

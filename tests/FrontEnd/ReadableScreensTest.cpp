@@ -8,6 +8,9 @@
 #include "Engine/Screen.h"
 #include "FrontEnd/AbandonGameState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
+#include "Battlescape/Screens/InfoboxOKState.h"
+#include "Battlescape/Screens/InfoboxState.h"
+#include "Battlescape/Screens/NextTurnState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
@@ -891,6 +894,12 @@ const ScreenCase screens[] = {
 		 campaign->getBattle()->loadMapResources(*f.game->getRuleset(), f.game->getResourcePack());
 		 f.show(new BattlescapeState());
 	 }},
+	{"NextTurn", [](ReadableScreens &f) {
+		 f.onBattle();
+		 f.show(new NextTurnState(f.game->getCampaign()->getBattle(), f.show(new BattlescapeState())));
+	 }},
+	{"Infobox", [](ReadableScreens &f) { f.onBattle(); f.show(new BattlescapeState()); f.show(new InfoboxState(L"Private Ayla Moreno has gone berserk")); }},
+	{"InfoboxOK", [](ReadableScreens &f) { f.onBattle(); f.show(new BattlescapeState()); f.show(new InfoboxOKState(L"Corporal Daniel Okafor has died from a fatal wound")); }},
 	{"Inventory", [](ReadableScreens &f) {
 		 Options::showMoreStatsInInventoryView = true;
 		 f.onBattle();

@@ -22,12 +22,16 @@
 #include "Engine/TranslatedText.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/MainMenuState.h"
+#include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/OriginStyle.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
 #include "Geoscape/Dialogs/DefeatState.h"
 #include "Geoscape/Dialogs/VictoryState.h"
+#include "InfoboxOKState.h"
+#include "InfoboxState.h"
 #include "InventoryState.h"
+#include "NextTurnState.h"
 #include "Map.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleAlienDeployment.h"
@@ -60,7 +64,6 @@ constexpr int ICONS_TOP = 144, RESERVE_PICTURE_X = 48, RESERVE_PICTURE_Y = 176;
 const char *const ENEMY_TOOLTIPS[BattlescapeState::VISIBLE_ENEMIES] = {"STR_CENTER_ON_ENEMY_1", "STR_CENTER_ON_ENEMY_2",
 	"STR_CENTER_ON_ENEMY_3", "STR_CENTER_ON_ENEMY_4", "STR_CENTER_ON_ENEMY_5", "STR_CENTER_ON_ENEMY_6",
 	"STR_CENTER_ON_ENEMY_7", "STR_CENTER_ON_ENEMY_8", "STR_CENTER_ON_ENEMY_9", "STR_CENTER_ON_ENEMY_10"};
-const char *const SIDE_KEYS[] = {"STR_FACTION_PLAYER", "STR_FACTION_HOSTILE", "STR_FACTION_NEUTRAL"};
 
 }
 
@@ -338,21 +341,6 @@ void BattlescapeState::init()
 	_map->invalidate();
 	_map->draw();
 
-	if (_turnScreenOpen && _battleGame != nullptr)
-	{
-		// The turn screen has closed: what the last turn left behind can go, and a side
-		// without units has lost.
-		_turnScreenOpen = false;
-		_battleGame->deleteFinishedStates();
-		int liveHostile = 0, livePlayer = 0;
-		_battleGame->countLiveUnits(liveHostile, livePlayer, false);
-		if (liveHostile == 0 || livePlayer == 0)
-		{
-			// The screen is off the stack now, and its battle may be gone.
-			finishBattle(false, livePlayer);
-			return;
-		}
-	}
 	if (_battle->getSide() == Battlefield::SIDE_PLAYER && _battle->getTurn() > 1)
 		_battleGame->clearPlayerPanicDone();
 	refreshUnitPanel();
@@ -430,6 +418,7 @@ void BattlescapeState::queuePopup(State *screen)
 void BattlescapeState::onAnimationTimer()
 {
 	_map->animate(!_battleGame->isBusy());
+	blinkVisibleEnemies();
 }
 
 void BattlescapeState::onStateTimer()
@@ -700,23 +689,20 @@ void BattlescapeState::showWarning(const std::string &key)
 
 void BattlescapeState::showNextTurn()
 {
-	// Until the turn screen exists: a plain pop-up naming the turn and the side.
-	_turnScreenOpen = true;
-	const int side = std::clamp(_battle->getSide(), 0, 2);
-	const Language *language = game->getLanguage();
-	showInfobox(language->lookup("STR_TURN").withArg(_battle->getTurn()).text() + L"\n"
-		+ language->lookup("STR_SIDE_IN_PLAY").withArg(language->lookup(SIDE_KEYS[side]).text()).text());
+	_popUpOpen = true;
+	game->pushState(new NextTurnState(_battle, this));
 }
 
 void BattlescapeState::showInfobox(const std::wstring &text)
 {
 	_popUpOpen = true;
-	OriginStyle::pushError(ScreenOrigin::Battle, text, _palette);
+	game->pushState(new InfoboxState(text));
 }
 
 void BattlescapeState::showInfoboxOK(const std::wstring &text)
 {
-	showInfobox(text);
+	_popUpOpen = true;
+	game->pushState(new InfoboxOKState(text));
 }
 
 void BattlescapeState::finishBattle(bool aborted, int exitCount)

@@ -115,6 +115,9 @@ public:
 	void openItemActions(CombatItem *item);
 	/// The enemy in a visible-enemy slot (none for an empty slot).
 	void setVisibleEnemy(int n, CombatUnit *unit);
+	/// Pulses the visible-enemy buttons one step.
+	void blinkVisibleEnemies();
+	static int getPulseColor() { return _pulseColor; }
 	void onAnimationTimer();
 	void onStateTimer();
 
@@ -122,7 +125,8 @@ public:
 	BattlescapeGame *getBattleGame() override { return _battleGame; }
 	void setStateInterval(unsigned interval) override;
 	unsigned getStateInterval() const;
-	void refreshUnitPanel() override {}
+	/// Redraws the selected unit's read-outs, hands and visible-enemy buttons.
+	void refreshUnitPanel() override;
 	void showWarning(const std::string &key) override;
 	/// Removes the screens above this one and goes on to the mission's next stage with a new
 	/// briefing, or ends the battle: the debriefing, or a final mission's victory or defeat.
@@ -182,6 +186,14 @@ public:
 	WarningMessage *getWarning() const { return _warning; }
 	Text *getDebugLine() const { return _txtDebug; }
 	Text *getTooltipLine() const { return _txtTooltip; }
+	Surface *getRankBadge() const { return _rank; }
+	Text *getUnitName() const { return _txtName; }
+	Bar *getTimeUnitBar() const { return _barTimeUnits; }
+	Bar *getHealthBar() const { return _barHealth; }
+	NumberText *getTimeUnitNumber() const { return _numTimeUnits; }
+	InteractiveSurface *getHandButton(bool right) const { return right ? _btnRightHandItem : _btnLeftHandItem; }
+	NumberText *getAmmoNumber(bool right) const { return right ? _numAmmoRight : _numAmmoLeft; }
+	CombatUnit *getVisibleEnemy(int n) const { return _visibleUnit[size_t(n)]; }
 	bool isFirstInit() const { return _firstInit; }
 	bool isMouseScrolling() const { return _isMouseScrolling; }
 
@@ -234,8 +246,6 @@ private:
 	bool _dragBeyondTolerance = false;
 	Uint32 _dragStartTime = 0;
 	std::string _currentTooltip;
-	/// The turn screen is open; its close tallies the units.
-	bool _turnScreenOpen = false;
 	/// finishBattle was called; what it was called with; the controller is at work.
 	bool _battleOver = false, _endPending = false, _inControllerStep = false;
 	bool _endAborted = false;
@@ -246,6 +256,8 @@ private:
 
 	/// One flag for the whole program: a pop-up has just been pushed.
 	static bool _afterPopup;
+	/// The visible-enemy pulse, kept for the whole program.
+	static int _pulseColor, _pulseStep;
 
 	/// The map view's, panel buttons' and keys' handlers.
 	void registerInput();

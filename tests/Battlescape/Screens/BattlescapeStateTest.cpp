@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <lodepng.h>
+#include <yaml-cpp/yaml.h>
 #include <functional>
+#include <algorithm>
 #include "Battlescape/BattleState.h"
+#include "Battlescape/CombatItem.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/MapTile.h"
@@ -25,7 +28,10 @@
 #include "Resources/KeruResourcePack.h"
 #include "Resources/ResourcePackFixture.h"
 #include "Rules/MapDataSet.h"
+#include "Rules/RuleItem.h"
+#include "Rules/RuleUnit.h"
 #include "Rules/Ruleset.h"
+#include "Widgets/Bar.h"
 #include "Support/TempDir.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/NumberText.h"
@@ -57,7 +63,8 @@ struct BattlescapeStateTest : FrontEndTest
 {
 	Battlefield *battle = nullptr;
 
-	void load(const std::string &folder, int reserveKind = 0)
+	void load(const std::string &folder, int reserveKind = 0,
+		const std::function<void(Fixtures::BattleFixture &)> &build = nullptr)
 	{
 		Options::dataFolder = folder;
 		Options::audioMuted = true;
@@ -67,7 +74,10 @@ struct BattlescapeStateTest : FrontEndTest
 		game->switchLanguage("en-US");
 		{
 			Fixtures::BattleFixture fixture(folder);
-			fixture.standard().setTUReserved(reserveKind);
+			if (build)
+				build(fixture);
+			else
+				fixture.standard().setTUReserved(reserveKind);
 			fixture.writeSave(user.path(), "Battle.sav");
 		}
 		std::vector<uint16_t> &shapes = game->getResourcePack()->getVoxelData();
@@ -723,4 +733,198 @@ TEST_F(BattlescapeInputTest, TheExposureMapMarksUnitsAndLeavesUnseenCellsBlack)
 			{
 				EXPECT_GE(colourCount(x, y, {0, 0, 0}), 62) << x << "," << y;
 			}
+}
+
+namespace
+{
+
+CombatItem *itemOf(Battlefield *battle, CombatUnit *owner, const std::string &type)
+{
+	for (CombatItem *item : battle->getItems())
+		if (item->getOwner() == owner && item->getRules()->getType() == type)
+			return item;
+	return nullptr;
+}
+
+}
+
+TEST_F(BattlescapeStateTest, TheUnitPanelShowsTheSelectedUnitsReadOutsAndHands)
+{
+	CombatUnit *wounded = battle->getUnits()[0];
+	CombatUnit *flyer = battle->getUnits()[1];
+	battle->setSelectedUnit(wounded);
+	auto *screen = show();
+	ASSERT_TRUE(screen->canCommandUnit());
+	EXPECT_EQ(screen->getUnitName()->getText(), wounded->getName(game->getLanguage(), false));
+	EXPECT_EQ(screen->getTimeUnitNumber()->getValue(), unsigned(wounded->getTU()));
+	EXPECT_EQ(screen->getTimeUnitBar()->getValue(), wounded->getTU());
+
+	// Pixel probes: the bar in colour 64 as long as the time units, and a badge drawn.
+	screen->getTimeUnitBar()->setValue(30);
+	screen->getTimeUnitBar()->setMax(100);
+	Surface picture(320, 200);
+	picture.setPalette(screen->getTimeUnitBar()->getSurface()->format->palette->colors);
+	screen->getTimeUnitBar()->blit(&picture);
+	screen->getRankBadge()->blit(&picture);
+	const int barX = screen->getTimeUnitBar()->getX(), barY = screen->getTimeUnitBar()->getY() + 1;
+	EXPECT_EQ(picture.getPixel(barX + 29, barY), 64);
+	EXPECT_NE(picture.getPixel(barX + 31, barY), 64);
+	int badge = 0;
+	for (int y = 0; y < 23; ++y)
+		for (int x = 0; x < 26; ++x)
+			badge += picture.getPixel(screen->getRankBadge()->getX() + x, screen->getRankBadge()->getY() + y) != 0;
+	EXPECT_GT(badge, 0);
+
+	// A stunned unit below 0 health: the bar draws 0 and carries the stun.
+	wounded->setHealth(-3);
+	wounded->setStunlevel(12);
+	screen->refreshUnitPanel();
+	EXPECT_EQ(screen->getHealthBar()->getValue(), 0);
+	EXPECT_EQ(screen->getHealthBar()->getValue2(), 12);
+
+	// The sidearm's rounds and an unlimited clip; an empty hand and an unloaded sidearm (its
+	// rounds come from magazines) show no number.
+	CombatItem *sidearm = itemOf(battle, wounded, "STR_SIDEARM");
+	ASSERT_NE(sidearm, nullptr);
+	CombatItem *mag = sidearm->getAmmoItem();
+	ASSERT_NE(mag, nullptr);
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), unsigned(mag->getAmmoQuantity()));
+	EXPECT_FALSE(screen->getAmmoNumber(false)->getVisible());
+	const RuleItem *magRule = mag->getRules();
+	mag->setRules(game->getRuleset()->getItem("SENTRY_DRONE_WEAPON"));
+	screen->refreshUnitPanel();
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), 255u);
+	mag->setRules(magRule);
+	sidearm->setAmmoItem(nullptr);
+	screen->refreshUnitPanel();
+	EXPECT_FALSE(screen->getAmmoNumber(true)->getVisible());
+	// A firearm with a clip of its own, empty, shows 0.
+	RuleItem ownClip("STR_TEST_OWN_CLIP");
+	ownClip.load(YAML::Load("{type: STR_TEST_OWN_CLIP, battleType: 1, clipSize: 5}"), 0, 0);
+	const RuleItem *sidearmRule = sidearm->getRules();
+	sidearm->setRules(&ownClip);
+	screen->refreshUnitPanel();
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+	EXPECT_EQ(screen->getAmmoNumber(true)->getValue(), 0u);
+	sidearm->setRules(sidearmRule);
+
+	// A grenade in the hand shows no number.
+	CombatItem *grenade = itemOf(battle, flyer, "STR_FRAG_GRENADE");
+	ASSERT_NE(grenade, nullptr);
+	CombatItem *tube = itemOf(battle, flyer, "STR_ROCKET_TUBE");
+	tube->setSlot(game->getRuleset()->getInventory("STR_BACK_PACK"));
+	tube->setSlotX(5);
+	grenade->setSlot(game->getRuleset()->getInventory("STR_LEFT_HAND"));
+	grenade->setSlotX(0);
+	grenade->setSlotY(0);
+	battle->setSelectedUnit(flyer);
+	screen->refreshUnitPanel();
+	EXPECT_EQ(flyer->getItem("STR_LEFT_HAND"), grenade);
+	EXPECT_FALSE(screen->getAmmoNumber(false)->getVisible());
+	EXPECT_TRUE(screen->getAmmoNumber(true)->getVisible());
+
+	// The aliens' turn: nothing of the panel shows.
+	battle->setSide(1);
+	screen->refreshUnitPanel();
+	EXPECT_FALSE(screen->canCommandUnit());
+	EXPECT_TRUE(screen->getUnitName()->getText().empty());
+	EXPECT_FALSE(screen->getTimeUnitBar()->getVisible());
+	EXPECT_FALSE(screen->getHandButton(true)->getVisible());
+	EXPECT_FALSE(screen->getAmmoNumber(true)->getVisible());
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+		EXPECT_FALSE(screen->getVisibleEnemyButton(n)->getVisible());
+}
+
+TEST_F(BattlescapeStateTest, TheEnemyButtonsPulseOnAcrossBattleScreens)
+{
+	// Colours 32 up to 44, then down by two to 34: 18 calls a cycle.
+	std::vector<int> cycle;
+	for (int c = 32; c <= 44; ++c)
+		cycle.push_back(c);
+	for (int c = 42; c >= 34; c -= 2)
+		cycle.push_back(c);
+	ASSERT_EQ(cycle.size(), 18u);
+	auto *screen = show();
+	screen->setVisibleEnemy(0, battle->getUnits()[0]);
+	const auto start = std::find(cycle.begin(), cycle.end(), BattlescapeState::getPulseColor());
+	ASSERT_NE(start, cycle.end());
+	size_t at = size_t(start - cycle.begin());
+	for (int call = 0; call < 40; ++call, at = (at + 1) % cycle.size())
+	{
+		if (call == 20)
+		{
+			// A new battle screen keeps the pulse where it was.
+			game->popState();
+			screen = show();
+			screen->setVisibleEnemy(0, battle->getUnits()[0]);
+		}
+		screen->blinkVisibleEnemies();
+		InteractiveSurface *button = screen->getVisibleEnemyButton(0);
+		EXPECT_EQ(button->getPixel(0, 0), 15);
+		EXPECT_EQ(button->getPixel(1, 1), cycle[at]) << call;
+	}
+}
+
+TEST_F(BattlescapeStateTest, TwelveSeenEnemiesGiveTenButtonsStackedUpFromAboveThePanel)
+{
+	game->setCampaign(nullptr);
+	ASSERT_NO_FATAL_FAILURE(load(sampleFolder(), 0, [](Fixtures::BattleFixture &fixture) {
+		Fixtures::BattleFixture::AsciiMap map;
+		map.levels = {std::vector<std::string>(12, std::string(12, '.'))};
+		map.units.push_back({"SOLDIER", Position(1, 5, 0), 0, 2});
+		for (int n = 0; n < 12; ++n)
+			map.units.push_back({"STR_PALID_SOLDIER", Position(6 + n % 3, 3 + n / 3, 0), 1, 6});
+		fixture.fromAscii(map);
+	}));
+	CombatUnit *soldier = battle->getUnits()[0];
+	battle->setSelectedUnit(soldier);
+	auto *screen = show();
+	ASSERT_TRUE(screen->canCommandUnit());
+	ASSERT_EQ(soldier->getVisibleUnits().size(), 12u);
+	Surface picture(320, 200);
+	picture.setPalette(screen->getPalette());
+	const int pulse = BattlescapeState::getPulseColor();
+	screen->blinkVisibleEnemies();
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+	{
+		EXPECT_TRUE(screen->getVisibleEnemyButton(n)->getVisible()) << n;
+		EXPECT_EQ(screen->getVisibleEnemy(n), soldier->getVisibleUnits()[size_t(n)]);
+		screen->getVisibleEnemyButton(n)->blit(&picture);
+	}
+	// Pixel probes: the first button's frame at Py - 16, each next one 13 rows higher, filled
+	// with the pulse; nothing above the tenth.
+	const int panelY = screen->getPanel()->getY();
+	for (int n = 0; n < BattlescapeState::VISIBLE_ENEMIES; ++n)
+	{
+		EXPECT_EQ(picture.getPixel(300, panelY - 16 - 13 * n), 15) << n;
+		EXPECT_EQ(picture.getPixel(301, panelY - 15 - 13 * n), pulse) << n;
+	}
+	EXPECT_EQ(picture.getPixel(300, panelY - 16 - 13 * 10 + 11), 0);
+}
+
+TEST_F(BattlescapeStateTest, OnlyAControlledAlienWithPsiSkillGetsThePsiButton)
+{
+	auto *screen = show();
+	const struct
+	{
+		int originalFaction, psiSkill;
+		bool shown;
+	} cases[] = {{CombatUnit::FACTION_HOSTILE, 0, false}, {CombatUnit::FACTION_HOSTILE, 1, true},
+		{CombatUnit::FACTION_PLAYER, 80, false}};
+	for (const auto &c : cases)
+	{
+		RuleUnit rule("STR_TEST_PSIONIC");
+		rule.load(YAML::Load("{type: STR_TEST_PSIONIC, armor: STR_PALID_ARMOR, stats: {tu: 50, stamina: 60, health: 30, "
+			"psiSkill: " + std::to_string(c.psiSkill) + "}}"), 0);
+		CombatUnit unit(&rule, c.originalFaction, 999, game->getRuleset()->getArmor("STR_PALID_ARMOR"), 0);
+		unit.setFaction(CombatUnit::FACTION_PLAYER);
+		unit.setPosition(Position(1, 1, 0));
+		battle->setSelectedUnit(&unit);
+		screen->refreshUnitPanel();
+		EXPECT_EQ(screen->getPsiButton()->getVisible(), c.shown) << c.psiSkill;
+		battle->setSelectedUnit(battle->getUnits()[0]);
+		screen->refreshUnitPanel();
+		EXPECT_FALSE(screen->getPsiButton()->getVisible());
+	}
 }

@@ -241,3 +241,77 @@ TEST_F(BattlescapeWindowTest, WithTheDebugOptionCtrlDShowsDebugModeAndF11WritesT
 	ASSERT_TRUE(WIFEXITED(program.status()));
 	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
 }
+
+TEST_F(BattlescapeWindowTest, TheEndTurnKeyBringsTheAliensTurnScreenAndAfterTheirTurnTheSecond)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	XClient::WindowId window = 0;
+	waitFor([&] { return (window = x.find(TITLE)) != 0 || program.exited(); }, 30000);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu;
+	ASSERT_TRUE(waitFor(
+		[&] { return !program.exited() && shoot(window, "turns-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
+		30000));
+	x.click(window, 420, 200);
+	ASSERT_TRUE(waitFor(
+		[&] {
+			x.pressKey(window, XK_Return);
+			return waitFor([&] { return log().find("Battle generated: STR_SKIFF") != std::string::npos; }, 1000);
+		},
+		30000))
+		<< log();
+	// The panel shows the selected soldier: the time-unit bar in colour 64 along its first rows.
+	Picture battle;
+	int level = -1;
+	ASSERT_TRUE(waitFor(
+		[&] {
+			if (program.exited() || !shoot(window, "turns-battle", battle) || battle.width != 640)
+				return false;
+			for (int d = 0; d < 3; ++d)
+				if (battle.at(2 * 48, 288) == battleColour(d, 15 * 16 + 2))
+					level = d;
+			return level >= 0;
+		},
+		30000))
+		<< log();
+	EXPECT_EQ(battle.at(2 * 171, 2 * (144 + 42)), battleColour(level, 64));
+	const Rgb edge = battleColour(level, 15 * 16 + 2);
+	// The turn screen covers the whole battle screen, the panel too. The screenshot key is a
+	// key like any other: the screenshot shows the screen, which then closes.
+	const auto turnScreen = [&](const Picture &p)
+	{
+		return p.width == 640 && !p.black(2 * 10, 2 * 100) && !p.black(2 * 310, 2 * 190) && !(p.at(2 * 48, 288) == edge)
+			&& !(p.at(2 * 240, 2 * (144 + 16)) == edge);
+	};
+	x.pressKey(window, XK_BackSpace);
+	Picture shot;
+	ASSERT_TRUE(waitFor(
+		[&] {
+			std::this_thread::sleep_for(std::chrono::milliseconds(300));
+			return !program.exited() && shoot(window, "turns-aliens", shot) && turnScreen(shot);
+		},
+		20000))
+		<< log();
+	// The aliens and the civilians play, the civilians with no screen of their own while both
+	// other sides have units; then the screen of turn 2.
+	ASSERT_TRUE(waitFor(
+		[&] {
+			std::this_thread::sleep_for(std::chrono::milliseconds(500));
+			return !program.exited() && shoot(window, "turns-two", shot) && turnScreen(shot);
+		},
+		240000))
+		<< log();
+	x.pressKey(window, XK_F5);
+	EXPECT_TRUE(waitFor(
+		[&] {
+			return PlatformFiles::fileExists(user + "_quick_.asav")
+				&& dir.read("user/_quick_.asav").find("\nturn: 2\n") != std::string::npos;
+		},
+		20000))
+		<< log();
+	EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	EXPECT_TRUE(WIFEXITED(program.status()));
+}
