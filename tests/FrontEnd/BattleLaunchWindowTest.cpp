@@ -153,7 +153,7 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGenerat
 	}
 }
 
-TEST_F(BattleLaunchWindowTest, TheBriefingLeadsIntoTheBattleAndTheAbortDialogBackToTheMenu)
+TEST_F(BattleLaunchWindowTest, TheBriefingLeadsIntoTheBattleAndTheAbortDialogThroughTheDebriefingBackToTheMenu)
 {
 	chooseMission(7);
 	nextRun();
@@ -184,6 +184,10 @@ TEST_F(BattleLaunchWindowTest, TheBriefingLeadsIntoTheBattleAndTheAbortDialogBac
 	x.pressKey(window, XK_a);
 	Picture dialog;
 	ASSERT_TRUE(changedAndStill(window, program, battle, "abort-dialog", dialog));
+	x.pressKey(window, XK_Return);
+	// The debriefing, and its OK.
+	Picture debriefing;
+	ASSERT_TRUE(changedAndStill(window, program, dialog, "abort-debriefing", debriefing));
 	x.pressKey(window, XK_Return);
 	// The menu: nothing at the left edge, where the battle screen has its panel.
 	Picture back;

@@ -362,23 +362,34 @@ bool quickBattleFromMenu(XClient &x, XClient::WindowId window, Program &program,
 	// One key press per screen, each once the screen is there: a press early or late would
 	// reach the screen before or after.
 	x.click(window, 420, 200);
-	Picture setup, inventory, turn;
+	Picture setup;
 	if (!settledAfter(program, shoot, menu, "quick-battle-setup", setup))
 		return fail("no set-up screen");
 	x.pressKey(window, XK_Return);
 	if (!waitFor([&] { return program.exited() || log().find("Battle generated: ") != std::string::npos; }, 30000)
 		|| program.exited())
 		return fail("no battle generated: " + log());
-	if (!settledAfter(program, shoot, setup, "quick-battle-briefing", briefing))
+	return battleFromBriefing(x, window, program, shoot, setup, "quick-battle-", briefing, battle, why);
+}
+
+bool battleFromBriefing(XClient &x, XClient::WindowId window, Program &program, const Shooter &shoot,
+	const Picture &from, const std::string &prefix, Picture &briefing, Picture &battle, std::string &why)
+{
+	const auto fail = [&why](const std::string &reason) {
+		why = reason;
+		return false;
+	};
+	Picture inventory, turn;
+	if (!settledAfter(program, shoot, from, prefix + "briefing", briefing))
 		return fail("no briefing");
 	x.pressKey(window, XK_Return);
-	if (!settledAfter(program, shoot, briefing, "quick-battle-inventory", inventory))
+	if (!settledAfter(program, shoot, briefing, prefix + "inventory", inventory))
 		return fail("no inventory");
 	x.pressKey(window, XK_Escape);
-	if (!settledAfter(program, shoot, inventory, "quick-battle-turn", turn))
+	if (!settledAfter(program, shoot, inventory, prefix + "turn", turn))
 		return fail("no turn pop-up");
 	x.pressKey(window, XK_Return);
-	if (!settledAfter(program, shoot, turn, "quick-battle-screen", battle))
+	if (!settledAfter(program, shoot, turn, prefix + "screen", battle))
 		return fail("no battle screen");
 	return true;
 }

@@ -154,5 +154,10 @@ bool settledAfter(Program &program, const Shooter &shoot, const Picture &from, c
 bool quickBattleFromMenu(XClient &x, XClient::WindowId window, Program &program, const Shooter &shoot,
 	const std::function<std::string()> &log, const Picture &menu, Picture &briefing, Picture &battle,
 	std::string &why);
+/// From what shows before the briefing (its picture `from`) to the battle screen: the
+/// briefing's OK, the inventory's and the first turn's pop-up's, each once the screen has
+/// settled; the screenshots kept under the prefix. False, with why, when one never came.
+bool battleFromBriefing(XClient &x, XClient::WindowId window, Program &program, const Shooter &shoot,
+	const Picture &from, const std::string &prefix, Picture &briefing, Picture &battle, std::string &why);
 
 }

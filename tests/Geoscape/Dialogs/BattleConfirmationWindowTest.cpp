@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <X11/keysym.h>
+#include <yaml-cpp/yaml.h>
+#include "Campaign/AlienMission.h"
+#include "Campaign/Base.h"
+#include "Campaign/Campaign.h"
+#include "Campaign/Craft.h"
+#include "Campaign/Soldier.h"
+#include "Campaign/Ufo.h"
+#include "Engine/PlatformFiles.h"
+#include "Rules/RuleAlienMission.h"
+#include "Rules/Ruleset.h"
+#include "Support/FirstBaseSite.h"
+#include "Support/ProgramWindowTest.h"
+#include "Support/WindowProbe.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+/// The program on saves whose first base stands where the first view shows land.
+struct BattleConfirmationWindowTest : ProgramWindowTest
+{
+	BattleConfirmationWindowTest() : ProgramWindowTest("Dialogs-screenshots") {}
+
+	double lon = 0.0, lat = 0.0;
+
+	/// A new campaign of the rules, its first base at the starting land pixel, changed by the
+	/// test, saved under the name.
+	void writeSave(const std::string &name, const std::function<void(Ruleset &, Campaign &, Base &)> &change)
+	{
+		int px, py;
+		std::string why;
+		ASSERT_TRUE(startingLandPixel(data, px, py, why, &lon, &lat)) << why;
+		withRules([&](Ruleset &rules) {
+			std::unique_ptr<Campaign> campaign(rules.newSave());
+			Base *base = campaign->getBases()->front();
+			base->setName(L"Alpha");
+			base->setLongitude(lon);
+			base->setLatitude(lat);
+			for (Craft *craft : *base->getCrafts())
+			{
+				craft->setLongitude(lon);
+				craft->setLatitude(lat);
+			}
+			change(rules, *campaign, *base);
+			campaign->setName(Language::utf8ToWide(name));
+			campaign->save(name + ".sav");
+		});
+	}
+	/// The first craft of the type, with the first soldiers of the base aboard.
+	static Craft *crew(Base &base, const std::string &type, int soldiers)
+	{
+		Craft *found = nullptr;
+		for (Craft *craft : *base.getCrafts())
+			if (found == nullptr && craft->getRules()->getType() == type)
+				found = craft;
+		for (Soldier *soldier : *base.getSoldiers())
+			if (found != nullptr && soldiers-- > 0)
+				soldier->setCraft(found);
+		return found;
+	}
+	std::string logText() const
+	{
+		return PlatformFiles::fileExists(user + "orvane.log") ? dir.read("user/orvane.log") : std::string();
+	}
+	/// From the main menu by Load to the named save's world map (the list holds only it).
+	bool loadOnly(XClient::WindowId window, Program &program, const std::string &prefix)
+	{
+		if (!openLoadList(window, program, prefix))
+			return false;
+		click(window, 40, 45);
+		std::string why;
+		return shootUntil(window, program, [&](const Picture &p, std::string &r) { return showsWorldMap(p, data, r); },
+			prefix + "world-map", why);
+	}
+};
+
+}
+
+TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
+{
+	// A Kestrel with 8 soldiers a hair from a landed Skiff.
+	ASSERT_NO_FATAL_FAILURE(writeSave("landing", [&](Ruleset &rules, Campaign &campaign, Base &base) {
+		Craft *kestrel = crew(base, "STR_KESTREL", 8);
+		ASSERT_NE(kestrel, nullptr);
+		const RuleAlienMission *rule = rules.getAlienMission("STR_ALIEN_RECON");
+		ASSERT_NE(rule, nullptr);
+		AlienMission *mission = AlienMission::start(campaign, rules, *rule, "STR_EUROPE", "STR_PALID", 100000);
+		ASSERT_NE(mission, nullptr);
+		auto *ufo = new Ufo(rules.getUfo("STR_SKIFF"));
+		ufo->setId(campaign.takeNextId("STR_UFO"));
+		ufo->setLongitude(lon + 0.02);
+		ufo->setLatitude(lat);
+		ufo->setStatus(Ufo::LANDED);
+		ufo->setAltitude("STR_GROUND");
+		ufo->setSecondsRemaining(1000000);
+		ufo->setDetected(true);
+		ufo->setMission(mission);
+		ufo->setTrajectory(rules.getUfoTrajectory("RECON_LANDING"));
+		campaign.getUfos()->push_back(ufo);
+		kestrel->setStatus(Craft::OUT);
+		kestrel->setLongitude(lon + 0.02 - 1e-6);
+		kestrel->setLatitude(lat);
+		kestrel->setDestination(ufo);
+		kestrel->setSpeed(kestrel->getRules()->getSpeedMax());
+	}));
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	ASSERT_TRUE(loadOnly(window, program, "landing-"));
+	std::string why;
+	Picture map;
+	ASSERT_TRUE(shoot(window, program, "landing-before"));
+	ASSERT_TRUE(screenshot(window, map));
+
+	// Five seconds a step: the Kestrel arrives and the question comes; Escape is No.
+	press(window, XK_1);
+	// The question's window covers the middle of the globe.
+	auto asked = [&](const Picture &p, std::string &reason) {
+		reason = "no question over the world map";
+		return p.width == 640 && !sameAt(p, map, 60, 60) && !sameAt(p, map, 128, 100) && !sameAt(p, map, 200, 140);
+	};
+	ASSERT_TRUE(shootUntil(window, program, asked, "landing-question", why)) << why;
+	press(window, XK_Escape);
+	ASSERT_TRUE(shootUntil(window, program, [&](const Picture &p, std::string &r) { return showsWorldMap(p, data, r); },
+		"landing-no", why)) << why;
+	std::vector<YAML::Node> saved = freshQuickSave(window);
+	ASSERT_EQ(saved.size(), 2u) << "no quick save";
+	const YAML::Node kestrel = saved[1]["bases"][0]["crafts"][0];
+	EXPECT_EQ(kestrel["dest"]["type"].as<std::string>(""), "STR_BASE");
+
+	// Again from the save, and Enter: the briefing of the ground assault.
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+	std::filesystem::remove(user + Campaign::QUICKSAVE);
+	Program again(data, user, config);
+	ASSERT_TRUE(again.started());
+	const XClient::WindowId second = waitForWindow(again);
+	ASSERT_NE(second, 0u);
+	ASSERT_TRUE(loadOnly(second, again, "landing-again-"));
+	ASSERT_TRUE(screenshot(second, map));
+	press(second, XK_1);
+	ASSERT_TRUE(shootUntil(second, again, asked, "landing-question-again", why)) << why;
+	Picture question;
+	ASSERT_TRUE(screenshot(second, question));
+	press(second, XK_Return);
+	ASSERT_TRUE(waitFor([&] { return logText().find("Battle generated: STR_SKIFF") != std::string::npos; }, 30000))
+		<< logText();
+	Picture briefing, battle;
+	const Shooter shooter = [&](const std::string &name, Picture &p) {
+		std::string file;
+		if (!screenshot(second, p, &file))
+			return false;
+		keep(file, name);
+		return true;
+	};
+	ASSERT_TRUE(battleFromBriefing(x, second, again, shooter, question, "landing-", briefing, battle, why)) << why;
+	const std::vector<YAML::Node> inBattle = freshQuickSave(second);
+	ASSERT_EQ(inBattle.size(), 2u) << "no quick save in the battle";
+	EXPECT_EQ(inBattle[0]["mission"].as<std::string>(""), "STR_UFO_GROUND_ASSAULT");
+	x.close(second);
+	EXPECT_TRUE(waitFor([&] { return again.exited(); }, 30000));
+}
+
+}
