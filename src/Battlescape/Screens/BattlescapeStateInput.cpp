@@ -7,7 +7,9 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/TileEngine.h"
+#include "ActionMenuState.h"
 #include "BattlescapeState.h"
+#include "MiniMapState.h"
 #include "Camera.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
@@ -348,9 +350,9 @@ void BattlescapeState::onViewDown(InputEvent *)
 
 void BattlescapeState::onMiniMap(InputEvent *)
 {
-	// The mini-map is its own screen; until it exists the button does nothing more.
 	if (!buttonsAllowed())
 		return;
+	game->pushState(new MiniMapState(_map->getCamera(), _battle));
 }
 
 void BattlescapeState::onKneel(InputEvent *)
@@ -449,8 +451,9 @@ void BattlescapeState::openItemActions(CombatItem *item)
 	const bool known = campaign != nullptr && campaign->hasDiscoveredAll(item->getRules()->getRequirements());
 	if (known || (unit != nullptr && unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE))
 	{
-		// The action menu is its own screen; until it exists the weapon is only chosen.
 		_battleGame->getCurrentAction().weapon = item;
+		_battleGame->getCurrentAction().actor = _battle->getSelectedUnit();
+		queuePopup(new ActionMenuState(&_battleGame->getCurrentAction(), _icons->getX(), _icons->getY() + 16));
 		return;
 	}
 	showWarning("STR_UNABLE_TO_USE_ALIEN_ARTIFACT_UNTIL_RESEARCHED");
