@@ -33,6 +33,7 @@ public:
 	/// The three counts show the kit's charges.
 	void update();
 
+	CombatUnit *getTarget() const { return _target; }
 	MedikitView *getView() const { return _view; }
 	InteractiveSurface *getEndButton() const { return _endButton; }
 	MedikitButton *getHealButton() const { return _healButton; }
