@@ -71,6 +71,7 @@ MedikitState::MedikitState(CombatUnit *target, UnitAction *action)
 	_stimulantButton->setClickHandler(InputHandler(&MedikitState::onStimulantClick), SDL_BUTTON_LEFT);
 	_painKillerButton->setClickHandler(InputHandler(&MedikitState::onPainKillerClick), SDL_BUTTON_LEFT);
 	update();
+	_view->draw();
 }
 
 void MedikitState::handle(InputEvent *action)

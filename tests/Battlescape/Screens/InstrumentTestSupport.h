@@ -1,5 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <lodepng.h>
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
@@ -10,6 +12,7 @@
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
 #include "Engine/Options.h"
+#include "Engine/Screen.h"
 #include "FrontEnd/FrontEndFixture.h"
 #include "Resources/KeruResourcePack.h"
 #include "Resources/ResourcePackFixture.h"
@@ -90,6 +93,35 @@ struct InstrumentTest : FrontEndTest
 		MapTile *tile = battle->tileAt(to);
 		tile->setUnit(unit);
 		unit->setTile(tile);
+	}
+	/// The screens from the last full-screen one up, drawn on the display's 320 x 200 base
+	/// surface as the main loop draws them. With ORVANE_KEEP_PICTURES naming a folder, the
+	/// picture is also written there for a person to look at.
+	Surface &draw(const std::string &name)
+	{
+		const std::vector<State *> &states = game->getStates();
+		game->getScreen()->setPalette(states.back()->getPalette());
+		Surface *display = game->getScreen()->getSurface();
+		SDL_FillRect(display->getSurface(), nullptr, 0);
+		size_t first = states.size() - 1;
+		while (first > 0 && !states[first]->isFullScreen())
+			--first;
+		for (size_t i = first; i < states.size(); ++i)
+			states[i]->blit();
+		if (const char *keep = std::getenv("ORVANE_KEEP_PICTURES"))
+		{
+			const SDL_Color *colors = states.back()->getPalette();
+			std::vector<unsigned char> rgb;
+			for (int y = 0; y < display->getHeight(); ++y)
+				for (int x = 0; x < display->getWidth(); ++x)
+				{
+					const SDL_Color &c = colors[display->getPixel(x, y)];
+					rgb.insert(rgb.end(), {c.r, c.g, c.b});
+				}
+			lodepng::encode(std::string(keep) + "/" + name + ".png", rgb, unsigned(display->getWidth()),
+				unsigned(display->getHeight()), LCT_RGB);
+		}
+		return *display;
 	}
 	template <typename Screen> static bool onTop(const Game &g)
 	{
