@@ -121,10 +121,18 @@ TEST_F(BattleInstrumentsWindowTest, TheHandOpensTheActionMenuAndTheMapKeyTheMini
 
 	// The right-hand weapon: its entries stack up from the panel in framed boxes, the lowest
 	// over the panel's lower part, the others over the map.
-	x.click(window, 2 * 296, 2 * 173);
+	// The click is repeated until the screen takes it (the battle may still be settling); it
+	// lies just right of the menu, so once the menu is open a repeat does nothing.
 	Picture actions;
-	EXPECT_TRUE(shootUntil("action-menu", actions,
-		[&](const Picture &p) { return changed(battle, p, 2 * 26, 2 * 122, 2 * 294, 2 * 158) > 8000; }))
+	EXPECT_TRUE(waitFor(
+		[&]
+		{
+			x.click(window, 2 * 296, 2 * 173);
+			std::this_thread::sleep_for(std::chrono::milliseconds(300));
+			return !program.exited() && shoot(window, "action-menu", actions) && actions.width == 640
+				&& changed(battle, actions, 2 * 26, 2 * 122, 2 * 294, 2 * 158) > 8000;
+		},
+		30000))
 		<< log();
 	// Four entries (throw, auto, snap, aimed): the frames' left edge runs in one colour from
 	// the lowest entry's bottom up to the fourth entry's top, unlike the map beside it.
