@@ -73,6 +73,14 @@ case "${1:-}" in
     }
     export -f run_fuzzer
     export FUZZ_SECONDS
+    # The campaign clock's fuzzer starts from a month-end checkpoint of the headless campaign,
+    # its campaign document without the save's header.
+    clock_seed=build/asan/corpus/simulate-seed
+    rm -rf "$clock_seed" && mkdir -p "$clock_seed" build/asan/corpus/fuzz_CampaignClockFuzz
+    build/asan/orvane-make-data "$clock_seed/data" > /dev/null
+    build/asan/orvane-simulate -data "$clock_seed/data" -user "$clock_seed" --months 1 --seed 23 \
+      --checkpoint-month 1 month1.sav > /dev/null
+    sed '1,/^---$/d' "$clock_seed/month1.sav" > build/asan/corpus/fuzz_CampaignClockFuzz/month1
     ls build/asan/fuzz/fuzz_* 2>/dev/null | xargs -r -n 1 -P "$(( JOBS / 2 > 0 ? JOBS / 2 : 1 ))" bash -c 'run_fuzzer "$0"'
     ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 600
     ;;

@@ -3,10 +3,12 @@
 #include "Basescape/CraftInfoState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
+#include "Battlescape/ProjectileFlyBState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/InventoryState.h"
 #include "Battlescape/TileEngine.h"
 #include "Battlescape/UnitAction.h"
+#include "Campaign/Campaign.h"
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
@@ -75,11 +77,18 @@ int main(int argc, char *argv[])
 		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
 			return new DogfightState(map.getGlobe(), &craft, &ufo);
 		};
-		QuickBattleCampaign::startBattle = &QuickBattleCampaign::launchBattle;
+		BattleLaunch::start = &QuickBattleCampaign::launchBattle;
 		CraftEquipmentState::openers.inventory = []() -> State * { return new InventoryState(false, nullptr); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };
+		BattlescapeGame::links.researched = [](const std::vector<std::string> &research)
+		{
+			const Campaign *campaign = State::game != nullptr ? State::game->getCampaign() : nullptr;
+			return campaign == nullptr || campaign->hasDiscoveredAll(research);
+		};
+		ProjectileFlyBState::resources = []() -> const ResourcePack *
+		{ return State::game != nullptr ? State::game->getResourcePack() : nullptr; };
 		BattlescapeGame::links.playSound = [](int index)
 		{
 			Sound *sound = State::game != nullptr && State::game->getResourcePack() != nullptr

@@ -3,20 +3,27 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 #include "Campaign/Campaign.h"
 #include "Campaign/GameClock.h"
 #include "Engine/Language.h"
+#include "Engine/OptionDef.h"
 #include "Engine/Options.h"
+#include "Engine/PlatformFiles.h"
 #include "Geoscape/CampaignSimulator.h"
 #include "Geoscape/LandMap.h"
 #include "Rules/Ruleset.h"
 
 // Plays a campaign with no window and prints a line a month:
-// orvane-simulate -data DIR [--months N] [--seed S] [--base LON,LAT] [--save FILE] [--checkpoint-month M FILE]
+// orvane-simulate -data DIR [-user DIR] [--months N] [--seed S] [--base LON,LAT] [--save FILE]
+//                 [--checkpoint-month M FILE] [-KEY VALUE]...
+// The options start at their defaults and -KEY VALUE sets one as on the game's command line.
+// Saves, automatic ones included, go to the user folder (the current one without -user).
 int main(int argc, char **argv)
 {
 	using namespace Orvane;
-	std::string data, save, checkpoint;
+	std::string save, checkpoint;
+	std::vector<char *> gameArgs{argv[0]};
 	int months = 12, checkpointMonth = -1;
 	uint64_t seed = 1;
 	bool placed = false;
@@ -31,9 +38,7 @@ int main(int argc, char **argv)
 					throw std::runtime_error(arg + " needs a value");
 				return argv[++i];
 			};
-			if (arg == "-data")
-				data = value();
-			else if (arg == "--months")
+			if (arg == "--months")
 				months = std::stoi(value());
 			else if (arg == "--seed")
 				seed = std::stoull(value());
@@ -54,22 +59,38 @@ int main(int argc, char **argv)
 				base = {std::stod(v.substr(0, comma)) * degree, std::stod(v.substr(comma + 1)) * degree};
 				placed = true;
 			}
+			else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
+			{
+				if (i + 1 >= argc)
+					throw std::runtime_error(arg + " needs a value");
+				gameArgs.push_back(argv[i]);
+				gameArgs.push_back(argv[++i]);
+			}
 			else
 				throw std::runtime_error("unknown argument " + arg);
 		}
-		if (data.empty())
-			throw std::runtime_error("-data DIR is needed");
-		if (data.back() != '/')
-			data += '/';
-		Options::dataFolder = data;
+		Options::declareOptions();
+		Options::resetDefault();
+		Options::dataFolder.clear();
 		Options::userFolder.clear();
+		Options::commandLine.clear();
+		Options::parseCommandLine(static_cast<int>(gameArgs.size()), gameArgs.data());
+		for (const OptionDef &def : Options::optionDefs)
+			def.applyCommandLine();
+		if (Options::dataFolder.empty())
+			throw std::runtime_error("-data DIR is needed");
+		const std::string data = Options::dataFolder;
+		if (!Options::userFolder.empty() && !PlatformFiles::folderExists(Options::userFolder))
+			PlatformFiles::createFolder(Options::userFolder);
+		Options::searchFolders.clear();
 		Ruleset rules;
-		for (const auto &failed : rules.loadRulesets({"Keru1Ruleset"}))
+		for (const auto &failed : rules.loadRulesets(Options::rulesets))
 			throw std::runtime_error(failed.first + ": " + failed.second);
 		rules.sortLists();
 		const LandMap land = LandMap::fromWorldFile(data + "GEODATA/WORLD.DAT");
 		Language language;
 		CampaignSimulator sim(rules, land, language);
+		sim.setAutosaves(true);
 		sim.start(seed, placed ? &base : nullptr);
 		for (int month = 1; month <= months; ++month)
 		{
@@ -77,7 +98,8 @@ int main(int argc, char **argv)
 			Campaign &c = sim.getCampaign();
 			const GameClock &t = *c.getTime();
 			std::cout << t.getYear() << '-' << t.getMonth() << '-' << t.getDay() << " funds " << c.getFunds()
-					  << " rating " << sim.getCounts().rating << " missions " << c.getAlienMissions().size()
+					  << " rating " << sim.getCounts().rating << " spawned " << sim.getCounts().ufosSpawned
+					  << " missions " << c.getAlienMissions().size()
 					  << " alienBases " << c.getAlienBases()->size()
 					  << " detected " << sim.getCounts().ufosDetected << " downed " << sim.getCounts().ufosDowned
 					  << " fights " << sim.getCounts().fights << " notices";

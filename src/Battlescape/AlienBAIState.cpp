@@ -389,17 +389,6 @@ bool AlienBAIState::findStrikePosition(CombatUnit *target, int budget)
 	return found;
 }
 
-void AlienBAIState::planAttack()
-{
-	_attackPlan.type = UnitAction::RETHINK;
-	_psiPlan.type = UnitAction::NONE;
-}
-
-bool AlienBAIState::findFiringPosition()
-{
-	return false;
-}
-
 bool AlienBAIState::planModuleShot()
 {
 	if (_fromNode == nullptr || _fromNode->getReserved() != TARGET_NODE)

@@ -37,11 +37,36 @@ public:
 	void planPatrol();
 	void planAmbush();
 	void planRetreat();
-	/// Until the attacks are planned the attack plan stays at rethink.
+	/// Fills the attack plan (and the psionic plan) with the best attack the unit can make
+	/// now, or with a walk to a firing position; rethink when there is none.
 	void planAttack();
-	/// No firing position is looked for yet.
+	/// A walk to a cell within the attack's reach from which the closest known soldier can be
+	/// aimed at, few watch and the way is short; false when no cell scores enough.
 	bool findFiringPosition();
 	void chooseMode();
+
+	// Attacks.
+	/// Whether a blast of the radius at the position hurts the enemy more than the attacker's
+	/// side, by the attacker's desperation; never on the first two turns. A difficulty of -1
+	/// is the campaign's. A grenade at a lone target needs a desperate attacker.
+	bool blastWorthwhile(const Position &target, const CombatUnit *attacker, int radius, int difficulty,
+		bool grenade) const;
+	/// A strike at the target when it is in reach, else a charge at the nearest known enemy
+	/// whose strike cell can be walked to.
+	void meleeAction();
+	/// Turns to the target at once and plans the strike.
+	void strikeTarget();
+	/// A guided missile at the first known enemy worth the blast, with a waypoint wherever
+	/// its way turns behind terrain; rethink when it would need too many.
+	void planGuidedShot();
+	/// Automatic, snap or aimed shot at the target by its distance, as the time units allow.
+	void chooseShotType();
+	/// A throw of the first grenade carried at the target, when worth it, affordable with its
+	/// priming, and an arc lands there.
+	void planGrenadeThrow();
+	/// A panic or mind-control attack at the soldier it has the best chance against.
+	bool planPsiAttack();
+	const UnitAction &getPsiPlan() const { return _psiPlan; }
 
 	int getMode() const { return _mode; }
 	void setMode(int mode) { _mode = mode; }

@@ -9,6 +9,7 @@
 #include "CombatUnit.h"
 #include "ExplosionBState.h"
 #include "Pathfinding.h"
+#include "ProjectileFlyBState.h"
 #include "TileEngine.h"
 #include "UnitDieBState.h"
 #include "UnitFallBState.h"
@@ -36,6 +37,8 @@ BattlescapeGame::Links builtLinks()
 	BattlescapeGame::Links links;
 	links.walk = [](BattlescapeGame *game, const UnitAction &action) { return new UnitWalkBState(game, action); };
 	links.turn = [](BattlescapeGame *game, const UnitAction &action) { return new UnitTurnBState(game, action); };
+	links.projectileFly = [](BattlescapeGame *game, const UnitAction &action)
+	{ return new ProjectileFlyBState(game, action); };
 	links.fall = [](BattlescapeGame *game) { return new UnitFallBState(game); };
 	links.explosion = [](BattlescapeGame *game, const Position &voxel, CombatItem *item, CombatUnit *unit, MapTile *tile)
 	{ return new ExplosionBState(game, voxel, item, unit, tile); };
@@ -54,6 +57,8 @@ BattlescapeGame::Links builtLinks()
 		if (BattleAIState *mind = unit->getAIState())
 			mind->decide(action);
 	};
+	links.reactionFire = [](TileEngine *engine, CombatUnit *unit)
+	{ return engine != nullptr && engine->triggerReactionFire(unit); };
 	return links;
 }
 

@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 #include "Position.h"
 #include "UnitAction.h"
 
@@ -58,6 +59,9 @@ public:
 		std::function<void(int)> playSound;
 		/// Reaction fire against the unit that moved; true when a shot was queued.
 		std::function<bool(TileEngine *, CombatUnit *)> reactionFire;
+		/// Whether the campaign has discovered every research of the list. Left empty (no
+		/// campaign) every list counts as discovered.
+		std::function<bool(const std::vector<std::string> &)> researched;
 	};
 	static Links links;
 

@@ -256,46 +256,4 @@ Position Projectile::getPosition(int offset) const
 	return _trajectory[size_t(_position)];
 }
 
-bool Projectile::isThrowInRange(const UnitAction &action, const Position &originVoxel, const MapTile *target)
-{
-	if (action.type != UnitAction::THROW)
-		return true;
-	const RuleItem *rule = action.weapon != nullptr ? action.weapon->getRules() : nullptr;
-	if (action.actor == nullptr || rule == nullptr || target == nullptr)
-		return false;
-	int weight = rule->getWeight();
-	const CombatItem *ammo = action.weapon->getAmmoItem();
-	if (ammo != nullptr && ammo != action.weapon && ammo->getRules() != nullptr)
-		weight += ammo->getRules()->getWeight();
-	const Position &t = target->getPosition(), &a = action.actor->getPosition();
-	const int height = originVoxel.z - (t.z * LEVEL - target->surfaceLevel()) - 2;
-	const double distance = std::sqrt(double(t.x - a.x) * (t.x - a.x) + double(t.y - a.y) * (t.y - a.y));
-	return (throwReach(action.actor->getStats().strength, weight, height) + 8) / 16.0 >= distance;
-}
-
-int Projectile::throwReach(int strength, int weight, int height)
-{
-	if (strength <= 0)
-		return 0;
-	double z = height + 0.5, dz = 1.0;
-	int distance = 0;
-	for (;;)
-	{
-		distance += 8;
-		if (dz < -1)
-			z -= 8;
-		else
-			z += 8 * dz;
-		if (z < 0 && dz < 0)
-		{
-			// Back along the last step to the ground.
-			const double slope = std::max(dz, -1.0);
-			return std::fabs(slope) > 1e-10 ? static_cast<int>(distance - z / slope) : distance;
-		}
-		dz -= (50 * weight / strength) / 100.0;
-		if (dz <= -2 || distance >= 4000)
-			return distance;
-	}
-}
-
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include "Position.h"
+#include "ProjectileFlyBState.h"
 #include "UnitAction.h"
 
 namespace Orvane
@@ -54,13 +55,15 @@ public:
 	/// the path; the target voxel while there is no path.
 	Position getPosition(int offset = 0) const;
 
-	/// Whether a throw of the action from the origin voxel reaches the target cell; always
-	/// for anything but a throw.
-	static bool isThrowInRange(const UnitAction &action, const Position &originVoxel, const MapTile *target);
-	/// How far, in voxels, a thrower of that strength throws an item of that weight from that
-	/// height above the ground: a flight in steps of 8 voxels. A thrower without strength
-	/// throws nowhere.
-	static int throwReach(int strength, int weight, int height);
+	/// The shot state's range and reach of a throw, under the names the aim code used first.
+	static bool isThrowInRange(const UnitAction &action, const Position &originVoxel, const MapTile *target)
+	{
+		return ProjectileFlyBState::isThrowInRange(action, originVoxel, target);
+	}
+	static int throwReach(int strength, int weight, int height)
+	{
+		return ProjectileFlyBState::throwReach(strength, weight, height);
+	}
 
 	const UnitAction &getAction() const { return _action; }
 	const Position &getOrigin() const { return _origin; }

@@ -238,6 +238,26 @@ public:
 	/// in danger, for the AI to keep out of.
 	void markDangerZone(const Position &position, int radius);
 
+	// Reaction fire.
+	/// Units of the other sides that see the unit of the side in play act may interrupt it:
+	/// the best reactor by reaction score shoots (or strikes) first, again and again while it
+	/// stays ahead. Only queues a turn and a shot for each reaction; true when one was queued.
+	bool triggerReactionFire(CombatUnit *unit);
+	/// Into spotters, the units that see the unit and could react to it now; every unit that
+	/// sees it notes it. None is listed on the neutral side's turn.
+	void collectReactors(CombatUnit *unit, std::vector<CombatUnit *> &spotters);
+	/// The spotter whose reaction score leads the unit's, or the unit itself when nobody's
+	/// does; a player's reactor gains reaction experience.
+	CombatUnit *pickReactor(const std::vector<CombatUnit *> &spotters, CombatUnit *unit);
+	/// Whether the unit has a loaded weapon for a snap shot or a strike at the target and the
+	/// time units for it; a soldier only with a weapon the campaign has researched.
+	bool canReact(CombatUnit *unit, const CombatUnit *target) const;
+	/// Pays for a reaction against the target and queues its turn and shot; false when the
+	/// reactor cannot fire after all.
+	bool fireReaction(CombatUnit *reactor, CombatUnit *target);
+	/// Reactions by the share of time units left; 0 for a unit without time units.
+	static double reactionScore(const CombatUnit *unit);
+
 	/// The distance in cells over x and y, rounded half away from zero.
 	static int tileDistance(const Position &a, const Position &b);
 	/// The side of the cell with a see-through wall: its north wall 0, the west wall of the

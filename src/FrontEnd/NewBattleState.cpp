@@ -261,7 +261,7 @@ void NewBattleState::onCancelClick(InputEvent *)
 void NewBattleState::onOkClick(InputEvent *)
 {
 	save("battle");
-	if (!QuickBattleCampaign::startBattle)
+	if (!BattleLaunch::start)
 	{
 		Log(LOG_WARNING) << "No battle generator: the quick battle cannot start";
 		return;
@@ -275,7 +275,7 @@ void NewBattleState::onOkClick(InputEvent *)
 	// The set-up and the main menu below it give way to the briefing.
 	game->popState();
 	game->popState();
-	QuickBattleCampaign::startBattle(*game, launch);
+	BattleLaunch::start(*game, launch);
 }
 
 }

@@ -1,12 +1,11 @@
 #include "QuickBattleCampaign.h"
 #include "ErrorMessageState.h"
 #include "MainMenuState.h"
-#include "OptionsBaseState.h"
 #include "QuickBattleSetup.h"
-#include "Battlescape/BattleScreen.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Battlescape/MapGen/BriefingState.h"
 #include "Campaign/AlienBase.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
@@ -32,13 +31,13 @@
 namespace Orvane
 {
 
-std::function<void(Game &, const QuickBattleCampaign::Launch &)> QuickBattleCampaign::startBattle;
-
 namespace
 {
 
 /// The battle type of items that never reach a battle or the stores here.
 const int UNUSED_BATTLE_TYPE = 11;
+/// The world map's warnings' text colour.
+const Uint8 WORLD_MAP_ERROR_COLOR = 241;
 
 void emptyStock(ItemStock &stock)
 {
@@ -308,6 +307,16 @@ void QuickBattleCampaign::abandonLaunch(Game &game, const Launch &launch, const 
 		launch.terrorSite->setInBattlescape(false);
 	if (launch.alienBase != nullptr)
 		launch.alienBase->setInBattlescape(false);
+	if (launch.fromWorldMap && !game.getStates().empty())
+	{
+		// The world map is below: the crew flies home and the player reads what went wrong.
+		if (launch.craft != nullptr)
+			launch.craft->setDestination(launch.craft->getBase());
+		if (!message.empty())
+			game.pushState(new ErrorMessageState(Language::utf8ToWide(message), game.getStates().back()->getPalette(),
+				WORLD_MAP_ERROR_COLOR, "BACK13.SCR", 6));
+		return;
+	}
 	// The set-up and the menu below it are gone: the stack must not stay empty.
 	MainMenuState *menu = new MainMenuState();
 	game.pushState(menu);
@@ -361,15 +370,7 @@ void QuickBattleCampaign::launchBattle(Game &game, const Launch &launch)
 	Log(LOG_INFO) << "Battle generated: " << deployment << " " << battle->getWidth() << "x" << battle->getLength() << "x"
 				  << battle->getHeight() << ", " << soldiers << " soldiers, " << vehicles << " vehicles, " << aliens
 				  << " aliens, " << civilians << " civilians, " << battle->getItems().size() << " items";
-	if (!OptionsBaseState::openers.battlescape)
-	{
-		Log(LOG_WARNING) << "No battle screen to open: back to the main menu";
-		abandonLaunch(game, launch, "");
-		return;
-	}
-	State *screen = OptionsBaseState::openers.battlescape();
-	battle->setBattleScreen(dynamic_cast<BattleScreen *>(screen));
-	game.pushState(screen);
+	game.pushState(new BriefingState(launch.craft, launch.base));
 }
 
 }

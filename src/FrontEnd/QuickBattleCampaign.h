@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <yaml-cpp/yaml.h>
+#include "Battlescape/MapGen/BattleLaunch.h"
 
 namespace Orvane
 {
@@ -31,35 +32,13 @@ public:
 	/// The chance of a try that changes nothing, in percent.
 	static constexpr int NOTHING_CHANCE = 70;
 
-	/// What the battle map generator is given for a quick battle, and what the briefing
-	/// then shows. The targets belong to the campaign.
-	struct Launch
-	{
-		/// The battle's mission type: the chosen mission, or for a UFO one of the two UFO missions.
-		std::string missionType;
-		int worldTexture = 0;
-		/// 0 to 15.
-		int worldShade = 0;
-		std::string alienRace;
-		int alienItemLevel = 0;
-		int depth = 0;
-		/// The craft flying the mission; none for a base defence.
-		Craft *craft = nullptr;
-		/// The base defended; none for every other mission.
-		Base *base = nullptr;
-		Ufo *ufo = nullptr;
-		TerrorSite *terrorSite = nullptr;
-		AlienBase *alienBase = nullptr;
-	};
-	/// The hand-over to the battle map generator, which the program entry fills with
-	/// launchBattle; the quick battle cannot start without it.
-	static std::function<void(Game &, const Launch &)> startBattle;
+	using Launch = BattleLaunch;
 	/// Makes the campaign's battle of the launch's mission type and depth, gives the
 	/// generator the launch's settings (setting the craft stops it and marks it in battle),
-	/// generates the battle, logs what it holds and opens the battle screen, which the
-	/// battle keeps. A generation that fails is logged, the battle deleted, the targets
-	/// taken out of battle, and the main menu shown with the error over it; without a
-	/// battle screen the menu comes back the same way, with no error.
+	/// generates the battle, logs what it holds and opens the briefing with the launch's
+	/// craft and base. A generation that fails is logged, the battle deleted, the targets
+	/// taken out of battle, and the main menu shown with the error over it (from the world
+	/// map: the craft sent home and the error over the world map).
 	static void launchBattle(Game &game, const Launch &launch);
 
 	/// The starting base of the rules, emptied, with a new craft of craftRule (id 1; none
@@ -91,8 +70,8 @@ private:
 	/// One of every recoverable item that is not of the last battle type into the stores;
 	/// with a craft, the weapons and equipment among them into the craft as well.
 	static void fillStores(const Ruleset &rules, Campaign &campaign, Craft *craft);
-	/// The battle goes and the launch's targets leave it; the main menu comes back, with the
-	/// message over it when there is one.
+	/// The battle goes and the launch's targets leave it; the main menu comes back, or from
+	/// the world map the craft turns home, with the message over it when there is one.
 	static void abandonLaunch(Game &game, const Launch &launch, const std::string &message);
 	static void finishResearch(const Ruleset &rules, Campaign &campaign);
 };

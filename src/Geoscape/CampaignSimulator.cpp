@@ -14,6 +14,7 @@
 #include "Dogfight.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
+#include "FrontEnd/SaveGameState.h"
 #include "LandMap.h"
 #include "Rules/Ruleset.h"
 
@@ -57,6 +58,18 @@ void CampaignSimulator::attach()
 	_fights.clear();
 	_lost = false;
 	_updates = std::make_unique<GeoscapeUpdates>(*_campaign, _rules, _land, _language, *this, *this);
+	_knownUfos.assign(_campaign->getUfos()->begin(), _campaign->getUfos()->end());
+	std::sort(_knownUfos.begin(), _knownUfos.end());
+}
+
+void CampaignSimulator::countNewUfos()
+{
+	_nowUfos.assign(_campaign->getUfos()->begin(), _campaign->getUfos()->end());
+	std::sort(_nowUfos.begin(), _nowUfos.end());
+	for (const Ufo *ufo : _nowUfos)
+		if (!std::binary_search(_knownUfos.begin(), _knownUfos.end(), ufo))
+			++_counts.ufosSpawned;
+	_knownUfos.swap(_nowUfos);
 }
 
 void CampaignSimulator::start(uint64_t seed, const std::pair<double, double> *base)
@@ -72,6 +85,7 @@ void CampaignSimulator::start(uint64_t seed, const std::pair<double, double> *ba
 	}
 	attach();
 	_updates->runFirstTick();
+	countNewUfos();
 	settle();
 }
 
@@ -90,9 +104,11 @@ bool CampaignSimulator::runDay()
 	const int day = clock.getDay();
 	for (int tick = 0; tick < TicksPerDayCap && !_lost; ++tick)
 	{
-		const int secondOfDay = clock.getHour() * 3600 + clock.getMinute() * 60 + clock.getSecond();
-		const int steps = (24 * 3600 - secondOfDay + 4) / 5;
+		// Up to the next half hour, when missions spawn UFOs: each new one is seen before it can go.
+		const int secondOfHalfHour = (clock.getMinute() % 30) * 60 + clock.getSecond();
+		const int steps = (30 * 60 - secondOfHalfHour + 4) / 5;
 		_updates->advanceClockTick(steps);
+		countNewUfos();
 		settle();
 		if (clock.getDay() != day && clock.getHour() == 0 && clock.getMinute() == 0 && clock.getSecond() == 0)
 			break;
@@ -207,6 +223,17 @@ void CampaignSimulator::answer(const Notice &notice)
 		_counts.rating = n->settlement.rating;
 		if (n->settlement.gameOver)
 			_lost = true;
+	}
+	else if (const auto *n = std::get_if<SaveGameNotice>(&notice))
+	{
+		if (_autosaves)
+		{
+			// An ironman campaign keeps to its own file, as in the game.
+			std::string name = _campaign->ironmanFileName();
+			if (n->kind != SaveKind::Ironman || name.empty())
+				name = Campaign::AUTOSAVE_GEOSCAPE;
+			_campaign->save(name);
+		}
 	}
 	else if (std::holds_alternative<DefeatNotice>(notice))
 	{

@@ -30,7 +30,7 @@ public:
 	/// What happened since the counts were last cleared.
 	struct Counts
 	{
-		int ufosDetected = 0, ufosDowned = 0, fights = 0;
+		int ufosSpawned = 0, ufosDetected = 0, ufosDowned = 0, fights = 0;
 		/// The rating of the last month settled.
 		int rating = 0;
 		std::map<std::string, int> notices;
@@ -55,8 +55,8 @@ public:
 	bool isLost() const { return _lost; }
 	const Counts &getCounts() const { return _counts; }
 	void clearCounts() { _counts = Counts(); }
-	/// Where automatic saves go; none while it is empty.
-	void setSaveFolder(const std::string &folder) { _saveFolder = folder; }
+	/// Automatic saves, written to the user folder as the world map writes them; off by default.
+	void setAutosaves(bool on) { _autosaves = on; }
 
 	void queueNotice(const Notice &notice) override;
 	void dropNoticesNaming(const void *object) override;
@@ -79,7 +79,9 @@ private:
 	std::vector<Notice> _notices;
 	std::vector<std::pair<Craft *, Ufo *>> _fights;
 	Counts _counts;
-	std::string _saveFolder;
+	/// The UFOs there were after the last chunk of the clock, to count the new ones.
+	std::vector<const Ufo *> _knownUfos, _nowUfos;
+	bool _autosaves = false;
 	bool _lost = false;
 
 	void attach();
@@ -88,6 +90,7 @@ private:
 	void answer(const Notice &notice);
 	void launchAt(Ufo &ufo);
 	void fight(Craft &craft, Ufo &ufo);
+	void countNewUfos();
 };
 
 }

@@ -96,11 +96,6 @@ State *NoticeStandInState::forNotice(const Notice &notice)
 			delete n.waypoint;
 			return StandIn{say("STR_STANDIN_SCREEN").withArg(std::wstring(kind.begin(), kind.end())).text(), nullptr};
 		},
-		[&](const ConfirmLandingNotice &n) {
-			Craft *craft = n.craft;
-			return StandIn{say("STR_STANDIN_LANDING").withArg(nameOf(craft, lang)).withArg(nameOf(craft->getDestination(), lang)).text(),
-				[craft] { craft->setDestination(craft->getBase()); }};
-		},
 		[&](const SaveGameNotice &) { return StandIn{std::wstring(), nullptr}; },
 		[&](const ErrorMessageNotice &n) { return StandIn{n.message, nullptr}; },
 		[&](const SellNotice &n) {

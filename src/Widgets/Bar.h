@@ -13,9 +13,12 @@ public:
 	void setColor(Uint8 color);
 	Uint8 getColor() const { return _color; }
 	void setSecondaryColor(Uint8 color);
+	Uint8 getSecondaryColor() const { return _color2; }
 	/// Pixels per unit.
 	void setScale(double scale);
+	double getScale() const { return _scale; }
 	void setMax(double max);
+	double getMax() const { return _max; }
 	/// Negative values draw as 0.
 	void setValue(double value);
 	double getValue() const { return _value; }

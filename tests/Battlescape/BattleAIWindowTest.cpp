@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatUnit.h"
 #include "Support/ProgramWindowTest.h"
 
 using namespace Orvane;
@@ -76,6 +77,46 @@ TEST_F(BattleAIWindowTest, TheEndOfTheTurnRunsTheAliensAndCiviliansAndSendsAlien
 			++patrolling;
 	}
 	EXPECT_GT(patrolling, 0);
+
+	x.close(window);
+	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
+	ASSERT_TRUE(WIFEXITED(program.status()));
+	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+}
+
+TEST_F(BattleAIWindowTest, AnAlienFacingASoldierInTheOpenPlansToShootAtIt)
+{
+	// The Palid leader with its ion rifle out on the road, the rover south-west of it on the
+	// grass and known to the aliens.
+	ASSERT_NO_FATAL_FAILURE(writeFixtureBattle(
+		[](Battlefield &battle)
+		{
+			for (CombatUnit *unit : battle.getUnits())
+			{
+				if (unit->getType() == "STR_PALID_LEADER")
+				{
+					unit->setPosition(Position(4, 5, 0));
+					unit->setDirection(4);
+				}
+				if (unit->getFaction() == CombatUnit::FACTION_PLAYER)
+					unit->setTurnsSinceSpotted(0);
+			}
+		}));
+	Program program(data, user, config, {"-traceAI", "true"});
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u);
+	ASSERT_TRUE(openFirstSave(window, program, "attack"));
+
+	press(window, XK_BackSpace);
+	const YAML::Node battle = battleAtTurn(window, program, 2);
+	ASSERT_TRUE(battle.IsMap()) << "no quick save after the turn";
+	const std::string log = dir.read("user/orvane.log");
+	std::error_code error;
+	std::filesystem::copy_file(user + "orvane.log", "BattleAI-screenshots/attack.log",
+		std::filesystem::copy_options::overwrite_existing, error);
+	EXPECT_NE(log.find("Attack estimation desires to shoot at (3,7,0)"), std::string::npos)
+		<< log.substr(log.size() - std::min<size_t>(log.size(), 3000));
 
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";

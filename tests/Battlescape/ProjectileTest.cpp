@@ -717,7 +717,8 @@ TEST_F(ProjectileTest, ThrowsOnTheTwoLevelMap)
 	CombatItem *weakGrenade = give(weak, "STR_FRAG_GRENADE", "STR_BELT");
 	p = projectile(action(UnitAction::THROW, weak, weakGrenade, Position(4, 8, 0)), Position());
 	EXPECT_EQ(p->aimThrow(1.0), OUTSIDE);
-	EXPECT_EQ(Projectile::throwReach(0, 3, 20), 0);
+	// Its reach is that of the weakest thrower, so the arc search refuses it on its own.
+	EXPECT_EQ(Projectile::throwReach(0, 3, 20), Projectile::throwReach(1, 3, 20));
 }
 
 TEST_F(ProjectileTest, ThrowReachAndRange)

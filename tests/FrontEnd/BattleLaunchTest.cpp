@@ -12,9 +12,17 @@
 #include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Engine/Game.h"
+#include "Engine/InputEvent.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/State.h"
+#include "Battlescape/MapGen/BriefingState.h"
+#include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Battlescape/MapTile.h"
+#include "Battlescape/Screens/AbortMissionState.h"
+#include "Battlescape/Screens/BattlescapeState.h"
+#include "Rules/MapData.h"
+#include "Battlescape/Screens/InventoryState.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -30,7 +38,18 @@ using namespace Orvane;
 namespace
 {
 
-/// The battle screen that the launch opens: a screen that records what the battle asks.
+/// A key press handed to the screen as the main loop does.
+void key(State &state, SDLKey sym)
+{
+	SDL_Event event = {};
+	event.type = SDL_KEYDOWN;
+	event.key.type = SDL_KEYDOWN;
+	event.key.keysym.sym = sym;
+	InputEvent action(&event, 1.0, 1.0, 0, 0);
+	state.handle(&action);
+}
+
+/// A screen that records what a battle asks, to replace the stack between cases.
 struct StandInBattle : State, RecordingBattleScreen
 {
 };
@@ -58,13 +77,11 @@ struct BattleLaunchTest : ::testing::Test
 		oldSearch = Options::searchFolders;
 		Options::searchFolders.clear();
 		Game::campaignHooks = Game::defaultCampaignHooks();
-		OptionsBaseState::openers.battlescape = [] { return new StandInBattle(); };
 	}
 	void TearDown() override
 	{
 		game.reset();
 		State::game = nullptr;
-		OptionsBaseState::openers.battlescape = nullptr;
 		Options::resetDefault();
 		Options::searchFolders = oldSearch;
 		Logger::logFilePath() = oldLog;
@@ -134,10 +151,12 @@ TEST_F(BattleLaunchTest, TheBattleIsGeneratedLoggedAndOpensOnItsScreen)
 			+ std::to_string(vehicles) + " vehicles, " + std::to_string(aliens) + " aliens, " + std::to_string(civilians)
 			+ " civilians, " + std::to_string(battle->getItems().size()) + " items";
 		EXPECT_NE(log().find(counts), std::string::npos) << log();
+		// The briefing names the craft; the battle screen waits for its OK.
 		ASSERT_FALSE(stack().empty());
-		auto *screen = dynamic_cast<StandInBattle *>(stack().back());
-		ASSERT_NE(screen, nullptr);
-		EXPECT_EQ(battle->getBattleScreen(), screen);
+		auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+		ASSERT_NE(briefing, nullptr);
+		EXPECT_EQ(briefing->getCraftOrBase()->getText(), L"STR_CRAFT_");
+		EXPECT_EQ(battle->getBattleScreen(), nullptr);
 		EXPECT_TRUE(craft->isInBattlescape());
 		if (launch.ufo != nullptr)
 		{
@@ -197,16 +216,111 @@ TEST_F(BattleLaunchTest, AFailedGenerationShowsItsErrorOverTheMenuAndLeavesNoBat
 	}
 }
 
-TEST_F(BattleLaunchTest, WithoutABattleScreenTheMenuComesBackAndTheBattleGoes)
+TEST_F(BattleLaunchTest, TheBriefingsOkOpensTheBattleAtItsSizeUnderTheInventoryAndTheTurn)
 {
-	OptionsBaseState::openers.battlescape = nullptr;
 	startGame(sampleFolder());
-	const QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
+	Options::baseXBattlescape = 400;
+	Options::baseYBattlescape = 250;
+	// A terror mission always has aliens; a crashed UFO's may all die in the crash.
+	QuickBattleCampaign::launchBattle(*game, prepare("STR_TERROR_MISSION"));
+	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+	ASSERT_NE(briefing, nullptr);
+	briefing->onOk(nullptr);
+	EXPECT_EQ(Options::baseXResolution, 400);
+	EXPECT_EQ(Options::baseYResolution, 250);
+	// Shown first the inventory with free moves, then the turn, then the battle.
+	ASSERT_EQ(stack().size(), 3u);
+	auto *screen = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(screen, nullptr);
+	EXPECT_EQ(game->getCampaign()->getBattle()->getBattleScreen(), screen);
+	EXPECT_NE(dynamic_cast<InventoryState *>(stack()[2]), nullptr);
+	game->setState(new StandInBattle());
+}
+
+TEST_F(BattleLaunchTest, AQuickLandingLeftFromItsEndPointGoesOnToTheStrongholdWithWhoeverStoodThere)
+{
+	startGame(sampleFolder());
+	QuickBattleCampaign::launchBattle(*game, prepare("STR_MARS_CYDONIA_LANDING"));
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	dynamic_cast<BriefingState &>(*stack().back()).onOk(nullptr);
+	ASSERT_EQ(stack().size(), 3u);
+	auto *screen = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(screen, nullptr);
+	// The inventory's OK stands the squad on its own cells.
+	dynamic_cast<InventoryState &>(*stack().back()).onOk(nullptr);
+
+	// One soldier on a free end point; the others stay where they landed.
+	CombatUnit *leaving = nullptr;
+	for (CombatUnit *unit : battle->getUnits())
+		if (unit->getOriginalFaction() == CombatUnit::FACTION_PLAYER && unit->getSoldier() != nullptr)
+		{
+			leaving = unit;
+			break;
+		}
+	ASSERT_NE(leaving, nullptr);
+	bool placed = false;
+	for (int i = 0; i < battle->getTileCount() && !placed; ++i)
+	{
+		MapTile *tile = battle->getTile(i);
+		const MapData *floor = tile->partData(MapTile::FLOOR);
+		if (floor == nullptr || floor->getSpecialType() != BattleMapGenerator::END_POINT || tile->getUnit() != nullptr)
+			continue;
+		leaving->getTile()->setUnit(nullptr);
+		placed = battle->tryPlaceUnit(leaving, tile->getPosition(), false);
+	}
+	ASSERT_TRUE(placed) << "the landing has no free end point";
+
+	// The abort key opens the dialog over the pop-up still open; its OK ends the stage.
+	key(*screen, Options::keyBattleAbort);
+	auto *dialog = dynamic_cast<AbortMissionState *>(stack().back());
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->getExitCount(), 1);
+	dialog->onOk(nullptr);
+	ASSERT_EQ(stack().size(), 1u);
+	auto *briefing = dynamic_cast<BriefingState *>(stack().back());
+	ASSERT_NE(briefing, nullptr);
+	EXPECT_EQ(battle->getMissionType(), "STR_MARS_THE_FINAL_ASSAULT");
+	EXPECT_EQ(briefing->getTitle()->getText(), L"STR_MARS_THE_FINAL_ASSAULT");
+	EXPECT_EQ(game->getCampaign()->getBattle(), battle);
+
+	briefing->onOk(nullptr);
+	ASSERT_FALSE(stack().empty());
+	auto *next = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(next, nullptr);
+	EXPECT_EQ(battle->getBattleScreen(), next);
+	EXPECT_EQ(battle->getWidth(), 50);
+	EXPECT_EQ(battle->getLength(), 50);
+	EXPECT_EQ(battle->getHeight(), 2);
+	int squad = 0;
+	for (const CombatUnit *unit : battle->getUnits())
+		squad += unit->getOriginalFaction() == CombatUnit::FACTION_PLAYER && !unit->isOutOfPlay();
+	EXPECT_EQ(squad, 1);
+	EXPECT_FALSE(leaving->isOutOfPlay());
+	EXPECT_NE(leaving->getTile(), nullptr);
+	EXPECT_EQ(battle->tileAt(leaving->getPosition()), leaving->getTile());
+	game->setState(new StandInBattle());
+}
+
+TEST_F(BattleLaunchTest, AFailedLandingSendsTheCraftHomeWithTheErrorOverTheWorldMap)
+{
+	copySample(copy);
+	std::filesystem::remove(copy.path() + "MAPS/KESTREL.MAP");
+	startGame(copy.path());
+	// The world map stays below the landing.
+	auto *map = new StandInBattle();
+	game->setState(map);
+	QuickBattleCampaign::Launch launch = prepare("STR_SKIFF");
+	launch.fromWorldMap = true;
+	craft->setDestination(launch.ufo);
 	QuickBattleCampaign::launchBattle(*game, launch);
-	EXPECT_NE(log().find("Battle generated: STR_SKIFF"), std::string::npos);
 	EXPECT_EQ(game->getCampaign()->getBattle(), nullptr);
 	EXPECT_FALSE(craft->isInBattlescape());
 	EXPECT_FALSE(launch.ufo->isInBattlescape());
-	ASSERT_EQ(stack().size(), 1u);
-	EXPECT_NE(dynamic_cast<MainMenuState *>(stack()[0]), nullptr);
+	EXPECT_EQ(craft->getDestination(), craft->getBase());
+	ASSERT_EQ(stack().size(), 2u);
+	EXPECT_EQ(stack()[0], map);
+	auto *error = dynamic_cast<ErrorMessageState *>(stack()[1]);
+	ASSERT_NE(error, nullptr);
+	EXPECT_NE(error->getMessage()->getText().find(L"KESTREL.MAP"), std::wstring::npos);
 }

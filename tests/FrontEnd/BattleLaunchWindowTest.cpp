@@ -143,7 +143,7 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGenerat
 		EXPECT_EQ(soldiers, c.soldiers);
 		EXPECT_GE(aliens, 2);
 		EXPECT_GT(items, 0);
-		// The battle opens on the battle screen.
+		// The battle's screens open: the briefing first.
 		Picture after;
 		const std::string shot = std::string("launched-") + std::to_string(c.row);
 		EXPECT_EQ(log().find("No battle screen to open"), std::string::npos) << log();
@@ -151,6 +151,58 @@ TEST_F(BattleLaunchWindowTest, TheTerrorMissionTheSkiffAndABaseDefenceAreGenerat
 		x.close(window);
 		EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
 	}
+}
+
+TEST_F(BattleLaunchWindowTest, TheBriefingLeadsIntoTheBattleAndTheAbortDialogBackToTheMenu)
+{
+	chooseMission(7);
+	nextRun();
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	Picture menu, briefing, battle;
+	ASSERT_TRUE(windowShown(window, program, "briefing-menu", menu)) << "no main menu";
+	std::string why;
+	const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+	ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle, why))
+		<< why;
+
+	// The title's and the text's letters in their colour over the picture.
+	const auto letters = [&](int top, int bottom) {
+		int n = 0;
+		for (int py = top; py < bottom; ++py)
+			for (int px = 16; px < 300; ++px)
+				n += shows(briefing, px, py, geoscape, 133) || shows(briefing, px, py, geoscape, 134);
+		return n;
+	};
+	EXPECT_GT(letters(24, 41), 40);
+	EXPECT_GT(letters(72, 136), 200);
+	EXPECT_EQ(letters(150, 164), 0);
+
+	// The abort key opens the dialog over the battle, and Enter ends the battle.
+	x.pressKey(window, XK_a);
+	Picture dialog;
+	ASSERT_TRUE(changedAndStill(window, program, battle, "abort-dialog", dialog));
+	x.pressKey(window, XK_Return);
+	// The menu: nothing at the left edge, where the battle screen has its panel.
+	Picture back;
+	ASSERT_TRUE(waitFor(
+		[&] {
+			if (!windowShown(window, program, "abort-menu", back))
+				return false;
+			for (int py = 30; py < 190; ++py)
+				for (int px = 0; px < 24; ++px)
+					if (!showsBlack(back, px, py))
+						return false;
+			return true;
+		},
+		30000))
+		<< "no main menu";
+	EXPECT_NE(log().find("The battle is over: aborted on turn 1"), std::string::npos) << log();
+	EXPECT_EQ(log().find("[ERROR]"), std::string::npos) << log();
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
 }
 
 TEST_F(BattleLaunchWindowTest, AMissingCraftBlockIsShownOverTheMenuWhichStillWorks)

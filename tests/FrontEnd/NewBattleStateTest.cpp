@@ -79,14 +79,14 @@ struct NewBattleStateTest : ::testing::Test
 		game->setResourcePack(
 			new KeruResourcePack(game->getRuleset()->getExtraSprites(), game->getRuleset()->getExtraSounds()));
 		launches.clear();
-		QuickBattleCampaign::startBattle = [](Game &g, const QuickBattleCampaign::Launch &launch) {
+		BattleLaunch::start = [](Game &g, const QuickBattleCampaign::Launch &launch) {
 			launches.push_back(launch);
 			g.pushState(new Briefing());
 		};
 	}
 	void TearDown() override
 	{
-		QuickBattleCampaign::startBattle = nullptr;
+		BattleLaunch::start = nullptr;
 		NewBattleState::makeCraftScreen = nullptr;
 		game.reset();
 		State::game = nullptr;

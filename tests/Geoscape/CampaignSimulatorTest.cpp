@@ -5,6 +5,7 @@
 #include <string>
 #include "Campaign/Campaign.h"
 #include "Campaign/GameClock.h"
+#include "Campaign/Region.h"
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
@@ -66,23 +67,29 @@ struct CampaignSimulatorTest : ::testing::Test
 	}
 };
 
-// A passive player loses the campaign to the ratings at the second month's end; the run
-// stops there alike in every way it is made.
+// Three months of a campaign whose player intercepts but never lands; the run ends alike in
+// every way it is made.
 TEST_F(CampaignSimulatorTest, ARunIsRepeatableAndResumesFromASave)
 {
 	CampaignSimulator first(*rules, *land, language);
+	first.setAutosaves(true);
 	first.start(23, &berlin);
 	ASSERT_TRUE(first.runUntilMonths(1));
 	EXPECT_EQ(first.getCampaign().getTime()->getHour(), 0);
 	const std::string checkpoint = saved(first, "month1.sav");
-	first.runUntilMonths(3);
-	const int months = first.getCampaign().getMonthsPassed();
-	EXPECT_GE(months, 2);
-	EXPECT_EQ(first.isLost(), months < 3);
-	EXPECT_GT(first.getCounts().ufosDetected, 0);
-	EXPECT_GT(first.getCounts().fights, 0);
-	EXPECT_EQ(first.getCounts().notices.at("monthlyReport"), months);
-	EXPECT_EQ(first.getCampaign().getFundsList().size(), 1u + months);
+	ASSERT_TRUE(first.runUntilMonths(3));
+	EXPECT_EQ(first.getCampaign().getMonthsPassed(), 3);
+	const CampaignSimulator::Counts &counts = first.getCounts();
+	EXPECT_GT(counts.ufosSpawned, 0);
+	EXPECT_GE(counts.ufosSpawned, counts.ufosDetected);
+	EXPECT_GT(counts.ufosDetected, 0);
+	EXPECT_GT(counts.fights, 0);
+	EXPECT_EQ(counts.notices.at("monthlyReport"), 3);
+	// Three closed months and the open one in the money and activity lists.
+	EXPECT_EQ(first.getCampaign().getFundsList().size(), 4u);
+	EXPECT_EQ(first.getCampaign().getRegions()->front()->getActivityAlien().size(), 4u);
+	// The month ends' automatic saves went to the user folder.
+	EXPECT_TRUE(std::ifstream(temp.path() + Campaign::AUTOSAVE_GEOSCAPE).good());
 	const std::string end = saved(first, "end1.sav");
 
 	// The same seed again.

@@ -319,25 +319,12 @@ TEST_F(WorldMapTest, ANoticeNamingADeletedObjectIsDropped)
 TEST_F(WorldMapTest, TheStandInsTakeTheUsualWayOut)
 {
 	GeoscapeState *map = openWorldMap();
-	Base *base = firstBase();
-	Craft *craft = base->getCrafts()->front();
-	auto *ufo = new Ufo(game->getRuleset()->getUfo(game->getRuleset()->getUfosList().front()));
-	ufo->setStatus(Ufo::LANDED);
-	campaign().getUfos()->push_back(ufo);
-
-	// A landing: the craft goes home.
-	craft->setDestination(ufo);
-	map->queueNotice(ConfirmLandingNotice{craft, 0, 0});
-	map->tick();
-	ASSERT_NE(topAs<NoticeStandInState>(), nullptr);
-	key(*top(), Options::keyOk);
-	EXPECT_EQ(craft->getDestination(), base);
+	Craft *craft = firstBase()->getCrafts()->front();
 
 	// Without the craft orders' screen, the lost UFO's waypoint goes at once.
 	map->queueNotice(GeoscapeCraftNotice{craft, new Waypoint()});
 	map->forget(craft);
 	EXPECT_TRUE(campaign().getWaypoints()->empty());
-
 }
 
 TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include "Engine/Palette.h"
 
 namespace Orvane
@@ -329,6 +330,57 @@ bool showsWorldMap(const Picture &p, const std::string &dataFolder, std::string 
 	geoscape.loadDat(dataFolder + "GEODATA/PALETTES.DAT", 256, 0);
 	why = "no side panel";
 	return p.is(520, 10, geoscape.getColors()[249]) && p.is(600, 320, geoscape.getColors()[212]);
+}
+
+}
+
+namespace Orvane
+{
+
+bool settledAfter(Program &program, const Shooter &shoot, const Picture &from, const std::string &keepAs,
+	Picture &picture, int milliseconds)
+{
+	Picture last;
+	return waitFor(
+		[&] {
+			if (program.exited() || !shoot(keepAs, picture))
+				return false;
+			const bool done = picture.pixels != from.pixels && picture.pixels == last.pixels;
+			last = picture;
+			return done;
+		},
+		milliseconds);
+}
+
+bool quickBattleFromMenu(XClient &x, XClient::WindowId window, Program &program, const Shooter &shoot,
+	const std::function<std::string()> &log, const Picture &menu, Picture &briefing, Picture &battle, std::string &why)
+{
+	const auto fail = [&why](const std::string &reason) {
+		why = reason;
+		return false;
+	};
+	// One key press per screen, each once the screen is there: a press early or late would
+	// reach the screen before or after.
+	x.click(window, 420, 200);
+	Picture setup, inventory, turn;
+	if (!settledAfter(program, shoot, menu, "quick-battle-setup", setup))
+		return fail("no set-up screen");
+	x.pressKey(window, XK_Return);
+	if (!waitFor([&] { return program.exited() || log().find("Battle generated: ") != std::string::npos; }, 30000)
+		|| program.exited())
+		return fail("no battle generated: " + log());
+	if (!settledAfter(program, shoot, setup, "quick-battle-briefing", briefing))
+		return fail("no briefing");
+	x.pressKey(window, XK_Return);
+	if (!settledAfter(program, shoot, briefing, "quick-battle-inventory", inventory))
+		return fail("no inventory");
+	x.pressKey(window, XK_Escape);
+	if (!settledAfter(program, shoot, inventory, "quick-battle-turn", turn))
+		return fail("no turn pop-up");
+	x.pressKey(window, XK_Return);
+	if (!settledAfter(program, shoot, turn, "quick-battle-screen", battle))
+		return fail("no battle screen");
+	return true;
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -136,5 +137,22 @@ struct Picture
 /// centred on (256, 200), the panel from x = 512 with the face of its first button and its
 /// round zoom control in the world-map palette of the data folder (ending in '/').
 bool showsWorldMap(const Picture &p, const std::string &dataFolder, std::string &why);
+
+/// Takes a screenshot, kept under the name; false when none came.
+using Shooter = std::function<bool(const std::string &keepAs, Picture &picture)>;
+
+/// Screenshots until two in a row are the same and differ from `from`: what opened over it
+/// has finished opening. False when the program ended or the time ran out first.
+bool settledAfter(Program &program, const Shooter &shoot, const Picture &from, const std::string &keepAs,
+	Picture &picture, int milliseconds = 15000);
+
+/// From the main menu's New Battle (its picture `menu`) to the battle screen of the quick
+/// battle: the set-up's OK once it has settled, then, once the battle is generated (the log
+/// says so), the briefing's OK, the inventory's and the first turn's pop-up's, each once the
+/// screen has settled. The briefing's and the battle screen's pictures go to the two given;
+/// false, with why, when one never came.
+bool quickBattleFromMenu(XClient &x, XClient::WindowId window, Program &program, const Shooter &shoot,
+	const std::function<std::string()> &log, const Picture &menu, Picture &briefing, Picture &battle,
+	std::string &why);
 
 }

@@ -1,6 +1,7 @@
 #include "ActionMenuState.h"
 #include "ActionMenuItem.h"
 #include "MedikitState.h"
+#include "PrimeGrenadeState.h"
 #include "ScannerState.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/CombatItem.h"
@@ -35,8 +36,6 @@ Battlefield *currentBattle()
 }
 
 }
-
-std::function<void(UnitAction *action)> ActionMenuState::openPrimeGrenade;
 
 ActionMenuState::ActionMenuState(UnitAction *action, int x, int y) : State(false), _action(action)
 {
@@ -171,13 +170,13 @@ void ActionMenuState::onEntryClick(InputEvent *action)
 	switch (_action->type)
 	{
 	case UnitAction::PRIME_GRENADE:
-		if (rule->getBattleType() == BT_PROXIMITY || !openPrimeGrenade)
+		if (rule->getBattleType() == BT_PROXIMITY)
 		{
 			_action->primeFuse = 0;
 			close();
 		}
 		else
-			openPrimeGrenade(_action);
+			game->pushState(new PrimeGrenadeState(_action, false, nullptr));
 		return;
 	case UnitAction::USE_ITEM:
 		if (rule->getBattleType() == BT_MEDIKIT)

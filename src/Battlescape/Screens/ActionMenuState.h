@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 #include "Engine/State.h"
 
@@ -18,9 +17,6 @@ class ActionMenuState : public State
 {
 public:
 	static constexpr int ENTRIES = 6;
-	/// Opens the grenade timer dialog over the menu for the action; set by the program.
-	/// Without it a grenade is primed at once with the timer at 0.
-	static std::function<void(UnitAction *action)> openPrimeGrenade;
 
 	/// The action's actor and weapon are set; (x, y) is the bottom entry's corner less 25 in x.
 	ActionMenuState(UnitAction *action, int x, int y);

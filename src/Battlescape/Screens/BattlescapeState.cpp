@@ -4,9 +4,12 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapGen/BattleMapGenerator.h"
+#include "Battlescape/MapGen/BriefingState.h"
 #include "Battlescape/Pathfinding.h"
 #include "Camera.h"
 #include "Campaign/Campaign.h"
+#include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Language.h"
@@ -19,13 +22,16 @@
 #include "Engine/TranslatedText.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/MainMenuState.h"
-#include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/OriginStyle.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/Dialogs/DefeatState.h"
+#include "Geoscape/Dialogs/VictoryState.h"
 #include "InventoryState.h"
 #include "Map.h"
 #include "Resources/ResourcePack.h"
+#include "Rules/RuleAlienDeployment.h"
+#include "Rules/Ruleset.h"
 #include "WarningMessage.h"
 #include "Widgets/Bar.h"
 #include "Widgets/Cursor.h"
@@ -38,6 +44,7 @@ namespace Orvane
 {
 
 bool BattlescapeState::_afterPopup = false;
+State *(*BattlescapeState::makeDebriefing)() = nullptr;
 
 int roundToNearest(double x)
 {
@@ -340,7 +347,11 @@ void BattlescapeState::init()
 		int liveHostile = 0, livePlayer = 0;
 		_battleGame->countLiveUnits(liveHostile, livePlayer, false);
 		if (liveHostile == 0 || livePlayer == 0)
+		{
+			// The screen is off the stack now, and its battle may be gone.
 			finishBattle(false, livePlayer);
+			return;
+		}
 	}
 	if (_battle->getSide() == Battlefield::SIDE_PLAYER && _battle->getTurn() > 1)
 		_battleGame->clearPlayerPanicDone();
@@ -367,15 +378,14 @@ void BattlescapeState::init()
 
 void BattlescapeState::tick()
 {
+	// Ended: the screen is off the stack and waits to be deleted.
 	if (_battleOver)
-	{
-		leaveBattle();
 		return;
-	}
 	if (!_gameTimer->isRunning() || _popUpOpen)
 		return;
 	if (_popups.empty())
 	{
+		_inControllerStep = true;
 		// Each step may end the battle or open a pop-up, after which nothing more runs.
 		const auto running = [this] { return !_battleOver && !_popUpOpen; };
 		State::tick();
@@ -390,6 +400,7 @@ void BattlescapeState::tick()
 			_afterPopup = false;
 			doUntargetedAction();
 		}
+		_inControllerStep = false;
 	}
 	else if (!_battleOver)
 	{
@@ -398,9 +409,12 @@ void BattlescapeState::tick()
 		_afterPopup = true;
 		game->pushState(next);
 	}
-	// Only here, with the controller back from its work, may the battle go.
-	if (_battleOver)
-		leaveBattle();
+	// Only here, with the controller back from its work, may the battle change or go.
+	if (_endPending)
+	{
+		_endPending = false;
+		endBattle();
+	}
 }
 
 void BattlescapeState::doUntargetedAction()
@@ -705,37 +719,118 @@ void BattlescapeState::showInfoboxOK(const std::wstring &text)
 	showInfobox(text);
 }
 
-void BattlescapeState::finishBattle(bool aborted, int liveSoldiers)
+void BattlescapeState::finishBattle(bool aborted, int exitCount)
 {
 	if (_battleOver)
 		return;
 	int liveHostile = 0, livePlayer = 0;
 	_battle->countLiveUnits(liveHostile, livePlayer);
 	const char *outcome = aborted ? "aborted" : liveHostile == 0 ? "won" : livePlayer == 0 ? "lost" : "ended";
-	Log(LOG_INFO) << "The battle is over: " << outcome << " on turn " << _battle->getTurn() << ", " << liveSoldiers
+	Log(LOG_INFO) << "The battle is over: " << outcome << " on turn " << _battle->getTurn() << ", " << exitCount
 				  << " live soldiers, " << liveHostile << " live aliens";
 	_animTimer->stop();
 	_gameTimer->stop();
 	_battleOver = true;
+	_endAborted = aborted;
+	_endExitCount = exitCount;
+	// The controller's step may still hold the battle's units: the end waits for it.
+	if (_inControllerStep)
+		_endPending = true;
+	else
+		endBattle();
 }
 
-void BattlescapeState::leaveBattle()
+std::string BattlescapeState::nextStageOf(const Ruleset &rules, const std::string &missionType)
 {
-	_battleOver = false;
+	if (missionType == "STR_UFO_GROUND_ASSAULT" || missionType == "STR_UFO_CRASH_RECOVERY")
+		return std::string();
+	const RuleAlienDeployment *deployment = rules.getAlienDeployment(missionType);
+	if (deployment == nullptr)
+	{
+		// A battle saved under other rules: it simply has no next stage.
+		Log(LOG_WARNING) << "The rules have no alien deployment " << missionType << ": the mission has no next stage";
+		return std::string();
+	}
+	return deployment->getNextStage();
+}
+
+void BattlescapeState::endBattle()
+{
+	const std::vector<State *> &states = game->getStates();
+	if (std::find(states.begin(), states.end(), this) == states.end())
+	{
+		Log(LOG_ERROR) << "The battle ended without its screen on the stack";
+		return;
+	}
+	while (!game->isTopState(this))
+		game->popState();
+	if (game->getCursor() != nullptr)
+		game->getCursor()->setVisible(true);
 	for (State *popup : _popups)
 		delete popup;
 	_popups.clear();
-	delete _battleGame;
-	_battleGame = nullptr;
+
+	Campaign *campaign = game->getCampaign();
+	const std::string mission = _battle->getMissionType();
+	const std::string next = nextStageOf(*game->getRuleset(), mission);
+	if (!next.empty() && _endExitCount != 0)
+	{
+		_battle->setMissionType(next);
+		try
+		{
+			BattleMapGenerator generator(*game->getRuleset(), *campaign, game->getResourcePack());
+			generator.setRaceName("STR_MIXED");
+			generator.runFollowUpStage();
+		}
+		catch (const Exception &e)
+		{
+			abandonBattle(e.what());
+			return;
+		}
+		game->popState();
+		game->pushState(new BriefingState(nullptr, nullptr));
+		return;
+	}
+
+	game->popState();
+	const bool campaignFinal = campaign->getMonthsPassed() != -1;
+	const bool won = !_endAborted && _endExitCount != 0;
+	if (won && campaignFinal && mission == "STR_MARS_THE_FINAL_ASSAULT")
+		game->pushState(new VictoryState());
+	else if (!won && campaignFinal && (mission == "STR_MARS_THE_FINAL_ASSAULT" || mission == "STR_MARS_CYDONIA_LANDING"))
+		game->pushState(new DefeatState());
+	else
+	{
+		if (makeDebriefing == nullptr)
+		{
+			// The battle goes without its controller, which points into it.
+			delete _battleGame;
+			_battleGame = nullptr;
+			_battle = nullptr;
+		}
+		showDebriefing();
+	}
+	if (game->getCursor() != nullptr)
+		game->getCursor()->setColor(252);
+	if (game->getFpsCounter() != nullptr)
+		game->getFpsCounter()->setColor(252);
+}
+
+void BattlescapeState::showDebriefing()
+{
+	if (makeDebriefing != nullptr)
+	{
+		game->pushState(makeDebriefing());
+		return;
+	}
 	Campaign *campaign = game->getCampaign();
 	if (campaign != nullptr && campaign->getBattle() != nullptr)
 	{
 		campaign->getBattle()->setBattleScreen(nullptr);
 		campaign->setBattle(nullptr);
 	}
-	_battle = nullptr;
-	// Until the debriefing exists: a quick battle's throw-away campaign goes, a campaign goes on.
-	if (campaign == nullptr || campaign->getMonthsPassed() == -1 || !OptionsBaseState::openers.geoscape)
+	// A quick battle's throw-away campaign goes; a campaign goes on on the screen below.
+	if (campaign == nullptr || campaign->getMonthsPassed() == -1 || game->getStates().empty())
 	{
 		MainMenuState::returnToMenu();
 		return;
@@ -744,7 +839,19 @@ void BattlescapeState::leaveBattle()
 	Options::baseYResolution = Options::baseYGeoscape;
 	if (game->getScreen() != nullptr)
 		game->getScreen()->resetDisplay(false);
-	game->setState(OptionsBaseState::openers.geoscape());
+}
+
+void BattlescapeState::abandonBattle(const std::string &error)
+{
+	Log(LOG_ERROR) << "The next stage could not be built: " << error;
+	delete _battleGame;
+	_battleGame = nullptr;
+	_battle = nullptr;
+	// Nothing is scored or saved: the last save stays as it was.
+	if (Campaign *campaign = game->getCampaign())
+		campaign->setBattle(nullptr);
+	MainMenuState::returnToMenu();
+	OriginStyle::pushError(ScreenOrigin::MainMenu, Language::utf8ToWide(error), game->getStates().back()->getPalette());
 }
 
 void BattlescapeState::showLaunchButton(bool show)

@@ -17,6 +17,7 @@ class ImageButton;
 class InteractiveSurface;
 class Map;
 class NumberText;
+class Ruleset;
 class Surface;
 class Text;
 class Timer;
@@ -39,6 +40,15 @@ public:
 	static constexpr int PANEL_WIDTH = 320, PANEL_HEIGHT = 56;
 	static constexpr int VISIBLE_ENEMIES = 10;
 	static constexpr unsigned DEFAULT_INTERVAL = 100;
+
+	/// Makes the screen that scores an ended battle; none until that screen exists, when the
+	/// battle is deleted instead and the main menu (a quick battle) or the screen below shown.
+	static State *(*makeDebriefing)();
+	/// Pushes the debriefing of the campaign's battle, or does without it as said above.
+	static void showDebriefing();
+	/// The stage that follows the mission type's; empty for the UFO missions, which have
+	/// none, and (with a warning) for a type the rules have no deployment of.
+	static std::string nextStageOf(const Ruleset &rules, const std::string &missionType);
 
 	/// Shows the battle of the game's campaign; the campaign must hold one.
 	BattlescapeState();
@@ -114,9 +124,10 @@ public:
 	unsigned getStateInterval() const;
 	void refreshUnitPanel() override {}
 	void showWarning(const std::string &key) override;
-	/// Until the debriefing exists: once the controller is back, the battle is deleted and the
-	/// main menu (for a quick battle) or the world map shown.
-	void finishBattle(bool aborted, int liveSoldiers) override;
+	/// Removes the screens above this one and goes on to the mission's next stage with a new
+	/// briefing, or ends the battle: the debriefing, or a final mission's victory or defeat.
+	/// Called while the controller works, it waits until the controller is back.
+	void finishBattle(bool aborted, int exitCount) override;
 	void showLaunchButton(bool show) override;
 	void showPsiButton(bool show) override;
 	void setDebugText(const std::wstring &text) override;
@@ -124,7 +135,7 @@ public:
 	void showNextTurn() override;
 	void showInfobox(const std::wstring &text) override;
 	void showInfoboxOK(const std::wstring &text) override;
-	void showMindProbe(CombatUnit *) override {}
+	void showMindProbe(CombatUnit *unit) override;
 
 	// The map view.
 	void setCursorType(int kind, int size) override;
@@ -225,7 +236,10 @@ private:
 	std::string _currentTooltip;
 	/// The turn screen is open; its close tallies the units.
 	bool _turnScreenOpen = false;
-	bool _battleOver = false;
+	/// finishBattle was called; what it was called with; the controller is at work.
+	bool _battleOver = false, _endPending = false, _inControllerStep = false;
+	bool _endAborted = false;
+	int _endExitCount = 0;
 	/// A pop-up of the battle's is open, or closed without this screen's init having run yet
 	/// (the game ticks the screen below once before its init): the controller waits.
 	bool _popUpOpen = false;
@@ -257,8 +271,11 @@ private:
 	void onHand(const std::string &slot);
 	/// The launch's waypoints go, with their markers and the launch button.
 	void dropLaunchWaypoints();
-	/// Once the controller is back from its work: the battle goes.
-	void leaveBattle();
+	/// The work of finishBattle, with the controller back from its work.
+	void endBattle();
+	/// A next stage that could not be built: the battle goes, unscored, and the main menu
+	/// shows the error.
+	void abandonBattle(const std::string &error);
 };
 
 }

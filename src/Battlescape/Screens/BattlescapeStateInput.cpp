@@ -7,6 +7,7 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/TileEngine.h"
+#include "AbortMissionState.h"
 #include "ActionMenuState.h"
 #include "BattlescapeState.h"
 #include "MiniMapState.h"
@@ -19,6 +20,7 @@
 #include "Map.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleItem.h"
+#include "UnitInfoState.h"
 #include "Widgets/Cursor.h"
 #include "Widgets/ImageButton.h"
 #include "Widgets/NumberText.h"
@@ -388,9 +390,9 @@ void BattlescapeState::onMultiLevelView(InputEvent *)
 
 void BattlescapeState::onAbort(InputEvent *)
 {
-	// The abort dialog is its own screen; until it exists the button does nothing more.
 	if (!buttonsAllowed())
 		return;
+	game->pushState(new AbortMissionState(_battle, this));
 }
 
 void BattlescapeState::onUnitStats(InputEvent *action)
@@ -411,8 +413,13 @@ void BattlescapeState::onUnitStats(InputEvent *action)
 	}
 	dropLaunchWaypoints();
 	_battleGame->cancelAction(true);
-	// The unit information is its own screen; until it exists nothing opens.
-	(void)open;
+	if (open)
+		queuePopup(new UnitInfoState(_battle->getSelectedUnit(), this, false, false));
+}
+
+void BattlescapeState::showMindProbe(CombatUnit *unit)
+{
+	queuePopup(new UnitInfoState(unit, this, false, true));
 }
 
 void BattlescapeState::onHand(const std::string &slot)

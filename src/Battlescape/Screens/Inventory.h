@@ -62,6 +62,18 @@ public:
 	/// One step of the primed items' throb.
 	void pulsePrimedMarkers();
 
+	/// Time units of loading a clip into a weapon and of unloading one.
+	static constexpr int LOAD_COST = 15, UNLOAD_COST = 8;
+	/// Sounds of "BATTLE.CAT": an item put down, a weapon loaded.
+	static constexpr int DROP_SOUND = 38, LOAD_SOUND = 17;
+	/// Puts the item into the first free cell of the section that takes it, paying the move;
+	/// the warning becomes the time-unit refusal when a cell was free but the move unpaid.
+	bool autoPlace(RuleInventory *section, CombatItem *item, std::string &warning);
+	/// Takes the held weapon's clip out into the left hand and the weapon into the right.
+	bool unloadHeldWeapon();
+	/// The key of the last refusal or notice shown; empty when none was.
+	const std::string &getLastWarning() const { return _lastWarning; }
+
 	void drawSections();
 	void drawContents();
 
@@ -94,6 +106,8 @@ public:
 	void setPalette(SDL_Color *colors, int firstcolor = 0, int ncolors = 256) override;
 	void setFonts(Font *big, Font *small, Language *lang) override;
 	void onMouseOver(InputEvent *action, State *state) override;
+	/// Picks up, puts down, stacks, loads, moves with Ctrl, cancels and primes.
+	void onMouseClick(InputEvent *action, State *state) override;
 
 private:
 	const ResourcePack *_pack;
@@ -123,6 +137,27 @@ private:
 	std::vector<const CombatItem *> _occupancy;
 	/// The item types already reported as too large for the ground.
 	std::set<std::string> _oversizeWarned;
+
+	std::string _lastWarning;
+
+	/// Shows the key's translation in the warning strip.
+	void warn(const std::string &key);
+	void playSound(int index) const;
+	/// Whether the move from the item's section to the target is paid (free moves always
+	/// are); an unpaid one shows the time-unit refusal.
+	bool payMove(const CombatItem *item, const RuleInventory *target);
+	/// The section of that id; none when the rules have none.
+	RuleInventory *sectionById(const std::string &id) const;
+	/// The cells autoPlace tries, in order: the slots row by row, a hand's one cell, the ground's page.
+	std::vector<std::pair<int, int>> placementCells(const RuleInventory *section) const;
+	void pickUp(int x, int y, bool quick);
+	void quickMove(CombatItem *item);
+	void dropHeld(int x, int y);
+	/// The held item joins the occupant's ground stack.
+	void joinStack(RuleInventory *ground, CombatItem *occupant);
+	void loadInto(CombatItem *weapon);
+	/// The right button with nothing held: primes or unprimes the grenade under the pointer.
+	void togglePriming(int x, int y);
 
 	/// Draws frame of the pack's big item pictures with its top-left at (x, y) of the target.
 	void drawBigSprite(int frame, Surface *target, int x, int y) const;

@@ -19,6 +19,7 @@
 #include "Engine/Screen.h"
 #include "Engine/SpriteSet.h"
 #include "Engine/TranslatedText.h"
+#include "BattlescapeState.h"
 #include "Inventory.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/ResourcePack.h"
@@ -26,13 +27,12 @@
 #include "Rules/RuleInventory.h"
 #include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
+#include "UnitInfoState.h"
 #include "WarningMessage.h"
 #include "Widgets/Text.h"
 
 namespace Orvane
 {
-
-std::function<State *(CombatUnit *, BattleScreen *)> InventoryState::unitStatsOpener;
 
 namespace
 {
@@ -402,8 +402,12 @@ void InventoryState::onNextUnit(InputEvent *)
 
 void InventoryState::onUnload(InputEvent *)
 {
-	// Unloading the held weapon is a move of its own, with its cost and refusals; until the
-	// moves exist the button only keeps its place.
+	if (!_inv->unloadHeldWeapon())
+		return;
+	_txtItem->setText(L"");
+	_txtAmmo->setText(L"");
+	clear(_selAmmo);
+	refreshStats();
 }
 
 void InventoryState::onGroundScroll(InputEvent *)
@@ -413,8 +417,8 @@ void InventoryState::onGroundScroll(InputEvent *)
 
 void InventoryState::onUnitStats(InputEvent *)
 {
-	if (unitStatsOpener && unit() != nullptr)
-		game->pushState(unitStatsOpener(unit(), _parent));
+	if (unit() != nullptr)
+		game->pushState(new UnitInfoState(unit(), dynamic_cast<BattlescapeState *>(_parent), true, false));
 }
 
 void InventoryState::clearTemplate()

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 #include "Engine/State.h"
@@ -22,9 +21,6 @@ class Text;
 class InventoryState : public State
 {
 public:
-	/// Opens the statistics sheet of the unit over this screen; empty until that sheet exists.
-	static std::function<State *(CombatUnit *unit, BattleScreen *parent)> unitStatsOpener;
-
 	/// Moves cost time units during a battle; the parent is the battle's screen, or none when
 	/// the screen is opened away from a battle screen (before a battle, from a base).
 	InventoryState(bool movesCostTimeUnits, BattleScreen *parent);

@@ -2,9 +2,12 @@
 #include "AlienBaseState.h"
 #include "AlienTerrorState.h"
 #include "BaseDestroyedState.h"
+#include "ConfirmCydoniaState.h"
+#include "ConfirmLandingState.h"
 #include "CraftErrorState.h"
 #include "Geoscape/Notices.h"
 #include "LowFuelState.h"
+#include "SelectDestinationState.h"
 #include "UfoDetectedState.h"
 #include "UfoLostState.h"
 
@@ -31,6 +34,10 @@ void setSiteAndCraftNoticeMakers()
 	noticeMaker<CraftErrorNotice>() = [](GeoscapeState &map, const CraftErrorNotice &n) -> State * {
 		return new CraftErrorState(&map, n.message);
 	};
+	noticeMaker<ConfirmLandingNotice>() = [](GeoscapeState &, const ConfirmLandingNotice &n) -> State * {
+		return new ConfirmLandingState(n.craft, n.texture, n.shade);
+	};
+	SelectDestinationState::openFinalMission = [](Craft *craft) -> State * { return new ConfirmCydoniaState(craft); };
 	noticeMaker<LowFuelNotice>() = [](GeoscapeState &map, const LowFuelNotice &n) -> State * {
 		return new LowFuelState(n.craft, &map);
 	};

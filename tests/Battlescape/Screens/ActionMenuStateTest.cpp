@@ -5,6 +5,7 @@
 #include "Battlescape/Screens/ActionMenuItem.h"
 #include "Battlescape/Screens/ActionMenuState.h"
 #include "Battlescape/Screens/MedikitState.h"
+#include "Battlescape/Screens/PrimeGrenadeState.h"
 #include "Battlescape/Screens/ScannerState.h"
 #include "InstrumentTestSupport.h"
 #include "Rules/RuleItem.h"
@@ -174,6 +175,16 @@ TEST_F(ActionMenuStateTest, ChoosingAnEntryFillsTheActionOrRefuses)
 		if (c.emptyClip)
 			weapon->getAmmoItem()->setAmmoQuantity(1);
 	}
+}
+
+TEST_F(ActionMenuStateTest, PrimingATimedGrenadeOpensTheTimerOverTheMenu)
+{
+	CombatItem *grenade = newItem("STR_FRAG_GRENADE");
+	ActionMenuState *menu = openMenu(kitted, grenade);
+	choose(menu, 1);
+	EXPECT_TRUE(onTop<PrimeGrenadeState>(*game));
+	EXPECT_EQ(game->getStates()[game->getStates().size() - 2], menu);
+	EXPECT_EQ(action.type, UnitAction::PRIME_GRENADE);
 }
 
 TEST_F(ActionMenuStateTest, TheScannerIsPaidBeforeItOpens)

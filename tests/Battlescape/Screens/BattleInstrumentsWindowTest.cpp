@@ -36,7 +36,8 @@ unsigned changed(const Picture &a, const Picture &b, unsigned x0, unsigned y0, u
 	return count;
 }
 
-/// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
+/// The real program on the sample data, in a 640 x 400 window: a quick battle of the terror
+/// mission, which always has aliens (a crashed UFO's may all die in the crash).
 struct BattleInstrumentsWindowTest : ::testing::Test
 {
 	TempDir dir;
@@ -54,7 +55,7 @@ struct BattleInstrumentsWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 	}
 	std::string log() const
 	{
@@ -92,14 +93,14 @@ TEST_F(BattleInstrumentsWindowTest, TheHandOpensTheActionMenuAndTheMapKeyTheMini
 	ASSERT_TRUE(waitFor(
 		[&] { return !program.exited() && shoot(window, "instruments-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
 		30000));
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
+	// New Battle and its OK, then through the briefing, the inventory and the turn.
+	{
+		Picture briefing, entered;
+		std::string why;
+		const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+		ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, entered, why))
+			<< why;
+	}
 	Picture battle;
 	int level = -1;
 	ASSERT_TRUE(waitFor(

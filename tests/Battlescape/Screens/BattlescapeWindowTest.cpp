@@ -44,7 +44,8 @@ double shiftedMatch(const Picture &a, const Picture &b, unsigned shift)
 	return seen == 0 ? 0.0 : double(same) / seen;
 }
 
-/// The real program on the sample data, in a 640 x 400 window: a quick battle of the Skiff.
+/// The real program on the sample data, in a 640 x 400 window: a quick battle of the terror
+/// mission, which always has aliens (a crashed UFO's may all die in the crash).
 struct BattlescapeWindowTest : ::testing::Test
 {
 	TempDir dir;
@@ -62,7 +63,7 @@ struct BattlescapeWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 	}
 	std::string log() const
 	{
@@ -85,6 +86,16 @@ struct BattlescapeWindowTest : ::testing::Test
 			std::filesystem::copy_options::overwrite_existing, error);
 		return true;
 	}
+	/// The quick battle from the menu into the battle screen; false (with why) when it failed.
+	::testing::AssertionResult intoBattle(XClient::WindowId window, Program &program, const Picture &menu)
+	{
+		Picture briefing, battle;
+		std::string why;
+		const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+		if (quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle, why))
+			return ::testing::AssertionSuccess();
+		return ::testing::AssertionFailure() << why;
+	}
 };
 
 }
@@ -100,15 +111,8 @@ TEST_F(BattlescapeWindowTest, AQuickBattleOpensOnTheMapAboveThePanel)
 	ASSERT_TRUE(waitFor(
 		[&] { return !program.exited() && shoot(window, "battle-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
 		30000));
-	// New Battle, and its OK until the battle is generated.
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
+	// New Battle and its OK, then through the briefing, the inventory and the turn.
+	ASSERT_TRUE(intoBattle(window, program, menu));
 	// The panel's picture fills the lowest 112 rows; the map stands above it. The light level
 	// of the battle chooses the palette: the one whose button frame colour the panel shows at
 	// the corner of its first button.
@@ -211,14 +215,7 @@ TEST_F(BattlescapeWindowTest, WithTheDebugOptionCtrlDShowsDebugModeAndF11WritesT
 	ASSERT_TRUE(waitFor(
 		[&] { return !program.exited() && shoot(window, "debug-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
 		30000));
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
+	ASSERT_TRUE(intoBattle(window, program, menu));
 	// The debug line along the top edge: empty, then "Debug Mode".
 	const auto changed = [](const Picture &a, const Picture &b)
 	{

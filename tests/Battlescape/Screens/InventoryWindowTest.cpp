@@ -34,8 +34,9 @@ struct InventoryWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		// The Skiff with the Kestrel's squad.
-		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
+		// The terror mission with the Kestrel's squad: it always has aliens, where a crashed
+		// UFO's may all die in the crash.
+		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
 	}
 	std::string log() const
 	{
@@ -90,17 +91,12 @@ TEST_F(InventoryWindowTest, TheInventoryOfTheSquadFromTheBattleScreen)
 	ASSERT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "inventory-menu", menu) && menu.width == 640
 												&& !menu.black(64, 200); },
 		30000));
-	// New Battle, and its OK until the battle is generated.
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: ") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
-	Picture battle;
-	ASSERT_TRUE(changedAndStill(window, program, menu, "inventory-battle", battle));
+	// New Battle and its OK, then through the briefing, the first inventory and the turn.
+	Picture briefing, battle;
+	std::string why;
+	const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+	ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle, why))
+		<< why;
 
 	x.pressKey(window, XK_i);
 	Picture first;
