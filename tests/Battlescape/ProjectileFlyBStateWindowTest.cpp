@@ -36,7 +36,8 @@ struct ViewOfTheMap : CameraHost
 
 /// The program on the sample data, opened on a save of the fixture's battle with the wounded
 /// soldier selected on the road and a Palid four cells east of him: the use-right-hand key
-/// picks the sidearm's snap shot and a click on the Palid's cell fires it.
+/// opens the sidearm's action menu, its snap shot entry is chosen and a click on the Palid's
+/// cell fires it.
 struct ShotWindowTest : ProgramWindowTest
 {
 	ShotWindowTest() : ProgramWindowTest("Shot-screenshots", Misses::Apart) {}
@@ -119,29 +120,21 @@ TEST_F(ShotWindowTest, TheHandKeyPicksTheSnapShotAndAClickOnThePalidFiresIt)
 	Picture battleScreen;
 	ASSERT_TRUE(openFirstSave(window, program, "battle", &battleScreen));
 
-	// The sidearm offers a throw, then the snap shot: the line over the panel names it.
-	const auto readOutShown = [&](const Picture &p)
+	// The use-right-hand key opens the sidearm's action menu (throw, snap, aimed from the
+	// bottom up); a click on the snap shot's entry closes it and waits for the target.
+	const auto changedIn = [&](const Picture &p, int top, int bottom)
 	{
-		for (int py = 136; py < 143; ++py)
-			for (int px = 4; px < 120; ++px)
-				if (!sameAt(p, battleScreen, px, py))
-					return true;
-		return false;
+		int changed = 0;
+		for (int py = top; py < bottom; py += 2)
+			for (int px = 30; px < 290; px += 2)
+				changed += !sameAt(p, battleScreen, px, py);
+		return changed;
 	};
 	press(window, XK_e);
-	ASSERT_TRUE(shootUntil(window, program, [&](const Picture &p) { return p.width == 640 && readOutShown(p); },
-		"throw-chosen"));
-	Picture throwChosen;
-	ASSERT_TRUE(screenshot(window, throwChosen));
-	press(window, XK_e);
-	ASSERT_TRUE(shootUntil(window, program,
-		[&](const Picture &p)
-		{
-			for (int px = 4; px < 120; ++px)
-				if (!sameAt(p, throwChosen, px, 139))
-					return true;
-			return false;
-		},
+	ASSERT_TRUE(shootUntil(window, program, [&](const Picture &p) { return p.width == 640 && changedIn(p, 82, 118) > 500; },
+		"action-menu"));
+	click(window, 25 + 135, 160 - 40 + 20);
+	ASSERT_TRUE(shootUntil(window, program, [&](const Picture &p) { return p.width == 640 && changedIn(p, 82, 118) < 100; },
 		"snap-shot-chosen"));
 
 	clickCell(window, SHOOTER, TARGET);

@@ -8,11 +8,12 @@
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/TileEngine.h"
 #include "AbortMissionState.h"
+#include "ActionMenuState.h"
 #include "BattlescapeState.h"
+#include "MiniMapState.h"
 #include "Camera.h"
 #include "Campaign/Campaign.h"
 #include "Engine/Game.h"
-#include "HandActionStandIn.h"
 #include "Engine/InputEvent.h"
 #include "Engine/Options.h"
 #include "Resources/Audio/Sound.h"
@@ -351,9 +352,9 @@ void BattlescapeState::onViewDown(InputEvent *)
 
 void BattlescapeState::onMiniMap(InputEvent *)
 {
-	// The mini-map is its own screen; until it exists the button does nothing more.
 	if (!buttonsAllowed())
 		return;
+	game->pushState(new MiniMapState(_map->getCamera(), _battle));
 }
 
 void BattlescapeState::onKneel(InputEvent *)
@@ -425,8 +426,6 @@ void BattlescapeState::onHand(const std::string &slot)
 {
 	if (!canCommandUnit())
 		return;
-	if (HandActionStandIn::next(*this, *_battleGame, _battle->getSelectedUnit(), slot))
-		return;
 	if (_battleGame->getCurrentAction().choosingTarget)
 	{
 		cancelCurrentAction();
@@ -459,8 +458,9 @@ void BattlescapeState::openItemActions(CombatItem *item)
 	const bool known = campaign != nullptr && campaign->hasDiscoveredAll(item->getRules()->getRequirements());
 	if (known || (unit != nullptr && unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE))
 	{
-		// The action menu is its own screen; until it exists the hand steps through its actions.
-		HandActionStandIn::begin(*this, *_battleGame, _battle->getSelectedUnit(), item);
+		_battleGame->getCurrentAction().weapon = item;
+		_battleGame->getCurrentAction().actor = _battle->getSelectedUnit();
+		queuePopup(new ActionMenuState(&_battleGame->getCurrentAction(), _icons->getX(), _icons->getY() + 16));
 		return;
 	}
 	showWarning("STR_UNABLE_TO_USE_ALIEN_ARTIFACT_UNTIL_RESEARCHED");
