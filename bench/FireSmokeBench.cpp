@@ -108,12 +108,14 @@ void BM_SpreadFireAndSmoke(benchmark::State &state)
 }
 BENCHMARK(BM_SpreadFireAndSmoke)->Unit(benchmark::kMicrosecond);
 
-/// The relighting that the step ends with, alone.
+/// The relighting that the step ends with, alone, on the fires as one step leaves them.
 void BM_TerrainLightAfterFire(benchmark::State &state)
 {
 	Town &t = town();
+	t.battle().spreadFireAndSmoke();
 	for (auto _ : state)
 		t.battle().getTileEngine()->applyTerrainLight();
+	t.restore();
 }
 BENCHMARK(BM_TerrainLightAfterFire)->Unit(benchmark::kMicrosecond);
 

@@ -217,8 +217,11 @@ private:
 	bool _kneelReserved;
 	std::vector<std::vector<std::pair<int, int>>> _moduleMap;
 	int _depth;
-	/// The smoking tiles of a new-turn step, kept to spare an allocation each turn.
-	std::vector<MapTile *> _smokingTiles;
+	/// The lists of a new-turn step, kept to spare allocations each turn: the tiles that
+	/// burned and smoked at its start, those it set alight, those it gave smoke.
+	std::vector<MapTile *> _burningTiles, _smokingTiles, _litTiles, _smokeReceivers;
+	/// One mark a tile, all clear between steps.
+	std::vector<unsigned char> _turnMarks;
 
 	bool qualifies(const CombatUnit *unit, bool skipMarked, bool needInventory) const;
 	/// Whether walls or objects stop the unit's step from the cell in the direction.
@@ -230,6 +233,8 @@ private:
 	void burnDown(MapTile &tile);
 	/// The smoke of a tile thins and drifts, or rises from its fire.
 	void driftSmoke(MapTile &tile);
+	/// One contribution of smoke drifting or rising into the tile.
+	void addSmoke(MapTile &tile, int smoke);
 };
 
 }

@@ -32,18 +32,32 @@ bool burnable(const MapData *part)
 	return part != nullptr && part->getFlammability() != UNBURNABLE && part->getArmor() != UNBURNABLE;
 }
 
-/// One smoke contribution: the first of a step is held to 1..15, later ones are summed freely
-/// and averaged by the tile's new-turn effects.
-void addSmoke(MapTile &tile, int smoke)
+/// Whether catching fire would draw a chance at all: something that burns is there.
+bool mayCatchFire(const MapTile &tile)
 {
+	const MapData *burning = tile.partData(MapTile::OBJECT) != nullptr ? tile.partData(MapTile::OBJECT)
+																		: tile.partData(MapTile::FLOOR);
+	return burning != nullptr && burning->getFlammability() != UNBURNABLE;
+}
+
+/// Tiles lie in one array in index order.
+const auto byIndex = [](const MapTile *a, const MapTile *b) { return a < b; };
+
+}
+
+void Battlefield::addSmoke(MapTile &tile, int smoke)
+{
+	// The first contribution of a step is held to 1..15; later ones are summed freely and
+	// averaged by the tile's new-turn effects.
 	if (tile.getOverlaps() == 0)
+	{
 		tile.setSmoke(std::clamp(tile.getSmoke() + smoke, 1, MAX_SMOKE));
+		_smokeReceivers.push_back(&tile);
+	}
 	else
 		tile.setSmoke(tile.getSmoke() + smoke);
 	tile.setAnimationOffset(drawAnimationOffset());
 	tile.addOverlap();
-}
-
 }
 
 bool Battlefield::openBetween(const MapTile &from, const MapTile &to, int damageType) const
@@ -60,8 +74,14 @@ void Battlefield::burnDown(MapTile &tile)
 		for (int direction : SPREAD_DIRECTIONS)
 		{
 			MapTile *next = tileAt(tile.getPosition() + Pathfinding::directionVector(direction));
-			if (next != nullptr && openBetween(tile, *next, DAMAGE_INCENDIARY))
-				next->catchFire(tile.getSmoke());
+			// The walls are asked only about a neighbour that could burn at all.
+			if (next == nullptr || !mayCatchFire(*next) || !openBetween(tile, *next, DAMAGE_INCENDIARY))
+				continue;
+			const bool wasBurning = next->getFire() != 0;
+			next->catchFire(tile.getSmoke());
+			// A new fire smokes at once.
+			if (!wasBurning && next->getFire() != 0 && next->getSmoke() > 0)
+				_litTiles.push_back(next);
 		}
 		return;
 	}
@@ -100,8 +120,8 @@ void Battlefield::driftSmoke(MapTile &tile)
 		{
 			MapTile *next = tileAt(at + Pathfinding::directionVector(direction));
 			// Smouldering smoke only joins smoke that this step has already fed.
-			if (next != nullptr && openBetween(tile, *next, DAMAGE_SMOKE) && next->getFire() == 0
-				&& (next->getSmoke() == 0 || next->getOverlaps() != 0))
+			if (next != nullptr && next->getFire() == 0 && (next->getSmoke() == 0 || next->getOverlaps() != 0)
+				&& openBetween(tile, *next, DAMAGE_SMOKE))
 				addSmoke(*next, smoke);
 		}
 		return;
@@ -117,44 +137,67 @@ void Battlefield::driftSmoke(MapTile &tile)
 	for (int direction : SPREAD_DIRECTIONS)
 	{
 		MapTile *next = tileAt(at + Pathfinding::directionVector(direction));
-		if (next != nullptr && openBetween(tile, *next, DAMAGE_SMOKE) && next->getFire() == 0)
+		if (next != nullptr && next->getFire() == 0 && openBetween(tile, *next, DAMAGE_SMOKE))
 			addSmoke(*next, smoke);
 	}
 }
 
 void Battlefield::spreadFireAndSmoke()
 {
-	const int cells = int(_tiles.size());
-	// Walking the map in order visits the same tiles as a list taken first: a tile that
-	// catches fire on the way has overlaps 1 and is left alone this turn anyway.
-	bool burning = false;
-	for (int i = 0; i < cells; ++i)
-	{
-		MapTile &tile = _tiles[size_t(i)];
-		if (tile.getFire() <= 0)
-			continue;
-		burning = true;
-		if (tile.getOverlaps() == 0)
-			burnDown(tile);
-	}
-
-	// Smoke that arrives on the way must not drift again in the same step: the list is taken
-	// before anything drifts.
+	// One pass over the map finds what burns and what smokes; everything after works on
+	// those lists, in tile index order.
+	_burningTiles.clear();
 	_smokingTiles.clear();
+	_litTiles.clear();
+	_smokeReceivers.clear();
 	for (MapTile &tile : _tiles)
 	{
+		if (tile.getFire() > 0)
+			_burningTiles.push_back(&tile);
 		if (tile.getSmoke() > 0)
 			_smokingTiles.push_back(&tile);
 	}
+	// A tile that catches fire on the way has overlaps 1, so it would be left alone this turn
+	// even if it were in the list.
+	for (MapTile *tile : _burningTiles)
+	{
+		if (tile->getOverlaps() == 0)
+			burnDown(*tile);
+	}
+
+	// The smoking list as it stands after the fires: less those that went out, with the new
+	// fires, taken before anything drifts.
+	if (!_litTiles.empty())
+	{
+		std::sort(_litTiles.begin(), _litTiles.end(), byIndex);
+		const size_t before = _smokingTiles.size();
+		_smokingTiles.insert(_smokingTiles.end(), _litTiles.begin(), _litTiles.end());
+		std::inplace_merge(_smokingTiles.begin(), _smokingTiles.begin() + long(before), _smokingTiles.end(), byIndex);
+		_smokingTiles.erase(std::unique(_smokingTiles.begin(), _smokingTiles.end()), _smokingTiles.end());
+	}
+	_smokingTiles.erase(std::remove_if(_smokingTiles.begin(), _smokingTiles.end(),
+							[](const MapTile *tile) { return tile->getSmoke() <= 0; }),
+		_smokingTiles.end());
 	for (MapTile *tile : _smokingTiles)
 		driftSmoke(*tile);
 
-	if (burning || !_smokingTiles.empty())
+	if (!_burningTiles.empty() || !_smokingTiles.empty())
 	{
-		for (MapTile &tile : _tiles)
+		// Every tile that smokes now either smoked after the fires or received smoke since:
+		// marked, then visited in index order.
+		_turnMarks.resize(_tiles.size());
+		for (const std::vector<MapTile *> *list : {&_smokingTiles, &_smokeReceivers})
 		{
-			if (tile.getSmoke() != 0)
-				tile.applyNewTurnEffects();
+			for (const MapTile *tile : *list)
+				_turnMarks[size_t(tile - _tiles.data())] = 1;
+		}
+		for (size_t i = 0; i < _turnMarks.size(); ++i)
+		{
+			if (_turnMarks[i] == 0)
+				continue;
+			_turnMarks[i] = 0;
+			if (_tiles[i].getSmoke() != 0)
+				_tiles[i].applyNewTurnEffects();
 		}
 		if (_tileEngine != nullptr)
 			_tileEngine->applyTerrainLight();
