@@ -110,8 +110,9 @@ TEST_F(TurnEventsWindowTest, APanicIsHandledOnLoadAndTheNewTurnBurnsSmokesAndWak
 	const std::vector<unsigned char> crate = cellRecord(next, CRATE);
 	ASSERT_FALSE(crate.empty());
 	EXPECT_EQ(crate[FIRE_BYTE], 2);
+	// The crate's own sides hold smoke in, as big walls do: it rises.
 	bool smokes = false;
-	for (const Position &side : {Position(1, 5, 0), Position(2, 6, 0), Position(1, 7, 0), Position(0, 6, 0)})
+	for (const Position &side : {Position(1, 5, 0), Position(2, 6, 0), Position(1, 7, 0), Position(0, 6, 0), Position(1, 6, 1)})
 	{
 		const std::vector<unsigned char> cell = cellRecord(next, side);
 		smokes = smokes || (!cell.empty() && cell[SMOKE_BYTE] > 0);
