@@ -224,6 +224,7 @@ void Battlefield::endTurn()
 	if (newTurn)
 	{
 		// Fire and smoke spread, and an unconscious unit may wake, before the turn count rises.
+		spreadFireAndSmoke();
 		++_turn;
 		_side = SIDE_PLAYER;
 		if (_lastSelectedUnit != nullptr && _lastSelectedUnit->getFaction() == SIDE_PLAYER

@@ -139,6 +139,15 @@ public:
 	/// highest flags. None when nothing qualifies; a large guard then looks as a scout.
 	RouteNode *choosePatrolNode(bool scout, CombatUnit *unit, RouteNode *from);
 
+	// The new turn.
+	/// Fires burn down, spread and destroy what burned; smoke thins, drifts and rises; the
+	/// smoking tiles act on their units and the terrain is relit; then one unconscious unit
+	/// may wake.
+	void spreadFireAndSmoke();
+	/// The first unit of size 1 whose stun has worn off and that fits at or next to its body
+	/// (or its carrier) stands up there; its body leaves play.
+	void wakeOneUnconsciousUnit();
+
 	BattleScreen *getBattleScreen() const { return _battleScreen; }
 	void setBattleScreen(BattleScreen *screen) { _battleScreen = screen; }
 	int getWidth() const { return _width; }
@@ -208,11 +217,24 @@ private:
 	bool _kneelReserved;
 	std::vector<std::vector<std::pair<int, int>>> _moduleMap;
 	int _depth;
+	/// The lists of a new-turn step, kept to spare allocations each turn: the tiles that
+	/// burned and smoked at its start, those it set alight, those it gave smoke.
+	std::vector<MapTile *> _burningTiles, _smokingTiles, _litTiles, _smokeReceivers;
+	/// One mark a tile, all clear between steps.
+	std::vector<unsigned char> _turnMarks;
 
 	bool qualifies(const CombatUnit *unit, bool skipMarked, bool needInventory) const;
 	/// Whether walls or objects stop the unit's step from the cell in the direction.
 	bool placementStepBlocked(const MapTile *from, int direction, CombatUnit *unit);
 	void deleteMap();
+	/// Whether nothing stops damage of the type between two neighbouring tiles.
+	bool openBetween(const MapTile &from, const MapTile &to, int damageType) const;
+	/// One turn of a fire that was not lit this turn.
+	void burnDown(MapTile &tile);
+	/// The smoke of a tile thins and drifts, or rises from its fire.
+	void driftSmoke(MapTile &tile);
+	/// One contribution of smoke drifting or rising into the tile.
+	void addSmoke(MapTile &tile, int smoke);
 };
 
 }

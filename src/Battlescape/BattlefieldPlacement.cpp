@@ -174,9 +174,10 @@ RouteNode *Battlefield::choosePatrolNode(bool scout, CombatUnit *unit, RouteNode
 	{
 		for (int link : from->getLinks())
 		{
-			if (link < 1)
+			// Node 0 and the special exits are never followed; nor is a link to no node.
+			if (link < 1 || size_t(link) >= _nodes.size())
 				continue;
-			RouteNode *node = _nodes.at(size_t(link));
+			RouteNode *node = _nodes[size_t(link)];
 			if (!accepts(node))
 				continue;
 			accepted.push_back(node);

@@ -144,6 +144,22 @@ public:
 	bool handlePlayerPanic();
 	/// The AI's pick-up of an item from the ground; may turn the action into a walk.
 	void pickUpItemForAi(UnitAction &action);
+	/// Of the items dropped on the ground during another side's turn, the one whose attraction
+	/// for the actor, lessened by distance, is greatest (the first of equals); none at 0.
+	CombatItem *findBestGroundItem(const UnitAction &action) const;
+	/// Whether the actor, seeing nobody, has a use and room for the item and it lies near
+	/// enough.
+	bool isItemWorthTaking(const CombatItem *item, const UnitAction &action) const;
+	/// Results of takeItemFromGround.
+	static constexpr int TAKE_DONE = 0, TAKE_NO_TU = 1, TAKE_NO_ROOM = 2, TAKE_NO_PLACE = 3;
+	/// The actor picks the item up off its cell into its inventory; one of the TAKE_ results.
+	int takeItemFromGround(CombatItem *item, const UnitAction &action);
+	/// Puts the item where its kind belongs in the actor's inventory (a clip into the empty
+	/// weapon in hand); false when that place is taken.
+	bool stowItem(CombatItem *item, const UnitAction &action);
+	/// Carries out the current action that needs no target on the map (priming, using an
+	/// item, a melee strike), once the pop-up that chose it has closed.
+	void doUntargetedAction();
 	/// Replaces the unit by a new hostile unit of the type; the new unit, or none.
 	CombatUnit *convertUnit(CombatUnit *unit, const std::string &type);
 	/// Puts the item on the ground at the position (nothing off the map or for a fixed weapon);

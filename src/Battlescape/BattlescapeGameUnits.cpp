@@ -1,4 +1,5 @@
 #include "BattlescapeGame.h"
+#include <algorithm>
 #include "BattleScreen.h"
 #include "Battlefield.h"
 #include "CombatItem.h"
@@ -17,8 +18,6 @@
 namespace Orvane
 {
 
-// The AI's item pick-up comes with its own work; until then the AI picks nothing up.
-
 bool BattlescapeGame::handlePlayerPanic()
 {
 	for (CombatUnit *unit : _battle->getUnits())
@@ -30,10 +29,6 @@ bool BattlescapeGame::handlePlayerPanic()
 	return true;
 }
 
-void BattlescapeGame::pickUpItemForAi(UnitAction &)
-{
-}
-
 CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &type)
 {
 	const RuleUnit *rule = _rules != nullptr ? _rules->getUnit(type) : nullptr;
@@ -43,8 +38,21 @@ CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &ty
 		return nullptr;
 	}
 	const RuleArmor *armor = _rules->getArmor(rule->getArmor());
+	if (armor == nullptr)
+	{
+		Log(LOG_WARNING) << "Unit " << unit->getId() << " cannot turn into " << type << ": no armour "
+						 << rule->getArmor();
+		return nullptr;
+	}
+	// The built-in weapon is named after the race without its language-key prefix.
 	const std::string race = rule->getRace();
-	const RuleItem *weaponRule = _rules->getItem((race.size() > 4 ? race.substr(4) : std::string()) + "_WEAPON");
+	const std::string weaponName = (race.size() > 4 ? race.substr(4) : std::string()) + "_WEAPON";
+	const RuleItem *weaponRule = _rules->getItem(weaponName);
+	if (weaponRule == nullptr)
+	{
+		Log(LOG_WARNING) << "Unit " << unit->getId() << " turns into " << type << " without a weapon: no item "
+						 << weaponName;
+	}
 
 	_visionCurrent = false;
 	_screen->showPsiButton(false);
@@ -78,7 +86,11 @@ CombatUnit *BattlescapeGame::convertUnit(CombatUnit *unit, const std::string &ty
 	unit->setFloating(false);
 
 	std::vector<CombatUnit *> &units = _battle->getUnits();
-	const int id = units.back()->getId() + 1;
+	// Above every id in use and among the ids of rule-made units, so that a save reads the
+	// new unit back from its rule and never as a soldier.
+	int id = CombatUnit::FIRST_RULE_UNIT_ID;
+	for (const CombatUnit *other : units)
+		id = std::max(id, other->getId() + 1);
 	auto *born = new CombatUnit(rule, CombatUnit::FACTION_HOSTILE, id, armor, _difficulty);
 	if (_difficulty == 0)
 	{

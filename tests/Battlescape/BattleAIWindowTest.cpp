@@ -54,14 +54,20 @@ TEST_F(BattleAIWindowTest, TheEndOfTheTurnRunsTheAliensAndCiviliansAndSendsAlien
 	EXPECT_NE(log.find("Civilian Unit has "), std::string::npos);
 	// Every alien in play has a mind; those on patrol have walked from where the save put them
 	// or name the node they head for, which the save keeps marked as taken.
+	// An alien that lay unconscious wakes at the new turn and gets its mind on its own turn.
 	std::map<int, std::string> start;
+	std::map<int, int> startStatus;
 	for (const YAML::Node &unit : YAML::LoadAllFromFile(user + "Fixture.sav").at(1)["battleGame"]["units"])
+	{
 		start[unit["id"].as<int>()] = YAML::Dump(unit["position"]);
+		startStatus[unit["id"].as<int>()] = unit["status"].as<int>();
+	}
 	const YAML::Node nodes = battle["nodes"];
 	int patrolling = 0;
 	for (const YAML::Node &unit : battle["units"])
 	{
-		if (unit["faction"].as<int>() != Battlefield::SIDE_HOSTILE || unit["status"].as<int>() >= 6)
+		if (unit["faction"].as<int>() != Battlefield::SIDE_HOSTILE || unit["status"].as<int>() >= 6
+			|| startStatus[unit["id"].as<int>()] >= 6)
 			continue;
 		ASSERT_TRUE(unit["AI"].IsMap());
 		if (unit["AI"]["AIMode"].as<int>() != 0)

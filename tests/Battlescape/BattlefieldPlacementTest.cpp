@@ -59,9 +59,9 @@ TEST_F(PatrolNodeTest, AGuardFollowsItsLinksToTheHighestFlagsFirstOfEquals)
 	EXPECT_EQ(battle().choosePatrolNode(false, alien, from), nullptr);
 	// A large guard that finds nothing roams as a scout.
 	EXPECT_NE(battle().choosePatrolNode(false, rover, from), nullptr);
-	// A link that names no node is an error.
-	from->getLinks() = {99};
-	EXPECT_THROW(battle().choosePatrolNode(false, alien, from), std::out_of_range);
+	// A link that names no node is passed over.
+	from->getLinks() = {99, 1};
+	EXPECT_EQ(battle().choosePatrolNode(false, alien, from), a);
 }
 
 TEST_F(PatrolNodeTest, AScoutDrawsAmongTheFreeNodesItMayStandOn)
@@ -97,4 +97,49 @@ TEST_F(PatrolNodeTest, AScoutDrawsAmongTheFreeNodesItMayStandOn)
 		delete n;
 	battle().getNodes().clear();
 	EXPECT_EQ(battle().choosePatrolNode(true, alien, nullptr), nullptr);
+}
+
+TEST_F(BattleTest, AUnitFitsOnlyWhereTheObjectLetsItAndALargeOneWhereItCanStepIntoItsCells)
+{
+	// Walls inside two of the rover's squares: west of (2, 1), north of (4, 3).
+	BattleFixture::AsciiMap map;
+	map.levels = {{"........", "..[.....", "........", "....^...", "........", "........", "........", "........"}};
+	map.units = {{"STR_PALID_SOLDIER", Position(7, 7, 0), CombatUnit::FACTION_HOSTILE}};
+	Battlefield &b = fixture->fromAscii(map);
+	CombatUnit *alien = b.getUnits()[0];
+	CombatUnit *rover = fixture->addUnit("STR_ROVER_CANNON", CombatUnit::FACTION_PLAYER, Position(-1, -1, -1));
+	ASSERT_EQ(rover->getSize(), 2);
+
+	Fixtures::McdRecord door;
+	door.objectType = MapTile::OBJECT;
+	door.ufoDoor = 1;
+	door.tuWalk = door.tuSlide = door.tuFly = 255;
+	MapDataSet *set = testSet("TESTPLACE", {Fixtures::McdRecord(), door});
+	MapTile *doorway = b.tileAt(Position(6, 6, 0));
+	doorway->setPart(set->getRecord(1), 1, b.dataSetIndex(set), MapTile::OBJECT);
+
+	struct Case
+	{
+		const char *what;
+		CombatUnit *unit;
+		Position at;
+		int doorFrame;
+		bool fits;
+	};
+	const Case cases[] = {{"a closed UFO door", alien, {6, 6, 0}, 0, false},
+		{"a UFO door still opening", alien, {6, 6, 0}, MapTile::UFO_DOOR_OPEN_FRAME - 1, false},
+		{"an open UFO door", alien, {6, 6, 0}, MapTile::UFO_DOOR_OPEN_FRAME, true},
+		{"a wall to the east inside", rover, {1, 1, 0}, 0, false},
+		{"a wall to the south inside", rover, {4, 2, 0}, 0, false}, {"four clear cells", rover, {4, 4, 0}, 0, true}};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		doorway->setFrame(MapTile::OBJECT, c.doorFrame);
+		EXPECT_EQ(b.tryPlaceUnit(c.unit, c.at, true), c.fits);
+	}
+	// Placed, the large unit names all four cells; its top-left one is its own.
+	ASSERT_TRUE(b.tryPlaceUnit(rover, Position(4, 4, 0), false));
+	for (const Position &p : {Position(4, 4, 0), Position(5, 4, 0), Position(4, 5, 0), Position(5, 5, 0)})
+		EXPECT_EQ(b.tileAt(p)->getUnit(), rover);
+	EXPECT_EQ(rover->getTile(), b.tileAt(Position(4, 4, 0)));
 }

@@ -292,6 +292,13 @@ TEST_F(ControllerAiTest, AFullCycleReachesTurnTwoThroughTheNeutralTurn)
 {
 	Battlefield &b = fixture->standard();
 	BattlescapeGame &g = start(b);
+	// Those in play when the cycle starts: the unconscious alien may wake at the new turn.
+	std::vector<const CombatUnit *> inPlay;
+	for (const CombatUnit *unit : b.getUnits())
+	{
+		if (!unit->isOutOfPlay())
+			inPlay.push_back(unit);
+	}
 	g.requestEndTurn();
 	EXPECT_EQ(Battlefield::SIDE_HOSTILE, b.getSide());
 	std::vector<int> sides;
@@ -305,7 +312,7 @@ TEST_F(ControllerAiTest, AFullCycleReachesTurnTwoThroughTheNeutralTurn)
 	EXPECT_EQ(Battlefield::SIDE_PLAYER, b.getSide());
 	EXPECT_EQ((std::vector<int>{Battlefield::SIDE_HOSTILE, Battlefield::SIDE_NEUTRAL}), sides);
 	// Every live alien and civilian was asked.
-	for (const CombatUnit *unit : b.getUnits())
+	for (const CombatUnit *unit : inPlay)
 	{
 		if (unit->getFaction() != CombatUnit::FACTION_PLAYER && !unit->isOutOfPlay())
 		{

@@ -408,6 +408,7 @@ void BattlescapeState::tick()
 void BattlescapeState::doUntargetedAction()
 {
 	// The action menu's choice: the controller carries it out once the menu is gone.
+	_battleGame->doUntargetedAction();
 }
 
 void BattlescapeState::queuePopup(State *screen)
