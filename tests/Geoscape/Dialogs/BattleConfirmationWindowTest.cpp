@@ -12,8 +12,10 @@
 #include "Campaign/Craft.h"
 #include "Campaign/Soldier.h"
 #include "Campaign/Ufo.h"
+#include "Engine/Language.h"
 #include "Engine/PlatformFiles.h"
 #include "Rules/RuleAlienMission.h"
+#include "Rules/RuleCraft.h"
 #include "Rules/Ruleset.h"
 #include "Support/FirstBaseSite.h"
 #include "Support/ProgramWindowTest.h"
@@ -40,6 +42,8 @@ struct BattleConfirmationWindowTest : ProgramWindowTest
 		ASSERT_TRUE(startingLandPixel(data, px, py, why, &lon, &lat)) << why;
 		withRules([&](Ruleset &rules) {
 			std::unique_ptr<Campaign> campaign(rules.newSave());
+			// A campaign under way, not a quick battle's.
+			campaign->setMonthsPassed(0);
 			Base *base = campaign->getBases()->front();
 			base->setName(L"Alpha");
 			base->setLongitude(lon);
@@ -102,6 +106,7 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 		ufo->setAltitude("STR_GROUND");
 		ufo->setSecondsRemaining(1000000);
 		ufo->setDetected(true);
+		ufo->setLandId(campaign.takeNextId("STR_LANDING_SITE"));
 		ufo->setMission(mission);
 		ufo->setTrajectory(rules.getUfoTrajectory("RECON_LANDING"));
 		campaign.getUfos()->push_back(ufo);
@@ -117,16 +122,18 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 	ASSERT_NE(window, 0u) << "no window";
 	ASSERT_TRUE(loadOnly(window, program, "landing-"));
 	std::string why;
-	Picture map;
-	ASSERT_TRUE(shoot(window, program, "landing-before"));
-	ASSERT_TRUE(screenshot(window, map));
 
 	// Five seconds a step: the Kestrel arrives and the question comes; Escape is No.
 	press(window, XK_1);
-	// The question's window covers the middle of the globe.
+	// The question's window: its frame, one colour down its left side and along its top,
+	// around the middle of the globe.
 	auto asked = [&](const Picture &p, std::string &reason) {
 		reason = "no question over the world map";
-		return p.width == 640 && !sameAt(p, map, 60, 60) && !sameAt(p, map, 128, 100) && !sameAt(p, map, 200, 140);
+		if (p.width != 640)
+			return false;
+		const Rgb frame = p.at(44, 200);
+		return p.at(44, 100) == frame && p.at(44, 340) == frame && p.at(200, 44) == frame && p.at(400, 44) == frame
+			&& !(p.at(36, 200) == frame);
 	};
 	ASSERT_TRUE(shootUntil(window, program, asked, "landing-question", why)) << why;
 	press(window, XK_Escape);
@@ -146,7 +153,6 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 	const XClient::WindowId second = waitForWindow(again);
 	ASSERT_NE(second, 0u);
 	ASSERT_TRUE(loadOnly(second, again, "landing-again-"));
-	ASSERT_TRUE(screenshot(second, map));
 	press(second, XK_1);
 	ASSERT_TRUE(shootUntil(second, again, asked, "landing-question-again", why)) << why;
 	Picture question;
@@ -168,6 +174,4 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 	EXPECT_EQ(inBattle[0]["mission"].as<std::string>(""), "STR_UFO_GROUND_ASSAULT");
 	x.close(second);
 	EXPECT_TRUE(waitFor([&] { return again.exited(); }, 30000));
-}
-
 }
