@@ -190,7 +190,7 @@ TEST_F(BattleTurnWindowTest, TheEndTurnKeyLeadsThroughTheOtherSidesToTurnTwo)
 	EXPECT_EQ(WEXITSTATUS(program.status()), 0);
 }
 
-TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughTheTurnScreenToTheOutcome)
+TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughTheTurnScreenAndTheDebriefingToTheOutcome)
 {
 	if (SLOW_SANITIZED_BUILD)
 		GTEST_SKIP() << "the aliens' turn outlasts the waits under the address sanitizer";
@@ -216,8 +216,16 @@ TEST_F(BattleTurnWindowTest, WithEveryAlienDownTheKeyLeadsThroughTheTurnScreenTo
 	}
 	// The screenshot's key closed it.
 	ASSERT_TRUE(turnScreen) << why;
-	// A save of the fixture is a throw-away campaign: the outcome leads to the main menu.
-	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "won-main-menu"));
+	// A save of the fixture is a throw-away campaign: the outcome's debriefing, and its OK
+	// (the main menu takes no keys), lead to the main menu.
+	bool menu = false;
+	for (int tries = 0; tries < 20 && !menu && !program.exited(); ++tries)
+	{
+		menu = shootUntil(window, program, [](const Picture &p, std::string &) { return isMainMenu(p); }, "won-main-menu", why, 1500);
+		if (!menu)
+			press(window, XK_Return);
+	}
+	ASSERT_TRUE(menu) << why;
 	const std::string log = readLog();
 	EXPECT_NE(log.find("The battle is over: won on turn 1, 3 live soldiers, 0 live aliens"), std::string::npos);
 

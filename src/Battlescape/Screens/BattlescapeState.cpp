@@ -332,6 +332,9 @@ ImageButton *BattlescapeState::getReserveButton(int kind) const
 void BattlescapeState::init()
 {
 	State::init();
+	// A battle that is over may already be gone: this screen is leaving the stack.
+	if (_battleOver)
+		return;
 	_popUpOpen = false;
 	_animTimer->start();
 	_gameTimer->start();

@@ -253,14 +253,14 @@ TEST_F(BattlescapeWindowTest, TheEndTurnKeyBringsTheAliensTurnScreenAndAfterThei
 	ASSERT_TRUE(waitFor(
 		[&] { return !program.exited() && shoot(window, "turns-menu", menu) && menu.width == 640 && !menu.black(64, 200); },
 		30000));
-	x.click(window, 420, 200);
-	ASSERT_TRUE(waitFor(
-		[&] {
-			x.pressKey(window, XK_Return);
-			return waitFor([&] { return log().find("Battle generated: STR_SKIFF") != std::string::npos; }, 1000);
-		},
-		30000))
-		<< log();
+	// New Battle and its OK, then through the briefing, the first inventory and the turn.
+	{
+		Picture briefing, opened;
+		std::string why;
+		const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
+		ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, opened, why))
+			<< why;
+	}
 	// The panel shows the selected soldier: the time-unit bar in colour 64 along its first rows.
 	Picture battle;
 	int level = -1;

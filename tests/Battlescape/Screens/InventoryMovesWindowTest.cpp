@@ -35,7 +35,7 @@ struct InventoryMovesWindowTest : ::testing::Test
 		ASSERT_TRUE(x.ready()) << "no X display";
 		ASSERT_TRUE(PlatformFiles::fileExists(programPath()));
 		Fixtures::writeSampleData(data);
-		dir.write("config/battle.cfg", "mission: 7\ncraft: 0\n");
+		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
 		dir.write("config/options.cfg", "options:\n  debug: true\n");
 	}
 	std::string log() const

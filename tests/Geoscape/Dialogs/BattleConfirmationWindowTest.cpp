@@ -175,3 +175,125 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 	x.close(second);
 	EXPECT_TRUE(waitFor([&] { return again.exited(); }, 30000));
 }
+
+namespace
+{
+
+/// A campaign with the final mission researched and a crewed Argosy first in the base's
+/// hangars, in debug mode.
+struct FinalMissionWindowTest : BattleConfirmationWindowTest
+{
+	void SetUp() override
+	{
+		BattleConfirmationWindowTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		dir.write("config/options.cfg", "options:\n  debug: true\n");
+		ASSERT_NO_FATAL_FAILURE(writeSave("final", [&](Ruleset &rules, Campaign &campaign, Base &base) {
+			campaign.getDiscoveredResearch().push_back(rules.getResearch("STR_CYDONIA_OR_BUST"));
+			auto *argosy = new Craft(rules.getCraft("STR_ARGOSY"), &base, campaign.takeNextId("STR_ARGOSY"));
+			argosy->setLongitude(lon);
+			argosy->setLatitude(lat);
+			argosy->setFuel(argosy->getRules()->getFuelMax());
+			base.getCrafts()->insert(base.getCrafts()->begin(), argosy);
+			ASSERT_EQ(crew(base, "STR_ARGOSY", 8), argosy);
+		}));
+	}
+	/// I, the Argosy's row, the final mission's button and Enter: the landing's battle.
+	bool chooseFinalMission(XClient::WindowId window, Program &program, std::string &why)
+	{
+		auto keepAny = [](const Picture &, std::string &) { return true; };
+		press(window, XK_i);
+		std::this_thread::sleep_for(std::chrono::milliseconds(800));
+		if (!shootUntil(window, program, keepAny, "final-intercept-list", why))
+			return false;
+		click(window, 40, 78 + 4);
+		if (!shootUntil(window, program, keepAny, "final-select-destination", why))
+			return false;
+		click(window, 210, 14);
+		if (!shootUntil(window, program, keepAny, "final-question", why))
+			return false;
+		press(window, XK_Return);
+		return true;
+	}
+};
+
+}
+
+TEST_F(FinalMissionWindowTest, BothStagesWonEndInTheVictorySlides)
+{
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	ASSERT_TRUE(loadOnly(window, program, "final-"));
+	std::string why;
+	ASSERT_TRUE(chooseFinalMission(window, program, why)) << why;
+	ASSERT_TRUE(waitFor([&] { return logText().find("Battle generated: STR_MARS_CYDONIA_LANDING") != std::string::npos; },
+		30000)) << logText();
+	const Shooter shooter = [&](const std::string &name, Picture &p) {
+		std::string file;
+		if (!screenshot(window, p, &file))
+			return false;
+		keep(file, name);
+		return true;
+	};
+	// Each stage: into the battle, debug mode, every alien killed, the turn ended.
+	Picture from, briefing, battle;
+	ASSERT_TRUE(screenshot(window, from));
+	for (const char *stage : {"final-landing-", "final-stronghold-"})
+	{
+		SCOPED_TRACE(stage);
+		ASSERT_TRUE(battleFromBriefing(x, window, program, shooter, from, stage, briefing, battle, why)) << why;
+		x.keyDown(window, XK_Control_L);
+		x.pressKey(window, XK_d);
+		x.pressKey(window, XK_k);
+		x.keyUp(window, XK_Control_L);
+		std::this_thread::sleep_for(std::chrono::milliseconds(500));
+		press(window, XK_BackSpace);
+		from = battle;
+	}
+	ASSERT_NE(logText().find("Battle generated: STR_MARS_THE_FINAL_ASSAULT"), std::string::npos) << logText();
+	// The five victory slides, clicked through to the main menu.
+	Picture slide;
+	ASSERT_TRUE(settledAfter(program, shooter, battle, "final-victory", slide)) << "no victory slide";
+	for (int i = 0; i < 5; ++i)
+	{
+		click(window, 160, 100);
+		std::this_thread::sleep_for(std::chrono::milliseconds(700));
+	}
+	ASSERT_TRUE(mainMenu(window, program, "final-menu", why)) << why;
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+}
+
+TEST_F(FinalMissionWindowTest, WithoutTheMarsMapsTheErrorShowsOverTheWorldMap)
+{
+	for (const auto &entry : std::filesystem::directory_iterator(data + "MAPS"))
+		if (entry.path().filename().string().rfind("MARS", 0) == 0)
+			std::filesystem::remove(entry.path());
+	Program program(data, user, config);
+	ASSERT_TRUE(program.started());
+	const XClient::WindowId window = waitForWindow(program);
+	ASSERT_NE(window, 0u) << "no window";
+	ASSERT_TRUE(loadOnly(window, program, "final-no-maps-"));
+	std::string why;
+	ASSERT_TRUE(chooseFinalMission(window, program, why)) << why;
+	ASSERT_TRUE(waitFor([&] { return logText().find("The battle could not be generated") != std::string::npos; },
+		30000)) << logText();
+	auto keepAny = [](const Picture &, std::string &) { return true; };
+	ASSERT_TRUE(shootUntil(window, program, keepAny, "final-no-maps-error", why)) << why;
+	// Its OK, the world map, and a quick save without a battle, the Argosy bound home.
+	press(window, XK_Return);
+	ASSERT_TRUE(shootUntil(window, program,
+		[&](const Picture &p, std::string &r) { return showsWorldMap(p, data, r); }, "final-no-maps-world-map", why))
+		<< why;
+	const std::vector<YAML::Node> saved = freshQuickSave(window);
+	ASSERT_EQ(saved.size(), 2u) << "no quick save";
+	EXPECT_FALSE(saved[1]["battleGame"].IsDefined());
+	const YAML::Node argosy = saved[1]["bases"][0]["crafts"][0];
+	EXPECT_EQ(argosy["type"].as<std::string>(""), "STR_ARGOSY");
+	EXPECT_FALSE(argosy["inBattlescape"].as<bool>(false));
+	x.close(window);
+	EXPECT_TRUE(waitFor([&] { return program.exited(); }, 30000));
+}
