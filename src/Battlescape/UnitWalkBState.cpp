@@ -351,6 +351,15 @@ void UnitWalkBState::nextStep(bool onScreen)
 	Position destination;
 	int surcharge = 0;
 	int cost = _pathfinding->stepCost(position, direction, &destination, _unit, nullptr, false, &surcharge);
+	if (destination == position)
+	{
+		// A step that leads nowhere (a fall onto what holds the unit up) would be taken again
+		// every tick, for nothing: the walk ends where the unit stands.
+		_falling = false;
+		_pathfinding->clearPath();
+		stopAndPop();
+		return;
+	}
 	const MapTile *destinationTile = battle->tileAt(destination);
 	// Hostile units are kept out of fire by a surcharge in the plan, not by what they pay.
 	if (_unit->getFaction() == CombatUnit::FACTION_HOSTILE && destinationTile != nullptr
