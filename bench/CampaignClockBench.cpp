@@ -21,6 +21,7 @@
 #include "Geoscape/InterceptionHost.h"
 #include "Geoscape/LandMap.h"
 #include "Geoscape/NoticeSink.h"
+#include "Geoscape/QuietWorldMap.h"
 #include "Rules/RuleAlienMission.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/Ruleset.h"
@@ -35,20 +36,10 @@ namespace
 {
 
 /// Counts the notices by kind and never pauses the clock, so the whole tick runs.
-struct Recorder : NoticeSink, InterceptionHost
+struct Recorder : QuietWorldMap
 {
 	std::array<long, std::variant_size_v<Notice>> kinds{};
 	void queueNotice(const Notice &notice) override { ++kinds[notice.index()]; }
-	void dropNoticesNaming(const void *) override {}
-	void resetTimeSpeed() override {}
-	size_t getInterceptionCount() const override { return 0; }
-	bool hasQueuedInterceptions() const override { return false; }
-	bool isZooming() const override { return false; }
-	bool isInterceptionStarting() const override { return false; }
-	bool queueInterception(Craft &, Ufo &) override { return false; }
-	void startInterceptions(double, double) override {}
-	void closeInterceptionsOf(const void *) override {}
-	void playMusic(const std::string &) override {}
 };
 
 struct Rules

@@ -19,6 +19,7 @@
 #include "Geoscape/LandMap.h"
 #include "Geoscape/LandPolygon.h"
 #include "Geoscape/NoticeSink.h"
+#include "Geoscape/QuietWorldMap.h"
 #include "Rules/Ruleset.h"
 
 using namespace Orvane;
@@ -35,22 +36,6 @@ const char *const RULES =
 	"armors: [{type: STR_NONE_UC}]\n"
 	"soldiers: [{type: KERU}]\n";
 
-/// Takes what the updates send and lets the clock run on.
-struct Quiet : NoticeSink, InterceptionHost
-{
-	void queueNotice(const Notice &) override {}
-	void dropNoticesNaming(const void *) override {}
-	void resetTimeSpeed() override {}
-	size_t getInterceptionCount() const override { return 0; }
-	bool hasQueuedInterceptions() const override { return false; }
-	bool isZooming() const override { return false; }
-	bool isInterceptionStarting() const override { return false; }
-	bool queueInterception(Craft &, Ufo &) override { return false; }
-	void startInterceptions(double, double) override {}
-	void closeInterceptionsOf(const void *) override {}
-	void playMusic(const std::string &) override {}
-};
-
 /// 8 bases with 5 crafts each, 16 of them out, and 50 UFOs, 35 of them flying. Every flight
 /// is long: a mover starts again from its first place before it can arrive.
 struct World
@@ -62,7 +47,7 @@ struct World
 	std::vector<std::unique_ptr<LandPolygon>> polygons;
 	LandMap land{polygons};
 	Language language;
-	Quiet quiet;
+	QuietWorldMap quiet;
 	std::unique_ptr<GeoscapeUpdates> updates;
 	struct Start
 	{

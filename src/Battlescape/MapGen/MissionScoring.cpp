@@ -25,6 +25,7 @@
 #include "Geoscape/BaseDestruction.h"
 #include "Geoscape/InterceptionHost.h"
 #include "Geoscape/NoticeSink.h"
+#include "Geoscape/QuietWorldMap.h"
 #include "Rules/MapData.h"
 #include "Rules/RuleArmor.h"
 #include "Rules/RuleCountry.h"
@@ -62,22 +63,6 @@ const PartLine PART_LINES[] = {{2, "STR_UFO_POWER_SOURCE", 20}, {3, "STR_UFO_NAV
 	{4, "STR_UFO_CONSTRUCTION", 2}, {5, "STR_ALIEN_FOOD", 2}, {6, "STR_ALIEN_REPRODUCTION", 2},
 	{7, "STR_ALIEN_ENTERTAINMENT", 2}, {8, "STR_ALIEN_SURGERY", 2}, {9, "STR_EXAMINATION_ROOM", 2},
 	{10, ALIEN_ALLOYS, 1}};
-
-/// Stands in for the world map when scoring runs without one.
-struct NoWorldMap : NoticeSink, InterceptionHost
-{
-	void queueNotice(const Notice &) override {}
-	void dropNoticesNaming(const void *) override {}
-	void resetTimeSpeed() override {}
-	size_t getInterceptionCount() const override { return 0; }
-	bool hasQueuedInterceptions() const override { return false; }
-	bool isZooming() const override { return false; }
-	bool isInterceptionStarting() const override { return false; }
-	bool queueInterception(Craft &, Ufo &) override { return false; }
-	void startInterceptions(double, double) override {}
-	void closeInterceptionsOf(const void *) override {}
-	void playMusic(const std::string &) override {}
-};
 
 int floorSpecial(const MapTile *tile)
 {
@@ -799,7 +784,8 @@ void MissionScoring::restockCraft(Base *base, Craft *craft, bool ownsVehicles)
 
 void MissionScoring::removeLostBase()
 {
-	NoWorldMap none;
+	// Stands in for the world map when scoring runs without one.
+	QuietWorldMap none;
 	NoticeSink &notices = _notices != nullptr ? *_notices : none;
 	InterceptionHost &interceptions = _interceptions != nullptr ? *_interceptions : none;
 	if (_base == nullptr)
