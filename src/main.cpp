@@ -36,6 +36,7 @@
 #include "Geoscape/DogfightState.h"
 #include "Geoscape/Dialogs/SelectDestinationState.h"
 #include "Geoscape/GeoscapeState.h"
+#include "Geoscape/GeoscapeUpdates.h"
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -67,12 +68,17 @@ int main(int argc, char *argv[])
 		noticeMaker<BaseDefenseNotice>() = [](GeoscapeState &map, const BaseDefenseNotice &n) -> State * {
 			return new BaseDefenseState(n.base, n.ufo, &map);
 		};
-		// The base-defence battle is not built yet: GeoscapeUpdates::startBaseDefence stays empty.
+		GeoscapeUpdates::startBaseDefence = [](const std::string &missionType, Base &base, const std::string &race) {
+			BattleLaunch launch;
+			launch.missionType = missionType;
+			launch.base = &base;
+			launch.alienRace = race;
+			launch.fromWorldMap = true;
+			BattleLaunch::start(*State::game, launch);
+		};
 		setBaseWorkNoticeMakers();
 		setMonthEndNoticeMakers();
 		setCraftOrderOpeners();
-		// The final mission's confirmation is not built yet: its button does nothing.
-		SelectDestinationState::openFinalMission = nullptr;
 		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
 		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
 		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {

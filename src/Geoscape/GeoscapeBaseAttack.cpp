@@ -12,10 +12,6 @@ namespace
 {
 
 const char *const BASE_DEFENCE = "STR_BASE_DEFENSE";
-// The look of the notice shown while base-defence battles cannot be built.
-const Uint8 STAND_IN_COLOR = 239;
-const char *const STAND_IN_BACKGROUND = "BACK12.SCR";
-const int STAND_IN_BLOCK = 4;
 
 /// Soldiers at hand (crews of crafts at home among them) or vehicles the defences set up.
 bool hasDefenders(const Base &base)
@@ -41,9 +37,7 @@ void GeoscapeUpdates::resolveBaseAttack(Base &base, Ufo &ufo)
 	if (!startBaseDefence)
 	{
 		Log(LOG_WARNING) << "The base " << Language::wideToUtf8(base.getName(&_language))
-						 << " is attacked, but no base-defence battle can be built yet: the base stands";
-		queue(ErrorMessageNotice{_language.lookup("STR_STANDIN_BASE_DEFENSE_BATTLE").withArg(base.getName(&_language)).text(),
-			STAND_IN_COLOR, STAND_IN_BACKGROUND, STAND_IN_BLOCK});
+						 << " is attacked, but there is no battle to defend it in: the base stands";
 		return;
 	}
 	base.setInBattlescape(true);

@@ -199,8 +199,9 @@ struct FinalMissionWindowTest : BattleConfirmationWindowTest
 			ASSERT_EQ(crew(base, "STR_ARGOSY", 8), argosy);
 		}));
 	}
-	/// I, the Argosy's row, the final mission's button and Enter: the landing's battle.
-	bool chooseFinalMission(XClient::WindowId window, Program &program, std::string &why)
+	/// I, the Argosy's row, the final mission's button and Enter: the landing's battle. The
+	/// question's picture goes to `question`.
+	bool chooseFinalMission(XClient::WindowId window, Program &program, std::string &why, Picture &question)
 	{
 		auto keepAny = [](const Picture &, std::string &) { return true; };
 		press(window, XK_i);
@@ -211,7 +212,7 @@ struct FinalMissionWindowTest : BattleConfirmationWindowTest
 		if (!shootUntil(window, program, keepAny, "final-select-destination", why))
 			return false;
 		click(window, 210, 14);
-		if (!shootUntil(window, program, keepAny, "final-question", why))
+		if (!shootUntil(window, program, keepAny, "final-question", why, 15000, &question))
 			return false;
 		press(window, XK_Return);
 		return true;
@@ -228,7 +229,8 @@ TEST_F(FinalMissionWindowTest, BothStagesWonEndInTheVictorySlides)
 	ASSERT_NE(window, 0u) << "no window";
 	ASSERT_TRUE(loadOnly(window, program, "final-"));
 	std::string why;
-	ASSERT_TRUE(chooseFinalMission(window, program, why)) << why;
+	Picture from, briefing, battle;
+	ASSERT_TRUE(chooseFinalMission(window, program, why, from)) << why;
 	ASSERT_TRUE(waitFor([&] { return logText().find("Battle generated: STR_MARS_CYDONIA_LANDING") != std::string::npos; },
 		30000)) << logText();
 	const Shooter shooter = [&](const std::string &name, Picture &p) {
@@ -238,22 +240,35 @@ TEST_F(FinalMissionWindowTest, BothStagesWonEndInTheVictorySlides)
 		keep(file, name);
 		return true;
 	};
-	// Each stage: into the battle, debug mode, every alien killed, the turn ended.
-	Picture from, briefing, battle;
-	ASSERT_TRUE(screenshot(window, from));
+	// Each stage: into the battle, debug mode, every alien killed, and the end-turn key, pressed
+	// until the stage is over (it waits while the controller is busy).
+	const auto wins = [&] {
+		const std::string log = logText();
+		int n = 0;
+		for (size_t at = log.find("The battle is over: won"); at != std::string::npos;
+			 at = log.find("The battle is over: won", at + 1))
+			++n;
+		return n;
+	};
+	int stages = 0;
 	for (const char *stage : {"final-landing-", "final-stronghold-"})
 	{
 		SCOPED_TRACE(stage);
 		ASSERT_TRUE(battleFromBriefing(x, window, program, shooter, from, stage, briefing, battle, why)) << why;
+		std::this_thread::sleep_for(std::chrono::milliseconds(500));
 		x.keyDown(window, XK_Control_L);
 		x.pressKey(window, XK_d);
 		x.pressKey(window, XK_k);
 		x.keyUp(window, XK_Control_L);
-		std::this_thread::sleep_for(std::chrono::milliseconds(500));
-		press(window, XK_BackSpace);
+		++stages;
+		for (int tries = 0; tries < 30 && wins() < stages && !program.exited(); ++tries)
+		{
+			press(window, XK_BackSpace);
+			waitFor([&] { return wins() >= stages; }, 1000);
+		}
+		ASSERT_EQ(wins(), stages) << logText();
 		from = battle;
 	}
-	ASSERT_NE(logText().find("Battle generated: STR_MARS_THE_FINAL_ASSAULT"), std::string::npos) << logText();
 	// The five victory slides, clicked through to the main menu.
 	Picture slide;
 	ASSERT_TRUE(settledAfter(program, shooter, battle, "final-victory", slide)) << "no victory slide";
@@ -278,7 +293,8 @@ TEST_F(FinalMissionWindowTest, WithoutTheMarsMapsTheErrorShowsOverTheWorldMap)
 	ASSERT_NE(window, 0u) << "no window";
 	ASSERT_TRUE(loadOnly(window, program, "final-no-maps-"));
 	std::string why;
-	ASSERT_TRUE(chooseFinalMission(window, program, why)) << why;
+	Picture question;
+	ASSERT_TRUE(chooseFinalMission(window, program, why, question)) << why;
 	ASSERT_TRUE(waitFor([&] { return logText().find("The battle could not be generated") != std::string::npos; },
 		30000)) << logText();
 	auto keepAny = [](const Picture &, std::string &) { return true; };
