@@ -311,9 +311,10 @@ TEST_F(Updates, AnAssaultUfoAtABaseWithoutDefencesEndsTheUpdateBeforeCraftsMove)
 	EXPECT_GE(mission->getSpawnCountdown(), 30u * 400);
 	EXPECT_LE(mission->getSpawnCountdown(), 30u * 448);
 	EXPECT_EQ(interceptor()->getLongitude(), lon);
-	// Soldiers at home, and no battle to fight yet: the base stands and says so.
+	// Soldiers at home, and no battle to start here (its launch is the program's): the base
+	// stands, with no notice.
 	EXPECT_EQ(ufo->getStatus(), Ufo::DESTROYED);
-	EXPECT_EQ(world.all<ErrorMessageNotice>().size(), 1u);
+	EXPECT_TRUE(world.all<ErrorMessageNotice>().empty());
 	EXPECT_FALSE(home->isInBattlescape());
 }
 
