@@ -297,14 +297,24 @@ TEST_F(FinalMissionWindowTest, WithoutTheMarsMapsTheErrorShowsOverTheWorldMap)
 	ASSERT_TRUE(chooseFinalMission(window, program, why, question)) << why;
 	ASSERT_TRUE(waitFor([&] { return logText().find("The battle could not be generated") != std::string::npos; },
 		30000)) << logText();
-	auto keepAny = [](const Picture &, std::string &) { return true; };
-	ASSERT_TRUE(shootUntil(window, program, keepAny, "final-no-maps-error", why)) << why;
+	// The error, once it has opened over the world map.
+	const Shooter shooter = [&](const std::string &name, Picture &p) {
+		std::string file;
+		if (!screenshot(window, p, &file))
+			return false;
+		keep(file, name);
+		return true;
+	};
+	Picture error;
+	ASSERT_TRUE(settledAfter(program, shooter, question, "final-no-maps-error", error)) << "no error";
 	// Its OK, the world map, and a quick save without a battle, the Argosy bound home.
 	press(window, XK_Return);
 	ASSERT_TRUE(shootUntil(window, program,
 		[&](const Picture &p, std::string &r) { return showsWorldMap(p, data, r); }, "final-no-maps-world-map", why))
 		<< why;
-	const std::vector<YAML::Node> saved = freshQuickSave(window);
+	std::vector<YAML::Node> saved;
+	for (int tries = 0; tries < 3 && saved.size() != 2; ++tries)
+		saved = freshQuickSave(window);
 	ASSERT_EQ(saved.size(), 2u) << "no quick save";
 	EXPECT_FALSE(saved[1]["battleGame"].IsDefined());
 	const YAML::Node argosy = saved[1]["bases"][0]["crafts"][0];
