@@ -4,6 +4,7 @@
 #include <string>
 #include <X11/keysym.h>
 #include "Engine/PlatformFiles.h"
+#include "Support/SanitizedBuild.h"
 #include "Support/TempDir.h"
 #include "Support/WindowProbe.h"
 #include "fixtures/SampleData.h"
@@ -84,6 +85,8 @@ struct InventoryMovesWindowTest : ::testing::Test
 
 TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 {
+	if (SLOW_SANITIZED_BUILD)
+		GTEST_SKIP() << "the screens' settling waits are outrun by the program under the address sanitizer";
 	Program program(data, user, config);
 	ASSERT_TRUE(program.started());
 	XClient::WindowId window = 0;
