@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <X11/keysym.h>
 #include <yaml-cpp/yaml.h>
 #include "Battlescape/Battlefield.h"
@@ -138,14 +140,18 @@ TEST_F(ShotWindowTest, TheHandKeyPicksTheSnapShotAndAClickOnThePalidFiresIt)
 		"snap-shot-chosen"));
 
 	clickCell(window, SHOOTER, TARGET);
+	// The time units are booked once the shot's explosion is over. A quick save stops the
+	// battle for a few frames, so the saves are spaced to let a slow program get there.
 	YAML::Node battle;
-	for (int n = 0; n < 20; ++n)
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	do
 	{
+		std::this_thread::sleep_for(std::chrono::seconds(1));
 		battle = freshQuickSaveBattle(window);
 		const YAML::Node shooter = record(battle["units"], shooterId);
 		if (shooter.IsMap() && shooter["tu"].as<int>() != tu && shooter["status"].as<int>() == 0)
 			break;
-	}
+	} while (std::chrono::steady_clock::now() < deadline && !program.exited());
 	ASSERT_TRUE(battle.IsMap()) << "no quick save";
 	const YAML::Node shooter = record(battle["units"], shooterId);
 	ASSERT_TRUE(shooter.IsMap());

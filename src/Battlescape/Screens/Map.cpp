@@ -111,7 +111,11 @@ Map::Map(ResourcePack *pack, Battlefield *battle, int width, int height, int x, 
 	_previewSet = pack->getSpriteSet("Pathfinding");
 }
 
-Map::~Map() = default;
+Map::~Map()
+{
+	for (MapExplosion *explosion : _explosions)
+		delete explosion;
+}
 
 void Map::init()
 {

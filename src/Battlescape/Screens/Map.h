@@ -136,6 +136,7 @@ private:
 	int _mouseX = 0, _mouseY = 0;
 	int _cursorType = 1, _cursorSize = 1;
 	Projectile *_projectile = nullptr;
+	/// Owned: a battle left during an explosion leaves its sprites here.
 	std::list<MapExplosion *> _explosions;
 	std::vector<Position> _waypoints;
 	bool _projectileVisible = false, _explosionVisible = false;

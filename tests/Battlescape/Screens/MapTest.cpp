@@ -381,6 +381,10 @@ TEST_F(MapTest, ExplosionsShowTheirFrameButABigOneWaitsWhileNegative)
 	EXPECT_GT(count(both, BIG + 3), 0);
 	EXPECT_GT(count(both, HIT + 1), 0);
 	map->getExplosions().clear();
+
+	// A battle left while a blast still shows: the map frees its sprites.
+	map->getExplosions().push_back(new MapExplosion(voxel, 0, true, false));
+	map.reset();
 }
 
 TEST_F(MapTest, WaypointNumbersWrapToANewRowPast25Pixels)

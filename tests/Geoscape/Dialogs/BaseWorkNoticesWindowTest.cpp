@@ -103,6 +103,21 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 	// An hour a tick. The deliveries' notice is the one as wide as the screen: its frame shows
 	// at both edges, where the world map has the globe's background and the panel.
 	x.pressKey(window, XK_5);
+	// Where a notice covers the world map, how much of it a later screenshot shows changed:
+	// the notice gone, or the next one in its place.
+	const auto changedUnder = [&](const Picture &notice, const Picture &later) {
+		int changed = 0;
+		for (unsigned py = 0; py < 400; py += 2)
+			for (unsigned px = 0; px < 512; px += 2)
+				changed += !(notice.at(px, py) == loaded.at(px, py)) && !(later.at(px, py) == notice.at(px, py));
+		return changed;
+	};
+	const auto coveredPoints = [&](const Picture &p) {
+		int covered = 0;
+		for (const auto &[px, py] : {std::pair{90, 100}, std::pair{170, 100}, std::pair{128, 130}})
+			covered += p.at(unsigned(px * 2), unsigned(py * 2)) == loaded.at(unsigned(px * 2), unsigned(py * 2)) ? 0 : 1;
+		return covered;
+	};
 	int notices = 0;
 	bool arrivals = false, settled = false;
 	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -119,18 +134,25 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 		}
 		// The globe in daylight round the base looks the same an hour on: points that differ
 		// from it are under a notice.
-		int covered = 0;
-		for (const auto &[px, py] : {std::pair{90, 100}, std::pair{170, 100}, std::pair{128, 130}})
-			covered += p.at(unsigned(px * 2), unsigned(py * 2)) == loaded.at(unsigned(px * 2), unsigned(py * 2)) ? 0 : 1;
-		if (covered < 2)
+		if (coveredPoints(p) < 2)
 		{
-			settled = arrivals && showsWorldMap(p, data, why);
+			// The world map shows for a frame or two between notices: settled only if it stays.
+			if (arrivals && showsWorldMap(p, data, why))
+			{
+				std::this_thread::sleep_for(std::chrono::seconds(1));
+				Picture later;
+				settled = screenshot(window, later) && coveredPoints(later) < 2 && showsWorldMap(later, data, why);
+			}
 			continue;
 		}
-		// Escape on the world map would open its options: only on a notice.
+		// Escape on the world map would open its options: only on a notice, and only once a
+		// slow program has taken the last one away.
 		++notices;
 		x.pressKey(window, XK_Escape);
-		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+		waitFor([&] {
+			Picture next;
+			return screenshot(window, next) && changedUnder(p, next) > 50;
+		}, 15000);
 	}
 	EXPECT_TRUE(arrivals) << "no deliveries' notice";
 	EXPECT_TRUE(settled) << why << "; exited " << program.exited() << "\n" << logText();
