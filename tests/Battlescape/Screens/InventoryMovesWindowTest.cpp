@@ -100,8 +100,26 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 	Picture briefing, battle;
 	std::string why;
 	const Shooter shooter = [&](const std::string &name, Picture &p) { return shoot(window, name, p); };
-	ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle, why))
-		<< why;
+	// The UFO's aliens may all die in its crash: the crash notice and the debriefing then take
+	// the presses meant for the inventory and the turn, and the main menu is back. Another
+	// battle, then.
+	const auto debriefings = [this] {
+		const std::string text = log();
+		int count = 0;
+		for (size_t at = text.find("Debriefing: "); at != std::string::npos; at = text.find("Debriefing: ", at + 1))
+			++count;
+		return count;
+	};
+	for (int attempt = 0;; ++attempt)
+	{
+		ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle,
+			why))
+			<< why;
+		if (debriefings() == attempt)
+			break;
+		ASSERT_LT(attempt, 4) << "every battle ended in the crash";
+		menu = battle;
+	}
 
 	// Debug mode: the inventory's moves are free, as before the first turn.
 	x.keyDown(window, XK_Control_L);
