@@ -100,9 +100,6 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 	};
 	ASSERT_TRUE(shootUntil(window, program, firstMap, "base-news-loaded", why)) << why;
 
-	// An hour a tick. The deliveries' notice is the one as wide as the screen: its frame shows
-	// at both edges, where the world map has the globe's background and the panel.
-	x.pressKey(window, XK_5);
 	// Where a notice covers the world map, how much of it a later screenshot shows changed:
 	// the notice gone, or the next one in its place.
 	const auto changedUnder = [&](const Picture &notice, const Picture &later) {
@@ -118,8 +115,28 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 			covered += p.at(unsigned(px * 2), unsigned(py * 2)) == loaded.at(unsigned(px * 2), unsigned(py * 2)) ? 0 : 1;
 		return covered;
 	};
+	// An hour a tick: its button shows pressed, or midnight's first notice is already up. A
+	// press that a busy program missed is made again.
+	const auto hourPressed = [&](const Picture &p) {
+		int changed = 0;
+		for (unsigned py = 284; py < 300; ++py)
+			for (unsigned px = 518; px < 572; ++px)
+				changed += !(p.at(px, py) == loaded.at(px, py));
+		return changed > 100;
+	};
+	bool fast = false;
+	for (int attempt = 0; attempt < 5 && !fast; ++attempt)
+	{
+		x.pressKey(window, XK_5);
+		fast = waitFor([&] {
+			Picture p;
+			return screenshot(window, p) && (hourPressed(p) || coveredPoints(p) >= 2);
+		}, 5000);
+	}
+	ASSERT_TRUE(fast) << "the hour a tick never took";
 	int notices = 0;
 	bool arrivals = false, settled = false;
+	std::string last;
 	const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	while (!settled && std::chrono::steady_clock::now() < end && !program.exited())
 	{
@@ -127,6 +144,9 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 		std::string file;
 		if (!screenshot(window, p, &file))
 			continue;
+		last = file;
+		// The deliveries' notice is the one as wide as the screen: its frame shows at both
+		// edges, where the world map has the globe's background and the panel.
 		if (!arrivals && p.at(2, 200) == p.at(636, 200) && !(p.at(2, 200) == loaded.at(2, 200)))
 		{
 			arrivals = true;
@@ -154,6 +174,8 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 			return screenshot(window, next) && changedUnder(p, next) > 50;
 		}, 15000);
 	}
+	if (!settled && !last.empty())
+		keep(last, "base-news-last");
 	EXPECT_TRUE(arrivals) << "no deliveries' notice";
 	EXPECT_TRUE(settled) << why << "; exited " << program.exited() << "\n" << logText();
 	// Research completed, new research, new manufacture, arrivals.
