@@ -145,13 +145,6 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 		if (!screenshot(window, p, &file))
 			continue;
 		last = file;
-		// The deliveries' notice is the one as wide as the screen: its frame shows at both
-		// edges, where the world map has the globe's background and the panel.
-		if (!arrivals && p.at(2, 200) == p.at(636, 200) && !(p.at(2, 200) == loaded.at(2, 200)))
-		{
-			arrivals = true;
-			keep(file, "base-news-arrivals");
-		}
 		// The globe in daylight round the base looks the same an hour on: points that differ
 		// from it are under a notice.
 		if (coveredPoints(p) < 2)
@@ -165,13 +158,26 @@ TEST_F(BaseWorkNoticesWindowTest, MidnightsNewsComesOneNoticeAtATimeAndTheDelive
 			}
 			continue;
 		}
+		// A notice grows open over some frames, and a press while it grows closes it unseen:
+		// only one that stays as it is is looked at and closed.
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		Picture still;
+		if (!screenshot(window, still, &file) || !(still.pixels == p.pixels))
+			continue;
+		// The deliveries' notice is the one as wide as the screen: its frame shows at both
+		// edges, where the world map has the globe's background and the panel.
+		if (!arrivals && still.at(2, 200) == still.at(636, 200) && !(still.at(2, 200) == loaded.at(2, 200)))
+		{
+			arrivals = true;
+			keep(file, "base-news-arrivals");
+		}
 		// Escape on the world map would open its options: only on a notice, and only once a
 		// slow program has taken the last one away.
-		++notices;
+		keep(file, "base-news-notice-" + std::to_string(++notices));
 		x.pressKey(window, XK_Escape);
 		waitFor([&] {
 			Picture next;
-			return screenshot(window, next) && changedUnder(p, next) > 50;
+			return screenshot(window, next) && changedUnder(still, next) > 50;
 		}, 15000);
 	}
 	if (!settled && !last.empty())
