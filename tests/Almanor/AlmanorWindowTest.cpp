@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -117,10 +118,14 @@ TEST_F(AlmanorWindowTest, TheEncyclopaediaShowsTheDiscoveredArticlesFromTheWorld
 	};
 	// The encyclopaedia's menu has its first section button where the list of a section has
 	// only its window's background.
+	// The menu and the lists grow open over some frames and take no key or click until they
+	// have: they count as shown once two screenshots in a row agree.
 	auto isSections = [&](bool buttons) {
-		return [&geoscape, buttons](const Picture &p, std::string &why) {
+		return [&geoscape, buttons, previous = std::make_shared<Picture>()](const Picture &p, std::string &why) {
 			why = buttons ? "not the section menu" : "not a section's list";
-			return p.width == 640 && !black(p, 160, 12) && showsGroup(p, 60, 56, geoscape, 128) == buttons;
+			const bool still = p.pixels == previous->pixels;
+			*previous = p;
+			return still && p.width == 640 && !black(p, 160, 12) && showsGroup(p, 60, 56, geoscape, 128) == buttons;
 		};
 	};
 	std::string why;

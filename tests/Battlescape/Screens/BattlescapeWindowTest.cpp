@@ -236,6 +236,10 @@ TEST_F(BattlescapeWindowTest, WithTheDebugOptionCtrlDShowsDebugModeAndF11WritesT
 		20000));
 	x.pressKey(window, XK_F11);
 	EXPECT_TRUE(waitFor([&] { return PlatformFiles::fileExists(user + "voxel00.png"); }, 20000));
+	// The slices of every level are written before the next key is read: a screenshot tells
+	// that the last one is done, however slow the machine.
+	Picture written;
+	EXPECT_TRUE(waitFor([&] { return !program.exited() && shoot(window, "debug-slices-written", written); }, 180000));
 	x.close(window);
 	ASSERT_TRUE(waitFor([&] { return program.exited(); }, 30000)) << "the program did not end";
 	ASSERT_TRUE(WIFEXITED(program.status()));
