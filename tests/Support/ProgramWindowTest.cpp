@@ -118,6 +118,17 @@ void ProgramWindowTest::keep(const std::string &file, const std::string &name) c
 		error);
 }
 
+Shooter ProgramWindowTest::shooterFor(XClient::WindowId window)
+{
+	return [this, window](const std::string &name, Picture &picture) {
+		std::string file;
+		if (!screenshot(window, picture, &file))
+			return false;
+		keep(file, name);
+		return true;
+	};
+}
+
 bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, const Check &check,
 	const std::string &keepAs, std::string &why, int milliseconds, Picture *passed)
 {

@@ -63,6 +63,8 @@ public:
 	bool screenshot(XClient::WindowId window, Picture &picture, std::string *file = nullptr);
 	/// A copy of the screenshot file in the kept folder under the name.
 	void keep(const std::string &file, const std::string &name) const;
+	/// Screenshots of the window, each kept under the name it is taken for.
+	Shooter shooterFor(XClient::WindowId window);
 	/// Takes screenshots until one passes the check or the time is up, keeping those checked.
 	bool shootUntil(XClient::WindowId window, Program &program, const Check &check, const std::string &keepAs,
 		std::string &why, int milliseconds = 30000, Picture *passed = nullptr);

@@ -161,13 +161,7 @@ TEST_F(BattleConfirmationWindowTest, ALandingAsksFirstAndYesOpensTheBriefing)
 	ASSERT_TRUE(waitFor([&] { return logText().find("Battle generated: STR_SKIFF") != std::string::npos; }, 30000))
 		<< logText();
 	Picture briefing, battle;
-	const Shooter shooter = [&](const std::string &name, Picture &p) {
-		std::string file;
-		if (!screenshot(second, p, &file))
-			return false;
-		keep(file, name);
-		return true;
-	};
+	const Shooter shooter = shooterFor(second);
 	ASSERT_TRUE(battleFromBriefing(x, second, again, shooter, question, "landing-", briefing, battle, why)) << why;
 	const std::vector<YAML::Node> inBattle = freshQuickSave(second);
 	ASSERT_EQ(inBattle.size(), 2u) << "no quick save in the battle";
@@ -233,13 +227,7 @@ TEST_F(FinalMissionWindowTest, BothStagesWonEndInTheVictorySlides)
 	ASSERT_TRUE(chooseFinalMission(window, program, why, from)) << why;
 	ASSERT_TRUE(waitFor([&] { return logText().find("Battle generated: STR_MARS_CYDONIA_LANDING") != std::string::npos; },
 		30000)) << logText();
-	const Shooter shooter = [&](const std::string &name, Picture &p) {
-		std::string file;
-		if (!screenshot(window, p, &file))
-			return false;
-		keep(file, name);
-		return true;
-	};
+	const Shooter shooter = shooterFor(window);
 	// Each stage: into the battle, debug mode, every alien killed, and the end-turn key, pressed
 	// until the stage is over (it waits while the controller is busy).
 	const auto wins = [&] {
@@ -298,13 +286,7 @@ TEST_F(FinalMissionWindowTest, WithoutTheMarsMapsTheErrorShowsOverTheWorldMap)
 	ASSERT_TRUE(waitFor([&] { return logText().find("The battle could not be generated") != std::string::npos; },
 		30000)) << logText();
 	// The error, once it has opened over the world map.
-	const Shooter shooter = [&](const std::string &name, Picture &p) {
-		std::string file;
-		if (!screenshot(window, p, &file))
-			return false;
-		keep(file, name);
-		return true;
-	};
+	const Shooter shooter = shooterFor(window);
 	Picture error;
 	ASSERT_TRUE(settledAfter(program, shooter, question, "final-no-maps-error", error)) << "no error";
 	// Its OK, the world map, and a quick save without a battle, the Argosy bound home.
