@@ -395,29 +395,30 @@ TEST(TextPicture, ProjectFontsRenderIntoAPicture)
 	ASSERT_EQ(width, 320u);
 	auto at = [&](int x, int y) { return static_cast<int>(read[static_cast<size_t>(y) * 320 + x]); };
 
-	// Big "I": its bar on row 3, its stem in column 1, darker ink lower down.
+	// Big "I": its bar on row 3, its stem in column 1, one ink level all the way down.
 	EXPECT_EQ(at(0, 3), 17);
 	EXPECT_EQ(at(0, 5), 0);
 	EXPECT_EQ(at(1, 5), 17);
-	EXPECT_EQ(at(1, 9), 18);
-	EXPECT_EQ(at(0, 11), 19);
+	EXPECT_EQ(at(1, 9), 17);
+	EXPECT_EQ(at(0, 11), 17);
 	// "É" after it (3 wide plus spacing 1): the acute mark above the capital.
 	EXPECT_EQ(at(4, 3), 17);
 	EXPECT_NE(at(4 + 2, 0) + at(4 + 3, 0), 0);
-	// Small "L": stem and foot.
-	EXPECT_EQ(at(0, 20), 33);
-	EXPECT_EQ(at(0, 25), 34);
-	EXPECT_EQ(at(4, 26), 34);
-	EXPECT_EQ(at(4, 25), 0);
-	// The cedilla of "ç" below the line, the "$" further on.
+	// Small "L": its top row left empty, then stem and foot.
+	EXPECT_EQ(at(0, 20), 0);
+	EXPECT_EQ(at(0, 21), 33);
+	EXPECT_EQ(at(0, 26), 33);
+	EXPECT_EQ(at(4, 27), 33);
+	EXPECT_EQ(at(4, 26), 0);
+	// The cedilla of "ç" on the row below the line, the "$" further on.
 	int below = 0;
 	for (int x = 6; x < 12; ++x)
-		below += at(x, 20 + 7) + at(x, 20 + 8);
+		below += at(x, 20 + 8);
 	EXPECT_NE(below, 0);
 	// Centred "I": 3 wide, spacing 1: from ceil((1 + 320 - 4) / 2) = 159.
-	EXPECT_EQ(at(159, 40), 49);
-	EXPECT_EQ(at(158, 40), 0);
-	EXPECT_EQ(at(160, 42), 49);
+	EXPECT_EQ(at(159, 41), 49);
+	EXPECT_EQ(at(158, 41), 0);
+	EXPECT_EQ(at(160, 43), 49);
 
 	Options::dataFolder = oldData;
 	Font::charIndex = oldIndex;
