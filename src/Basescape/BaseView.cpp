@@ -307,7 +307,9 @@ void BaseView::draw()
 		// The days need the fonts, which the screen gives when it adds the view.
 		if (facility->getBuildTime() > 0 && anchored && _big != nullptr && _lang != nullptr)
 		{
-			Text days(CELL * s, 16, x * CELL, y * CELL + (CELL * s - 16) / 2);
+			// In the lower part of the facility, below the label that its picture carries in
+			// the middle; the digits end three pixels above its bottom.
+			Text days(CELL * s, 16, x * CELL, y * CELL + CELL * s - 14);
 			days.setPalette(getSurface()->format->palette->colors);
 			days.setFonts(_big, _small, _lang);
 			days.setBig();

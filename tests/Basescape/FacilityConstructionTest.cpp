@@ -163,8 +163,8 @@ TEST_F(FacilityConstructionTest, TheBaseScreenShowsTheNewFacilityBeingBuiltWithI
 	grid->draw();
 	EXPECT_EQ(grid->getPixel(1 * 32 + 2, 3 * 32 + 2), 100 + 1 + 3) << "the 1x1 frame under construction";
 	EXPECT_EQ(grid->getPixel(1 * 32 + 9, 3 * 32 + 10), 100 + 12) << "the stores' picture";
-	// The days, drawn as the grid draws them, over the cell's middle.
-	Text days(32, 16, 32, 3 * 32 + 8);
+	// The days, drawn as the grid draws them, in the cell's lower part.
+	Text days(32, 16, 32, 3 * 32 + 18);
 	days.setPalette(grid->getSurface()->format->palette->colors);
 	days.setFonts(pack->getFont("FONT_BIG"), pack->getFont("FONT_SMALL"), game->getLanguage());
 	days.setBig();
@@ -178,7 +178,7 @@ TEST_F(FacilityConstructionTest, TheBaseScreenShowsTheNewFacilityBeingBuiltWithI
 			if (Uint8 ink = days.getPixel(x, y))
 			{
 				++inked;
-				EXPECT_EQ(grid->getPixel(32 + x, 3 * 32 + 8 + y), ink) << x << "," << y;
+				EXPECT_EQ(grid->getPixel(32 + x, 3 * 32 + 18 + y), ink) << x << "," << y;
 			}
 	EXPECT_GT(inked, 0);
 	EXPECT_EQ(screen->getFundsLine()->getText(), game->getLanguage()->lookup("STR_FUNDS").withArg(Text::formatFunding(850000)).text())
