@@ -19,9 +19,10 @@ ArticleStateVehicle::ArticleStateVehicle(ArticleDefinitionVehicle *article) : Ar
 	const RuleUnit *unit = rules->getUnit(article->getId());
 
 	_txtTitle = new Text(310, 17, 5, 23);
-	// The body starts below the rows the list shows in the game's small font, 10 pixels a row.
-	_txtInfo = new Text(300, 150, 10, 140);
-	_lstStats = new TextList(300, 89, 10, 48);
+	// The list shows all eleven rows a vehicle with ammunition has, 10 pixels a row in the
+	// game's small font, with room for its arrows on the screen; the body starts below it.
+	_txtInfo = new Text(300, 40, 10, 160);
+	_lstStats = new TextList(290, 110, 10, 48);
 
 	setPalette("PAL_ALMANOR");
 	initLayout();
@@ -43,7 +44,7 @@ ArticleStateVehicle::ArticleStateVehicle(ArticleDefinitionVehicle *article) : Ar
 	_txtInfo->setText(language->lookup(article->getText()));
 
 	_lstStats->setColor(244);
-	_lstStats->setColumns(2, 175, 145);
+	_lstStats->setColumns(2, 175, 115);
 	_lstStats->setDot(true);
 	auto addRow = [&](const char *name, const std::wstring &value) {
 		_lstStats->addRow(2, language->lookup(name).text(), value);

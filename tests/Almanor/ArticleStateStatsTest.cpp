@@ -247,11 +247,11 @@ TEST_F(ArticleStateStatsTest, TheVehicleShowsItsUnitArmourWeaponAndAmmunition)
 	auto *vehicle = show<ArticleStateVehicle>("ROVER");
 	expectBox(vehicle->getTitle(), 5, 23, 310, 17);
 	EXPECT_EQ(vehicle->getTitle()->getColor(), 244);
-	expectBox(vehicle->getBody(), 10, 140, 300, 150);
+	expectBox(vehicle->getBody(), 10, 160, 300, 40);
 	EXPECT_EQ(vehicle->getBody()->getColor(), 239);
-	expectBox(vehicle->getStats(), 10, 48, 300, 89);
+	expectBox(vehicle->getStats(), 10, 48, 290, 110);
 	EXPECT_EQ(vehicle->getStats()->getCell(0, 0)->getWidth(), 175);
-	EXPECT_EQ(vehicle->getStats()->getCell(0, 1)->getWidth(), 145);
+	EXPECT_EQ(vehicle->getStats()->getCell(0, 1)->getWidth(), 115);
 }
 
 TEST_F(ArticleStateStatsTest, TheArmourShowsItsValuesModifiersAndBonusesWithTwoEmptyRows)
