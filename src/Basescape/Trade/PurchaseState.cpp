@@ -85,7 +85,7 @@ PurchaseState::PurchaseState(Base *base)
 	_txtPurchases = new Text(150, 9, 160, 24);
 	_txtSpaceUsed = new Text(150, 9, 160, 34);
 	_txtItem = new Text(140, 9, 10, headingY);
-	_txtCost = new Text(102, 9, 158, headingY);
+	_txtCost = new Text(102, 9, 152, headingY);
 	_txtQuantity = new Text(60, 9, 256, headingY);
 	_lstItems = new TextList(287, spaceShown ? 112 : 120, 8, spaceShown ? 55 : 44);
 
@@ -144,9 +144,7 @@ PurchaseState::PurchaseState(Base *base)
 
 	_lstItems->setColor(MAIN_COLOR);
 	_lstItems->setArrowColumn(227, ARROW_VERTICAL);
-	// The names take the room that the longest indented one needs; the prices and stocks,
-	// narrower than their columns were, give it.
-	_lstItems->setColumns(4, 156, 52, 47, 28);
+	_lstItems->setColumns(4, 150, 55, 50, 28);
 	_lstItems->setSelectable(true);
 	_lstItems->setBackground(_window);
 	_lstItems->setLeftMargin(2);
