@@ -307,9 +307,11 @@ void BaseView::draw()
 		// The days need the fonts, which the screen gives when it adds the view.
 		if (facility->getBuildTime() > 0 && anchored && _big != nullptr && _lang != nullptr)
 		{
-			// In the lower part of the facility, below the label that its picture carries in
-			// the middle; the digits end three pixels above its bottom.
-			Text days(CELL * s, 16, x * CELL, y * CELL + CELL * s - 14);
+			// In the middle of the facility; one cell large, its picture carries a label in
+			// the middle, so the days go below it, their digits ending three pixels above the
+			// cell's bottom.
+			const int top = s == 1 ? CELL - 14 : (CELL * s - 16) / 2;
+			Text days(CELL * s, 16, x * CELL, y * CELL + top);
 			days.setPalette(getSurface()->format->palette->colors);
 			days.setFonts(_big, _small, _lang);
 			days.setBig();
