@@ -40,7 +40,7 @@ TEST_F(ListSaveStateTest, ANewSaveTakesTheFirstFreeNameAndTheCampaignKeepsItsOwn
 	writeSave("Base.sav", L"Base");
 	writeSave("Base_.sav", L"Base_");
 	auto *list = openList();
-	EXPECT_EQ(list->getList()->getCellText(0), L"<NEW SAVED GAME>");
+	EXPECT_EQ(list->getList()->getCellText(0), L"<New saved game>");
 	EXPECT_EQ(saveAs(list, 0, L"Base"), "Base__.sav");
 	EXPECT_EQ(campaign->getName(), L"Base");
 	work();

@@ -100,7 +100,7 @@ TEST_F(CraftOrdersScreenTest, ShortOfFuelOrDoneOnlyTheLastButtonIsLeft)
 	deleted = 0;
 	talon()->setLowFuel(true);
 	GeoscapeCraftState *screen = orders(talon(), lostUfoAt());
-	EXPECT_EQ(screen->getCancelButton()->getText(), L"GO TO LAST KNOWN UFO POSITION");
+	EXPECT_EQ(screen->getCancelButton()->getText(), L"Go to last known UFO position");
 	EXPECT_EQ(screen->getStatus()->getText(), L"Status: \x01Intercepting UFO-7");
 	EXPECT_TRUE(screen->getRedirect()->getVisible());
 	draw("craft-orders-lost-ufo");
@@ -166,7 +166,7 @@ TEST_F(CraftOrdersScreenTest, AnEmptyOrMissingWeaponSlotReadsNoneWithoutRounds)
 		EXPECT_FALSE(screen->getRounds(slot)->getVisible());
 	}
 	EXPECT_TRUE(screen->getSoldiers()->getVisible());
-	EXPECT_EQ(screen->getSoldiers()->getText().substr(0, 10), L"Soldiers>\x01");
+	EXPECT_EQ(screen->getSoldiers()->getText().substr(0, 10), L"SOLDIERS>\x01");
 	draw("craft-orders-kestrel");
 	game->popState();
 
