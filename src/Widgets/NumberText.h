@@ -17,6 +17,7 @@ public:
 	void setColor(Uint8 color);
 	Uint8 getColor() const { return _color; }
 	void setBordered(bool bordered);
+	bool getBordered() const { return _bordered; }
 
 	void setPalette(SDL_Color *colors, int firstcolor = 0, int ncolors = 256) override;
 	void draw() override;

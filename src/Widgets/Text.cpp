@@ -282,23 +282,31 @@ void Text::draw()
 		}
 	}
 
+	lock();
+	drawGlyphs(*this, 0, 0);
+	unlock();
+}
+
+void Text::drawGlyphs(Surface &target, int left, int top) const
+{
+	if (_text.empty() || _font == nullptr || _lang == nullptr)
+		return;
 	Uint8 color = _color;
 	Font *font = _font;
 	int line = 0;
 	const int height = getTextHeight();
-	int y = 0;
+	int y = top;
 	if (_valign == 1)
-		y = halfUp(getHeight() - height);
+		y += halfUp(getHeight() - height);
 	else if (_valign == 2)
-		y = getHeight() - height;
-	int x = getLineX(0);
+		y += getHeight() - height;
+	int x = left + getLineX(0);
 
 	const std::wstring &s = _wrap ? _wrappedText : _text;
 	const int multiplier = _contrast ? 3 : 1;
 	const int middle = _invert ? 3 : 0;
 	const int step = _lang->getDirection() == 1 ? -1 : 1;
 
-	lock();
 	for (wchar_t c : s)
 	{
 		if (Font::isBlank(c))
@@ -309,7 +317,7 @@ void Text::draw()
 		{
 			++line;
 			y += font->glyphExtent(c).height;
-			x = getLineX(line);
+			x = left + getLineX(line);
 			if (c == smallLineBreak)
 				font = _small;
 		}
@@ -334,7 +342,7 @@ void Text::draw()
 						if (p == 0)
 							continue;
 						const int value = color + p * multiplier + (middle != 0 ? 2 * (middle - p) : 0);
-						setPixel(x + gx, y + gy, static_cast<Uint8>(((value % 256) + 256) % 256));
+						target.setPixel(x + gx, y + gy, static_cast<Uint8>(((value % 256) + 256) % 256));
 					}
 				}
 				glyph->unlock();
@@ -343,7 +351,6 @@ void Text::draw()
 				x += w;
 		}
 	}
-	unlock();
 }
 
 std::wstring Text::formatNumber(int64_t value, const std::wstring &currency)

@@ -46,6 +46,9 @@ public:
 	/// All lines together, or the given line (0 for a line that does not exist).
 	int getTextHeight(int line = -1) const;
 	void draw() override;
+	/// Draws the laid-out glyphs on the target with the text's top left at (left, top), as
+	/// draw does but not cut to the text's own box.
+	void drawGlyphs(Surface &target, int left, int top) const;
 
 	/// The digits of value in groups of three split by no-break spaces, after the currency.
 	static std::wstring formatNumber(int64_t value, const std::wstring &currency = L"");

@@ -22,6 +22,8 @@ public:
 	/// Sets the value with the caret after it.
 	void setText(const std::wstring &text);
 	std::wstring getText() const { return _value; }
+	/// The text widget that shows the value.
+	const Text *getTextWidget() const { return _text; }
 	/// Starts or ends editing: key repeat, caret, blinking and (when modal) the screen's
 	/// modal widget.
 	void setEditing(bool focus, bool modal = true);

@@ -15,6 +15,7 @@ public:
 	/// Shows the pressed state as the raised face inverted around this colour; -1: the
 	/// ordinary pressed look.
 	void setInvertColor(int color);
+	int getInvertColor() const { return _invertColor; }
 
 	void draw() override;
 	void onMousePress(InputEvent *action, State *state) override;

@@ -250,10 +250,16 @@ Ufo *ufoAtBase(ScreenStage &f, const std::string &kind, int status)
 	return ufo;
 }
 
-/// The first craft of the first base, out and bound for the target.
+/// A craft of the first base, armed when one is, out and bound for the target.
 Craft *craftBoundFor(ScreenStage &f, Target *target)
 {
 	Craft *craft = f.firstBase()->getCrafts()->front();
+	for (Craft *armed : *f.firstBase()->getCrafts())
+		if (!armed->getWeapons()->empty() && armed->getWeapons()->front() != nullptr)
+		{
+			craft = armed;
+			break;
+		}
 	craft->setStatus(Craft::OUT);
 	craft->setDestination(target);
 	return craft;
@@ -683,8 +689,9 @@ const std::vector<ScreenCase> catalogue = {
 		 f.show(new CannotReequipState({{"STR_ROVER_SHELLS", 13, L"Kestrel-12"}, {"STR_FUSION_TORPEDO_LAUNCHER", 2, L"Kestrel-12"}}));
 	 }},
 	{"NoContainment", [](ScreenStage &f) { f.onWorldMap(); f.show(new NoContainmentState()); }},
-	// Its own blit draws a sprite over the corner of its list, as the screen is meant to.
-	{"TestScreen", [](ScreenStage &f) { f.show(new TestState()); }, true},
+	// The developer's screen of test patterns, which the debug option opens: its own blit
+	// draws a sprite over the corner of its list, as the screen is meant to.
+	{"TestScreen", [](ScreenStage &f) { f.show(new TestState()); }, true, false},
 	// The battle's own dialogs, in the battle's palette, opened by the battle screen's buttons.
 	{"BattlePauseMenu", [](ScreenStage &f) { onBattlePause(f); }},
 	{"BattleSaveList", [](ScreenStage &f) {

@@ -17,6 +17,9 @@ struct ScreenCase
 	/// Texts under an open drop-down, or under what the screen draws over its widgets on
 	/// purpose, are not to be read.
 	bool coverAllowed = false;
+	/// Whether the readability test reads it: the developer's test screen of patterns is
+	/// only pictured.
+	bool checked = true;
 };
 
 /// Every screen of the game, in the order a campaign meets them.

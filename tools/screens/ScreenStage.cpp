@@ -168,8 +168,11 @@ void ScreenStage::push(State *state, bool settle)
 {
 	_game->pushState(state);
 	state->init();
-	if (settle)
-		open(*state);
+	if (!settle)
+		return;
+	open(*state);
+	if (top() != state)
+		throw Exception("the screen closed itself, or opened another, as it opened");
 }
 
 void ScreenStage::open(State &state)
