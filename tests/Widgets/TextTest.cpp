@@ -404,16 +404,16 @@ TEST(TextPicture, ProjectFontsRenderIntoAPicture)
 	// "É" after it (3 wide plus spacing 1): the acute mark above the capital.
 	EXPECT_EQ(at(4, 3), 17);
 	EXPECT_NE(at(4 + 2, 0) + at(4 + 3, 0), 0);
-	// Small "L": its top row left empty, then stem and foot.
+	// Small "L": its top row left empty, then stem and foot, six rows high.
 	EXPECT_EQ(at(0, 20), 0);
 	EXPECT_EQ(at(0, 21), 33);
-	EXPECT_EQ(at(0, 26), 33);
-	EXPECT_EQ(at(4, 27), 33);
-	EXPECT_EQ(at(4, 26), 0);
+	EXPECT_EQ(at(0, 25), 33);
+	EXPECT_EQ(at(4, 26), 33);
+	EXPECT_EQ(at(4, 25), 0);
 	// The cedilla of "ç" on the row below the line, the "$" further on.
 	int below = 0;
 	for (int x = 6; x < 12; ++x)
-		below += at(x, 20 + 8);
+		below += at(x, 20 + 7);
 	EXPECT_NE(below, 0);
 	// Centred "I": 3 wide, spacing 1: from ceil((1 + 320 - 4) / 2) = 159.
 	EXPECT_EQ(at(159, 41), 49);

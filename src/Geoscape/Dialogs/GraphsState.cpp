@@ -56,8 +56,7 @@ GraphsState::GraphsState() : State(true)
 	_bg = new InteractiveSurface(320, 200, 0, 0);
 	for (size_t i = 0; i < _areas.size(); ++i)
 		_areas[i] = new InteractiveSurface(32, 24, static_cast<int>(96 + 32 * i), 0);
-	// Nine pixels tall, ending just above the years, so that the months' descenders show.
-	_lstMonths = new TextList(205, 9, 115, 182);
+	_lstMonths = new TextList(205, 8, 115, 183);
 	_lstYears = new TextList(200, 8, 121, 191);
 	_txtTitle = new Text(220, 16, 100, 28);
 	_txtFactor = new Text(38, 11, 96, 28);
