@@ -24,7 +24,8 @@ ArticleStateVETH::ArticleStateVETH(ArticleDefinitionVETH *article) : ArticleStat
 		place.button->setX(place.x);
 		place.button->setY(179);
 		place.button->setWidth(23);
-		place.button->setHeight(10);
+		// Eleven pixels high: a caption of the small font needs a face seven rows high.
+		place.button->setHeight(11);
 	}
 
 	setPalette("PAL_BASESCAPE");

@@ -152,7 +152,7 @@ TEST_F(ArticleStateTest, TheSiblingLayoutHasItsFrameAndSmallButtonsAtTheBottomRi
 	TextButton *buttons[] = {article->getOkButton(), article->getPrevButton(), article->getNextButton()};
 	for (int i = 0; i < 3; ++i)
 	{
-		expectBox(buttons[i], xs[i], 179, 23, 10);
+		expectBox(buttons[i], xs[i], 179, 23, 11);
 		EXPECT_EQ(buttons[i]->getColor(), 2);
 	}
 	TextButton *frame = article->getFrame();

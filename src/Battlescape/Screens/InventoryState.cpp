@@ -95,7 +95,8 @@ InventoryState::InventoryState(bool movesCostTimeUnits, BattleScreen *parent)
 	_btnPrev = new InteractiveSurface(23, 22, 273, 1);
 	_btnNext = new InteractiveSurface(23, 22, 297, 1);
 	_btnUnload = new InteractiveSurface(32, 25, 288, 32);
-	_btnGround = new InteractiveSurface(32, 15, 289, 137);
+	// As wide as the room left of the screen's edge.
+	_btnGround = new InteractiveSurface(31, 15, 289, 137);
 	_btnRank = new InteractiveSurface(26, 23, 0, 0);
 	_btnCreateTemplate = new InteractiveSurface(32, 22, 288, 90);
 	_btnApplyTemplate = new InteractiveSurface(32, 22, 288, 113);
