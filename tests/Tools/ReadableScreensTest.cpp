@@ -8,7 +8,10 @@
 #include <map>
 #include <sstream>
 #include <yaml-cpp/yaml.h>
+#include "Basescape/BaseView.h"
 #include "Battlescape/Screens/ActionMenuItem.h"
+#include "Campaign/Base.h"
+#include "Campaign/BaseFacility.h"
 #include "Battlescape/Screens/BattlescapeMessage.h"
 #include "Battlescape/Screens/WarningMessage.h"
 #include "Engine/Font.h"
@@ -97,11 +100,28 @@ struct ShownText
 	bool onScreen;
 };
 
+/// Texts that a widget makes as it draws, kept while they are read.
+std::vector<std::unique_ptr<Text>> &drawnTexts()
+{
+	static std::vector<std::unique_ptr<Text>> texts;
+	return texts;
+}
+
 void collect(const Surface *surface, int dx, int dy, std::vector<ShownText> &out)
 {
 	if (!shown(surface))
 		return;
-	if (auto *box = dynamic_cast<const ComboBox *>(surface))
+	if (auto *view = dynamic_cast<const BaseView *>(surface))
+	{
+		// The days left, over the pictures of the facilities under construction.
+		for (const BaseFacility *facility : *view->getBase()->getFacilities())
+			if (std::unique_ptr<Text> days = view->makeDaysText(*facility))
+			{
+				drawnTexts().push_back(std::move(days));
+				collect(drawnTexts().back().get(), dx + view->getX(), dy + view->getY(), out);
+			}
+	}
+	else if (auto *box = dynamic_cast<const ComboBox *>(surface))
 	{
 		collect(box->getButton(), dx, dy, out);
 		collect(box->getList(), dx, dy, out);
@@ -485,6 +505,7 @@ TEST(ReadableScreens, EveryTextOfEveryScreenIsWholeStandsOutFitsAndHasItsGlyphs)
 			ADD_FAILURE() << screen.name << ": did not open: " << e.what();
 			continue;
 		}
+		drawnTexts().clear();
 		State *state = f.top();
 		// The start-up's loading makes a new resource pack.
 		Font *small = f.game().getResourcePack()->getFont("FONT_SMALL");
