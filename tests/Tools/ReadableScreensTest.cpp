@@ -345,10 +345,11 @@ void pixelFaults(const ShownText &t, const std::string &what, const Surface &dis
 		out.push_back("[cut] " + what + " draws no glyph at all");
 	if (outside > 0)
 	{
+		const bool button = t.kind == std::string("button");
 		std::ostringstream why;
 		why << "[cut] " << what << ": " << outside << " of " << total << " glyph pixels fall outside "
-			<< (t.kind == std::string("button") ? "the face of the button" : "its box") << " (" << t.box.w << "x" << t.box.h
-			<< "; rows " << firstOutsideRow << " to " << lastOutsideRow << " of the text)";
+			<< (button ? "the face of the button" : "its box") << " (" << t.box.w << "x" << t.box.h << "; rows "
+			<< firstOutsideRow << " to " << lastOutsideRow << " of the " << (button ? "button" : "text's box") << ")";
 		out.push_back(why.str());
 	}
 	if (under > 0 && !coverAllowed)
@@ -391,7 +392,8 @@ void widthFaults(const ShownText &t, const std::string &what, std::vector<std::s
 				std::ostringstream why;
 				why << "[width] " << what << ": line " << line + 1 << " is " << width << " wide in ";
 				if (gap > 0)
-					why << "a column of " << t.layout->getWidth() << ", which keeps a space of " << gap << " before the next";
+					why << "a column of " << t.layout->getWidth() << ", which leaves it " << room << " to keep a space of " << gap
+						<< " before the next column";
 				else
 					why << "a box of " << room;
 				out.push_back(why.str());

@@ -818,18 +818,18 @@ const std::vector<ScreenCase> catalogue = {
 	 }},
 	{"BuildNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 f.show(new BuildNewBaseState(new Base(f.game().getRuleset()), map->getGlobe(), false));
+		 f.show(new BuildNewBaseState(f.keep(new Base(f.game().getRuleset())), map->getGlobe(), false));
 	 }},
 	{"ConfirmNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 auto *base = new Base(f.game().getRuleset());
+		 auto *base = f.keep(new Base(f.game().getRuleset()));
 		 base->setLongitude(f.firstBase()->getLongitude() + 0.3);
 		 base->setLatitude(f.firstBase()->getLatitude());
 		 f.show(new ConfirmNewBaseState(base, map->getGlobe()));
 	 }},
 	{"NameNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 auto *base = new Base(f.game().getRuleset());
+		 auto *base = f.keep(new Base(f.game().getRuleset()));
 		 f.show(new BaseNameState(base, map->getGlobe(), false))->getNameEdit()->setText(L"Southern Reach");
 	 }},
 	{"ItemsArriving", [](ScreenStage &f) {
