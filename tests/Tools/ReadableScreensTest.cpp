@@ -54,12 +54,27 @@ using namespace Orvane;
 namespace
 {
 
+std::unique_ptr<ScreenStage> &sharedStage()
+{
+	static std::unique_ptr<ScreenStage> shared;
+	return shared;
+}
+
 /// The stage for the whole executable: the rules, the language and the pictures load once.
 ScreenStage &stage()
 {
-	static ScreenStage shared;
-	return shared;
+	if (!sharedStage())
+		sharedStage() = std::make_unique<ScreenStage>();
+	return *sharedStage();
 }
+
+/// The stage goes with the tests, before the program's own statics that its screens use
+/// as they close.
+struct StageEnvironment : ::testing::Environment
+{
+	void TearDown() override { sharedStage().reset(); }
+};
+const ::testing::Environment *const stageEnvironment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
 
 struct Area
 {
