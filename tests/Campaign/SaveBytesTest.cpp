@@ -206,7 +206,7 @@ TEST_F(SaveBytes, SavesKeepTheirBytes)
 		size_t size;
 		uint64_t hash;
 	} cases[] = {
-		{"rich", richSave, 9969, 0x9894b173f0c2ef34u},
+		{"rich", richSave, 9972, 0xae89ebc2609d2e39u},
 		{"battle", battleSave, 721, 0x3efac02dd034542bu},
 	};
 	for (const auto &c : cases)
