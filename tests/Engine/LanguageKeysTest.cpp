@@ -91,8 +91,9 @@ TEST(LanguageKeys, EveryTextFilledWithArgumentsHasAPlaceholderForEach)
 	const std::regex placeholder("\\{([0-9]+)\\}");
 	std::string wrong;
 	int formatted = 0;
-	for (const auto &[file, code] : programSources())
+	for (const auto &source : programSources())
 	{
+		const std::string &file = source.first, &code = source.second;
 		size_t at = 0;
 		// Whether the word comes next, after any blanks; if so, `at` moves past it.
 		auto next = [&code, &at](const std::string &word) {
