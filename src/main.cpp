@@ -1,7 +1,5 @@
-#include "Basescape/BasescapeState.h"
 #include "Basescape/CraftEquipmentState.h"
 #include "Basescape/CraftInfoState.h"
-#include "Basescape/PlaceLiftState.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/ProjectileFlyBState.h"
 #include "Battlescape/MapGen/DebriefingState.h"
@@ -24,17 +22,8 @@
 #include "FrontEnd/TestState.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/ResourcePack.h"
-#include "Geoscape/BaseDefenseState.h"
-#include "Geoscape/Dialogs/BaseScreenOpeners.h"
-#include "Geoscape/Dialogs/BaseWorkNotices.h"
-#include "Geoscape/Dialogs/BuildNewBaseState.h"
-#include "Geoscape/Dialogs/CraftOrderOpeners.h"
-#include "Geoscape/Dialogs/SiteAndCraftNotices.h"
-#include "Geoscape/Dialogs/MonthEndNotices.h"
-#include "Geoscape/Dialogs/FundingState.h"
-#include "Geoscape/Dialogs/GraphsState.h"
-#include "Geoscape/DogfightState.h"
 #include "Geoscape/Dialogs/SelectDestinationState.h"
+#include "Geoscape/Dialogs/WorldMapScreens.h"
 #include "Geoscape/GeoscapeState.h"
 #include "Geoscape/GeoscapeUpdates.h"
 #include <cstdlib>
@@ -57,17 +46,7 @@ int main(int argc, char *argv[])
 		OptionsBaseState::openers.geoscape = []() -> State * { return new GeoscapeState(); };
 		OptionsBaseState::openers.battlescape = []() -> State * { return BattlescapeState::open(); };
 		NewBattleState::makeCraftScreen = [](Base *base, size_t craft) -> State * { return new CraftInfoState(base, craft); };
-		BasescapeState::openers.newBase = [](Base *base, Globe *globe) -> State * {
-			return new BuildNewBaseState(base, globe, false);
-		};
-		BaseScreenOpeners::openBaseScreen = [](Base *base, Globe *globe) -> State * { return new BasescapeState(base, globe); };
-		BaseScreenOpeners::openPlaceLift = [](Base *base, Globe *globe, bool first) -> State * {
-			return new PlaceLiftState(base, globe, first);
-		};
-		setSiteAndCraftNoticeMakers();
-		noticeMaker<BaseDefenseNotice>() = [](GeoscapeState &map, const BaseDefenseNotice &n) -> State * {
-			return new BaseDefenseState(n.base, n.ufo, &map);
-		};
+		setWorldMapScreens();
 		GeoscapeUpdates::startBaseDefence = [](const std::string &missionType, Base &base, const std::string &race) {
 			BattleLaunch launch;
 			launch.missionType = missionType;
@@ -75,14 +54,6 @@ int main(int argc, char *argv[])
 			launch.alienRace = race;
 			launch.fromWorldMap = true;
 			BattleLaunch::start(*State::game, launch);
-		};
-		setBaseWorkNoticeMakers();
-		setMonthEndNoticeMakers();
-		setCraftOrderOpeners();
-		GeoscapeState::openers.graphs = [](GeoscapeState &) { State::game->pushState(new GraphsState()); };
-		GeoscapeState::openers.funding = [](GeoscapeState &) { State::game->pushState(new FundingState()); };
-		GeoscapeState::makeInterception = [](GeoscapeState &map, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
-			return new DogfightState(map.getGlobe(), &craft, &ufo);
 		};
 		BattleLaunch::start = &BattleLaunch::launch;
 		BattlescapeState::makeDebriefing = []() -> State * { return new DebriefingState(); };

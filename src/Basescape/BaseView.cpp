@@ -304,23 +304,31 @@ void BaseView::draw()
 			}
 		}
 		facility->setCraft(docked);
-		// The days need the fonts, which the screen gives when it adds the view.
-		if (facility->getBuildTime() > 0 && anchored && _big != nullptr && _lang != nullptr)
-		{
-			// In the middle of the facility; one cell large, its picture carries a label in
-			// the middle, so the days go below it, their digits ending three pixels above the
-			// cell's bottom.
-			const int top = s == 1 ? CELL - 14 : (CELL * s - 16) / 2;
-			Text days(CELL * s, 16, x * CELL, y * CELL + top);
-			days.setPalette(getSurface()->format->palette->colors);
-			days.setFonts(_big, _small, _lang);
-			days.setBig();
-			days.setAlign(1);
-			days.setColor(DAYS_COLOR);
-			days.setText(std::to_wstring(facility->getBuildTime()));
-			days.blit(this);
-		}
+		if (std::unique_ptr<Text> days = makeDaysText(*facility))
+			days->blit(this);
 	}
+}
+
+std::unique_ptr<Text> BaseView::makeDaysText(const BaseFacility &facility) const
+{
+	// The days need the fonts, which the screen gives when it adds the view.
+	const int x = facility.getX(), y = facility.getY();
+	const bool anchored = x >= 0 && x < GRID && y >= 0 && y < GRID;
+	if (facility.getBuildTime() <= 0 || !anchored || cellsOf(&facility).empty() || _big == nullptr || _lang == nullptr)
+		return nullptr;
+	const int s = std::min(facility.getRules()->getSize(), GRID);
+	// In the middle of the facility; one cell large, its picture carries a label in the
+	// middle, so the days go below it, their digits ending three pixels above the cell's
+	// bottom.
+	const int top = s == 1 ? CELL - 14 : (CELL * s - 16) / 2;
+	auto days = std::make_unique<Text>(CELL * s, 16, x * CELL, y * CELL + top);
+	days->setPalette(getSurface()->format->palette->colors);
+	days->setFonts(_big, _small, _lang);
+	days->setBig();
+	days->setAlign(1);
+	days->setColor(DAYS_COLOR);
+	days->setText(std::to_wstring(facility.getBuildTime()));
+	return days;
 }
 
 void BaseView::blit(Surface *surface)

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "Campaign/Base.h"
 #include "Engine/InteractiveSurface.h"
 
@@ -10,6 +11,7 @@ class Font;
 class Language;
 class RuleBaseFacility;
 class SpriteSet;
+class Text;
 class Timer;
 
 /// The 6 x 6 layout grid of one base: ground, facilities finished or being built, the links
@@ -52,6 +54,10 @@ public:
 	void forgetFacility();
 	/// Flips the selector between its frame and nothing; every 100 ms while ticked.
 	void blink();
+
+	/// The days left of a facility under construction as the view draws them over its picture,
+	/// placed in the view; none for a finished facility, one off the grid, or before the fonts.
+	std::unique_ptr<Text> makeDaysText(const BaseFacility &facility) const;
 
 	void tick() override;
 	void draw() override;

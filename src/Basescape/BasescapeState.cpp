@@ -107,7 +107,6 @@ BasescapeState::BasescapeState(Base *base, Globe *globe) : State(true), _base(ba
 		(*buttons[i])->setColor(BUTTON_COLOR);
 		(*buttons[i])->setText(language->lookup(keys[i]));
 	}
-	// The buttons of the screens still to come answer nothing until those screens exist.
 	_btnNewBase->setClickHandler(InputHandler(&BasescapeState::onNewBase), SDL_BUTTON_LEFT);
 	_btnBaseInfo->setClickHandler(InputHandler(&BasescapeState::onBaseInfo), SDL_BUTTON_LEFT);
 	_btnSoldiers->setClickHandler(InputHandler(&BasescapeState::onSoldiers), SDL_BUTTON_LEFT);

@@ -38,7 +38,7 @@ public:
 		WorldMap
 	};
 
-	/// Screens of other subsystems that this one opens; empty until they exist.
+	/// Screens of other subsystems that this one opens; the program sets them at start-up.
 	struct Openers
 	{
 		/// The world map's site choice for a new base: takes over the new base; the globe

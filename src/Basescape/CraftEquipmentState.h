@@ -35,7 +35,7 @@ public:
 	/// The cursor's and frame counter's colour over the inventory, and everywhere else.
 	static constexpr Uint8 INVENTORY_CURSOR = 144, CURSOR = 252;
 
-	/// Screens of other subsystems that this one opens; empty until they exist.
+	/// Screens of other subsystems that this one opens; the program sets them at start-up.
 	struct Openers
 	{
 		/// The battle inventory over the campaign's current battle, moves costing no time

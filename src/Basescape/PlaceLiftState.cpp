@@ -1,5 +1,7 @@
 #include "PlaceLiftState.h"
 #include <cstdint>
+#include <string>
+#include <vector>
 #include "BaseView.h"
 #include "BasescapeState.h"
 #include "Campaign/Base.h"
@@ -8,6 +10,8 @@
 #include "Engine/Exception.h"
 #include "Engine/Game.h"
 #include "Engine/Language.h"
+#include "Engine/Logger.h"
+#include "FrontEnd/ErrorMessageState.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Rules/Ruleset.h"
@@ -22,12 +26,21 @@ namespace
 
 const char *const LIFT = "STR_ACCESS_LIFT";
 const Uint8 PROMPT_COLOR = 218;
+/// The world map's refusals: colour, picture and its background-palette block.
+const Uint8 ERROR_COLOR = 138;
+const char *const ERROR_BACKGROUND = "BACK01.SCR";
+const int ERROR_BLOCK = 6;
+
+std::string noLiftMessage()
+{
+	return std::string("The rule sets have no facility ") + LIFT + ": a new base cannot get its access lift";
+}
 
 const RuleBaseFacility *liftRule()
 {
 	const RuleBaseFacility *rule = State::game->getRuleset()->getBaseFacility(LIFT);
 	if (rule == nullptr)
-		throw Exception(std::string("The rule sets have no facility ") + LIFT + ": a new base cannot get its access lift");
+		throw Exception(noLiftMessage());
 	return rule;
 }
 
@@ -64,6 +77,18 @@ PlaceLiftState::PlaceLiftState(Base *base, Globe *globe, bool firstBase)
 }
 
 PlaceLiftState::~PlaceLiftState() = default;
+
+State *PlaceLiftState::open(Base *base, Globe *globe, bool firstBase)
+{
+	if (game->getRuleset()->getBaseFacility(LIFT) != nullptr)
+		return new PlaceLiftState(base, globe, firstBase);
+	// A rule set without the lift: the player learns why the base stays empty, the game goes on.
+	Log(LOG_ERROR) << noLiftMessage();
+	const std::vector<State *> &states = game->getStates();
+	const SDL_Color *palette = states.empty() ? nullptr : states.back()->getPalette();
+	return new ErrorMessageState(Language::utf8ToWide(noLiftMessage()), palette, ERROR_COLOR, ERROR_BACKGROUND,
+		ERROR_BLOCK);
+}
 
 bool PlaceLiftState::fits() const
 {

@@ -18,6 +18,10 @@ class PlaceLiftState : public State
 public:
 	/// The globe is only passed on. Throws when the rules have no access lift.
 	PlaceLiftState(Base *base, Globe *globe, bool firstBase);
+	/// The lift placement of the new base; when the rules have no access lift, the error
+	/// that says so instead, over the screen on top (the world map), and the campaign goes
+	/// on with the base as it is.
+	static State *open(Base *base, Globe *globe, bool firstBase);
 	~PlaceLiftState() override;
 
 	/// Builds the lift, finished and free, where the whole of it fits on free cells;

@@ -17,7 +17,7 @@ class Window;
 class SoldiersState : public State
 {
 public:
-	/// Screens of other subsystems that this one opens; empty until they exist.
+	/// Screens of other subsystems that this one opens; the program sets them at start-up.
 	struct Openers
 	{
 		/// The psionic training of a base. Without it there is no training button.

@@ -28,11 +28,11 @@ const int SIGNIFICANT_DIGITS = 6;
 
 std::wstring StoresState::formatSpace(double space)
 {
-	if (!std::isfinite(space))
+	if (!std::isfinite(space) || space == 0)
 		return L"0";
-	// Digits before the point take from the six; what is left goes after it.
-	const double magnitude = std::fabs(space);
-	int whole = magnitude < 1 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+	// The six digits count from the first that is not 0: those before the point take from
+	// them, and below 1 the zeros after the point come on top.
+	const int whole = static_cast<int>(std::floor(std::log10(std::fabs(space)))) + 1;
 	const int decimals = whole >= SIGNIFICANT_DIGITS ? 0 : SIGNIFICANT_DIGITS - whole;
 	char buffer[400];
 	std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, space);

@@ -188,8 +188,8 @@ void Dogfight::selectMode(Mode mode)
 		for (int slot = 1; slot <= 2; ++slot)
 			if (const CraftWeapon *w = weaponAt(slot))
 				reload(slot, (w->getRules()->*points)());
-		if (!_breakOffTimer.isRunning())
-			_breakOffTimer.start();
+		// Every attack order gives the UFO its whole time again before it breaks off.
+		_breakOffTimer.start();
 	};
 	switch (mode)
 	{

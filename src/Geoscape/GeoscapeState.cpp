@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 #include <type_traits>
+#include <variant>
 #include "Almanor/Almanor.h"
 #include "Basescape/BasescapeState.h"
 #include "Dialogs/BuildNewBaseState.h"
@@ -13,10 +14,12 @@
 #include "Campaign/Craft.h"
 #include "Campaign/GameClock.h"
 #include "Campaign/Ufo.h"
+#include "Campaign/Waypoint.h"
 #include "Engine/Game.h"
 #include "Engine/InputEvent.h"
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Language.h"
+#include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "Engine/Timer.h"
 #include "FrontEnd/ErrorMessageState.h"
@@ -27,7 +30,6 @@
 #include "GeoscapeUpdates.h"
 #include "Globe.h"
 #include "InterceptionWindow.h"
-#include "NoticeStandInState.h"
 #include "Resources/ResourcePack.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Cursor.h"
@@ -453,10 +455,16 @@ void GeoscapeState::queueNotice(const Notice &notice)
 		else if constexpr (std::is_same_v<Record, ErrorMessageNotice>)
 			return new ErrorMessageState(record.message, _palette, record.color, record.background, record.backgroundBlock);
 		else
-			return NoticeStandInState::forNotice(notice);
+			return nullptr;
 	}, notice);
 	if (screen == nullptr)
+	{
+		// Every kind has its screen at start-up: a missing one is the program's fault.
+		Log(LOG_ERROR) << "No screen shows the notice of kind " << noticeKind(notice);
+		if (const auto *lost = std::get_if<GeoscapeCraftNotice>(&notice))
+			delete lost->waypoint;
 		return;
+	}
 	_pendingPopups.push_back({screen, noticeNames(notice)});
 	if (_updates != nullptr)
 		_updates->setClockPaused(true);
@@ -476,12 +484,6 @@ void GeoscapeState::dropNoticesNaming(const void *object)
 		delete i->screen;
 		i = _pendingPopups.erase(i);
 	}
-}
-
-void GeoscapeState::forget(const void *object)
-{
-	dropNoticesNaming(object);
-	closeInterceptionsOf(object);
 }
 
 void GeoscapeState::pressButton(TextButton *button)
@@ -730,12 +732,6 @@ Base *GeoscapeState::chosenBase() const
 	return campaign->getSelectedBase() < bases.size() ? bases[campaign->getSelectedBase()] : bases.front();
 }
 
-void GeoscapeState::showMissingScreen(const std::string &label)
-{
-	const Language *lang = game->getLanguage();
-	game->pushState(new NoticeStandInState(lang->lookup("STR_STANDIN_SCREEN").withArg(lang->lookup(label)).text()));
-}
-
 void GeoscapeState::openIntercept(Base *base, Target *target)
 {
 	if (openers.intercept)
@@ -752,7 +748,7 @@ void GeoscapeState::openGraphs()
 	if (openers.graphs)
 		openers.graphs(*this);
 	else
-		showMissingScreen("STR_GRAPHS");
+		Log(LOG_ERROR) << "The world map has no graphs screen to open";
 }
 
 void GeoscapeState::openFunding()
@@ -760,7 +756,7 @@ void GeoscapeState::openFunding()
 	if (openers.funding)
 		openers.funding(*this);
 	else
-		showMissingScreen("STR_FUNDING_UC");
+		Log(LOG_ERROR) << "The world map has no funding screen to open";
 }
 
 void GeoscapeState::openAlmanor()
@@ -776,11 +772,6 @@ void GeoscapeState::openTargets(const std::vector<Target *> &targets, Craft *cra
 
 void GeoscapeState::openFirstBase(Base *base)
 {
-	if (openers.firstBase)
-	{
-		openers.firstBase(*this, base);
-		return;
-	}
 	if (base != nullptr)
 		game->pushState(new BuildNewBaseState(base, _globe, true));
 }

@@ -30,8 +30,8 @@ class Ufo;
 class GeoscapeState : public State, public NoticeSink, public InterceptionHost
 {
 public:
-	/// The screens the world map opens that other parts of the game make. While the graphs' or
-	/// the funding's is empty the world map shows a stand-in that says so; the others do nothing.
+	/// The screens the world map opens that other parts of the game make; the program sets
+	/// every one at start-up.
 	struct Openers
 	{
 		/// The interception list: a base to send crafts from and a target to send them to,
@@ -41,8 +41,6 @@ public:
 		std::function<void(GeoscapeState &map)> funding;
 		/// The choice among the objects under a click, with the craft being sent, if any.
 		std::function<void(GeoscapeState &map, const std::vector<Target *> &targets, Craft *craft)> targets;
-		/// Replaces the site chooser of a new campaign's first base.
-		std::function<void(GeoscapeState &map, Base *base)> firstBase;
 	};
 	static Openers openers;
 	/// Makes the window of one air fight; while it is empty a craft that reaches its UFO
@@ -60,14 +58,12 @@ public:
 	void blit() override;
 	void resize(int &dX, int &dY) override;
 
-	/// Makes the screen of the notice (or its stand-in) and queues it.
+	/// Makes the screen of the notice and queues it.
 	void queueNotice(const Notice &notice) override;
 	void dropNoticesNaming(const void *object) override;
 	void resetTimeSpeed() override;
 	/// Queues a screen to be shown after those waiting, and pauses the clock.
 	void queuePopup(State *screen);
-	/// Drops what waits or fights that names the object, which is about to be deleted.
-	void forget(const void *object);
 
 	size_t getInterceptionCount() const override;
 	bool hasQueuedInterceptions() const override { return !_queuedInterceptions.empty(); }
@@ -93,7 +89,7 @@ public:
 	int nextFreeInterceptionSlot() const;
 	void resolveBaseAttack(Base *base, Ufo *ufo);
 
-	// The screens of the panel, through their openers or their stand-ins.
+	// The screens of the panel, through their openers.
 	void openIntercept(Base *base, Target *target);
 	void openBases(Base *base);
 	void openGraphs();
@@ -187,8 +183,6 @@ private:
 	bool zoomInProgress() const;
 	/// Presses the button as a left mouse press would.
 	void pressButton(TextButton *button);
-	/// Shows the screen the panel would open, not there yet.
-	void showMissingScreen(const std::string &label);
 	/// The backgrounds follow the globe's size: the picture centred on it, the fillers above
 	/// and below the panel, the line beside it.
 	void placeBackgrounds();

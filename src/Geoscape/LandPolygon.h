@@ -33,10 +33,10 @@ public:
 	int getTexture() const { return _texture; }
 	void setTexture(int texture) { _texture = texture; }
 
-	/// Appends one polygon per 20-byte record of the land polygon file to the list; a short
-	/// piece at the end is dropped. Throws Exception naming the file when it cannot be read
-	/// or a record names a texture outside 0 to TextureCount - 1; the polygons before that
-	/// record stay in the list.
+	/// Appends one polygon per 20-byte record of the land polygon file to the list, every
+	/// texture number as the file gives it; a short piece at the end is dropped. Throws
+	/// Exception (path + " not found") when there is no such file, and one naming the file
+	/// as an invalid globe map when it cannot be read.
 	static void readWorldFile(const std::string &path, std::vector<std::unique_ptr<LandPolygon>> &polygons);
 
 private:

@@ -186,8 +186,9 @@ using Notice = std::variant<DefeatNotice, UfoLostNotice, UfoDetectedNotice, Alie
 template <class Record>
 using NoticeMaker = std::function<State *(GeoscapeState &map, const Record &notice)>;
 
-/// The maker of a kind, which the screens' own code sets; while it is empty the world map
-/// shows a stand-in.
+/// The maker of a kind, which the screens' own code sets at start-up. Every kind but the
+/// world map's own saves and error messages needs one: without it the notice is dropped
+/// as the program's fault.
 template <class Record>
 NoticeMaker<Record> &noticeMaker()
 {

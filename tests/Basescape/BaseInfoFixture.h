@@ -29,7 +29,8 @@ public:
 };
 
 /// Beside the base rules: a long-range radar, a rentable craft behind a topic and one that
-/// costs nothing, items of a hundredth and of no size, and three funding countries.
+/// costs nothing, items of a hundredth, of a sliver with six digits after its zeros and of no
+/// size, and three funding countries.
 inline const char *baseInfoRules()
 {
 	return R"(
@@ -40,6 +41,7 @@ crafts:
   - {type: FREE_CRAFT}
 items:
   - {type: HUNDREDTH, size: 0.01}
+  - {type: SLIVER, size: 0.0123456}
   - {type: WEIGHTLESS, size: 0}
 countries:
   - {type: STR_LANDIA}

@@ -1,10 +1,14 @@
 #include "ConstructionFixture.h"
+#include <cwctype>
+#include <string>
 #include "Basescape/BasescapeState.h"
 #include "Basescape/PlaceLiftState.h"
 #include "Basescape/PlaceStartFacilityState.h"
 #include "Basescape/SelectStartFacilityState.h"
 #include "Engine/Exception.h"
 #include "FrontEnd/ErrorMessageState.h"
+#include "Geoscape/Dialogs/BaseNameState.h"
+#include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Rules/RuleBaseFacility.h"
 #include "Widgets/Text.h"
 
@@ -21,6 +25,12 @@ struct FirstBaseSetUpTest : ConstructionTest
 	Campaign *campaign = nullptr;
 	Base *fresh = nullptr;
 	State *worldMap = nullptr;
+
+	void TearDown() override
+	{
+		BaseScreenOpeners::openPlaceLift = nullptr;
+		ConstructionTest::TearDown();
+	}
 
 	PlaceLiftState *openLift(bool first, int funds = 500)
 	{
@@ -57,21 +67,40 @@ struct FirstBaseSetUpTest : ConstructionTest
 	}
 };
 
-TEST_F(FirstBaseSetUpTest, WithoutAnAccessLiftRuleThereIsNoLiftPlacement)
+TEST_F(FirstBaseSetUpTest, WithoutAnAccessLiftRuleTheNamedBaseGetsAnErrorAndTheCampaignGoesOn)
 {
 	Options::rulesets = {"Base", "Sprites", "Research"};
 	game->buildRuleset();
 	campaign = makeCampaign();
-	Base base(rules());
-	try
+	// The opener the program gives the naming.
+	BaseScreenOpeners::openPlaceLift = &PlaceLiftState::open;
+	fresh = new Base(rules());
+	campaign->getBases()->push_back(fresh);
+	// The world map, the site chooser and the cost under the naming, as a new base leaves them.
+	game->setState(worldMap = new BlankState());
+	game->pushState(new BlankState());
+	game->pushState(new BlankState());
+	auto *name = show(new BaseNameState(fresh, nullptr, false));
+	for (wchar_t c : std::wstring(L"Delta"))
 	{
-		PlaceLiftState lift(&base, nullptr, false);
-		FAIL() << "built without a lift rule";
+		SDL_Event event = {};
+		event.type = SDL_KEYDOWN;
+		event.key.type = SDL_KEYDOWN;
+		event.key.keysym.sym = static_cast<SDLKey>(std::towlower(c));
+		event.key.keysym.unicode = static_cast<Uint16>(c);
+		send(*name, event);
 	}
-	catch (const Exception &e)
-	{
-		EXPECT_NE(std::string(e.what()).find("STR_ACCESS_LIFT"), std::string::npos) << e.what();
-	}
+	key(*name, SDLK_RETURN);
+
+	auto *error = topAs<ErrorMessageState>();
+	ASSERT_NE(error, nullptr);
+	EXPECT_NE(error->getMessage()->getText().find(L"STR_ACCESS_LIFT"), std::wstring::npos);
+	ASSERT_EQ(game->getStates().size(), 2u);
+	key(*error, Options::keyOk);
+	EXPECT_EQ(top(), worldMap);
+	EXPECT_EQ(campaign->getBases()->back(), fresh);
+	EXPECT_EQ(fresh->getName(), L"Delta");
+	EXPECT_TRUE(fresh->getFacilities()->empty());
 }
 
 TEST_F(FirstBaseSetUpTest, TheLiftGoesOnTheClickedCellAndTheBaseScreenOpensOnTheNewBase)

@@ -119,9 +119,10 @@ TEST_F(StoresTest, ItemsShowInTheRuleOrderWithTheirSpaceInTheShortestForm)
 	stores.addItem("CRATE", 4);
 	stores.addItem("CANNON_ROUNDS", 5);
 	stores.addItem("WEIGHTLESS", 7);
+	stores.addItem("SLIVER", 1);
 	stores.addItem("NOT_IN_THE_RULES", 2);
 	const std::map<std::string, std::wstring> expected = {{"SMALL", L"3|0.3"}, {"CRATE", L"4|12"},
-		{"CANNON_ROUNDS", L"5|2.5"}, {"WEIGHTLESS", L"7|0"}};
+		{"CANNON_ROUNDS", L"5|2.5"}, {"WEIGHTLESS", L"7|0"}, {"SLIVER", L"1|0.0123456"}};
 	std::vector<std::wstring> rows;
 	for (const std::string &type : rules()->getItemsList())
 		if (expected.count(type))
@@ -134,8 +135,10 @@ TEST_F(StoresTest, ItemsShowInTheRuleOrderWithTheirSpaceInTheShortestForm)
 
 TEST(StoreSpace, IsWrittenInTheShortestPlainForm)
 {
+	// Six significant digits, below 1 counted from the first that is not 0.
 	const std::pair<double, const wchar_t *> cases[] = {{0.1 * 3, L"0.3"}, {12.0, L"12"}, {2.5, L"2.5"}, {0.0, L"0"},
-		{99.96, L"99.96"}, {1.0 / 3, L"0.33333"}, {123456.7, L"123457"}, {2500000.0, L"2500000"}, {-0.0, L"0"}};
+		{99.96, L"99.96"}, {1.0 / 3, L"0.333333"}, {0.0123456789, L"0.0123457"}, {0.9999996, L"1"},
+		{2.0 / 3, L"0.666667"}, {123456.7, L"123457"}, {2500000.0, L"2500000"}, {-0.0, L"0"}};
 	for (const auto &c : cases)
 		EXPECT_EQ(StoresState::formatSpace(c.first), c.second) << c.first;
 }

@@ -59,14 +59,11 @@ struct TurnEventsWindowTest : ProgramWindowTest
 			b.tileAt(CRATE)->setSmoke(10);
 			for (CombatUnit *unit : b.getUnits())
 			{
-				// Unarmed aliens: a shot of theirs could put the crate's fire out before the
-				// new turn is seen.
-				if (unit->getOriginalFaction() == CombatUnit::FACTION_HOSTILE)
-				{
-					const std::vector<CombatItem *> carried = unit->getInventory();
-					for (CombatItem *item : carried)
-						b.discardItem(item);
-				}
+				// Nobody armed: an alien's shot could put the crate's fire out before the new turn
+				// is seen, and a soldier's reaction shot could kill the Palid once it wakes.
+				const std::vector<CombatItem *> carried = unit->getInventory();
+				for (CombatItem *item : carried)
+					b.discardItem(item);
 				if (soldierId < 0 && unit->getSoldier() != nullptr)
 				{
 					soldierId = unit->getId();

@@ -67,15 +67,15 @@ countries:
   - {type: STR_OTHERLAND, funding: [], activityKeru: [], activityAlien: [0], newPact: true}
 regions:
   - {type: STR_NORTH, activityKeru: [0], activityAlien: [3, 4]}
-alienBases: [{lon: -0.4, lat: 0.6, id: 2, race: STR_GREY, discovered: true, inBattlescape: true}]
+alienBases: [{lon: -0.4, lat: 0.6, id: 2, race: STR_PALID, discovered: true, inBattlescape: true}]
 alienMissions:
-  - {type: STR_ALIEN_RESEARCH, region: STR_NORTH, race: STR_GREY, nextWave: 1, nextUfoCounter: 2, spawnCountdown: 30, liveUfos: 3, uniqueID: 2, alienBase: 2}
-  - {type: STR_GONE, region: STR_NORTH, race: STR_GREY, nextWave: 0, nextUfoCounter: 0, spawnCountdown: 0, liveUfos: 0, uniqueID: 5}
+  - {type: STR_ALIEN_RESEARCH, region: STR_NORTH, race: STR_PALID, nextWave: 1, nextUfoCounter: 2, spawnCountdown: 30, liveUfos: 3, uniqueID: 2, alienBase: 2}
+  - {type: STR_GONE, region: STR_NORTH, race: STR_PALID, nextWave: 0, nextUfoCounter: 0, spawnCountdown: 0, liveUfos: 0, uniqueID: 5}
 ufos:
   - {type: STR_SCOUT, id: 3, crashId: 2, lon: 0.5, lat: 0.25, )" SPEEDS R"(, damage: 10, altitude: STR_GROUND, direction: STR_NORTH_EAST, status: 2, detected: true, hyperDetected: true, secondsRemaining: 600, inBattlescape: true, mission: 2, trajectory: P0, trajectoryPoint: 1, dest: {lon: 3.3, lat: -0.0000001}}
   - {type: STR_SCOUT, id: 4, landId: 6, lon: 6.283185307179586, lat: -0, speedLon: 0, speedLat: 0, speedRadian: 0, speed: 0, damage: 0, altitude: STR_HIGH_UC, direction: STR_NONE_UC, status: 1, mission: 5}
 waypoints: [{lon: 0.2, lat: 0.3, id: 1}]
-terrorSites: [{lon: 0.4, lat: 0.1, id: 1, race: STR_GREY, secondsRemaining: 600, inBattlescape: true}, {lon: 1, lat: 1, id: 2, race: STR_FLOATER}]
+terrorSites: [{lon: 0.4, lat: 0.1, id: 1, race: STR_PALID, secondsRemaining: 600, inBattlescape: true}, {lon: 1, lat: 1, id: 2, race: STR_VORRIN}]
 bases:
   - lon: 1.25
     lat: -0.5
@@ -206,7 +206,7 @@ TEST_F(SaveBytes, SavesKeepTheirBytes)
 		size_t size;
 		uint64_t hash;
 	} cases[] = {
-		{"rich", richSave, 9969, 0x9894b173f0c2ef34u},
+		{"rich", richSave, 9972, 0xae89ebc2609d2e39u},
 		{"battle", battleSave, 721, 0x3efac02dd034542bu},
 	};
 	for (const auto &c : cases)

@@ -229,7 +229,7 @@ TEST_F(BaseDefense, WhoDefendsTheBaseDecidesBetweenBattleAndLoss)
 		battles.clear();
 		updates->setClockPaused(false);
 		AlienMission *mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RETALIATION"));
-		mission->setRace("STR_GREYS");
+		mission->setRace("STR_OSSUAN");
 		campaign->getAlienMissions().push_back(mission);
 		Base *base = baseWith({"MISSER"}, c.rest);
 		Ufo *ufo = attacker();
@@ -242,7 +242,7 @@ TEST_F(BaseDefense, WhoDefendsTheBaseDecidesBetweenBattleAndLoss)
 			continue;
 		EXPECT_EQ(battles[0].mission, "STR_BASE_DEFENSE");
 		EXPECT_EQ(battles[0].base, base);
-		EXPECT_EQ(battles[0].race, "STR_GREYS");
+		EXPECT_EQ(battles[0].race, "STR_OSSUAN");
 		EXPECT_TRUE(battles[0].inBattle);
 		EXPECT_TRUE(battles[0].paused);
 	}
@@ -261,7 +261,7 @@ struct RetaliationRoad : BaseDefense
 		RNG::setSeed(66);
 		mission = new AlienMission(rules->getAlienMission("STR_ALIEN_RETALIATION"));
 		mission->setRegion(rules.get(), "NORTH");
-		mission->setRace("STR_GREYS");
+		mission->setRace("STR_OSSUAN");
 		mission->setSpawnCountdown(30 * 1000);
 		campaign->getAlienMissions().push_back(mission);
 		spotter = addUfo(0, 0, Ufo::LANDED);
@@ -349,7 +349,7 @@ TEST_F(RetaliationRoad, SoldiersAtTheBaseFightTheBattle)
 	ASSERT_EQ(battles.size(), 1u);
 	EXPECT_EQ(battles[0].mission, "STR_BASE_DEFENSE");
 	EXPECT_EQ(battles[0].base, target);
-	EXPECT_EQ(battles[0].race, "STR_GREYS");
+	EXPECT_EQ(battles[0].race, "STR_OSSUAN");
 	EXPECT_TRUE(battles[0].inBattle);
 	EXPECT_TRUE(battles[0].paused);
 	EXPECT_TRUE(world.all<BaseDestroyedNotice>().empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <yaml-cpp/yaml.h>
 #include <memory>
 #include <string>
@@ -392,6 +393,140 @@ TEST_F(DogfightTest, RetaliationComesFromTheUfoRegionWhenTheBaseLiesInNone)
 		ufo->setMission(nullptr);
 	}
 	EXPECT_GT(started, 0);
+}
+
+TEST_F(DogfightTest, EachAttackModeRestartsTheBreakOff)
+{
+	auto f = fight(talon());
+	const int interval = f->getBreakOffTimer().getInterval();
+	ASSERT_GT(interval, 40);
+	f->selectMode(Dogfight::CAUTIOUS);
+	now += static_cast<uint32_t>(interval - 20);
+	// A change of mode just before the UFO would break off gives it its whole time again.
+	f->selectMode(Dogfight::STANDARD);
+	now += 40;
+	f->tick();
+	EXPECT_FALSE(f->isUfoBreakingOff()) << "the first press's time counted on";
+	now += static_cast<uint32_t>(interval - 40);
+	f->tick();
+	EXPECT_TRUE(f->isUfoBreakingOff());
+}
+
+int countryScore(Campaign &campaign)
+{
+	int sum = 0;
+	for (Country *c : *campaign.getCountries())
+		sum += c->getActivityKeru().back();
+	return sum;
+}
+
+int regionScore(Campaign &campaign)
+{
+	int sum = 0;
+	for (Region *r : *campaign.getRegions())
+		sum += r->getActivityKeru().back();
+	return sum;
+}
+
+TEST_F(DogfightTest, HowAFightEnds)
+{
+	// What the case does to the fight, and what it shows at once: status, time-out, the
+	// score the month gains (countries and regions alike), a sound heard (-1: none asked),
+	// the craft's damage, the UFO's hit flash; then whether the fight closes and the craft
+	// goes home.
+	struct Case
+	{
+		const char *name;
+		std::function<void(Dogfight &, Craft &)> act;
+		std::string status;
+		int timeout, score, sound, craftDamageMin, craftDamageMax, hitFrame;
+		bool craftLost, ufoDestroyed, closes, home;
+	};
+	const int otherCraft = 999;
+	const std::vector<Case> cases = {
+		{"disengaging",
+			[](Dogfight &f, Craft &) {
+				f.setDistance(560);
+				f.selectMode(Dogfight::DISENGAGE);
+			},
+			"STR_DISENGAGING", 50, 0, -1, 0, 0, 0, false, false, true, true},
+		{"craft destroyed",
+			[](Dogfight &f, Craft &craft) {
+				craft.setDamage(craft.getRules()->getDamageMax());
+				f.step();
+			},
+			"STR_INTERCEPTOR_DESTROYED", 80, 0, 13, 100, 100, 0, true, false, true, false},
+		{"UFO fire hits the craft",
+			[](Dogfight &f, Craft &craft) {
+				for (int shot = 0; shot < 50 && craft.getDamage() == 0; ++shot)
+				{
+					f.fireUfoWeapon();
+					for (int i = 0; i < 10; ++i)
+						f.step();
+				}
+			},
+			"STR_INTERCEPTOR_DAMAGED", 50, 0, 10, 1, 10, 0, false, false, false, false},
+		{"UFO destroyed by this craft",
+			[this](Dogfight &f, Craft &craft) {
+				ufo->setDamage(150);
+				ufo->setShotDownByCraftId(craft.getId());
+				f.step();
+			},
+			"STR_UFO_DESTROYED", 80, 2 * 75, 10, 0, 0, 0, false, true, true, true},
+		{"UFO downed by another craft",
+			[this](Dogfight &f, Craft &) {
+				ufo->setDamage(76);
+				ufo->setShotDownByCraftId(otherCraft);
+				f.step();
+			},
+			"STR_STANDOFF", 50 + 30 + 50, 0, -1, 0, 0, 3, false, false, true, false},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ufo->setDamage(0);
+		ufo->setStatus(Ufo::FLYING);
+		ufo->setShotDownByCraftId(0);
+		ufo->setHitFrame(0);
+		ufo->setSpeed(1000);
+		for (Country *country : *campaign->getCountries())
+			country->getActivityKeru().assign(1, 0);
+		for (Region *region : *campaign->getRegions())
+			region->getActivityKeru().assign(1, 0);
+		Craft *craft = talon();
+		Sounds sounds;
+		auto f = fight(craft);
+		f->setListener(&sounds);
+		c.act(*f, *craft);
+
+		EXPECT_EQ(f->getStatus(), c.status);
+		EXPECT_EQ(f->getTimeout(), c.timeout);
+		EXPECT_EQ(countryScore(*campaign), c.score);
+		EXPECT_EQ(regionScore(*campaign), c.score);
+		if (c.sound >= 0)
+		{
+			EXPECT_NE(std::find(sounds.played.begin(), sounds.played.end(), c.sound), sounds.played.end());
+		}
+		EXPECT_GE(craft->getDamage(), c.craftDamageMin);
+		EXPECT_LE(craft->getDamage(), c.craftDamageMax);
+		EXPECT_EQ(f->isCraftDestroyed(), c.craftLost);
+		EXPECT_EQ(f->isUfoDestroyed(), c.ufoDestroyed);
+		EXPECT_EQ(ufo->getHitFrame(), c.hitFrame);
+
+		// The time-out runs down, the steps go on.
+		for (int i = 0; i < 200 && !f->isClosed(); ++i)
+		{
+			f->advanceAnimation();
+			f->step();
+		}
+		EXPECT_EQ(f->isClosed(), c.closes);
+		if (c.closes)
+		{
+			EXPECT_EQ(craft->getDestination() == base, c.home);
+			EXPECT_FALSE(craft->isInDogfight());
+		}
+		EXPECT_EQ(countryScore(*campaign), c.score) << "the outcome counts once";
+	}
 }
 
 /// One fight of a fresh Talon against a Skiff in aggressive mode, to its end.

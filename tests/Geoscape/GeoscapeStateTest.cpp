@@ -1,26 +1,59 @@
 #include "WorldMapFixture.h"
 #include "Campaign/AlienMission.h"
 #include <algorithm>
+#include <set>
+#include <variant>
 #include "Almanor/AlmanorStartState.h"
 #include "Basescape/BasescapeState.h"
+#include "Basescape/Trade/SellState.h"
+#include "Campaign/AlienBase.h"
 #include "Campaign/Craft.h"
 #include "Campaign/GameClock.h"
+#include "Campaign/ItemStock.h"
+#include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
 #include "Engine/InteractiveSurface.h"
 #include "Engine/Timer.h"
+#include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/ListSaveState.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/NewGameState.h"
 #include "FrontEnd/PauseState.h"
 #include "FrontEnd/SaveGameState.h"
+#include "Geoscape/BaseDefenseState.h"
+#include "Geoscape/Dialogs/AlienBaseState.h"
+#include "Geoscape/Dialogs/AlienTerrorState.h"
+#include "Geoscape/Dialogs/BaseDestroyedState.h"
 #include "Geoscape/Dialogs/BuildNewBaseState.h"
+#include "Geoscape/Dialogs/ConfirmLandingState.h"
+#include "Geoscape/Dialogs/CraftErrorState.h"
+#include "Geoscape/Dialogs/CraftOrdersFixture.h"
+#include "Geoscape/Dialogs/CraftPatrolState.h"
+#include "Geoscape/Dialogs/DefeatState.h"
+#include "Geoscape/Dialogs/FundingState.h"
+#include "Geoscape/Dialogs/GeoscapeCraftState.h"
+#include "Geoscape/Dialogs/GraphsState.h"
+#include "Geoscape/Dialogs/InterceptState.h"
+#include "Geoscape/Dialogs/ItemsArrivingState.h"
+#include "Geoscape/Dialogs/LowFuelState.h"
+#include "Geoscape/Dialogs/MonthlyReportState.h"
+#include "Geoscape/Dialogs/NewPossibleManufactureState.h"
+#include "Geoscape/Dialogs/NewPossibleResearchState.h"
+#include "Geoscape/Dialogs/ProductionCompleteState.h"
+#include "Geoscape/Dialogs/ResearchCompleteState.h"
+#include "Geoscape/Dialogs/ResearchRequiredState.h"
+#include "Geoscape/Dialogs/UfoDetectedState.h"
+#include "Geoscape/Dialogs/UfoLostState.h"
+#include "Geoscape/Dialogs/WorldMapScreens.h"
 #include "Geoscape/GeoscapeUpdates.h"
 #include "Geoscape/Globe.h"
-#include "Geoscape/NoticeStandInState.h"
 #include "Rules/RuleCity.h"
+#include "Rules/RuleItem.h"
+#include "Rules/RuleManufacture.h"
 #include "Rules/RuleRegion.h"
+#include "Rules/RuleResearch.h"
 #include "Rules/RuleUfo.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
@@ -259,33 +292,25 @@ TEST_F(WorldMapTest, EachSpeedRunsItsStepsPerClockTick)
 
 TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 {
+	setWorldMapScreens();
 	GeoscapeState *map = openWorldMap();
 	map->tick();
 	key(*map, Options::keyGeoSpeed2);
 	map->queueNotice(ItemsArrivingNotice{});
-	MonthlySettlement month;
-	month.rating = -120;
-	month.fundingChange = 25000;
-	map->queueNotice(MonthlyReportNotice{false, month});
+	map->queueNotice(UfoLostNotice{L"UFO-7"});
 	const int start = clockSeconds();
 	now() += 1000;
 	map->tick();
-	auto *first = topAs<NoticeStandInState>();
+	auto *first = topAs<ItemsArrivingState>();
 	ASSERT_NE(first, nullptr);
-	EXPECT_EQ(first->getMessage()->getText(), L"items arriving: not available yet.");
-	open(*first);
-	draw("notice-stand-in");
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);
-	key(*first, Options::keyOk);
+	key(*first, Options::keyCancel);
 	EXPECT_TRUE(game->isTopState(map));
 	now() += 1000;
 	map->tick();
-	auto *second = topAs<NoticeStandInState>();
+	auto *second = topAs<UfoLostState>();
 	ASSERT_NE(second, nullptr);
-	EXPECT_NE(second, first);
-	EXPECT_EQ(second->getMessage()->getText(), L"monthly report: not available yet.");
-	open(*second);
-	draw("monthly-report-stand-in");
+	EXPECT_NE(second->getMessage()->getText().find(L"UFO-7"), std::wstring::npos);
 	EXPECT_EQ(clockSeconds(), start);
 	key(*second, Options::keyCancel);
 	// The first clock tick after the notices only lifts the pause they set.
@@ -299,36 +324,166 @@ TEST_F(WorldMapTest, TwoNoticesShowOnePerFrameWithNoStepBetween)
 
 TEST_F(WorldMapTest, ANoticeNamingADeletedObjectIsDropped)
 {
+	setWorldMapScreens();
 	GeoscapeState *map = openWorldMap();
-	Craft *craft = firstBase()->getCrafts()->front();
+	map->tick();
+	// A second base with a craft, lost to the aliens while news of its craft still waits.
+	auto *doomed = new Base(game->getRuleset());
+	doomed->setName(L"Doomed");
+	doomed->setLongitude(firstBase()->getLongitude() + 0.5);
+	doomed->setLatitude(firstBase()->getLatitude());
+	auto *craft = new Craft(game->getRuleset()->getCraft(game->getRuleset()->getCraftsList().front()), doomed, 77);
+	doomed->getCrafts()->push_back(craft);
+	campaign().getBases()->push_back(doomed);
+	int deleted = 0;
+	map->queueNotice(BaseDestroyedNotice{doomed});
 	map->queueNotice(LowFuelNotice{craft});
+	map->queueNotice(GeoscapeCraftNotice{craft, new CountedWaypoint(&deleted)});
 	map->queueNotice(ItemsArrivingNotice{});
-	map->queueNotice(CraftPatrolNotice{craft});
-	map->forget(craft);
+	ASSERT_EQ(map->getPendingPopupCount(), 4u);
+	map->tick();
+	auto *lost = topAs<BaseDestroyedState>();
+	ASSERT_NE(lost, nullptr);
+	key(*lost, Options::keyOk);
+	EXPECT_EQ(campaign().getBases()->size(), 1u);
+	// The craft's notices went with it, the waypoint of its orders deleted; the rest stays.
 	EXPECT_EQ(map->getPendingPopupCount(), 1u);
-	// The makers' screens take the notices' places.
-	noticeMaker<LowFuelNotice>() = [](GeoscapeState &, const LowFuelNotice &) -> State * { return new BlankState(); };
-	map->queueNotice(LowFuelNotice{craft});
+	EXPECT_EQ(deleted, 1);
 	map->tick();
-	EXPECT_NE(topAs<NoticeStandInState>(), nullptr);
-	game->popState();
-	map->tick();
-	EXPECT_NE(topAs<BlankState>(), nullptr);
+	EXPECT_NE(topAs<ItemsArrivingState>(), nullptr);
 }
 
-TEST_F(WorldMapTest, TheStandInsTakeTheUsualWayOut)
+TEST_F(WorldMapTest, ANoticeWithoutAScreenIsDroppedAsAnError)
 {
+	// The makers are empty: a fault of the program, which the log names.
 	GeoscapeState *map = openWorldMap();
-	Craft *craft = firstBase()->getCrafts()->front();
-
-	// Without the craft orders' screen, the lost UFO's waypoint goes at once.
-	map->queueNotice(GeoscapeCraftNotice{craft, new Waypoint()});
-	map->forget(craft);
-	EXPECT_TRUE(campaign().getWaypoints()->empty());
+	int deleted = 0;
+	map->queueNotice(GeoscapeCraftNotice{firstBase()->getCrafts()->front(), new CountedWaypoint(&deleted)});
+	map->queueNotice(ItemsArrivingNotice{});
+	EXPECT_EQ(map->getPendingPopupCount(), 0u);
+	EXPECT_EQ(deleted, 1) << "the waypoint has nobody to own it";
+	const std::string log = user.read("orvane.log");
+	EXPECT_NE(log.find("[ERROR]\tNo screen shows the notice of kind craft orders"), std::string::npos) << log;
+	EXPECT_NE(log.find("[ERROR]\tNo screen shows the notice of kind items arriving"), std::string::npos) << log;
 }
 
-TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
+/// Whether the screen is one of the kind.
+template <class T>
+bool is(const State *screen)
 {
+	return dynamic_cast<const T *>(screen) != nullptr;
+}
+
+TEST_F(WorldMapTest, EveryKindOfNoticeOpensItsOwnScreen)
+{
+	setWorldMapScreens();
+	GeoscapeState *map = openWorldMap();
+	map->tick();
+	const Ruleset *rules = game->getRuleset();
+	Base *base = firstBase();
+	Craft *craft = base->getCrafts()->front();
+	auto *ufo = new Ufo(rules->getUfo(rules->getUfosList().front()));
+	ufo->setId(9);
+	ufo->setLongitude(base->getLongitude() + 0.3);
+	ufo->setLatitude(base->getLatitude());
+	campaign().getUfos()->push_back(ufo);
+	auto *site = new TerrorSite();
+	site->setId(1);
+	campaign().getTerrorSites()->push_back(site);
+	auto *alienBase = new AlienBase();
+	alienBase->setId(1);
+	campaign().getAlienBases()->push_back(alienBase);
+	const RuleResearch *topic = rules->getResearch(rules->getResearchList().front());
+	const RuleManufacture *project = rules->getManufacture(rules->getManufactureList().front());
+	const RuleItem *weapon = rules->getItem(rules->getItemsList().front());
+
+	const std::vector<std::pair<Notice, bool (*)(const State *)>> notices = {
+		{DefeatNotice{}, &is<DefeatState>},
+		{UfoLostNotice{L"UFO-3"}, &is<UfoLostState>},
+		{UfoDetectedNotice{ufo, true, false}, &is<UfoDetectedState>},
+		{AlienTerrorNotice{site, ""}, &is<AlienTerrorState>},
+		{GeoscapeCraftNotice{craft, new Waypoint()}, &is<GeoscapeCraftState>},
+		{ConfirmLandingNotice{craft, 0, 0}, &is<ConfirmLandingState>},
+		{CraftPatrolNotice{craft}, &is<CraftPatrolState>},
+		{LowFuelNotice{craft}, &is<LowFuelState>},
+		{CraftErrorNotice{L"No rounds"}, &is<CraftErrorState>},
+		{BaseDestroyedNotice{base}, &is<BaseDestroyedState>},
+		{BaseDefenseNotice{base, ufo}, &is<BaseDefenseState>},
+		{ResearchCompleteNotice{topic, nullptr}, &is<ResearchCompleteState>},
+		{ResearchRequiredNotice{weapon}, &is<ResearchRequiredState>},
+		{NewPossibleResearchNotice{base, {topic}}, &is<NewPossibleResearchState>},
+		{NewPossibleManufactureNotice{base, {project}}, &is<NewPossibleManufactureState>},
+		{ProductionCompleteNotice{base, L"Box", ProductionCompleteNotice::FINISHED}, &is<ProductionCompleteState>},
+		{ItemsArrivingNotice{}, &is<ItemsArrivingState>},
+		{MonthlyReportNotice{false, MonthlySettlement()}, &is<MonthlyReportState>},
+		{AlienBaseNotice{alienBase}, &is<AlienBaseState>},
+		{SaveGameNotice{SaveKind::Quick}, &is<SaveGameState>},
+		{ErrorMessageNotice{L"Full", 241, "BACK13.SCR", 6}, &is<ErrorMessageState>},
+		{SellNotice{base}, &is<SellState>},
+	};
+	std::set<size_t> kinds;
+	for (const auto &entry : notices)
+	{
+		kinds.insert(entry.first.index());
+		map->queueNotice(entry.first);
+	}
+	EXPECT_EQ(kinds.size(), std::variant_size_v<Notice>) << "one notice of every kind";
+	ASSERT_EQ(map->getPendingPopupCount(), notices.size());
+	for (const auto &entry : notices)
+	{
+		SCOPED_TRACE(noticeKind(entry.first));
+		map->tick();
+		ASSERT_NE(top(), map);
+		EXPECT_TRUE(entry.second(top()));
+		game->popState();
+	}
+	EXPECT_EQ(map->getPendingPopupCount(), 0u);
+}
+
+TEST_F(WorldMapTest, OverfullStoresAtTheHourWarnThenOpenTheSaleScreen)
+{
+	Options::storageLimitsEnforced = true;
+	setWorldMapScreens();
+	GeoscapeState *map = openWorldMap();
+	map->tick();
+	Base *base = firstBase();
+	const Ruleset *rules = game->getRuleset();
+	for (const std::string &type : rules->getItemsList())
+	{
+		if (rules->getItem(type)->getSize() < 1)
+			continue;
+		base->getItems()->addItem(type, static_cast<int>(base->getAvailableStores()) + 10);
+		break;
+	}
+	ASSERT_TRUE(base->storesOverfull());
+	// Five seconds before one o'clock, at the 5-second speed.
+	*campaign().getTime() = GameClock(55, 59, 12, 4, 1, 1, 2031);
+	now() += static_cast<uint32_t>(Options::geoClockSpeed);
+	map->tick();
+	ASSERT_EQ(campaign().getTime()->getHour(), 13);
+	ASSERT_EQ(map->getPendingPopupCount(), 2u);
+
+	map->tick();
+	auto *warning = topAs<ErrorMessageState>();
+	ASSERT_NE(warning, nullptr);
+	EXPECT_EQ(warning->getMessage()->getText(),
+		game->getLanguage()->lookup("STR_STORAGE_EXCEEDED").withArg(base->getName(game->getLanguage())).text());
+	key(*warning, Options::keyOk);
+	map->tick();
+	auto *sale = topAs<SellState>();
+	ASSERT_NE(sale, nullptr);
+	EXPECT_EQ(sale->getBase(), base);
+	EXPECT_EQ(sale->getOrigin(), SellState::ORIGIN_BASE);
+	// Over capacity: the player leaves only by selling enough.
+	EXPECT_FALSE(sale->getCancelButton()->getVisible());
+	EXPECT_FALSE(sale->getOkButton()->getVisible());
+	sale->init();
+	draw("hourly-sale");
+}
+
+TEST_F(WorldMapTest, TheCommandButtonsOpenTheirScreens)
+{
+	setWorldMapScreens();
 	GeoscapeState *map = openWorldMap();
 	// The encyclopaedia is there, by the button and by its key.
 	click(*map, map->getAlmanorButton()->getX() + 5, map->getAlmanorButton()->getY() + 5);
@@ -338,20 +493,14 @@ TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
 	EXPECT_NE(topAs<AlmanorStartState>(), nullptr);
 	game->popState();
 
-	for (SDLKey k : {Options::keyGeoGraphs, Options::keyGeoFunding})
-	{
-		key(*map, k);
-		auto *missing = topAs<NoticeStandInState>();
-		ASSERT_NE(missing, nullptr);
-		EXPECT_NE(missing->getMessage()->getText().find(L"not available yet"), std::wstring::npos);
-		game->popState();
-	}
+	key(*map, Options::keyGeoGraphs);
+	EXPECT_NE(topAs<GraphsState>(), nullptr);
+	game->popState();
+	key(*map, Options::keyGeoFunding);
+	EXPECT_NE(topAs<FundingState>(), nullptr);
+	game->popState();
 
 	// The base screen, of the selected base, at 5-second speed.
-	int intercepts = 0;
-	GeoscapeState::openers.intercept = [&](GeoscapeState &, Base *base, Target *target) {
-		intercepts += base == nullptr && target == nullptr;
-	};
 	key(*map, Options::keyGeoSpeed4);
 	key(*map, Options::keyGeoBases);
 	auto *bases = topAs<BasescapeState>();
@@ -367,7 +516,11 @@ TEST_F(WorldMapTest, TheCommandButtonsUseTheirOpenersOrShowWhatIsMissing)
 	EXPECT_EQ(bases->getBase(), firstBase());
 	game->popState();
 	click(*map, map->getInterceptButton()->getX() + 5, map->getInterceptButton()->getY() + 5);
-	EXPECT_EQ(intercepts, 1);
+	auto *intercept = topAs<InterceptState>();
+	ASSERT_NE(intercept, nullptr);
+	game->popState();
+	click(*map, map->getOptionsButton()->getX() + 5, map->getOptionsButton()->getY() + 5);
+	EXPECT_NE(topAs<PauseState>(), nullptr);
 }
 
 TEST_F(WorldMapTest, AClickOnABaseListsWhatLiesThere)
@@ -411,16 +564,6 @@ TEST_F(WorldMapTest, ANewCampaignStartsOnTheWorldMapWithTheSiteOfItsFirstBaseToC
 	EXPECT_EQ(campaign().getMonthsPassed(), -1);
 	map->tick();
 	EXPECT_EQ(campaign().getMonthsPassed(), 0);
-
-	// With another site chooser, that is what opens.
-	Base *chosen = nullptr;
-	GeoscapeState::openers.firstBase = [&](GeoscapeState &, Base *b) { chosen = b; };
-	game->pushState(newGame = new NewGameState());
-	newGame->init();
-	key(*newGame, Options::keyOk);
-	EXPECT_EQ(chosen, firstBase());
-	EXPECT_EQ(firstBase()->getLongitude(), 0.0);
-	EXPECT_NE(topAs<GeoscapeState>(), nullptr);
 }
 
 /// Three fights, as the five-second update makes them, with the globe zoomed in already.
@@ -557,10 +700,15 @@ TEST_F(Interceptions, AWindowWhoseUfoOrCraftGoesIsDeletedWaitingOrOpen)
 	fight();
 	EXPECT_EQ(map->getInterceptionCount(), 2u);
 	const int deleted = FakeInterception::deleted;
-	map->forget(ufo);
+	// Destroyed, the UFO is taken off the globe by the next five-second update.
+	ufo->setStatus(Ufo::DESTROYED);
+	map->getUpdates()->runFiveSecondUpdate();
+	ASSERT_TRUE(campaign().getUfos()->empty());
 	EXPECT_EQ(map->getInterceptionCount(), 0u);
 	EXPECT_EQ(FakeInterception::deleted, deleted + 2);
 	// Windows still there go with the world map.
+	ufo = new Ufo(game->getRuleset()->getUfo(game->getRuleset()->getUfosList().front()));
+	campaign().getUfos()->push_back(ufo);
 	fight();
 	map->launchQueuedDogfights();
 	fight();

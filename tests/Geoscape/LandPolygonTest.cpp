@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include "Engine/Exception.h"
 #include "Geoscape/LandPolygon.h"
 #include "Support/TempDir.h"
@@ -55,44 +58,41 @@ TEST(LandPolygon, AppendsAndDropsAShortTail)
 	EXPECT_EQ(list.size(), 3u);
 }
 
-TEST(LandPolygon, RefusesTexturesTheGlobeCannotDraw)
+TEST(LandPolygon, KeepsEveryTextureNumber)
 {
 	TempDir dir;
-	for (int16_t texture : {int16_t(-5), int16_t(13), int16_t(-1)})
+	const std::string path =
+		dir.write("WORLD.DAT", encodeWorldDat({quad(2), quad(-5), quad(13), quad(-1), quad(int16_t(-32768))}));
+	std::vector<std::unique_ptr<LandPolygon>> list;
+	LandPolygon::readWorldFile(path, list);
+	std::vector<int> textures;
+	for (const auto &polygon : list)
+		textures.push_back(polygon->getTexture());
+	EXPECT_EQ(textures, (std::vector<int>{2, -5, 13, -1, -32768}));
+}
+
+TEST(LandPolygon, AMissingFileIsNotFoundAnUnreadableOneAnInvalidMap)
+{
+	TempDir dir;
+	std::filesystem::create_directory(dir.path() + "WORLD.DAT");
+	const std::pair<std::string, std::string> cases[] = {
+		{"/no/such/WORLD.DAT", "/no/such/WORLD.DAT not found"},
+		{dir.path() + "WORLD.DAT", dir.path() + "WORLD.DAT: Invalid globe map"},
+	};
+	for (const auto &[path, message] : cases)
 	{
-		const std::string path = dir.write("WORLD.DAT", encodeWorldDat({quad(2), quad(texture)}));
 		std::vector<std::unique_ptr<LandPolygon>> list;
 		try
 		{
 			LandPolygon::readWorldFile(path, list);
-			ADD_FAILURE() << "texture " << texture << " accepted";
+			ADD_FAILURE() << path << " read";
 		}
 		catch (const Exception &e)
 		{
-			const std::string message = e.what();
-			EXPECT_NE(message.find(path), std::string::npos) << message;
-			EXPECT_NE(message.find("record 1"), std::string::npos) << message;
+			EXPECT_EQ(e.what(), message);
 		}
-		EXPECT_EQ(list.size(), 1u);
+		EXPECT_TRUE(list.empty());
 	}
-}
-
-TEST(LandPolygon, MissingFileNamesThePath)
-{
-	std::vector<std::unique_ptr<LandPolygon>> list;
-	EXPECT_THROW(
-		{
-			try
-			{
-				LandPolygon::readWorldFile("/no/such/WORLD.DAT", list);
-			}
-			catch (const Exception &e)
-			{
-				EXPECT_STREQ(e.what(), "/no/such/WORLD.DAT not found");
-				throw;
-			}
-		},
-		Exception);
 }
 
 TEST(LandPolygon, CopiesEveryArray)

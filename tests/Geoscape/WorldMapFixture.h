@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <lodepng.h>
+#include "Basescape/BasescapeState.h"
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
@@ -11,6 +12,7 @@
 #include "Engine/Screen.h"
 #include "FrontEnd/FrontEndFixture.h"
 #include "FrontEnd/OptionsBaseState.h"
+#include "Geoscape/Dialogs/BaseScreenOpeners.h"
 #include "Geoscape/GeoscapeState.h"
 #include "Geoscape/Globe.h"
 #include "Geoscape/InterceptionWindow.h"
@@ -54,7 +56,8 @@ private:
 inline int FakeInterception::deleted = 0;
 
 /// The world map on the sample data folder, with the project's rule set and English, as the
-/// game shows it; openers, notice makers and the window maker start empty.
+/// game shows it; openers, notice makers and the window maker start empty, until a test
+/// gives it the program's own (setWorldMapScreens).
 struct WorldMapTest : FrontEndTest
 {
 	static const std::string &sampleData()
@@ -90,6 +93,9 @@ struct WorldMapTest : FrontEndTest
 		GeoscapeState::openers = GeoscapeState::Openers();
 		GeoscapeState::makeInterception = nullptr;
 		OptionsBaseState::openers = OptionsBaseState::Openers();
+		BasescapeState::openers = BasescapeState::Openers();
+		BaseScreenOpeners::openBaseScreen = nullptr;
+		BaseScreenOpeners::openPlaceLift = nullptr;
 		clearNoticeMakers();
 	}
 

@@ -1,11 +1,13 @@
 #include "ResourcePackFixture.h"
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include "Engine/Exception.h"
 #include "Engine/Palette.h"
 #include "Engine/SpriteSet.h"
 #include "Engine/Surface.h"
 #include "Geoscape/GlobePolyline.h"
+#include "Geoscape/LandPolygon.h"
 #include "Resources/Audio/Sound.h"
 #include "Resources/Audio/SoundBank.h"
 #include "Widgets/TextButton.h"
@@ -282,14 +284,26 @@ TEST_F(KeruPackTest, MissingRequiredFilesFailTheLoadNamingThem)
 	}
 }
 
-TEST_F(KeruPackTest, RefusesALandTextureOutOfRange)
+TEST_F(KeruPackTest, KeepsLandTexturesOutOfRangeAndCallsAnUnreadableGlobeMapInvalid)
 {
-	WorldRecord r;
-	r.texture = 13;
-	writeWorldDat(data.path() + "GEODATA/WORLD.DAT", {r});
+	// The globe skips frames it lacks: such a polygon is kept as the file gives it.
+	WorldRecord high, negative;
+	high.texture = 13;
+	negative.texture = -5;
+	writeWorldDat(data.path() + "GEODATA/WORLD.DAT", {high, negative});
+	{
+		KeruResourcePack pack({}, {});
+		ASSERT_EQ(pack.getPolygons().size(), 2u);
+		EXPECT_EQ(pack.getPolygons()[0]->getTexture(), 13);
+		EXPECT_EQ(pack.getPolygons()[1]->getTexture(), -5);
+	}
+
+	// A name that cannot be read as a file.
+	remove("GEODATA/WORLD.DAT");
+	std::filesystem::create_directory(data.path() + "GEODATA/WORLD.DAT");
 	const std::string error = loadError();
 	EXPECT_NE(error.find("WORLD.DAT"), std::string::npos) << error;
-	EXPECT_NE(error.find("texture 13"), std::string::npos) << error;
+	EXPECT_NE(error.find("Invalid globe map"), std::string::npos) << error;
 }
 
 TEST_F(KeruPackTest, MalformedFontFileNamesIt)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -8,7 +9,10 @@
 #include <map>
 #include <sstream>
 #include <yaml-cpp/yaml.h>
+#include "Basescape/BaseView.h"
 #include "Battlescape/Screens/ActionMenuItem.h"
+#include "Campaign/Base.h"
+#include "Campaign/BaseFacility.h"
 #include "Battlescape/Screens/BattlescapeMessage.h"
 #include "Battlescape/Screens/WarningMessage.h"
 #include "Engine/Font.h"
@@ -24,6 +28,9 @@
 #include "Geoscape/InterceptionWindow.h"
 #include "Engine/InteractiveSurface.h"
 #include "Resources/ResourcePack.h"
+#include "Engine/SpriteSet.h"
+#include "Rules/RuleItem.h"
+#include "Rules/Ruleset.h"
 #include "Rules/SoldierNamePool.h"
 #include "Widgets/ArrowButton.h"
 #include "Widgets/ComboBox.h"
@@ -47,12 +54,27 @@ using namespace Orvane;
 namespace
 {
 
+std::unique_ptr<ScreenStage> &sharedStage()
+{
+	static std::unique_ptr<ScreenStage> shared;
+	return shared;
+}
+
 /// The stage for the whole executable: the rules, the language and the pictures load once.
 ScreenStage &stage()
 {
-	static ScreenStage shared;
-	return shared;
+	if (!sharedStage())
+		sharedStage() = std::make_unique<ScreenStage>();
+	return *sharedStage();
 }
+
+/// The stage goes with the tests, before the program's own statics that its screens use
+/// as they close.
+struct StageEnvironment : ::testing::Environment
+{
+	void TearDown() override { sharedStage().reset(); }
+};
+const ::testing::Environment *const stageEnvironment = ::testing::AddGlobalTestEnvironment(new StageEnvironment);
 
 struct Area
 {
@@ -97,11 +119,28 @@ struct ShownText
 	bool onScreen;
 };
 
+/// Texts that a widget makes as it draws, kept while they are read.
+std::vector<std::unique_ptr<Text>> &drawnTexts()
+{
+	static std::vector<std::unique_ptr<Text>> texts;
+	return texts;
+}
+
 void collect(const Surface *surface, int dx, int dy, std::vector<ShownText> &out)
 {
 	if (!shown(surface))
 		return;
-	if (auto *box = dynamic_cast<const ComboBox *>(surface))
+	if (auto *view = dynamic_cast<const BaseView *>(surface))
+	{
+		// The days left, over the pictures of the facilities under construction.
+		for (const BaseFacility *facility : *view->getBase()->getFacilities())
+			if (std::unique_ptr<Text> days = view->makeDaysText(*facility))
+			{
+				drawnTexts().push_back(std::move(days));
+				collect(drawnTexts().back().get(), dx + view->getX(), dy + view->getY(), out);
+			}
+	}
+	else if (auto *box = dynamic_cast<const ComboBox *>(surface))
 	{
 		collect(box->getButton(), dx, dy, out);
 		collect(box->getList(), dx, dy, out);
@@ -321,10 +360,11 @@ void pixelFaults(const ShownText &t, const std::string &what, const Surface &dis
 		out.push_back("[cut] " + what + " draws no glyph at all");
 	if (outside > 0)
 	{
+		const bool button = t.kind == std::string("button");
 		std::ostringstream why;
 		why << "[cut] " << what << ": " << outside << " of " << total << " glyph pixels fall outside "
-			<< (t.kind == std::string("button") ? "the face of the button" : "its box") << " (" << t.box.w << "x" << t.box.h
-			<< "; rows " << firstOutsideRow << " to " << lastOutsideRow << " of the text)";
+			<< (button ? "the face of the button" : "its box") << " (" << t.box.w << "x" << t.box.h << "; rows "
+			<< firstOutsideRow << " to " << lastOutsideRow << " of the " << (button ? "button" : "text's box") << ")";
 		out.push_back(why.str());
 	}
 	if (under > 0 && !coverAllowed)
@@ -367,7 +407,8 @@ void widthFaults(const ShownText &t, const std::string &what, std::vector<std::s
 				std::ostringstream why;
 				why << "[width] " << what << ": line " << line + 1 << " is " << width << " wide in ";
 				if (gap > 0)
-					why << "a column of " << t.layout->getWidth() << ", which keeps a space of " << gap << " before the next";
+					why << "a column of " << t.layout->getWidth() << ", which leaves it " << room << " to keep a space of " << gap
+						<< " before the next column";
 				else
 					why << "a box of " << room;
 				out.push_back(why.str());
@@ -485,6 +526,7 @@ TEST(ReadableScreens, EveryTextOfEveryScreenIsWholeStandsOutFitsAndHasItsGlyphs)
 			ADD_FAILURE() << screen.name << ": did not open: " << e.what();
 			continue;
 		}
+		drawnTexts().clear();
 		State *state = f.top();
 		// The start-up's loading makes a new resource pack.
 		Font *small = f.game().getResourcePack()->getFont("FONT_SMALL");
@@ -534,6 +576,58 @@ TEST(ReadableScreens, EveryTextOfEveryScreenIsWholeStandsOutFitsAndHasItsGlyphs)
 	}
 }
 
+namespace
+{
+
+/// Every text of the language file under its key, the forms of a plural or gendered entry
+/// each under the key and the form's name.
+std::vector<std::pair<std::string, std::wstring>> languageTexts(const std::string &file)
+{
+	std::vector<std::pair<std::string, std::wstring>> texts;
+	const YAML::Node strings = YAML::LoadFile(file).begin()->second;
+	for (const auto &entry : strings)
+	{
+		const std::string key = entry.first.as<std::string>();
+		if (entry.second.IsMap())
+			for (const auto &form : entry.second)
+				texts.emplace_back(key + "_" + form.first.as<std::string>(), Language::utf8ToWide(form.second.as<std::string>()));
+		else
+			texts.emplace_back(key, Language::utf8ToWide(entry.second.as<std::string>()));
+	}
+	return texts;
+}
+
+/// The words of the text, its "{...}" fields left out.
+std::vector<std::wstring> words(const std::wstring &text)
+{
+	std::vector<std::wstring> out;
+	std::wstring word;
+	bool field = false;
+	for (wchar_t c : text + L' ')
+	{
+		if (c == L'{')
+			field = true;
+		else if (c == L'}')
+			field = false;
+		else if (!field && std::iswalpha(static_cast<wint_t>(c)))
+		{
+			word += c;
+			continue;
+		}
+		if (!word.empty())
+			out.push_back(word);
+		word.clear();
+	}
+	return out;
+}
+
+bool capitals(const std::wstring &word)
+{
+	return std::none_of(word.begin(), word.end(), [](wchar_t c) { return c >= L'a' && c <= L'z'; });
+}
+
+}
+
 TEST(ReadableScreens, EveryCharacterOfTheLanguageAndTheNamePoolsHasAGlyphInBothFonts)
 {
 	ScreenStage &f = stage();
@@ -544,25 +638,13 @@ TEST(ReadableScreens, EveryCharacterOfTheLanguageAndTheNamePoolsHasAGlyphInBothF
 		Font *font;
 	} fonts[] = {{"big", pack->getFont("FONT_BIG")}, {"small", pack->getFont("FONT_SMALL")}};
 
-	const std::string file = f.dataFolder() + "Language/en-US.yml";
-	const YAML::Node strings = YAML::LoadFile(file).begin()->second;
-	for (const auto &entry : strings)
-	{
-		// A plural or gendered entry holds its forms below the key.
-		std::vector<std::pair<std::string, std::string>> forms;
-		if (entry.second.IsMap())
-			for (const auto &form : entry.second)
-				forms.emplace_back(entry.first.as<std::string>() + "_" + form.first.as<std::string>(), form.second.as<std::string>());
-		else
-			forms.emplace_back(entry.first.as<std::string>(), entry.second.as<std::string>());
-		for (const auto &form : forms)
-			for (const auto &font : fonts)
-			{
-				const std::wstring missing = missingGlyphs(Language::utf8ToWide(form.second), font.font, font.font);
-				EXPECT_TRUE(missing.empty()) << "en-US.yml " << form.first << ": the " << font.name
-											 << " font has no glyph for" << characters(missing);
-			}
-	}
+	for (const auto &text : languageTexts(f.dataFolder() + "Language/en-US.yml"))
+		for (const auto &font : fonts)
+		{
+			const std::wstring missing = missingGlyphs(text.second, font.font, font.font);
+			EXPECT_TRUE(missing.empty()) << "en-US.yml " << text.first << ": the " << font.name << " font has no glyph for"
+										 << characters(missing);
+		}
 
 	const std::vector<std::string> pools = PlatformFiles::listDataFolder("SoldierName/", "nam");
 	ASSERT_FALSE(pools.empty());
@@ -581,5 +663,67 @@ TEST(ReadableScreens, EveryCharacterOfTheLanguageAndTheNamePoolsHasAGlyphInBothF
 			EXPECT_TRUE(missing.empty()) << "SoldierName/" << pool << ".nam: the " << font.name << " font has no glyph for"
 										 << characters(missing);
 		}
+	}
+}
+
+TEST(ReadableScreens, TheLanguageWritesCapitalKeysInCapitalsAndTheRestInMixedCase)
+{
+	// A word of four capitals or more outside a capitals key reads as shouting beside the
+	// mixed case of the rest; shorter ones are the abbreviations (UFO, OK, HWP).
+	const std::string file = stage().dataFolder() + "Language/en-US.yml";
+	for (const auto &text : languageTexts(file))
+	{
+		const bool capitalKey = text.first.size() > 3 && text.first.compare(text.first.size() - 3, 3, "_UC") == 0;
+		std::string wrong;
+		for (const std::wstring &word : words(text.second))
+			if (capitalKey ? !capitals(word) : word.size() >= 4 && capitals(word))
+				wrong += " \"" + Language::wideToUtf8(word) + "\"";
+		EXPECT_TRUE(wrong.empty()) << "en-US.yml " << text.first << " \"" << Language::wideToUtf8(text.second) << "\": "
+								   << (capitalKey ? "a capitals key with words in mixed case:" : "words in capitals beside the mixed case of the rest:")
+								   << wrong;
+	}
+}
+
+TEST(ReadableScreens, TheLanguageSpellsItsWordsAsTheDictionaryDoes)
+{
+	// Misspellings that players have reported, with the spelling they expect.
+	const struct
+	{
+		const wchar_t *wrong, *right;
+	} misspellings[] = {{L"Targetted", L"Targeted"}};
+	for (const auto &text : languageTexts(stage().dataFolder() + "Language/en-US.yml"))
+		for (const auto &m : misspellings)
+			EXPECT_EQ(text.second.find(m.wrong), std::wstring::npos)
+				<< "en-US.yml " << text.first << " \"" << Language::wideToUtf8(text.second) << "\": \""
+				<< Language::wideToUtf8(m.wrong) << "\" is spelt \"" << Language::wideToUtf8(m.right) << "\"";
+}
+
+TEST(ReadableScreens, ItemsOnTheGroundShowAsPicturesOfThemNotNumberedBoxes)
+{
+	// A picture of an item lies on the floor with the floor showing all round it; a box that
+	// fills its frame to the edges is a stand-in, whatever it shows inside.
+	ScreenStage &f = stage();
+	f.reset();
+	const SpriteSet *floor = f.game().getResourcePack()->getSpriteSet("FLOOROB.PCK");
+	ASSERT_NE(floor, nullptr);
+	const Ruleset *rules = f.game().getRuleset();
+	for (const std::string &type : rules->getItemsList())
+	{
+		const RuleItem *item = rules->getItem(type);
+		const Surface *picture = item->getFloorSprite() >= 0 ? floor->getFrame(item->getFloorSprite()) : nullptr;
+		if (picture == nullptr)
+			continue;
+		int edge = 0, opaque = 0;
+		const int w = picture->getWidth(), h = picture->getHeight();
+		for (int y = 0; y < h; ++y)
+			for (int x = 0; x < w; ++x)
+				if (picture->getPixel(x, y) != 0)
+				{
+					++opaque;
+					edge += x == 0 || y == 0 || x == w - 1 || y == h - 1;
+				}
+		EXPECT_TRUE(edge == 0 && opaque < w * h / 2)
+			<< type << ": its floor picture " << item->getFloorSprite() << " fills " << opaque << " of " << w * h
+			<< " pixels, " << edge << " of them on the frame's edge";
 	}
 }

@@ -138,6 +138,7 @@
 #include "Geoscape/DogfightState.h"
 #include "Geoscape/GeoscapeState.h"
 #include "Geoscape/Globe.h"
+#include "Rules/RuleBaseFacility.h"
 #include "Rules/RuleCity.h"
 #include "Rules/RuleItem.h"
 #include "Rules/RuleCountry.h"
@@ -250,7 +251,7 @@ Ufo *ufoAtBase(ScreenStage &f, const std::string &kind, int status)
 	return ufo;
 }
 
-/// A craft of the first base, armed when one is, out and bound for the target.
+/// A craft of the first base, armed when one is, out and bound for the target, which it has reached.
 Craft *craftBoundFor(ScreenStage &f, Target *target)
 {
 	Craft *craft = f.firstBase()->getCrafts()->front();
@@ -262,6 +263,8 @@ Craft *craftBoundFor(ScreenStage &f, Target *target)
 		}
 	craft->setStatus(Craft::OUT);
 	craft->setDestination(target);
+	craft->setLongitude(target->getLongitude());
+	craft->setLatitude(target->getLatitude());
 	return craft;
 }
 
@@ -391,6 +394,31 @@ const std::vector<ScreenCase> catalogue = {
 	{"PictureArticle", [](ScreenStage &f) { f.showArticle("STR_PALID"); }},
 	{"SiblingArticle", [](ScreenStage &f) { f.showArticle("STR_BEAM_WEAPONS"); }},
 	{"BaseScreen", [](ScreenStage &f) { f.onWorldMap(); f.show(new BasescapeState(f.firstBase(), nullptr)); }},
+	{"BaseScreenBuilding", [](ScreenStage &f) {
+		 f.onWorldMap();
+		 Base *base = f.firstBase();
+		 // Barracks and a laboratory under construction in the first free cells.
+		 bool used[Base::GRID_SIZE][Base::GRID_SIZE] = {};
+		 for (const BaseFacility *facility : *base->getFacilities())
+			 for (int dx = 0; dx < facility->getRules()->getSize(); ++dx)
+				 for (int dy = 0; dy < facility->getRules()->getSize(); ++dy)
+					 if (facility->getX() + dx < Base::GRID_SIZE && facility->getY() + dy < Base::GRID_SIZE)
+						 used[facility->getX() + dx][facility->getY() + dy] = true;
+		 const char *rules[2] = {"STR_BARRACKS", "STR_RESEARCH_LAB"};
+		 int placed = 0;
+		 for (int y = 0; y < Base::GRID_SIZE && placed < 2; ++y)
+			 for (int x = 0; x < Base::GRID_SIZE && placed < 2; ++x)
+				 if (!used[x][y])
+				 {
+					 auto *building = new BaseFacility(f.game().getRuleset()->getBaseFacility(rules[placed]), base);
+					 building->setX(x);
+					 building->setY(y);
+					 building->setBuildTime(6 + 10 * placed);
+					 base->getFacilities()->push_back(building);
+					 ++placed;
+				 }
+		 f.show(new BasescapeState(base, nullptr));
+	 }},
 	{"BuildFacilities", [](ScreenStage &f) { f.onWorldMap(); f.show(new BuildFacilitiesState(f.firstBase(), nullptr)); }},
 	{"PlaceFacility", [](ScreenStage &f) { f.onWorldMap(); f.show(new PlaceFacilityState(f.firstBase(), f.game().getRuleset()->getBaseFacility("STR_SUPPLY_DEPOT"))); }},
 	{"DismantleFacility", [](ScreenStage &f) {
@@ -790,18 +818,18 @@ const std::vector<ScreenCase> catalogue = {
 	 }},
 	{"BuildNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 f.show(new BuildNewBaseState(new Base(f.game().getRuleset()), map->getGlobe(), false));
+		 f.show(new BuildNewBaseState(f.keep(new Base(f.game().getRuleset())), map->getGlobe(), false));
 	 }},
 	{"ConfirmNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 auto *base = new Base(f.game().getRuleset());
+		 auto *base = f.keep(new Base(f.game().getRuleset()));
 		 base->setLongitude(f.firstBase()->getLongitude() + 0.3);
 		 base->setLatitude(f.firstBase()->getLatitude());
 		 f.show(new ConfirmNewBaseState(base, map->getGlobe()));
 	 }},
 	{"NameNewBase", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 auto *base = new Base(f.game().getRuleset());
+		 auto *base = f.keep(new Base(f.game().getRuleset()));
 		 f.show(new BaseNameState(base, map->getGlobe(), false))->getNameEdit()->setText(L"Southern Reach");
 	 }},
 	{"ItemsArriving", [](ScreenStage &f) {
@@ -857,8 +885,6 @@ const std::vector<ScreenCase> catalogue = {
 		 };
 		 Ufo *ufo = ufoAtBase(f, "STR_BATTLESHIP", Ufo::FLYING);
 		 Craft *craft = craftBoundFor(f, ufo);
-		 craft->setLongitude(ufo->getLongitude());
-		 craft->setLatitude(ufo->getLatitude());
 		 map->getGlobe()->setZoomLevel(3);
 		 expect(map->queueInterception(*craft, *ufo), "the air fight was refused");
 		 map->launchQueuedDogfights();

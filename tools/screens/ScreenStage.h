@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <SDL.h>
 #include "Support/TempDir.h"
 
@@ -45,6 +46,14 @@ public:
 		return state;
 	}
 	State *top() const;
+	/// Keeps what a screen is given but does not own (a base still being placed) until the
+	/// stage goes, after every screen.
+	template <class T>
+	T *keep(T *object)
+	{
+		_kept.push_back(std::shared_ptr<T>(object));
+		return object;
+	}
 	/// Ticks the screen until its pop-up window has opened.
 	static void open(State &state);
 	static void click(State &state, int x, int y, Uint8 button = SDL_BUTTON_LEFT);
@@ -89,6 +98,7 @@ public:
 
 private:
 	TempDir _scratch, _user;
+	std::vector<std::shared_ptr<void>> _kept;
 	std::string _dataFolder;
 	std::unique_ptr<Game> _game;
 	/// The rules the stage built; a screen that rebuilds them leaves others behind.

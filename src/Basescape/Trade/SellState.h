@@ -68,6 +68,7 @@ public:
 	/// only such a plan lets the player leave.
 	bool isLocked() const { return _locked; }
 	int getOrigin() const { return _origin; }
+	Base *getBase() const { return _base; }
 
 	TextList *getList() const { return _lstItems; }
 	TextButton *getOkButton() const { return _btnOk; }

@@ -41,8 +41,8 @@ public:
 	static constexpr int VISIBLE_ENEMIES = 10;
 	static constexpr unsigned DEFAULT_INTERVAL = 100;
 
-	/// Makes the screen that scores an ended battle; none until that screen exists, when the
-	/// battle is deleted instead and the main menu (a quick battle) or the screen below shown.
+	/// Makes the screen that scores an ended battle; while it is empty the battle is deleted
+	/// instead and the main menu (a quick battle) or the screen below shown.
 	static State *(*makeDebriefing)();
 	/// Pushes the debriefing of the campaign's battle, or does without it as said above.
 	static void showDebriefing();

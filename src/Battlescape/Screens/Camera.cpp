@@ -263,6 +263,13 @@ void Camera::down()
 	_map->draw();
 }
 
+void Camera::showLevel(int level)
+{
+	_mapOffset.z = std::clamp(level, 0, std::max(0, _mapSizeZ - 1));
+	_map->invalidate();
+	_map->draw();
+}
+
 void Camera::centerOnPosition(const Position &cell, bool redraw)
 {
 	_center = cell;

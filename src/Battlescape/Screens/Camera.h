@@ -40,6 +40,9 @@ public:
 	/// One level up or down, when there is one.
 	void up();
 	void down();
+	/// Views the level, kept to the map's levels, without moving the picture; the map view is
+	/// drawn again either way.
+	void showLevel(int level);
 	/// The cell goes to the middle of the view and its level becomes the one viewed.
 	void centerOnPosition(const Position &cell, bool redraw = true);
 

@@ -166,6 +166,10 @@ bool Inventory::unloadHeldWeapon()
 		warn("STR_NOT_ENOUGH_TIME_UNITS");
 		return false;
 	}
+	// A loaded clip belongs to no one, whatever section it was filed under (a clip loaded at
+	// deployment keeps the right hand's): the unit takes it before it goes to the hand.
+	if (clip->getOwner() != _unit)
+		clip->moveToOwner(_unit);
 	placeItem(clip, left, 0, 0);
 	placeItem(weapon, right, 0, 0);
 	weapon->setAmmoItem(nullptr);

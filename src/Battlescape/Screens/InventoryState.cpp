@@ -374,11 +374,13 @@ void InventoryState::onOk(InputEvent *)
 	if (_tu || _battle == nullptr)
 		return;
 	storeLayouts();
-	_battle->placeUnitsOnTiles();
+	// Until now the squad stands at its equipment: the selected unit's tile is the pile of
+	// what nobody took, which the re-linking below takes away from it.
 	CombatUnit *selected = _battle->getSelectedUnit();
-	if (_battle->getTurn() == 1 && selected != nullptr && selected->getTile() != nullptr)
+	MapTile *tile = selected != nullptr ? selected->getTile() : nullptr;
+	_battle->placeUnitsOnTiles();
+	if (_battle->getTurn() == 1 && tile != nullptr)
 	{
-		MapTile *tile = selected->getTile();
 		_battle->scatterGroundItems(tile);
 		if (tile->getUnit() != nullptr)
 			_battle->setSelectedUnit(tile->getUnit());

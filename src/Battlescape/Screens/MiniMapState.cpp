@@ -86,8 +86,8 @@ void MiniMapState::onLevelUp(InputEvent *)
 {
 	if (_camera == nullptr)
 		return;
-	// The camera keeps to the map's levels and redraws the battle's view either way.
-	_camera->up();
+	// Only the level: unlike the battle screen's buttons the picture is not moved with it.
+	_camera->showLevel(_camera->getViewLevel() + 1);
 	_view->draw();
 	showLevel();
 }
@@ -96,7 +96,7 @@ void MiniMapState::onLevelDown(InputEvent *)
 {
 	if (_camera == nullptr)
 		return;
-	_camera->down();
+	_camera->showLevel(_camera->getViewLevel() - 1);
 	_view->draw();
 	showLevel();
 }

@@ -3,6 +3,7 @@
 #include "BaseWorkOpeners.h"
 #include "Basescape/Trade/ManufactureState.h"
 #include "Basescape/Trade/ResearchState.h"
+#include "Basescape/Trade/SellState.h"
 #include "Engine/Game.h"
 #include "Engine/Logger.h"
 #include "Geoscape/Notices.h"
@@ -36,6 +37,10 @@ void setBaseWorkNoticeMakers()
 	};
 	noticeMaker<ItemsArrivingNotice>() = [](GeoscapeState &map, const ItemsArrivingNotice &) -> State * {
 		return new ItemsArrivingState(&map);
+	};
+	// The hourly stores check: opened as from the base screens, the stores over capacity.
+	noticeMaker<SellNotice>() = [](GeoscapeState &, const SellNotice &n) -> State * {
+		return new SellState(n.base, SellState::ORIGIN_BASE);
 	};
 
 	BaseWorkOpeners::openResearch = [](Base *base) -> State * { return new ResearchState(base); };

@@ -3,8 +3,9 @@
 namespace Orvane
 {
 
-/// Gives the world map the screens of the research, production and delivery news, and
-/// those notices the research, manufacture and encyclopaedia screens they lead to.
+/// Gives the world map the screens of the research, production and delivery news and the
+/// sale screen of overfull stores, and those notices the research, manufacture and
+/// encyclopaedia screens they lead to.
 void setBaseWorkNoticeMakers();
 
 }

@@ -317,14 +317,4 @@ TEST_F(PurchaseStateTest, TheBaseScreenOpensThePurchase)
 	EXPECT_EQ(topAs<PurchaseState>()->getList()->getCell(0, 2)->getText(), L"0");
 }
 
-TEST(NearlyEqual, AllowsOnlyRounding)
-{
-	EXPECT_TRUE(nearlyEqual(0.0, 0.0));
-	EXPECT_TRUE(nearlyEqual(0.1 + 0.2, 0.3));
-	EXPECT_TRUE(nearlyEqual(1e20, 1e20 + 1000));
-	EXPECT_FALSE(nearlyEqual(0.0, 1e-10));
-	EXPECT_FALSE(nearlyEqual(1.0, 1.0 + 1e-12));
-	EXPECT_FALSE(nearlyEqual(std::nan(""), std::nan("")));
-}
-
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include "Battlescape/Battlefield.h"
+#include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/RecordingBattleScreen.h"
 #include "Campaign/Base.h"
@@ -17,12 +18,15 @@
 #include "Engine/Options.h"
 #include "Engine/State.h"
 #include "Battlescape/MapGen/BriefingState.h"
+#include "Battlescape/MapGen/DebriefingState.h"
 #include "Battlescape/MapGen/BattleMapGenerator.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/Screens/AbortMissionState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Rules/MapData.h"
+#include "Battlescape/Screens/Inventory.h"
 #include "Battlescape/Screens/InventoryState.h"
+#include "Campaign/ItemStock.h"
 #include "FrontEnd/ErrorMessageState.h"
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
@@ -30,6 +34,8 @@
 #include "FrontEnd/QuickBattleSetup.h"
 #include "Resources/KeruResourcePack.h"
 #include "Resources/ResourcePackFixture.h"
+#include "Rules/RuleInventory.h"
+#include "Rules/RuleItem.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Text.h"
 
@@ -82,6 +88,7 @@ struct BattleLaunchTest : ::testing::Test
 	{
 		game.reset();
 		State::game = nullptr;
+		BattlescapeState::makeDebriefing = nullptr;
 		Options::resetDefault();
 		Options::searchFolders = oldSearch;
 		Logger::logFilePath() = oldLog;
@@ -323,4 +330,109 @@ TEST_F(BattleLaunchTest, AFailedLandingSendsTheCraftHomeWithTheErrorOverTheWorld
 	auto *error = dynamic_cast<ErrorMessageState *>(stack()[1]);
 	ASSERT_NE(error, nullptr);
 	EXPECT_NE(error->getMessage()->getText().find(L"KESTREL.MAP"), std::wstring::npos);
+}
+
+TEST_F(BattleLaunchTest, AClipUnloadedBeforeTheFirstTurnIsCarriedAndComesHome)
+{
+	startGame(sampleFolder());
+	BattlescapeState::makeDebriefing = []() -> State * { return new DebriefingState(); };
+	BattleLaunch::launch(*game, prepare("STR_TERROR_MISSION"));
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	dynamic_cast<BriefingState &>(*stack().back()).onOk(nullptr);
+	auto *screen = dynamic_cast<BattlescapeState *>(stack()[0]);
+	ASSERT_NE(screen, nullptr);
+	auto &inventory = dynamic_cast<InventoryState &>(*stack().back());
+	Inventory *widget = inventory.getInventory();
+	// The first soldier, by the screen's next button, whose weapon takes clips.
+	CombatUnit *unit = nullptr;
+	CombatItem *weapon = nullptr, *clip = nullptr;
+	for (size_t tries = 0; tries < battle->getUnits().size() && clip == nullptr; ++tries)
+	{
+		unit = widget->getUnit();
+		ASSERT_NE(unit, nullptr);
+		weapon = unit->getItem("STR_RIGHT_HAND");
+		if (weapon != nullptr && weapon->getAmmoItem() != weapon)
+			clip = weapon->getAmmoItem();
+		if (clip == nullptr)
+			inventory.onNextUnit(nullptr);
+	}
+	ASSERT_NE(clip, nullptr);
+	// As the deployment hands it out: loaded, filed under the right hand too, with no owner.
+	ASSERT_EQ(clip->getSlot()->getId(), "STR_RIGHT_HAND");
+	ASSERT_EQ(clip->getOwner(), nullptr);
+	ASSERT_EQ(unit->getItem("STR_LEFT_HAND"), nullptr);
+	const std::string type = clip->getRules()->getType();
+	const auto homeCount = [&] { return craft->getBase()->getItems()->getItem(type) + craft->getItems()->getItem(type); };
+	const int before = homeCount();
+
+	// Picked up from the hand and unloaded with the screen's button.
+	const RuleInventory *hand = game->getRuleset()->getInventory("STR_RIGHT_HAND");
+	SDL_Event up{};
+	up.type = up.button.type = SDL_MOUSEBUTTONUP;
+	up.button.button = SDL_BUTTON_LEFT;
+	InputEvent pick(&up, 1.0, 1.0, 0, 0);
+	pick.setMouseAction(widget->getX() + hand->getX() + 8, widget->getY() + hand->getY() + 8, 0, 0);
+	pick.setSender(widget);
+	widget->onMouseClick(&pick, &inventory);
+	ASSERT_EQ(widget->getHeldItem(), weapon);
+	inventory.onUnload(nullptr);
+	EXPECT_EQ(weapon->getAmmoItem(), nullptr);
+	EXPECT_EQ(unit->getItem("STR_LEFT_HAND"), clip);
+	EXPECT_EQ(clip->getOwner(), unit);
+	EXPECT_EQ(std::count(unit->getInventory().begin(), unit->getInventory().end(), clip), 1);
+	inventory.onOk(nullptr);
+
+	// Won where it stands: every clip the squad took is stored again or back aboard.
+	int hostile = 0, squad = 0;
+	battle->countLiveUnits(hostile, squad);
+	screen->finishBattle(false, squad);
+	ASSERT_NE(dynamic_cast<DebriefingState *>(stack().back()), nullptr);
+	EXPECT_EQ(homeCount(), before);
+	game->setState(new StandInBattle());
+}
+
+TEST_F(BattleLaunchTest, ABaseDefencesUntakenEquipmentIsSpreadOverTheStoresAtTheInventorysOk)
+{
+	startGame(sampleFolder());
+	const QuickBattleCampaign::Launch launch = prepare("STR_BASE_DEFENSE");
+	// Flares no soldier takes in a lit base: a pile that stays.
+	launch.base->getItems()->addItem("STR_FLARE", 30);
+	BattleLaunch::launch(*game, launch);
+	Battlefield *battle = game->getCampaign()->getBattle();
+	ASSERT_NE(battle, nullptr);
+	const std::vector<Position> &stores = battle->getStoragePositions();
+	ASSERT_FALSE(stores.empty());
+	dynamic_cast<BriefingState &>(*stack().back()).onOk(nullptr);
+	// Until the OK the whole squad stands at the pile of what nobody took.
+	MapTile *pile = battle->getSelectedUnit()->getTile();
+	ASSERT_NE(pile, nullptr);
+	std::vector<CombatItem *> left;
+	for (CombatItem *item : pile->getItems())
+		if (item->getSlot()->getId() == "STR_GROUND")
+			left.push_back(item);
+	ASSERT_GE(left.size(), 30u);
+
+	dynamic_cast<InventoryState &>(*stack().back()).onOk(nullptr);
+	std::vector<const MapTile *> tiles;
+	size_t elsewhere = 0;
+	for (const CombatItem *item : left)
+	{
+		ASSERT_NE(item->getTile(), nullptr);
+		elsewhere += std::find(stores.begin(), stores.end(), item->getTile()->getPosition()) == stores.end();
+		if (std::find(tiles.begin(), tiles.end(), item->getTile()) == tiles.end())
+			tiles.push_back(item->getTile());
+	}
+	EXPECT_EQ(elsewhere, 0u) << "of " << left.size() << " items, off the stores";
+	EXPECT_GT(tiles.size(), 1u) << "spread, not moved as one pile";
+	// Each soldier stands on his own cell; the pile lay under the last one placed, who is
+	// now the one selected.
+	for (CombatUnit *unit : battle->getUnits())
+		if (unit->getFaction() == CombatUnit::FACTION_PLAYER)
+		{
+			EXPECT_EQ(unit->getTile(), battle->tileAt(unit->getPosition()));
+		}
+	ASSERT_NE(pile->getUnit(), nullptr);
+	EXPECT_EQ(battle->getSelectedUnit(), pile->getUnit());
+	game->setState(new StandInBattle());
 }

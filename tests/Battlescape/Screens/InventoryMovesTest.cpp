@@ -288,7 +288,11 @@ TEST_F(InventoryMovesTest, UnloadingTheHeldWeapon)
 		CombatItem *weapon = carried(what == "self-powered" ? "STR_BEAM_RIFLE" : "STR_CARBINE", "STR_BACK_PACK");
 		CombatItem *clip = nullptr;
 		if (what != "empty" && what != "self-powered")
+		{
+			// As the squad deployment loads it: filed under the right hand, owned by no one.
 			clip = fixture->loadItem(weapon, "STR_CARBINE_MAG");
+			clip->setSlot(section("STR_RIGHT_HAND"));
+		}
 		if (what == "other hand full")
 			carried("STR_FRAG_GRENADE", "STR_LEFT_HAND");
 		if (what != "nothing held")
@@ -303,6 +307,7 @@ TEST_F(InventoryMovesTest, UnloadingTheHeldWeapon)
 			EXPECT_EQ(weapon->getSlot(), section("STR_RIGHT_HAND"));
 			EXPECT_EQ(clip->getSlot(), section("STR_LEFT_HAND"));
 			EXPECT_EQ(clip->getOwner(), unit);
+			EXPECT_EQ(unit->getItem("STR_LEFT_HAND"), clip);
 		}
 		else
 		{

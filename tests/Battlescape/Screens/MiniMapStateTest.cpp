@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/Camera.h"
 #include "Battlescape/Screens/CameraHost.h"
+#include "Battlescape/Screens/Map.h"
 #include "Battlescape/Screens/MiniMapState.h"
 #include "Battlescape/Screens/MiniMapView.h"
 #include "Engine/InputEvent.h"
@@ -232,6 +234,26 @@ TEST_F(MiniMapStateTest, TheLevelsStopAtTheEndsAndRedrawBothMaps)
 	// The wheel turns the levels too.
 	send(*state, buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN, 5, 5));
 	EXPECT_EQ(camera->getViewLevel(), 0);
+}
+
+TEST_F(MiniMapStateTest, FromTheBattleScreenTheLevelsChangeOnlyTheLevelItsViewShows)
+{
+	auto *screen = new BattlescapeState();
+	game->pushState(screen);
+	screen->init();
+	key(*screen, Options::keyBattleMap);
+	ASSERT_TRUE(onTop<MiniMapState>(*game));
+	auto *state = static_cast<MiniMapState *>(game->getStates().back());
+	Camera *view = screen->getMap()->getCamera();
+	ASSERT_EQ(view->getViewLevel(), 0);
+	const Position offset = view->getMapOffset();
+	for (const auto &s : {std::pair<bool, int>{true, 1}, {true, 2}, {true, 2}, {false, 1}, {false, 0}})
+	{
+		InteractiveSurface *button = s.first ? state->getLevelUpButton() : state->getLevelDownButton();
+		click(*state, button->getX() + 4, button->getY() + 4);
+		EXPECT_EQ(view->getViewLevel(), s.second);
+		EXPECT_EQ(view->getMapOffset(), Position(offset.x, offset.y, s.second)) << "the picture stays put";
+	}
 }
 
 TEST_F(MiniMapStateTest, TheCrossPulsesAndTheOkAreaItsKeysAndARightClickClose)

@@ -6,6 +6,7 @@
 #include "Geoscape/Dialogs/CraftPatrolState.h"
 #include "Geoscape/Dialogs/GeoscapeCraftState.h"
 #include "Geoscape/Dialogs/SelectDestinationState.h"
+#include "Geoscape/GeoscapeUpdates.h"
 #include "Rules/Ruleset.h"
 #include "Widgets/Text.h"
 #include "Widgets/TextButton.h"
@@ -152,7 +153,8 @@ TEST_F(CraftOrdersScreenTest, ANoticeDroppedBeforeItsTurnDeletesItsWaypoint)
 	deleted = 0;
 	map->queueNotice(GeoscapeCraftNotice{talon(), lostUfoAt()});
 	ASSERT_EQ(map->getPendingPopupCount(), 1u);
-	map->forget(talon());
+	// As the clock's updates drop what names a craft they are about to delete.
+	map->getUpdates()->forget(talon());
 	EXPECT_EQ(map->getPendingPopupCount(), 0u);
 	EXPECT_EQ(deleted, 1);
 }

@@ -1,7 +1,9 @@
 #include <memory>
+#include <string>
 #include <vector>
 #include "Campaign/AlienBase.h"
 #include "Campaign/Campaign.h"
+#include "Campaign/TerrorSite.h"
 #include "Campaign/Ufo.h"
 #include "CraftOrdersFixture.h"
 #include "Engine/Options.h"
@@ -119,6 +121,23 @@ TEST_F(MultipleTargetsTest, TheChoiceOpensTheScreenThatSuitsTheTarget)
 	ASSERT_NE(confirm, nullptr);
 	EXPECT_EQ(confirm->getTarget(), ufo);
 	EXPECT_EQ(confirm->getCraft(), kestrel());
+}
+
+TEST_F(MultipleTargetsTest, AClickOnATerrorSiteShowsItByItsNumber)
+{
+	auto *site = new TerrorSite();
+	// Numbered as an alien mission numbers the sites it makes.
+	site->setId(campaign().takeNextId("STR_TERROR_SITE"));
+	site->setLongitude(firstBase()->getLongitude() + 0.6);
+	site->setLatitude(firstBase()->getLatitude());
+	campaign().getTerrorSites()->push_back(site);
+	int16_t x, y;
+	globe()->lonLatToScreen(site->getLongitude(), site->getLatitude(), x, y);
+	click(*map, x, y);
+	settle();
+	auto *info = topAs<TargetInfoState>();
+	ASSERT_NE(info, nullptr);
+	EXPECT_EQ(info->getTitle()->getText(), L"Terror Site-" + std::to_wstring(site->getId()));
 }
 
 TEST_F(MultipleTargetsTest, TheTargetInfoListsItsFollowersAndInterceptsFromAbove)
