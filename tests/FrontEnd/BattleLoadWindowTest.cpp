@@ -155,14 +155,15 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheBattleScreenAndACutOneIs
 		}
 		return text.find("[ERROR]\tCut.sav: battleGame: binTiles holds") != std::string::npos;
 	}, 20000)) << "no refusal in the log";
-	// The pop-up's window stands over the list, which shows around it.
+	// The pop-up's window stands over the list, which shows around it; its OK button lies
+	// where the list shows only its backdrop.
 	const auto same = [](const Picture &a, const Picture &b, int px, int py) {
 		return a.at(unsigned(px * 2), unsigned(py * 2)) == b.at(unsigned(px * 2), unsigned(py * 2));
 	};
 	auto isError = [&](const Picture &p, std::string &why) {
 		why = "no pop-up over the list";
 		return p.width == 640 && same(p, list, 10, 10) && same(p, list, 315, 195) && same(p, list, 315, 5)
-			&& !same(p, list, 160, 100);
+			&& !same(p, list, 160, 163);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isError, "load-refused", why)) << why;
 	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
