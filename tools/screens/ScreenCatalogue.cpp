@@ -880,9 +880,6 @@ const std::vector<ScreenCase> catalogue = {
 	{"AllocatePsiTraining", [](ScreenStage &f) { f.show(new AllocatePsiTrainingState(f.onSoldiers())); }},
 	{"AirFight", [](ScreenStage &f) {
 		 GeoscapeState *map = f.onWorldMap();
-		 GeoscapeState::makeInterception = [](GeoscapeState &m, Craft &craft, Ufo &ufo) -> InterceptionWindow * {
-			 return new DogfightState(m.getGlobe(), &craft, &ufo);
-		 };
 		 Ufo *ufo = ufoAtBase(f, "STR_BATTLESHIP", Ufo::FLYING);
 		 Craft *craft = craftBoundFor(f, ufo);
 		 map->getGlobe()->setZoomLevel(3);
@@ -916,7 +913,6 @@ const std::vector<UnopenedScreen> &unopenedScreens()
 		{"GlobePickControls", "the base of the screens that pick a place on the globe"},
 		{"InterceptionWindow", "the base of the air fight's window"},
 		{"IntroState", "plays the introduction film, blocking, in its init, and has no widget"},
-		{"NoticeStandInState", "a stand-in that the world map's notices replace"},
 	};
 	return unopened;
 }

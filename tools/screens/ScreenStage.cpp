@@ -30,6 +30,7 @@
 #include "FrontEnd/MainMenuState.h"
 #include "FrontEnd/OptionsBaseState.h"
 #include "FrontEnd/StartState.h"
+#include "Geoscape/Dialogs/WorldMapScreens.h"
 #include "Geoscape/GeoscapeState.h"
 #include "Resources/KeruResourcePack.h"
 #include "Rules/MapDataSet.h"
@@ -82,6 +83,8 @@ ScreenStage::ScreenStage(const std::string &dataFolder)
 	Logger::logFilePath() = _user.path() + "orvane.log";
 	Options::declareOptions();
 	setOptions();
+	// The screens the world map opens, as the program gives them at start-up.
+	setWorldMapScreens();
 	_game = std::make_unique<Game>("Orvane screens");
 	State::game = _game.get();
 	loadRules();
