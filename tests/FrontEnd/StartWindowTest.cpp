@@ -315,7 +315,8 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	ASSERT_TRUE(startingView(data, startLon, startLat, why)) << why;
 	EXPECT_EQ(docs[1]["globeZoom"].as<int>(), 1);
 	const YAML::Node base = docs[1]["bases"][0];
-	const double turned = std::fabs(docs[1]["globeLon"].as<double>() - startLon);
+	// A key held long on a busy machine may turn the globe more than once round.
+	const double turned = std::fmod(std::fabs(docs[1]["globeLon"].as<double>() - startLon), 2 * 3.141592653589793);
 	EXPECT_GT(std::min(turned, 2 * 3.141592653589793 - turned), 0.05);
 	EXPECT_DOUBLE_EQ(docs[1]["globeLat"].as<double>(), startLat);
 	EXPECT_EQ(base["name"].as<std::string>(), "Alpha");

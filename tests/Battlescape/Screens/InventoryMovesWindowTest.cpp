@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <X11/keysym.h>
 #include "Engine/PlatformFiles.h"
@@ -77,6 +78,22 @@ struct InventoryMovesWindowTest : ::testing::Test
 			},
 			15000);
 	}
+	/// The same picture twice in a row that shows what is awaited: on a busy machine the
+	/// picture may change at the first of two clicks and stand still before the second is taken.
+	bool stillShowing(XClient::WindowId window, Program &program, const std::function<bool(const Picture &)> &shows,
+		const std::string &keepAs, Picture &picture)
+	{
+		Picture last;
+		return waitFor(
+			[&] {
+				if (program.exited() || !shoot(window, keepAs, picture))
+					return false;
+				const bool done = shows(picture) && picture.pixels == last.pixels;
+				last = picture;
+				return done;
+			},
+			15000);
+	}
 	void click(XClient::WindowId window, int x0, int y0, unsigned button = 1) { x.click(window, 2 * x0, 2 * y0, button); }
 	static Rgb at(const Picture &p, int x0, int y0) { return p.at(unsigned(2 * x0), unsigned(2 * y0)); }
 };
@@ -140,13 +157,15 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 	click(window, 56, 130);
 	click(window, 232, 64);
 	Picture packed;
-	ASSERT_TRUE(changedAndStill(window, program, first, "moves-to-back-pack", packed));
+	stillShowing(window, program, [&](const Picture &p) { return at(p, 227, 59) == beltCell; }, "moves-to-back-pack",
+		packed);
 	EXPECT_EQ(at(packed, 227, 59), beltCell);
 	EXPECT_FALSE(at(packed, 51, 125) == beltCell);
 	click(window, 8, 176);
 	click(window, 56, 130);
 	Picture belted;
-	ASSERT_TRUE(changedAndStill(window, program, packed, "moves-clip-to-belt", belted));
+	stillShowing(window, program, [&](const Picture &p) { return at(p, 51, 125) == groundCell; }, "moves-clip-to-belt",
+		belted);
 	EXPECT_EQ(at(belted, 51, 125), groundCell);
 	EXPECT_FALSE(at(belted, 3, 171) == groundCell);
 
