@@ -217,6 +217,9 @@ GeoscapeState *ScreenStage::onWorldMap(bool ironman)
 	Campaign *campaign = _game->getRuleset()->newSave();
 	campaign->setName(L"Northern Watch");
 	campaign->setIronman(ironman);
+	// The player names the first base when placing it: here it has its name from the start.
+	if (!campaign->getBases()->empty())
+		campaign->getBases()->front()->setName(L"Northern Watch");
 	_game->setCampaign(campaign);
 	return show(new GeoscapeState());
 }
