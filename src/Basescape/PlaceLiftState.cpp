@@ -86,8 +86,8 @@ State *PlaceLiftState::open(Base *base, Globe *globe, bool firstBase)
 	Log(LOG_ERROR) << noLiftMessage();
 	const std::vector<State *> &states = game->getStates();
 	const SDL_Color *palette = states.empty() ? nullptr : states.back()->getPalette();
-	return new ErrorMessageState(Language::utf8ToWide(noLiftMessage()), palette, ERROR_COLOR, ERROR_BACKGROUND,
-		ERROR_BLOCK);
+	const std::wstring shown = game->getLanguage()->lookup("STR_NO_ACCESS_LIFT_RULE").withArg(Language::utf8ToWide(LIFT)).text();
+	return new ErrorMessageState(shown, palette, ERROR_COLOR, ERROR_BACKGROUND, ERROR_BLOCK);
 }
 
 bool PlaceLiftState::fits() const
