@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "GeneratedBattleSupport.h"
+#include "Battlescape/AlienBAIState.h"
+#include "Battlescape/CombatItem.h"
+#include "Battlescape/Pathfinding.h"
+#include "Rules/RuleItem.h"
+
+using namespace Orvane;
+
+namespace
+{
+
+/// The controller over generated battles, with the program's own action states and minds.
+struct ControllerBattleTest : GeneratedBattleTest
+{
+	/// Moves the unit to the cell at once.
+	void place(CombatUnit *unit, const Position &to)
+	{
+		if (unit->getTile() != nullptr && unit->getTile()->getUnit() == unit)
+			unit->getTile()->setUnit(nullptr);
+		unit->setPosition(to);
+		unit->setLastPosition(to);
+		MapTile *tile = battle->tileAt(to);
+		unit->setTile(tile);
+		tile->setUnit(unit);
+	}
+	/// A cell on the ground level that the unit can leave only by one cell, and that cell:
+	/// with another unit of its side there, it reaches nothing. False when the map has none.
+	bool deadEnd(CombatUnit *unit, CombatUnit *blocker, Position &end, Position &way)
+	{
+		Pathfinding *pathfinding = battle->getPathfinding();
+		const Position unitAt = unit->getPosition(), blockerAt = blocker->getPosition();
+		bool found = false;
+		for (int i = 0; i < battle->getTileCount() && !found; ++i)
+		{
+			const MapTile *tile = battle->getTile(i);
+			if (tile->getPosition().z != 0 || tile->getUnit() != nullptr)
+				continue;
+			int exits = 0;
+			Position out;
+			for (int direction = 0; direction < 8; ++direction)
+			{
+				Position to;
+				pathfinding->setUnit(unit);
+				if (pathfinding->stepCost(tile->getPosition(), direction, &to, unit, nullptr, false)
+					< Pathfinding::IMPOSSIBLE)
+				{
+					++exits;
+					out = to;
+				}
+			}
+			if (exits != 1 || battle->tileAt(out)->getUnit() != nullptr)
+				continue;
+			place(unit, tile->getPosition());
+			place(blocker, out);
+			found = pathfinding->reachableTiles(unit, unit->getTU()).size() == 1;
+			if (found)
+			{
+				end = tile->getPosition();
+				way = out;
+			}
+			place(blocker, blockerAt);
+			place(unit, unitAt);
+		}
+		return found;
+	}
+	CombatUnit *otherAlien(const CombatUnit *than)
+	{
+		for (CombatUnit *unit : battle->getUnits())
+		{
+			if (unit != than && unit->getFaction() == CombatUnit::FACTION_HOSTILE && !unit->isOutOfPlay()
+				&& unit->getSize() == 1)
+				return unit;
+		}
+		return nullptr;
+	}
+	CombatUnit *armedAlien()
+	{
+		for (CombatUnit *unit : battle->getUnits())
+		{
+			const CombatItem *weapon = unit->pickHandWeapon(true);
+			if (unit->getFaction() == CombatUnit::FACTION_HOSTILE && !unit->isOutOfPlay() && unit->getSize() == 1
+				&& weapon != nullptr && weapon->getAmmoItem() != nullptr && weapon->getRules()->getBattleType() == 1)
+				return unit;
+		}
+		return nullptr;
+	}
+};
+
+// An alien in a dead end of a crash site at turn 20, a soldier it knows of standing in the only
+// way out, both in thick smoke so that it cannot see him: in combat its walks towards firing
+// positions run into the soldier at the first step and cost nothing, and as a shot may follow a
+// walk, each grants it a further decision. Its turn ends all the same, and so does its side's.
+TEST_F(ControllerBattleTest, AnAlienWhoseWayIsBlockedByASoldierItCannotSeeEndsItsTurn)
+{
+	ASSERT_TRUE(launch("STR_UFO_CRASH_RECOVERY", 7, [](QuickBattleSetup &setup) { setup.setDarkness(0); }));
+	CombatUnit *alien = armedAlien();
+	CombatUnit *soldier = firstUnit(CombatUnit::FACTION_PLAYER);
+	ASSERT_NE(alien, nullptr);
+	ASSERT_NE(soldier, nullptr);
+	CombatUnit *blocker = otherAlien(alien);
+	ASSERT_NE(blocker, nullptr);
+	Position end, way;
+	ASSERT_TRUE(deadEnd(alien, blocker, end, way));
+	place(alien, end);
+	place(soldier, way);
+	for (const Position &p : {end, way})
+		battle->tileAt(p)->setSmoke(15);
+	battle->setTurn(20);
+	soldier->setTurnsSinceSpotted(0);
+	auto *mind = new AlienBAIState(battle, alien, nullptr);
+	alien->replaceAIState(mind);
+	mind->setMode(AlienBAIState::MODE_COMBAT);
+
+	controller->requestEndTurn();
+	if (battle->getSide() == Battlefield::SIDE_PLAYER)
+		ASSERT_GE(runSide(10000), 0);
+	ASSERT_EQ(battle->getSide(), Battlefield::SIDE_HOSTILE);
+	// A hostile turn of this crash site takes some hundreds of frames.
+	EXPECT_GE(runSide(5000), 0) << "the hostile turn does not end";
+	EXPECT_NE(battle->getSide(), Battlefield::SIDE_HOSTILE);
+	EXPECT_EQ(alien->getPosition(), end);
+}
+
+}
