@@ -124,4 +124,54 @@ TEST_F(ControllerBattleTest, AnAlienWhoseWayIsBlockedByASoldierItCannotSeeEndsIt
 	EXPECT_EQ(alien->getPosition(), end);
 }
 
+// A soldier's reaction to an alien waits as a turn and a shot; a blast in front of them kills
+// him. Neither stands him up again: he stays dead, and dies once, also at the next turn.
+TEST_F(ControllerBattleTest, ADeadUnitsQueuedTurnAndShotEndAtOnce)
+{
+	ASSERT_TRUE(launch("STR_UFO_GROUND_ASSAULT", 3));
+	CombatUnit *soldier = firstUnit(CombatUnit::FACTION_PLAYER);
+	CombatUnit *alien = armedAlien();
+	ASSERT_NE(soldier, nullptr);
+	ASSERT_NE(alien, nullptr);
+	std::vector<int> deaths;
+	const auto die = BattlescapeGame::links.unitDie;
+	BattlescapeGame::links.unitDie = [&](BattlescapeGame *game, CombatUnit *unit, int type, bool silent)
+	{
+		deaths.push_back(unit->getId());
+		return die(game, unit, type, silent);
+	};
+	controller->requestEndTurn();
+	if (battle->getSide() == Battlefield::SIDE_PLAYER)
+		ASSERT_GE(runSide(10000), 0);
+	ASSERT_EQ(battle->getSide(), Battlefield::SIDE_HOSTILE);
+	ASSERT_TRUE(runQueue(10000));
+	deaths.clear();
+
+	UnitAction reaction;
+	reaction.actor = soldier;
+	reaction.weapon = soldier->pickHandWeapon(true);
+	ASSERT_NE(reaction.weapon, nullptr);
+	reaction.type = UnitAction::SNAP_SHOT;
+	reaction.target = alien->getPosition();
+	reaction.choosingTarget = true;
+	controller->queueBack(BattlescapeGame::links.turn(controller.get(), reaction));
+	controller->queueBack(BattlescapeGame::links.projectileFly(controller.get(), reaction));
+	auto *grenade = new CombatItem(rules().getItem("STR_ION_GRENADE"), battle->getItemIdCounter());
+	battle->getItems().push_back(grenade);
+	soldier->setHealth(5);
+	const Position &at = soldier->getPosition();
+	controller->queueFront(BattlescapeGame::links.explosion(
+		controller.get(), Position(16 * at.x + 8, 16 * at.y + 8, 24 * at.z + 2), grenade, alien, nullptr));
+	ASSERT_TRUE(runQueue(10000));
+
+	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
+	EXPECT_EQ(soldier->getHealth(), 0);
+	EXPECT_EQ(std::count(deaths.begin(), deaths.end(), soldier->getId()), 1);
+	for (int turns = 0; turns < 3 && battle->getSide() != Battlefield::SIDE_PLAYER && !screen.finished; ++turns)
+		ASSERT_GE(runSide(20000), 0);
+	ASSERT_EQ(battle->getSide(), Battlefield::SIDE_PLAYER);
+	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_DEAD);
+	EXPECT_EQ(std::count(deaths.begin(), deaths.end(), soldier->getId()), 1);
+}
+
 }

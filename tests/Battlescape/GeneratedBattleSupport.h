@@ -10,7 +10,10 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
+#include "Battlescape/AlienBAIState.h"
+#include "Battlescape/CivilianBAIState.h"
 #include "Battlescape/MapGen/BattleLaunch.h"
+#include "Battlescape/MapGen/BattleMapGenerator.h"
 #include "Battlescape/MapTile.h"
 #include "Battlescape/TileEngine.h"
 #include "Campaign/Campaign.h"
@@ -106,6 +109,8 @@ struct GeneratedBattleTest : ::testing::Test
 	QuietBattleScreen screen;
 	Battlefield *battle = nullptr;
 	BattlescapeGame::Links oldLinks;
+	BattleMapGenerator::Explosion oldCrash;
+	BattleMapGenerator::MindMaker oldAlienMind, oldCivilianMind;
 	std::string oldLog;
 	int oldThreshold = 0;
 	std::vector<std::string> oldSearch;
@@ -121,6 +126,9 @@ struct GeneratedBattleTest : ::testing::Test
 		oldThreshold = Logger::logThreshold;
 		oldSearch = Options::searchFolders;
 		oldLinks = BattlescapeGame::links;
+		oldCrash = BattleMapGenerator::castExplosion;
+		oldAlienMind = BattleMapGenerator::makeAlienMind;
+		oldCivilianMind = BattleMapGenerator::makeCivilianMind;
 		Logger::logFilePath() = config.path() + "orvane.log";
 		Logger::logThreshold = LOG_WARNING;
 		Options::declareOptions();
@@ -130,6 +138,14 @@ struct GeneratedBattleTest : ::testing::Test
 		Options::searchFolders.clear();
 		Options::dataFolder = sampleFolder();
 		Game::campaignHooks = Game::defaultCampaignHooks();
+		// The generator's hooks as the program has them (other tests may have emptied them).
+		BattleMapGenerator::castExplosion =
+			[](Battlefield &b, const Position &centre, int power, int type, int radius, CombatUnit *unit)
+		{ b.getTileEngine()->castExplosion(centre, power, type, radius, unit); };
+		BattleMapGenerator::makeAlienMind = [](Battlefield &b, CombatUnit &unit, RouteNode *node) -> BattleAIState *
+		{ return new AlienBAIState(&b, &unit, node); };
+		BattleMapGenerator::makeCivilianMind = [](Battlefield &b, CombatUnit &unit, RouteNode *node) -> BattleAIState *
+		{ return new CivilianBAIState(&b, &unit, node); };
 		BattlescapeGame::links.closeOpenUfoDoors = [](TileEngine *engine) { return engine->closeOpenUfoDoors(); };
 		BattlescapeGame::links.resolvePsiAction = [](TileEngine *engine, UnitAction &action)
 		{ return engine->resolvePsiAction(action); };
@@ -145,6 +161,9 @@ struct GeneratedBattleTest : ::testing::Test
 		game.reset();
 		State::game = nullptr;
 		BattlescapeGame::links = oldLinks;
+		BattleMapGenerator::castExplosion = oldCrash;
+		BattleMapGenerator::makeAlienMind = oldAlienMind;
+		BattleMapGenerator::makeCivilianMind = oldCivilianMind;
 		Options::searchFolders = oldSearch;
 		Options::resetDefault();
 		Logger::logFilePath() = oldLog;
