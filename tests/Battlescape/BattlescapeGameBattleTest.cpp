@@ -174,4 +174,55 @@ TEST_F(ControllerBattleTest, ADeadUnitsQueuedTurnAndShotEndAtOnce)
 	EXPECT_EQ(std::count(deaths.begin(), deaths.end(), soldier->getId()), 1);
 }
 
+// At the start of a player's turn two soldiers panic; the floor under the second, on an upper
+// level, has just gone. He falls like a standing soldier, and both panics are dealt with: the
+// turn becomes the player's to command.
+TEST_F(ControllerBattleTest, APanickingSoldierWhoseFloorIsGoneFallsAndTheTurnGoesOn)
+{
+	ASSERT_TRUE(launch("STR_TERROR_MISSION", 2));
+	ASSERT_TRUE(runQueue(10000));
+	std::vector<CombatUnit *> soldiers;
+	for (CombatUnit *unit : battle->getUnits())
+	{
+		if (unit->getFaction() == CombatUnit::FACTION_PLAYER && !unit->isOutOfPlay() && unit->getSize() == 1)
+			soldiers.push_back(unit);
+	}
+	ASSERT_GE(soldiers.size(), 2u);
+	// A floor on the first level over an open floor on the ground.
+	MapTile *upper = nullptr;
+	for (int i = 0; i < battle->getTileCount() && upper == nullptr; ++i)
+	{
+		MapTile *tile = battle->getTile(i);
+		const MapTile *below = battle->tileAt(tile->getPosition() - Position(0, 0, 1));
+		if (tile->getPosition().z == 1 && tile->getUnit() == nullptr && tile->partData(MapTile::FLOOR) != nullptr
+			&& tile->partData(MapTile::OBJECT) == nullptr && below->getUnit() == nullptr
+			&& below->partData(MapTile::FLOOR) != nullptr && below->partData(MapTile::OBJECT) == nullptr)
+			upper = tile;
+	}
+	ASSERT_NE(upper, nullptr);
+	place(soldiers[1], upper->getPosition());
+	// The floor burns away as the turn begins, and the gravity sets him falling; then the
+	// soldiers' morale breaks.
+	upper->setPart(nullptr, -1, -1, MapTile::FLOOR);
+	battle->getTileEngine()->dropToFloor(upper);
+	ASSERT_TRUE(battle->getUnitsFalling());
+	for (CombatUnit *soldier : {soldiers[0], soldiers[1]})
+		soldier->setStatus(CombatUnit::STATUS_PANICKING);
+	controller->clearPlayerPanicDone();
+
+	long frames = 0;
+	while (frames < 20000 && !(controller->getPlayerPanicDone() && !controller->isBusy()))
+	{
+		frame();
+		++frames;
+	}
+	EXPECT_TRUE(controller->getPlayerPanicDone());
+	EXPECT_FALSE(controller->isBusy());
+	EXPECT_EQ(soldiers[1]->getPosition().z, 0);
+	// The flight of the first may have drawn fire; the second stood still, or ran.
+	EXPECT_NE(soldiers[0]->getStatus(), CombatUnit::STATUS_PANICKING);
+	EXPECT_EQ(soldiers[1]->getStatus(), CombatUnit::STATUS_STANDING);
+	EXPECT_EQ(soldiers[1]->getTU(), 0);
+}
+
 }
