@@ -5,7 +5,9 @@
 #include "Battlescape/AlienBAIState.h"
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/Pathfinding.h"
+#include "Rules/MapData.h"
 #include "Rules/RuleItem.h"
+#include "Rules/Ruleset.h"
 
 using namespace Orvane;
 
@@ -223,6 +225,135 @@ TEST_F(ControllerBattleTest, APanickingSoldierWhoseFloorIsGoneFallsAndTheTurnGoe
 	EXPECT_NE(soldiers[0]->getStatus(), CombatUnit::STATUS_PANICKING);
 	EXPECT_EQ(soldiers[1]->getStatus(), CombatUnit::STATUS_STANDING);
 	EXPECT_EQ(soldiers[1]->getTU(), 0);
+}
+
+// With the option battleAutoEnd a soldier beside a landed UFO's objective, its power source,
+// destroys it: with shots from a heavy weapon until one breaks it, or with a grenade thrown
+// next to it that goes off as it lands. The shot that did it is the last of the turn, the turn
+// ends and so does the battle, the objective counted.
+TEST_F(ControllerBattleTest, WithAutoEndAShotOrAGrenadeThatDestroysTheObjectiveEndsTheBattle)
+{
+	const bool autoEnd = Options::battleAutoEnd, instant = Options::battleInstantGrenade;
+	for (const bool grenade : {false, true})
+	{
+		SCOPED_TRACE(grenade ? "grenade" : "shot");
+		ASSERT_TRUE(launch("STR_UFO_GROUND_ASSAULT", 3));
+		Options::battleAutoEnd = true;
+		Options::battleInstantGrenade = true;
+		ASSERT_TRUE(runQueue(10000));
+		MapTile *objective = nullptr;
+		for (int i = 0; i < battle->getTileCount() && objective == nullptr; ++i)
+		{
+			const MapData *data = battle->getTile(i)->partData(MapTile::OBJECT);
+			if (data != nullptr && data->getSpecialType() == 14)
+				objective = battle->getTile(i);
+		}
+		ASSERT_NE(objective, nullptr);
+		// The open cell beside it, inside the UFO.
+		MapTile *beside = nullptr;
+		for (int direction = 0; direction < 8 && beside == nullptr; direction += 2)
+		{
+			MapTile *cell = battle->tileAt(objective->getPosition() + Pathfinding::directionVector(direction));
+			if (cell != nullptr && cell->getUnit() == nullptr && cell->partData(MapTile::OBJECT) == nullptr
+				&& cell->partData(MapTile::FLOOR) != nullptr)
+				beside = cell;
+		}
+		ASSERT_NE(beside, nullptr);
+		CombatUnit *soldier = firstUnit(CombatUnit::FACTION_PLAYER);
+		place(soldier, beside->getPosition());
+		soldier->setTU(255);
+		battle->setSelectedUnit(soldier);
+		const RuleItem *rule = rules().getItem(grenade ? "STR_ION_GRENADE" : "STR_ION_CANNON");
+		auto *weapon = new CombatItem(rule, battle->getItemIdCounter());
+		battle->getItems().push_back(weapon);
+		weapon->moveToOwner(soldier);
+		weapon->setSlot(rules().getInventory("STR_LEFT_HAND"));
+		UnitAction &action = controller->getCurrentAction();
+		action.actor = soldier;
+		action.weapon = weapon;
+		if (grenade)
+		{
+			action.type = UnitAction::PRIME_GRENADE;
+			action.primeFuse = 0;
+			action.tuCost = soldier->getActionTUs(UnitAction::PRIME_GRENADE, weapon);
+			controller->doUntargetedAction();
+			ASSERT_EQ(weapon->getFuseTimer(), 0);
+			action.type = UnitAction::THROW;
+			action.tuCost = soldier->getActionTUs(UnitAction::THROW, weapon);
+			action.choosingTarget = true;
+			controller->onPrimaryClick(beside->getPosition());
+			ASSERT_TRUE(runQueue(10000));
+		}
+		else
+		{
+			auto *cell = new CombatItem(rules().getItem("STR_ION_CANNON_CELL"), battle->getItemIdCounter());
+			battle->getItems().push_back(cell);
+			weapon->setAmmoItem(cell);
+			for (int shot = 0; shot < 20 && !battle->isObjectiveDestroyed(); ++shot)
+			{
+				action.type = UnitAction::SNAP_SHOT;
+				action.tuCost = soldier->getActionTUs(UnitAction::SNAP_SHOT, weapon);
+				action.choosingTarget = true;
+				controller->onPrimaryClick(objective->getPosition());
+				ASSERT_TRUE(runQueue(10000));
+			}
+		}
+		EXPECT_TRUE(battle->isObjectiveDestroyed());
+		EXPECT_FALSE(controller->getCurrentAction().choosingTarget);
+		// The states still queued run, then the turn ends; the battle ends with it.
+		for (int n = 0; n < 1000 && !screen.finished; ++n)
+			frame();
+		EXPECT_TRUE(screen.finished);
+		EXPECT_TRUE(battle->isObjectiveDestroyed());
+		Options::battleAutoEnd = autoEnd;
+		Options::battleInstantGrenade = instant;
+	}
+}
+
+// A soldier's mind control and panic attacks at a seen alien, with a psi focus: each is
+// resolved once, and then nothing is left to aim; the soldier stands, the cursor selects.
+TEST_F(ControllerBattleTest, AfterAPsionicAttackThePlayerIsNoLongerTargeting)
+{
+	int resolved = 0;
+	BattlescapeGame::links.resolvePsiAction = [&resolved](TileEngine *engine, UnitAction &action)
+	{
+		++resolved;
+		return engine->resolvePsiAction(action);
+	};
+	for (const int kind : {UnitAction::MIND_CONTROL, UnitAction::PANIC_UNIT})
+	{
+		SCOPED_TRACE(kind);
+		ASSERT_TRUE(launch("STR_UFO_GROUND_ASSAULT", 3));
+		ASSERT_TRUE(runQueue(10000));
+		CombatUnit *soldier = firstUnit(CombatUnit::FACTION_PLAYER);
+		CombatUnit *alien = armedAlien();
+		ASSERT_NE(alien, nullptr);
+		alien->setVisible(true);
+		battle->setSelectedUnit(soldier);
+		auto *focus = new CombatItem(rules().getItem("STR_PSI_FOCUS"), battle->getItemIdCounter());
+		battle->getItems().push_back(focus);
+		focus->moveToOwner(soldier);
+		focus->setSlot(rules().getInventory("STR_LEFT_HAND"));
+		UnitAction &action = controller->getCurrentAction();
+		action.actor = soldier;
+		action.weapon = focus;
+		action.type = kind;
+		action.tuCost = soldier->getActionTUs(kind, focus);
+		action.choosingTarget = true;
+		controller->updateCursorForAction();
+		ASSERT_EQ(screen.getCursorType(), BattleScreen::CURSOR_PSI);
+		resolved = 0;
+		const int tu = soldier->getTU(), cost = action.tuCost;
+		controller->onPrimaryClick(alien->getPosition());
+		ASSERT_TRUE(controller->isBusy());
+		ASSERT_TRUE(runQueue(10000));
+		EXPECT_EQ(resolved, 1);
+		EXPECT_EQ(soldier->getTU(), tu - cost);
+		EXPECT_EQ(controller->getCurrentAction().type, UnitAction::NONE);
+		EXPECT_FALSE(controller->getCurrentAction().choosingTarget);
+		EXPECT_EQ(screen.getCursorType(), BattleScreen::CURSOR_SELECT);
+		EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_STANDING);
+	}
 }
 
 }
