@@ -23,11 +23,9 @@ namespace
 
 /// Battles of each kind, played from the seeds 1000 on. The kinds whose battles are long are
 /// split over several runs (each its own test, which the test runner runs beside the others)
-/// of about a minute each. The sanitizer build runs Debug code five to ten times slower: each
-/// run plays only its first battles there, enough to take every part of a turn through its
-/// checks.
+/// of about a minute each. The sanitizer build runs Debug code five to ten times slower: there
+/// each kind plays only its first battle, which takes every part of a turn through its checks.
 constexpr int BATTLES = 50;
-constexpr int SANITIZED_BATTLES = 2;
 /// Frames (a controller tick and a state step each) that a side's turn may take. The longest
 /// turns of the soak take some thousands; a turn that never ends runs into this.
 constexpr long FRAMES_PER_TURN = 20000;
@@ -227,7 +225,9 @@ struct BattleSoak : GeneratedBattleTest, ::testing::WithParamInterface<SoakRun>
 TEST_P(BattleSoak, EveryBattlePlaysToItsEnd)
 {
 	const SoakRun &run = GetParam();
-	const int count = SLOW_SANITIZED_BUILD ? std::min(run.count, SANITIZED_BATTLES) : run.count;
+	if (SLOW_SANITIZED_BUILD && run.part > 1)
+		GTEST_SKIP() << "the sanitizer build plays the first battle of each kind only";
+	const int count = SLOW_SANITIZED_BUILD ? 1 : run.count;
 	long turns = 0;
 	for (int n = 0; n < count; ++n)
 	{

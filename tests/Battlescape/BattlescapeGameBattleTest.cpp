@@ -118,7 +118,9 @@ TEST_F(ControllerBattleTest, AnAlienWhoseWayIsBlockedByASoldierItCannotSeeEndsIt
 
 	controller->requestEndTurn();
 	if (battle->getSide() == Battlefield::SIDE_PLAYER)
+	{
 		ASSERT_GE(runSide(10000), 0);
+	}
 	ASSERT_EQ(battle->getSide(), Battlefield::SIDE_HOSTILE);
 	// A hostile turn of this crash site takes some hundreds of frames.
 	EXPECT_GE(runSide(5000), 0) << "the hostile turn does not end";
@@ -144,7 +146,9 @@ TEST_F(ControllerBattleTest, ADeadUnitsQueuedTurnAndShotEndAtOnce)
 	};
 	controller->requestEndTurn();
 	if (battle->getSide() == Battlefield::SIDE_PLAYER)
+	{
 		ASSERT_GE(runSide(10000), 0);
+	}
 	ASSERT_EQ(battle->getSide(), Battlefield::SIDE_HOSTILE);
 	ASSERT_TRUE(runQueue(10000));
 	deaths.clear();

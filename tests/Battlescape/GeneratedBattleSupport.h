@@ -10,6 +10,7 @@
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatUnit.h"
+#include "Battlescape/MapExplosion.h"
 #include "Battlescape/AlienBAIState.h"
 #include "Battlescape/CivilianBAIState.h"
 #include "Battlescape/MapGen/BattleLaunch.h"
@@ -41,6 +42,29 @@ public:
 	bool finished = false, nextTurnShown = false, popupShown = false;
 	int finishedSoldiers = -1, infoboxes = 0;
 	std::vector<std::string> warnings;
+
+	QuietBattleScreen() = default;
+	QuietBattleScreen(const QuietBattleScreen &) = delete;
+	QuietBattleScreen &operator=(const QuietBattleScreen &) = delete;
+	/// The sprites of an explosion cut short by the end of the battle are the view's to delete.
+	~QuietBattleScreen() override { clear(); }
+	/// As new, for the next battle.
+	void clear()
+	{
+		for (MapExplosion *explosion : explosions)
+			delete explosion;
+		explosions.clear();
+		waypoints.clear();
+		game = nullptr;
+		projectile = nullptr;
+		finished = nextTurnShown = popupShown = false;
+		finishedSoldiers = -1;
+		infoboxes = 0;
+		warnings.clear();
+		cursor = CURSOR_SELECT;
+		offset = Position(0, 0, 0);
+		viewLevel = 0;
+	}
 
 	BattlescapeGame *getBattleGame() override { return game; }
 	void setStateInterval(unsigned) override {}
@@ -223,7 +247,7 @@ struct GeneratedBattleTest : ::testing::Test
 	/// cells as the inventory screen leaves them.
 	void open()
 	{
-		screen = QuietBattleScreen();
+		screen.clear();
 		battle->setBattleScreen(&screen);
 		controller = std::make_unique<BattlescapeGame>(battle, &screen);
 		controller->setRules(game->getRuleset(), game->getCampaign()->getDifficulty());
