@@ -170,6 +170,22 @@ struct BattleSoak : GeneratedBattleTest, ::testing::WithParamInterface<SoakRun>
 	/// The most frames a side's turn took, and the battles the player gave up.
 	long longestTurn = 0;
 	int aborted = 0;
+	/// The sanitizer build plays the first battle of each kind only: the later runs of a kind
+	/// set nothing up.
+	bool skipped = false;
+
+	void SetUp() override
+	{
+		skipped = SLOW_SANITIZED_BUILD && GetParam().part > 1;
+		if (skipped)
+			GTEST_SKIP() << "the sanitizer build plays the first battle of each kind only";
+		GeneratedBattleTest::SetUp();
+	}
+	void TearDown() override
+	{
+		if (!skipped)
+			GeneratedBattleTest::TearDown();
+	}
 
 	/// Plays the battle to its end; what went wrong, or empty.
 	std::string play(uint64_t seed)
@@ -225,8 +241,6 @@ struct BattleSoak : GeneratedBattleTest, ::testing::WithParamInterface<SoakRun>
 TEST_P(BattleSoak, EveryBattlePlaysToItsEnd)
 {
 	const SoakRun &run = GetParam();
-	if (SLOW_SANITIZED_BUILD && run.part > 1)
-		GTEST_SKIP() << "the sanitizer build plays the first battle of each kind only";
 	const int count = SLOW_SANITIZED_BUILD ? 1 : run.count;
 	long turns = 0;
 	for (int n = 0; n < count; ++n)
