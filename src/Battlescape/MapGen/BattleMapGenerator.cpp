@@ -1177,7 +1177,8 @@ void BattleMapGenerator::detonatePowerSources()
 		// A blast may set off cells before this one.
 		i = -1;
 	}
-	_battle.markObjectiveDestroyed(objectiveDestroyed);
+	if (!objectiveDestroyed)
+		_battle.markObjectiveDestroyed(false);
 }
 
 bool BattleMapGenerator::placeBesideFriend(CombatUnit *unit)
