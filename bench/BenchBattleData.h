@@ -100,7 +100,6 @@ public:
 	void invalidateMap() override {}
 	void setProjectile(Projectile *) override {}
 	Projectile *getProjectile() const override { return nullptr; }
-	void setFollowProjectile(bool) override {}
 	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
 	void setUnitDying(bool) override {}
 	void drawMap() override {}

@@ -722,10 +722,6 @@ void AlienBAIState::chooseMode()
 		escape = scaled(escape, 0.75);
 		ambush = scaled(ambush, 0.6);
 	}
-	_lastOdds[0] = escape;
-	_lastOdds[1] = ambush;
-	_lastOdds[2] = combat;
-	_lastOdds[3] = patrol;
 	const int r = RNG::generate(1, std::max(1, patrol + combat + ambush + escape));
 	if (r <= escape)
 		_mode = MODE_ESCAPE;

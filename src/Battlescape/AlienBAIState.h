@@ -85,8 +85,6 @@ public:
 	int getKnownCount() const { return _knownCount; }
 	int getSeenCount() const { return _seenCount; }
 	int getWatcherCount() const { return _watcherCount; }
-	/// The odds of each mode (escape, ambush, combat, patrol) before the last mode draw.
-	const int *getLastOdds() const { return _lastOdds; }
 
 private:
 	CombatUnit *_targetUnit;
@@ -96,7 +94,6 @@ private:
 	int _mode, _intelligence, _closestTargetDistance;
 	RouteNode *_fromNode, *_toNode;
 	std::vector<int> _reachable, _reachableForAttack;
-	int _lastOdds[4] = {0, 0, 0, 0};
 
 	bool isKnown(const CombatUnit *other) const;
 	/// Whether the unit stands on a cell marked as in danger.

@@ -21,7 +21,6 @@ namespace Orvane
 namespace
 {
 
-const int BATTLE_GRENADE = 4, BATTLE_MELEE = 3;
 /// How far a melee unit looks for someone to charge, in cells.
 const int CHARGE_RANGE = 20;
 /// A firing position scoring above this ends the search; one must score above the other.

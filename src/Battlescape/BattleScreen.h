@@ -57,8 +57,6 @@ public:
 	/// The projectile drawn each frame (none when no shot flies); the screen does not own it.
 	virtual void setProjectile(Projectile *projectile) = 0;
 	virtual Projectile *getProjectile() const = 0;
-	/// Whether the camera follows the projectile.
-	virtual void setFollowProjectile(bool follow) = 0;
 	/// The explosion sprites drawn in this order; the action states fill and empty the list.
 	virtual std::list<MapExplosion *> &getExplosions() = 0;
 	/// Keeps the map drawn while a player unit's death is animated.

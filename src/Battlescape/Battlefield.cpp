@@ -1,6 +1,8 @@
 #include "Battlefield.h"
 #include <algorithm>
 #include <sstream>
+#include "BattleScreen.h"
+#include "BattlescapeGame.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
 #include "Engine/Exception.h"
@@ -351,8 +353,14 @@ void Battlefield::markObjectiveDestroyed(bool destroyed)
 	if (destroyed && Options::battleAutoEnd)
 	{
 		_selectedUnit = nullptr;
-		// The battle controller cancels the current action (forced) and asks for the end
-		// of the turn here.
+		// Nothing is left to do: whatever was being prepared is dropped and the turn ends,
+		// and with it the battle, once what runs has run.
+		BattlescapeGame *game = _battleScreen != nullptr ? _battleScreen->getBattleGame() : nullptr;
+		if (game != nullptr)
+		{
+			game->cancelAction(true);
+			game->requestEndTurn();
+		}
 	}
 }
 

@@ -97,6 +97,8 @@ public:
 	void scatterGroundItems(MapTile *tile);
 	/// Takes an item out of play; the battle keeps it until it is deleted.
 	void discardItem(CombatItem *item);
+	/// With the option battleAutoEnd, a destroyed objective also clears the selection and has
+	/// the controller drop the current action and end the turn.
 	void markObjectiveDestroyed(bool destroyed);
 	/// False, with nothing changed, when the unit is already in the falling list.
 	bool queueFallingUnit(CombatUnit *unit);

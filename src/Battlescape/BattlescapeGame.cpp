@@ -409,6 +409,22 @@ void BattlescapeGame::runAiUnit(CombatUnit *unit)
 		handOver(unit, true);
 		return;
 	}
+	// Whatever it plans, a unit whose last two decisions spent nothing has ended its turn: the
+	// AI may grant it further decisions, but nothing would change for them.
+	if (unit == _aiWatched && unit->getTU() == _aiWatchedTU)
+		++_aiIdleDecisions;
+	else
+	{
+		_aiWatched = unit;
+		_aiIdleDecisions = 0;
+	}
+	_aiWatchedTU = unit->getTU();
+	if (_aiIdleDecisions >= 2)
+	{
+		unit->setDontReselect(true);
+		handOver(unit, true);
+		return;
+	}
 
 	// It shows again only when the player's units see it. In a world where nothing has
 	// happened since the last look that reached every unit, looking again would find the same.

@@ -212,6 +212,11 @@ private:
 	bool _visionCurrent = false;
 	const Ruleset *_rules = nullptr;
 	int _difficulty = 0;
+	/// The AI unit last asked to decide, its time units then, and how many decisions in a
+	/// row it has made since without spending any: a plan that comes to nothing (a walk into
+	/// a unit it does not know of) is not asked for again and again.
+	const CombatUnit *_aiWatched = nullptr;
+	int _aiWatchedTU = 0, _aiIdleDecisions = 0;
 	/// What the tile engine's blast hooks reach the controller through; it goes with the
 	/// controller, so an engine that outlives it queues nothing.
 	std::shared_ptr<BattlescapeGame *> _hookOwner;

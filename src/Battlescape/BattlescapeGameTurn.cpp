@@ -41,6 +41,7 @@ void BattlescapeGame::finishTurn()
 	_screen->showLaunchButton(false);
 	_currentAction.choosingTarget = false;
 	_aiSecondPass = false;
+	_aiWatched = nullptr;
 
 	TileEngine *engine = _battle->getTileEngine();
 	if (links.closeOpenUfoDoors && links.closeOpenUfoDoors(engine) > 0 && links.playSound)

@@ -168,10 +168,19 @@ void ExplosionBState::explode()
 	const bool psi = rule != nullptr && rule->getBattleType() == BT_PSI_AMP;
 	MapTile *tile = centreTile();
 
-	if (_hit && !psi)
+	if (_hit)
 	{
-		_parent->getCurrentAction().type = UnitAction::NONE;
+		// The strike is over: nothing is left to aim, and the striker stands again.
+		UnitAction &current = _parent->getCurrentAction();
+		current.type = UnitAction::NONE;
+		current.choosingTarget = false;
 		standDown(_unit);
+		if (psi)
+		{
+			screen->cacheUnits();
+			_parent->popState();
+			return;
+		}
 		const int accuracy = _unit != nullptr ? _unit->getFiringAccuracy(UnitAction::HIT_MELEE, _item) : 0;
 		if (RNG::generate(0, 99) >= accuracy)
 		{

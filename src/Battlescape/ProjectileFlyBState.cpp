@@ -83,7 +83,12 @@ void ProjectileFlyBState::fail(const char *key)
 void ProjectileFlyBState::start()
 {
 	if (_started)
+	{
+		// Back at the front after what ran before it: a shooter gone down fires no more.
+		if (_unit != nullptr && _unit->isOutOfPlay())
+			_parent->popState();
 		return;
+	}
 	_started = true;
 	_thrownItem = nullptr;
 
@@ -97,17 +102,18 @@ void ProjectileFlyBState::start()
 		_parent->popState();
 		return;
 	}
+	_unit = actor;
+	_ammo = weapon->getAmmoItem();
+	// A shooter gone down since the shot was queued ends it at once, without a word.
+	if (_unit->isOutOfPlay() || _unit->getHealth() == 0 || _unit->getHealth() < _unit->getStunlevel())
+	{
+		_parent->popState();
+		return;
+	}
 	if (_parent->getPlayerPanicDone() && _action.type != 8 && _action.type != UnitAction::HIT_MELEE
 		&& actor->getTU() < _action.tuCost)
 	{
 		fail("STR_NOT_ENOUGH_TIME_UNITS");
-		return;
-	}
-	_unit = actor;
-	_ammo = weapon->getAmmoItem();
-	if (_unit->isOutOfPlay() || _unit->getHealth() == 0 || _unit->getHealth() < _unit->getStunlevel())
-	{
-		_parent->popState();
 		return;
 	}
 
@@ -303,8 +309,6 @@ bool ProjectileFlyBState::fireProjectile()
 	Battlefield *battle = _parent->getBattle();
 	_projectile = newProjectile(bulletSprite());
 	screen->setProjectile(_projectile);
-	if (Options::battleSmoothCamera)
-		screen->setFollowProjectile(true);
 	screen->setStateInterval(FLIGHT_INTERVAL);
 	_impact = TileEngine::VOXEL_EMPTY;
 

@@ -70,8 +70,10 @@ void UnitFallBState::tick()
 		if (unit->getHealth() == 0 || unit->getStunlevel() >= unit->getHealth())
 		{
 			falling.erase(falling.begin() + std::ptrdiff_t(i));
+			releasePanic(unit);
 			continue;
 		}
+		holdPanic(unit);
 		const bool onScreen = UnitWalkBState::isOnScreen(screen, unit);
 		const MapTile *below = battle->tileAt(unit->getPosition() + DOWN);
 		const int size = unit->getSize();
@@ -100,8 +102,10 @@ void UnitFallBState::tick()
 			for (MapTile *into : _tilesToFallInto)
 			{
 				CombatUnit *there = into->getUnit();
-				if (there != nullptr && there != unit && there->getStatus() == CombatUnit::STATUS_STANDING
-					&& !contains(_unitsToMove, there))
+				if (there == nullptr || there == unit || contains(_unitsToMove, there))
+					continue;
+				holdPanic(there);
+				if (there->getStatus() == CombatUnit::STATUS_STANDING)
 					_unitsToMove.push_back(there);
 			}
 		}
@@ -141,9 +145,12 @@ void UnitFallBState::tick()
 						unit->setFloating(false);
 				}
 			}
+			// Only a unit knocked out below it is a casualty the falling unit is answerable for.
 			if (!_unitsToMove.empty())
+			{
 				pushAside(onScreen, escapes);
-			_parent->checkCasualties(nullptr, unit, false, false);
+				_parent->checkCasualties(nullptr, unit, false, false);
+			}
 		}
 
 		if (unit->getStatus() == CombatUnit::STATUS_STANDING)
@@ -162,8 +169,10 @@ void UnitFallBState::tick()
 				{
 					i = size_t(at - falling.begin());
 					falling.erase(at);
+					releasePanic(unit);
 					continue;
 				}
+				releasePanic(unit);
 			}
 		}
 		++i;
@@ -172,7 +181,33 @@ void UnitFallBState::tick()
 	{
 		_tilesToFallInto.clear();
 		_unitsToMove.clear();
+		// A unit left waiting below that nothing landed on panics on where it stands.
+		while (!_heldStatus.empty())
+			releasePanic(_heldStatus.back().first);
 		_parent->popState();
+	}
+}
+
+void UnitFallBState::holdPanic(CombatUnit *unit)
+{
+	const int status = unit->getStatus();
+
+	if (status != CombatUnit::STATUS_PANICKING && status != CombatUnit::STATUS_BERSERK)
+		return;
+	_heldStatus.emplace_back(unit, status);
+	unit->setStatus(CombatUnit::STATUS_STANDING);
+}
+
+void UnitFallBState::releasePanic(CombatUnit *unit)
+{
+	for (auto held = _heldStatus.begin(); held != _heldStatus.end(); ++held)
+	{
+		if (held->first != unit)
+			continue;
+		if (!unit->isOutOfPlay() && unit->getHealth() > 0)
+			unit->setStatus(held->second);
+		_heldStatus.erase(held);
+		return;
 	}
 }
 

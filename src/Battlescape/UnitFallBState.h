@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 #include <vector>
 #include "BattleState.h"
 
@@ -29,6 +30,9 @@ private:
 	std::vector<MapTile *> _tilesToFallInto;
 	/// Units standing where a falling unit lands, waiting to be pushed aside.
 	std::vector<CombatUnit *> _unitsToMove;
+	/// Panicking or berserk units moved as standing ones, and the status each gets back when
+	/// it has landed.
+	std::vector<std::pair<CombatUnit *, int>> _heldStatus;
 
 	/// Whether the unit falls on from where it is at the end of a step.
 	bool fallsOn(CombatUnit *unit, bool unsupported, const MapTile *below) const;
@@ -36,6 +40,10 @@ private:
 	void pushAside(bool onScreen, std::vector<MapTile *> &escapes);
 	/// The unit has landed: fire, light, sight, grenades and reaction fire.
 	void land(CombatUnit *unit);
+	/// A panicking or berserk unit falls and steps aside as a standing one does; its panic
+	/// waits until it has landed.
+	void holdPanic(CombatUnit *unit);
+	void releasePanic(CombatUnit *unit);
 };
 
 }

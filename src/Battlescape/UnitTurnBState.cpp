@@ -19,6 +19,12 @@ void UnitTurnBState::start()
 {
 	_unit = _action.actor;
 	_action.tuCost = 0;
+	// A turn queued for a unit that has gone down since (a reaction behind a blast) is over.
+	if (UnitWalkBState::isDown(_unit))
+	{
+		_parent->popState();
+		return;
+	}
 	UnitWalkBState::setStepSpeed(_parent, _unit);
 	_turret = _unit->getTurretType() != -1 && (_action.choosingTarget || _action.strafe);
 	_unit->faceTowards(_action.target, _turret);

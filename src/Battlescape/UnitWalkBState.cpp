@@ -61,9 +61,23 @@ void UnitWalkBState::playSound(int sound)
 		BattlescapeGame::links.playSound(sound);
 }
 
+bool UnitWalkBState::isDown(const CombatUnit *unit)
+{
+	return unit == nullptr || unit->isOutOfPlay() || unit->getHealth() == 0;
+}
+
 void UnitWalkBState::start()
 {
 	_unit = _action.actor;
+	// A walk queued for a unit that has gone down since (a blast in front of it) is over.
+	if (isDown(_unit))
+	{
+		Pathfinding *pathfinding = _parent->getBattle()->getPathfinding();
+		if (pathfinding != nullptr && _unit != nullptr && pathfinding->getUnit() == _unit)
+			pathfinding->clearPath();
+		_parent->popState();
+		return;
+	}
 	_unitsSpottedAtStart = _unit->getUnitsSpottedThisTurn().size();
 	setStepSpeed(_parent, _unit);
 	Battlefield *battle = _parent->getBattle();

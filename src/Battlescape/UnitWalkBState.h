@@ -38,6 +38,9 @@ public:
 	static void setStepSpeed(BattlescapeGame *game, const CombatUnit *unit);
 	/// Plays a sound of the battle's set.
 	static void playSound(int sound);
+	/// Whether the unit is out of play, or at 0 health and on its way there: a walk or turn
+	/// of it ends as it starts.
+	static bool isDown(const CombatUnit *unit);
 
 private:
 	Position _target;

@@ -115,7 +115,8 @@ TEST_F(AlienAITest, AWalkToItsOwnCellIsNoAction)
 TEST_F(AlienAITest, WithMoreThanHalfItsTimeUnitsItsEscapeOddsStartAtFive)
 {
 	// A soldier it knows of but that cannot see it: behind the wall of the cell.
-	build({{"STR_PALID_SOLDIER", Position(6, 5, 0), HOSTILE}, {"SOLDIER", Position(1, 6, 0), 0, 2}});
+	build({{"STR_PALID_SOLDIER", Position(6, 5, 0), HOSTILE}, {"SOLDIER", Position(1, 6, 0), 0, 2}},
+		{node(Position(6, 5, 0)), node(Position(10, 10, 0)), node(Position(2, 10, 0))});
 	CombatUnit *alien = unit(0);
 	disarm(alien);
 	spotted(unit(1));
@@ -123,14 +124,33 @@ TEST_F(AlienAITest, WithMoreThanHalfItsTimeUnitsItsEscapeOddsStartAtFive)
 	decide(state, alien);
 	ASSERT_EQ(state->getKnownCount(), 1);
 	ASSERT_EQ(state->getWatcherCount(), 0);
-	// 5, then x 0.9 for its aggression and halved unwatched; with half its time units, 15.
+	ASSERT_NE(state->getToNode(), nullptr);
+	// The first choice plans the retreat; after it only the mode's draw takes a number.
 	state->setMode(AlienBAIState::MODE_PATROL);
 	state->chooseMode();
-	EXPECT_EQ(state->getLastOdds()[0], 2);
-	alien->setTU(alien->getStats().tu / 2);
-	state->setMode(AlienBAIState::MODE_PATROL);
-	state->chooseMode();
-	EXPECT_EQ(state->getLastOdds()[0], 6);
+	ASSERT_NE(state->getRetreatCost(), 0);
+	// Escape 5, x 0.9 for its aggression and halved unwatched: 2; with half its time units 15,
+	// so 6. Ambush 0, combat 20 x 1.2 x 1.2 = 28 and patrol 30 x 1.1 = 33 come after it.
+	struct Case
+	{
+		int tu, escape, total;
+	};
+	for (const Case c : {Case{alien->getStats().tu, 2, 63}, Case{alien->getStats().tu / 2, 6, 67}})
+	{
+		alien->setTU(c.tu);
+		for (const int draw : {c.escape, c.escape + 1})
+		{
+			SCOPED_TRACE(draw);
+			uint64_t seed = 1;
+			for (RNG::setSeed(seed); RNG::generate(1, c.total) != draw; RNG::setSeed(++seed))
+			{
+			}
+			RNG::setSeed(seed);
+			state->setMode(AlienBAIState::MODE_PATROL);
+			state->chooseMode();
+			EXPECT_EQ(state->getMode() == AlienBAIState::MODE_ESCAPE, draw <= c.escape);
+		}
+	}
 }
 
 TEST_F(AlienAITest, CheatingStartsEveryChoiceFromCombatAndFallsBackWithoutAnAttack)

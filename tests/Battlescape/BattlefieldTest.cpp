@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include "Battlescape/BattleScreen.h"
+#include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/Pathfinding.h"
 #include "Battlescape/RouteNode.h"
 #include "Battlescape/TileEngine.h"
@@ -415,22 +416,38 @@ TEST_F(BattleTest, DebugRevealAndHide)
 	EXPECT_TRUE(b.getUnits()[0]->isCacheInvalid());
 }
 
-TEST_F(BattleTest, AnObjectiveDestroyedEndsTheSelectionWithAutoEnd)
+TEST_F(BattleTest, WithAutoEndADestroyedObjectiveDropsTheActionAndEndsTheTurnAndTheBattle)
 {
 	fixture->standard();
 	Battlefield &b = battle();
 	RecordingBattleScreen screen;
 	b.setBattleScreen(&screen);
-	b.setSelectedUnit(b.getUnits()[0]);
+	const BattlescapeGame::Links links = BattlescapeGame::links;
+	BattlescapeGame::links = BattlescapeGame::Links();
+	for (const bool autoEnd : {false, true})
 	{
-		OptionGuard autoEnd(Options::battleAutoEnd, false);
+		SCOPED_TRACE(autoEnd);
+		OptionGuard guard(Options::battleAutoEnd, autoEnd);
+		BattlescapeGame game(&b, &screen);
+		screen.game = &game;
+		screen.calls.clear();
+		b.setSelectedUnit(b.getUnits()[0]);
+		UnitAction &aim = game.getCurrentAction();
+		aim.actor = b.getUnits()[0];
+		aim.type = UnitAction::AIMED_SHOT;
+		aim.choosingTarget = true;
 		b.markObjectiveDestroyed(true);
-		EXPECT_EQ(b.getSelectedUnit(), b.getUnits()[0]);
+		EXPECT_TRUE(b.isObjectiveDestroyed());
+		EXPECT_EQ(aim.choosingTarget, !autoEnd);
+		// With nothing running the turn ends at once, and the battle with it.
+		EXPECT_EQ(b.getSide(), autoEnd ? Battlefield::SIDE_HOSTILE : Battlefield::SIDE_PLAYER);
+		EXPECT_EQ(screen.callsTo("finishBattle").size(), autoEnd ? 1u : 0u);
+		if (!autoEnd)
+			EXPECT_EQ(b.getSelectedUnit(), b.getUnits()[0]);
+		b.markObjectiveDestroyed(false);
+		screen.game = nullptr;
 	}
-	OptionGuard autoEnd(Options::battleAutoEnd, true);
-	b.markObjectiveDestroyed(true);
-	EXPECT_TRUE(b.isObjectiveDestroyed());
-	EXPECT_EQ(b.getSelectedUnit(), nullptr);
+	BattlescapeGame::links = links;
 	b.setBattleScreen(nullptr);
 }
 

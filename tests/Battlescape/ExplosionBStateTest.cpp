@@ -287,7 +287,7 @@ TEST_F(ExplosionTest, AMeleeRollBelowTheAccuracyHitsAndTrainsElseNothingHappens)
 	EXPECT_EQ(alien->getExpMelee(), 0);
 }
 
-TEST_F(ExplosionTest, AZombieBlowMarksTheVictimToRiseAndAPsiImpactOnlyShows)
+TEST_F(ExplosionTest, AZombieBlowMarksTheVictimToRiseAndAPsiImpactOnlyShowsAndEndsTheAction)
 {
 	Battlefield &b = open(6, 6);
 	CombatUnit *soldier = fixture->addSoldier(1, Position(2, 2, 0));
@@ -302,12 +302,15 @@ TEST_F(ExplosionTest, AZombieBlowMarksTheVictimToRiseAndAPsiImpactOnlyShows)
 	EXPECT_EQ(soldier->getSpecab(), 3);
 	EXPECT_EQ(soldier->getSpawnUnit(), "STR_HUSK");
 
-	// The psi amp's command has resolved the attack: no roll, no damage, no experience.
+	// The psi amp's command has resolved the attack: no roll, no damage, no experience; the
+	// hit ends the action and stands the attacker up as any strike does.
 	CombatItem *amp = fixture->addItem("STR_PSI_FOCUS", soldier, "STR_LEFT_HAND");
 	ruleWith("STR_PSI_FOCUS", "{power: 50, damageType: 3, hitSound: 30}");
 	brooder->setHealth(1000);
 	sounds.clear();
 	game->getCurrentAction().type = UnitAction::MIND_CONTROL;
+	game->getCurrentAction().choosingTarget = true;
+	soldier->setStatus(CombatUnit::STATUS_AIMING);
 	ExplosionBState *psi = queue(new ExplosionBState(game.get(), cellVoxel(Position(3, 2, 0)), amp, soldier));
 	EXPECT_FALSE(psi->isAreaOfEffect());
 	EXPECT_TRUE(psi->isHit());
@@ -320,7 +323,9 @@ TEST_F(ExplosionTest, AZombieBlowMarksTheVictimToRiseAndAPsiImpactOnlyShows)
 	EXPECT_EQ(RNG::generate(0, 1000), next);
 	EXPECT_EQ(brooder->getHealth(), 1000);
 	EXPECT_EQ(soldier->getExpMelee(), 0);
-	EXPECT_EQ(game->getCurrentAction().type, UnitAction::MIND_CONTROL);
+	EXPECT_EQ(game->getCurrentAction().type, UnitAction::NONE);
+	EXPECT_FALSE(game->getCurrentAction().choosingTarget);
+	EXPECT_EQ(soldier->getStatus(), CombatUnit::STATUS_STANDING);
 }
 
 TEST_F(ExplosionTest, AGrenadeWithoutItsThrowerBlamesItsPreviousOwnerAndLeavesPlayOnce)

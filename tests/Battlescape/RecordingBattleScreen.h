@@ -65,7 +65,6 @@ public:
 		note("setProjectile", p != nullptr);
 	}
 	Projectile *getProjectile() const override { return projectile; }
-	void setFollowProjectile(bool follow) override { note("setFollowProjectile", follow); }
 	std::list<MapExplosion *> &getExplosions() override { return explosions; }
 	void setUnitDying(bool dying) override { note("setUnitDying", dying); }
 	void drawMap() override { note("drawMap"); }

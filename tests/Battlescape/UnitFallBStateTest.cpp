@@ -148,6 +148,22 @@ TEST_F(FallTest, AUnitBelowWithNowhereToGoIsKnockedOut)
 	}
 }
 
+TEST_F(FallTest, AFallOntoEmptyGroundTakesNoCasualtiesOfOthers)
+{
+	// An alien across the map is down to 0 health; its death is some other blast's business.
+	Battlefield &b = draw({{"....", "....", "...."}, {"....", ". ..", "...."}, {"....", ". ..", "...."}},
+		{{"SOLDIER", Position(1, 1, 2), 0, 0}, {"STR_PALID_SOLDIER", Position(3, 2, 0), HOSTILE, 0}});
+	start(b);
+	CombatUnit *soldier = b.getUnits()[0], *alien = b.getUnits()[1];
+	b.setSelectedUnit(soldier);
+	alien->setHealth(0);
+	fall({soldier});
+	steps();
+	EXPECT_EQ(Position(1, 1, 0), soldier->getPosition());
+	EXPECT_TRUE(deaths.empty());
+	EXPECT_EQ(soldier->getKills(), 0);
+}
+
 TEST_F(FallTest, ASoldierStepsIntoTheRoofHoleAndPushesTheCivilianBelowNorth)
 {
 	Battlefield &b = fixture->standard();

@@ -1139,6 +1139,8 @@ void BattleMapGenerator::stockPowerSources()
 
 void BattleMapGenerator::detonatePowerSources()
 {
+	// The crash happened before the battle: what it destroyed does not end the battle.
+	const bool objectiveDestroyed = _battle.isObjectiveDestroyed();
 	const auto explode = [this](const Position &voxel, int power, int radius)
 	{
 		if (castExplosion)
@@ -1175,6 +1177,8 @@ void BattleMapGenerator::detonatePowerSources()
 		// A blast may set off cells before this one.
 		i = -1;
 	}
+	if (!objectiveDestroyed)
+		_battle.markObjectiveDestroyed(false);
 }
 
 bool BattleMapGenerator::placeBesideFriend(CombatUnit *unit)

@@ -148,7 +148,6 @@ public:
 	void invalidateMap() override;
 	void setProjectile(Projectile *projectile) override;
 	Projectile *getProjectile() const override;
-	void setFollowProjectile(bool) override {}
 	std::list<MapExplosion *> &getExplosions() override;
 	void setUnitDying(bool dying) override;
 	void drawMap() override;

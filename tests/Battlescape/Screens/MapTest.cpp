@@ -342,6 +342,45 @@ TEST_F(MapTest, ShotsDrawTheirTrailAndTheViewJumpsAfterOneThatLeavesIt)
 	map->setProjectile(nullptr);
 }
 
+TEST_F(MapTest, WithTheSmoothCameraTheViewKeepsAShotThatLeavesItInTheMiddle)
+{
+	Options::battleSmoothCamera = true;
+	// A small view, for the shot to leave it.
+	map = std::make_unique<Map>(&pack, &battle(), 160, 100, 0, 0, 72);
+	SDL_Color grey[256];
+	for (int i = 0; i < 256; ++i)
+		grey[i] = {Uint8(i), Uint8(i), Uint8(i), 0};
+	map->setPalette(grey);
+	map->init();
+	battle().setSide(Battlefield::SIDE_PLAYER);
+	CombatUnit *unit = battle().getUnits()[0];
+	UnitAction action;
+	action.type = UnitAction::SNAP_SHOT;
+	action.actor = unit;
+	map->getCamera()->centerOnPosition(unit->getPosition(), false);
+	const Position open = openCell();
+	const Position far((open.x + 2) * 16 + 8, (open.y + 2) * 16 + 8, 12);
+	Projectile shot(&pack, &battle(), action, unit->getPosition(), far, 0);
+	ASSERT_NE(shot.aimShot(1.0), -1);
+	map->setProjectile(&shot);
+	const auto inView = [&](const Position &p) { return p.x >= 1 && p.x <= 159 && p.y >= 1 && p.y <= 71; };
+	bool engaged = false;
+	for (int step = 0; step < 500 && shot.advance(); ++step)
+	{
+		draw();
+		const Position point = map->getCamera()->convertVoxelToScreen(shot.getPosition(0));
+		// From the frame after it first left the view, each frame puts it in the middle.
+		if (engaged)
+		{
+			EXPECT_NEAR(point.x, 80, 1) << step;
+			EXPECT_NEAR(point.y, 36, 1) << step;
+		}
+		engaged = engaged || !inView(point);
+	}
+	EXPECT_TRUE(engaged);
+	map->setProjectile(nullptr);
+}
+
 TEST_F(MapTest, AnUnseenSelectedEnemyHidesTheMapBehindTheMessage)
 {
 	CombatUnit *enemy = nullptr;
