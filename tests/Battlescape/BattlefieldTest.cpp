@@ -443,7 +443,9 @@ TEST_F(BattleTest, WithAutoEndADestroyedObjectiveDropsTheActionAndEndsTheTurnAnd
 		EXPECT_EQ(b.getSide(), autoEnd ? Battlefield::SIDE_HOSTILE : Battlefield::SIDE_PLAYER);
 		EXPECT_EQ(screen.callsTo("finishBattle").size(), autoEnd ? 1u : 0u);
 		if (!autoEnd)
+		{
 			EXPECT_EQ(b.getSelectedUnit(), b.getUnits()[0]);
+		}
 		b.markObjectiveDestroyed(false);
 		screen.game = nullptr;
 	}
