@@ -127,31 +127,45 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 			++count;
 		return count;
 	};
+	Picture first;
 	for (int attempt = 0;; ++attempt)
 	{
+		ASSERT_LT(attempt, 6) << "no battle whose first soldier has a full belt";
+		const int before = debriefings();
 		ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle,
 			why))
 			<< why;
-		if (debriefings() == attempt)
+		if (debriefings() > before)
+		{
+			// The crash ended it: the main menu is back.
+			menu = battle;
+			continue;
+		}
+		// Debug mode: the inventory's moves are free, as before the first turn.
+		x.keyDown(window, XK_Control_L);
+		x.pressKey(window, XK_d);
+		x.keyUp(window, XK_Control_L);
+		Picture debug;
+		ASSERT_TRUE(changedAndStill(window, program, battle, "moves-debug", debug));
+		x.pressKey(window, XK_i);
+		ASSERT_TRUE(changedAndStill(window, program, debug, "moves-inventory", first));
+		// The kits depend on the soldiers' drawn strength: with the belt's last cell empty (the
+		// empty back pack cell's colour) the battle is aborted and another taken.
+		if (!(at(first, 51, 125) == at(first, 227, 59)))
 			break;
-		ASSERT_LT(attempt, 4) << "every battle ended in the crash";
-		menu = battle;
+		x.pressKey(window, XK_Escape);
+		Picture back;
+		ASSERT_TRUE(changedAndStill(window, program, first, "moves-abort-battle", back));
+		x.pressKey(window, XK_a);
+		Picture abort;
+		ASSERT_TRUE(changedAndStill(window, program, back, "moves-abort", abort));
+		x.pressKey(window, XK_Return);
+		Picture debriefing;
+		ASSERT_TRUE(changedAndStill(window, program, abort, "moves-abort-debriefing", debriefing));
+		x.pressKey(window, XK_Return);
+		ASSERT_TRUE(changedAndStill(window, program, debriefing, "moves-menu-again", menu));
 	}
 
-	// Debug mode: the inventory's moves are free, as before the first turn.
-	x.keyDown(window, XK_Control_L);
-	x.pressKey(window, XK_d);
-	x.keyUp(window, XK_Control_L);
-	Picture debug;
-	ASSERT_TRUE(changedAndStill(window, program, battle, "moves-debug", debug));
-	x.pressKey(window, XK_i);
-	Picture first;
-	ASSERT_TRUE(changedAndStill(window, program, debug, "moves-inventory", first));
-
-	// The belt is full: its last item goes to a free cell of the back pack, then the shells
-	// on the ground (second row) take its place.
-	// Pixels are probed up and left of the cells' centres, where the pointer clicked: the
-	// pointer's picture lies to the right of and below its point.
 	const Rgb beltCell = at(first, 51, 125), packCell = at(first, 227, 59), groundCell = at(first, 3, 171);
 	EXPECT_FALSE(packCell == beltCell);
 	click(window, 56, 130);
