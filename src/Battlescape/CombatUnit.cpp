@@ -616,11 +616,8 @@ void CombatUnit::load(const SaveNode &node)
 	readOrKeep(node, "floating", _floating);
 	const auto readList = [&node](const char *key, int *values, size_t count)
 	{
-		const SaveNode &list = node[key];
-		if (!list.IsSequence())
-			return;
-		for (size_t i = 0; i < count && i < list.size(); ++i)
-			readOrKeep(list, i, values[i]);
+		for (size_t i = 0; i < count; ++i)
+			readOrKeep(node, key, i, values[i]);
 	};
 	readList("armor", _armor.data(), _armor.size());
 	readList("fatalWounds", _fatalWounds.data(), _fatalWounds.size());

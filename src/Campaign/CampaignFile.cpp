@@ -262,6 +262,12 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		if (header["turn"] && !body["battleGame"])
 			throw Exception("the key 'battleGame' is missing");
 
+		// The clock reads only a map: anything else would leave it silently at the start.
+		if (const SaveNode &time = header["time"])
+		{
+			if (!time.IsMap())
+				throw Exception("time: " + (time.IsScalar() ? time.Scalar() : std::string("a list")) + " is not a map");
+		}
 		_time->load(header["time"]);
 		if (const SaveNode &name = header["name"])
 			_name = Language::utf8ToWide(name.as<std::string>());
