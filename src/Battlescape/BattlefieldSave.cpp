@@ -5,10 +5,12 @@
 #include <memory>
 #include <sstream>
 #include <yaml-cpp/yaml.h>
+#include "AlienBAIState.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
 #include "Campaign/YamlWrite.h"
 #include "Campaign/Soldier.h"
+#include "CivilianBAIState.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
 #include "Engine/ByteReader.h"
@@ -486,8 +488,20 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 			if (joined->getOriginalFaction() == SIDE_HOSTILE)
 				joined->applyDifficulty(campaign.getDifficulty());
 		}
-		// A hostile or neutral unit with an `AI` entry that is not dead gets a new mind of its
-		// faction here, once the computer's minds exist; nothing under `AI` is read.
+		// A hostile or neutral unit the computer played gets its mind back as it was saved.
+		const SaveNode &ai = saved["AI"];
+		if (ai && joined->getStatus() != CombatUnit::STATUS_DEAD
+			&& (faction == SIDE_HOSTILE || faction == SIDE_NEUTRAL))
+		{
+			std::unique_ptr<BattleAIState> mind;
+			if (faction == SIDE_HOSTILE)
+				mind = std::make_unique<AlienBAIState>(this, joined, nullptr);
+			else
+				mind = std::make_unique<CivilianBAIState>(this, joined, nullptr);
+			if (ai.IsMap())
+				readRecord(place + ": AI", [&] { mind->load(ai); });
+			joined->replaceAIState(mind.release());
+		}
 	}
 	placeUnitsOnTiles();
 

@@ -585,6 +585,10 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 			"nodes[0]: 'position' abc is not a cell of three whole numbers"},
 		{"two on a cell", [](YAML::Node &n) { n["units"][1]["position"] = n["units"][0]["position"]; },
 			"units[1] (id 2) at (2,2,0) stands on (2,2,0) with units[0] (id 1)"},
+		{"mind's mode", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["AI"] = YAML::Load("{AIMode: 7}"); },
+			unitPlace + ": AI: 'AIMode' 7 is not a mode of the unit's mind"},
+		{"mind's node", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["AI"] = YAML::Load("{toNode: 6}"); },
+			unitPlace + ": AI: 'toNode' 6 is not a route node of the 6"},
 	};
 	for (const Case &c : cases)
 	{
