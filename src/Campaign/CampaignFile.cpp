@@ -237,9 +237,12 @@ void Campaign::save(const std::string &fileName) const
 	}
 	catch (const Exception &e)
 	{
-		// The player is shown the save's name; the folder and the reason go to the log.
+		// The player is shown the save's name and why it failed; the folder goes to the log.
+		// The writer's message ends with the system's reason.
 		Log(LOG_ERROR) << e.what();
-		throw Exception("Failed to save " + fileName);
+		const std::string message = e.what();
+		const size_t reason = message.rfind(": ");
+		throw Exception("Failed to save " + fileName + (reason == std::string::npos ? "" : message.substr(reason)));
 	}
 }
 

@@ -509,10 +509,10 @@ TEST_F(SaveFile, SaveWritesExactlyTheNamedFileAndAFailureNamesOnlyTheSave)
 		return std::string("no exception");
 	};
 	// A folder in the file's place, and a user folder that does not exist.
-	EXPECT_EQ(failure("keep.sav.bak"), "Failed to save keep.sav.bak");
+	EXPECT_EQ(failure("keep.sav.bak"), "Failed to save keep.sav.bak: Is a directory");
 	EXPECT_TRUE(std::filesystem::is_directory(user.path() + "keep.sav.bak"));
 	Options::userFolder = user.path() + "no/such/folder/";
-	EXPECT_EQ(failure("x.sav"), "Failed to save x.sav");
+	EXPECT_EQ(failure("x.sav"), "Failed to save x.sav: No such file or directory");
 }
 
 TEST_F(SaveFile, SavingNeverWritesThroughALinkNorOutsideTheFolder)
