@@ -603,6 +603,8 @@ void CombatUnit::load(const SaveNode &node)
 		_originalFaction = _faction;
 	readOrKeep(node, "status", _status);
 	readOrKeep(node, "position", _position);
+	// Where a step led is not saved: one in progress ends where the unit stands.
+	_lastPosition = _destination = _position;
 	if (readOrKeep(node, "direction", _direction))
 		_targetDirection = _direction;
 	if (readOrKeep(node, "directionTurret", _directionTurret))

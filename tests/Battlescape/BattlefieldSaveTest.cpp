@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/RouteNode.h"
 #include "BattleTestSupport.h"
+#include "RecordingBattleScreen.h"
 #include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
@@ -638,6 +640,41 @@ TEST_F(BattlefieldSaveTest, NoMoreUnitsThanCellsAndNoMoreItemsThanTheBattleHolds
 
 	// The large town, as full as a battle gets, loads.
 	EXPECT_TRUE(refusal(record(fixture->large())).empty());
+}
+
+TEST_F(BattlefieldSaveTest, AUnitSavedInTheMiddleOfAStepEndsItWhereItStands)
+{
+	// The fixture's drone hovers in the flying state, as a flyer does between the halves of a
+	// step; where the step led is not saved.
+	Battlefield &b = fixture->standard();
+	CombatUnit *drone = unitOfType("STR_SENTRY_DRONE");
+	ASSERT_EQ(drone->getStatus(), CombatUnit::STATUS_FLYING);
+	Battlefield &copy = loadLinked(record(b));
+	// The other sides play their turn as on the battle screen, its map animated beside them.
+	RecordingBattleScreen screen;
+	BattlescapeGame controller(&copy, &screen);
+	screen.game = &controller;
+	controller.setRules(&fixture->rules(), 0);
+	controller.requestEndTurn();
+	for (int step = 0; step < 20000 && copy.getTurn() == 1; ++step)
+	{
+		controller.tick();
+		if (controller.isBusy())
+			controller.stepFrontState();
+		for (int i = 0; i < copy.getTileCount(); ++i)
+			copy.getTile(i)->animate();
+		controller.deleteFinishedStates();
+	}
+	EXPECT_EQ(copy.getTurn(), 2);
+	for (const CombatUnit *unit : copy.getUnits())
+	{
+		if (unit->isOutOfPlay())
+			continue;
+		const MapTile *cell = copy.tileAt(unit->getPosition());
+		ASSERT_NE(cell, nullptr) << unit->getType();
+		EXPECT_EQ(cell->getUnit(), unit) << unit->getType() << " at " << unit->getPosition();
+		EXPECT_EQ(unit->getTile(), cell) << unit->getType() << " at " << unit->getPosition();
+	}
 }
 
 TEST_F(BattlefieldSaveTest, SmokeAndFireComeBackWithinWhatTheNewTurnWorksWith)
