@@ -602,6 +602,9 @@ void CombatUnit::load(const SaveNode &node)
 	if (readOrKeep(node, "faction", _faction))
 		_originalFaction = _faction;
 	readOrKeep(node, "status", _status);
+	// No shot is saved behind an aim: the unit stands.
+	if (_status == STATUS_AIMING)
+		_status = STATUS_STANDING;
 	readOrKeep(node, "position", _position);
 	// Where a step led is not saved: one in progress ends where the unit stands.
 	_lastPosition = _destination = _position;

@@ -642,38 +642,46 @@ TEST_F(BattlefieldSaveTest, NoMoreUnitsThanCellsAndNoMoreItemsThanTheBattleHolds
 	EXPECT_TRUE(refusal(record(fixture->large())).empty());
 }
 
-TEST_F(BattlefieldSaveTest, AUnitSavedInTheMiddleOfAStepEndsItWhereItStands)
+TEST_F(BattlefieldSaveTest, AUnitSavedInTheMiddleOfAnActionEndsItWhereItStands)
 {
 	// The fixture's drone hovers in the flying state, as a flyer does between the halves of a
-	// step; where the step led is not saved.
+	// step, and where the step led is not saved; an aim has no shot saved behind it.
 	Battlefield &b = fixture->standard();
-	CombatUnit *drone = unitOfType("STR_SENTRY_DRONE");
-	ASSERT_EQ(drone->getStatus(), CombatUnit::STATUS_FLYING);
-	Battlefield &copy = loadLinked(record(b));
-	// The other sides play their turn as on the battle screen, its map animated beside them.
-	RecordingBattleScreen screen;
-	BattlescapeGame controller(&copy, &screen);
-	screen.game = &controller;
-	controller.setRules(&fixture->rules(), 0);
-	controller.requestEndTurn();
-	for (int step = 0; step < 20000 && copy.getTurn() == 1; ++step)
+	ASSERT_EQ(unitOfType("STR_SENTRY_DRONE")->getStatus(), CombatUnit::STATUS_FLYING);
+	const int alien = 3;
+	ASSERT_EQ(b.getUnits()[alien]->getFaction(), CombatUnit::FACTION_HOSTILE);
+	for (const int aiming : {-1, alien})
 	{
-		controller.tick();
-		if (controller.isBusy())
-			controller.stepFrontState();
-		for (int i = 0; i < copy.getTileCount(); ++i)
-			copy.getTile(i)->animate();
-		controller.deleteFinishedStates();
-	}
-	EXPECT_EQ(copy.getTurn(), 2);
-	for (const CombatUnit *unit : copy.getUnits())
-	{
-		if (unit->isOutOfPlay())
-			continue;
-		const MapTile *cell = copy.tileAt(unit->getPosition());
-		ASSERT_NE(cell, nullptr) << unit->getType();
-		EXPECT_EQ(cell->getUnit(), unit) << unit->getType() << " at " << unit->getPosition();
-		EXPECT_EQ(unit->getTile(), cell) << unit->getType() << " at " << unit->getPosition();
+		SCOPED_TRACE(aiming);
+		YAML::Node node = record(b);
+		if (aiming != -1)
+			node["units"][aiming]["status"] = int(CombatUnit::STATUS_AIMING);
+		Battlefield &copy = loadLinked(node);
+		// The other sides play their turn as on the battle screen, its map animated beside them.
+		RecordingBattleScreen screen;
+		BattlescapeGame controller(&copy, &screen);
+		screen.game = &controller;
+		controller.setRules(&fixture->rules(), 0);
+		controller.requestEndTurn();
+		for (int step = 0; step < 20000 && copy.getTurn() == 1; ++step)
+		{
+			controller.tick();
+			if (controller.isBusy())
+				controller.stepFrontState();
+			for (int i = 0; i < copy.getTileCount(); ++i)
+				copy.getTile(i)->animate();
+			controller.deleteFinishedStates();
+		}
+		EXPECT_EQ(copy.getTurn(), 2);
+		for (const CombatUnit *unit : copy.getUnits())
+		{
+			if (unit->isOutOfPlay())
+				continue;
+			const MapTile *cell = copy.tileAt(unit->getPosition());
+			ASSERT_NE(cell, nullptr) << unit->getType();
+			EXPECT_EQ(cell->getUnit(), unit) << unit->getType() << " at " << unit->getPosition();
+			EXPECT_EQ(unit->getTile(), cell) << unit->getType() << " at " << unit->getPosition();
+		}
 	}
 }
 
