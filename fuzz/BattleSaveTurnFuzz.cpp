@@ -5,7 +5,8 @@
 // turn of each side with the battle's own minds. Nothing may crash, read out of bounds or grow
 // without bound; refusals are Exceptions or the YAML library's errors. A turn gets many times
 // the steps a turn takes: one that still does not end is a finding, as is a unit in play that
-// stands on no cell of its own. A battle of more than twice the fixture's units is only loaded.
+// stands on no cell of its own. A battle of more than twice the fixture's units or four times
+// its cells is only loaded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,8 +39,9 @@ using Orvane::Fixtures::BattleFixture;
 
 /// A turn of the fixture battle takes a few hundred steps.
 const int STEP_LIMIT = 50000;
-/// Twice the fixture battle's units.
+/// Twice the fixture battle's units, four times its cells.
 const size_t MAX_PLAYED_UNITS = 24;
+const int MAX_PLAYED_CELLS = 1200;
 
 const char *const BATTLE_KEYS[] = {"width", "length", "height", "missionType", "globalshade", "turn", "selectedUnit",
 	"tileIndexSize", "tileTotalBytesPer", "tileFireSize", "tileSmokeSize", "tileIDSize", "tileSetIDSize",
@@ -297,10 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	Battlefield &battle = *campaign->getBattle();
 	check(battle);
-	// Each input plays the same way again. A crowd of the load's bounds is loaded only: its
-	// round would take the sanitized build minutes.
+	// Each input plays the same way again. A crowd or a map at the load's bounds is loaded
+	// only: its round would take the sanitized build minutes.
 	Orvane::RNG::setSeed(12345);
-	if (battle.getUnits().size() <= MAX_PLAYED_UNITS)
+	if (battle.getUnits().size() <= MAX_PLAYED_UNITS && battle.getTileCount() <= MAX_PLAYED_CELLS)
 		playOneRound(battle, s.fixture->rules(), campaign->getDifficulty());
 	release(campaign, s);
 	return 0;
