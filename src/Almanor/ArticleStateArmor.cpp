@@ -38,7 +38,7 @@ ArticleStateArmor::ArticleStateArmor(ArticleDefinitionArmor *article) : ArticleS
 		// The picture of the soldier wearing it, where there is one, else of the armour alone.
 		const std::string worn = armor->getSpriteInventory() + "M0.SPK";
 		const bool hasWorn = game->getResourcePack()->getSurface(worn) != nullptr ||
-			PlatformFiles::fileExists(PlatformFiles::findDataFile("UFOGRAPH/" + worn));
+			PlatformFiles::fileExists(PlatformFiles::locateDataFile("UFOGRAPH/" + worn));
 		drawPicture(hasWorn ? worn : armor->getSpriteInventory() + ".SPK", _image);
 	}
 

@@ -14,6 +14,7 @@
 #include "Rules/RuleItem.h"
 #include "RouteNode.h"
 #include "TileEngine.h"
+#include "YamlKeep.h"
 
 namespace Orvane
 {
@@ -72,6 +73,14 @@ YAML::Node AlienBAIState::save() const
 	node["AIMode"] = _mode;
 	node["wasHit"] = _wasHit;
 	return node;
+}
+
+void AlienBAIState::load(const SaveNode &node)
+{
+	_fromNode = savedNode(node, "fromNode", _fromNode);
+	_toNode = savedNode(node, "toNode", _toNode);
+	_mode = savedMode(node, _mode, {MODE_PATROL, MODE_AMBUSH, MODE_COMBAT, MODE_ESCAPE});
+	readOrKeep(node, "wasHit", _wasHit);
 }
 
 bool AlienBAIState::isKnown(const CombatUnit *other) const

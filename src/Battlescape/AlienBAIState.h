@@ -18,6 +18,7 @@ public:
 	AlienBAIState(Battlefield *battle, CombatUnit *unit, RouteNode *startNode);
 	/// fromNode, toNode (ids, -1 for none), AIMode and wasHit.
 	YAML::Node save() const override;
+	void load(const SaveNode &node) override;
 	void decide(UnitAction &action) override;
 
 	// Perception.

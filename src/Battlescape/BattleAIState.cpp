@@ -5,6 +5,7 @@
 #include "BattleScreen.h"
 #include "Battlefield.h"
 #include "CombatUnit.h"
+#include "Engine/Exception.h"
 #include "Engine/Logger.h"
 #include "Engine/RNG.h"
 #include "MapTile.h"
@@ -12,6 +13,7 @@
 #include "RouteNode.h"
 #include "TileEngine.h"
 #include "UnitAction.h"
+#include "YamlKeep.h"
 
 namespace Orvane
 {
@@ -26,11 +28,38 @@ const int NO_SCORE = -100000, GOOD_ENOUGH = 100;
 /// Preview direction that shows a cell's score instead of a path step.
 const int SCORE_PREVIEW = 10;
 
+int nodeIdOf(const RouteNode *node)
+{
+	return node != nullptr ? node->getId() : -1;
+}
+
 int scoreColour(int score, int low, int mid, int high)
 {
 	return score < 0 ? low : score < 50 ? mid : score < 100 ? high : 5;
 }
 
+}
+
+RouteNode *BattleAIState::savedNode(const SaveNode &node, const char *key, RouteNode *kept) const
+{
+	int id = nodeIdOf(kept);
+	if (!readOrKeep(node, key, id))
+		return kept;
+	if (id == -1)
+		return nullptr;
+	const std::vector<RouteNode *> &nodes = _battle->getNodes();
+	if (id < 0 || size_t(id) >= nodes.size())
+		throw Exception("'" + std::string(key) + "' " + std::to_string(id) + " is not a route node of the "
+			+ std::to_string(nodes.size()));
+	return nodes[size_t(id)];
+}
+
+int BattleAIState::savedMode(const SaveNode &node, int kept, std::initializer_list<int> modes)
+{
+	int mode = kept;
+	if (readOrKeep(node, "AIMode", mode) && std::find(modes.begin(), modes.end(), mode) == modes.end())
+		throw Exception("'AIMode' " + std::to_string(mode) + " is not a mode of the unit's mind");
+	return mode;
 }
 
 void shufflePositions(std::vector<Position> &positions)

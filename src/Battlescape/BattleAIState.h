@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <vector>
 #include <yaml-cpp/yaml.h>
 #include "Position.h"
@@ -11,6 +12,7 @@ class Battlefield;
 class BattlescapeGame;
 class CombatUnit;
 class RouteNode;
+class SaveNode;
 struct UnitAction;
 
 /// The computer's mind of one unit, owned by the unit. The civilian and alien minds derive
@@ -25,6 +27,9 @@ public:
 
 	/// The state as the unit's `AI` record; the base gives an empty node.
 	virtual YAML::Node save() const { return YAML::Node(); }
+	/// Takes back what save wrote, keeping what the record leaves out; the base reads
+	/// nothing. Throws Exception naming a key whose value does not fit the battle.
+	virtual void load(const SaveNode &node) { (void)node; }
 	/// The unit takes this state.
 	virtual void enter() {}
 	/// The unit drops this state.
@@ -61,6 +66,11 @@ protected:
 	RouteNode *nearestNode(const std::function<bool(const RouteNode *)> &test) const;
 	/// The controller the battle screen runs, or none.
 	BattlescapeGame *controller() const;
+	/// The route node the record's key names by id, none for -1; a missing key keeps the
+	/// node given. Throws Exception for an id the battle has no node of.
+	RouteNode *savedNode(const SaveNode &node, const char *key, RouteNode *kept) const;
+	/// The record's AIMode when it is one of the modes given, the mode given when missing.
+	static int savedMode(const SaveNode &node, int kept, std::initializer_list<int> modes);
 	static bool contains(const std::vector<int> &indices, int index);
 };
 

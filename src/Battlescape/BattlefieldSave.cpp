@@ -5,10 +5,12 @@
 #include <memory>
 #include <sstream>
 #include <yaml-cpp/yaml.h>
+#include "AlienBAIState.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
 #include "Campaign/YamlWrite.h"
 #include "Campaign/Soldier.h"
+#include "CivilianBAIState.h"
 #include "CombatItem.h"
 #include "CombatUnit.h"
 #include "Engine/ByteReader.h"
@@ -29,6 +31,12 @@ namespace
 const char *const BASE_DEFENSE = "STR_BASE_DEFENSE";
 /// The largest map a save may hold, in cells.
 const int64_t MAX_TILES = 1000000;
+/// The deepest battle with a palette of its own.
+const int MAX_DEPTH = 3;
+/// Far beyond any battle played; the count must be able to grow at each new turn.
+const int MAX_TURN = 1000000;
+/// Smoke spreads at most this thick; a fire burns at most a byte's worth of turns.
+const int MAX_SMOKE = 15, MAX_FIRE = 255;
 /// Soldiers have ids below this; units made from a unit rule have it and above.
 const int FIRST_RULE_UNIT_ID = CombatUnit::FIRST_RULE_UNIT_ID;
 
@@ -82,8 +90,54 @@ std::string unitPlace(size_t entry, int id)
 void checkRange(const std::string &place, const char *what, int value, int low, int high)
 {
 	if (value < low || value > high)
-		fail(place + ": " + what + " " + std::to_string(value) + " is out of range (" + std::to_string(low) + " to "
-			+ std::to_string(high) + ")");
+		fail(place + (place.empty() ? "" : ": ") + what + " " + std::to_string(value) + " is out of range ("
+			+ std::to_string(low) + " to " + std::to_string(high) + ")");
+}
+
+/// A key of the battle's own map, read as readOrKeep does; a value of the wrong kind
+/// refuses the battle.
+template <typename T>
+bool keep(const SaveNode &node, const char *key, T &value)
+{
+	try
+	{
+		return readOrKeep(node, key, value);
+	}
+	catch (const Exception &e)
+	{
+		fail(e.what());
+	}
+}
+
+/// Runs the reading of one record; what it refuses is told with the record's place.
+template <typename Read>
+void readRecord(const std::string &place, Read read)
+{
+	try
+	{
+		read();
+	}
+	catch (const Exception &e)
+	{
+		fail(place + ": " + e.what());
+	}
+}
+
+/// How many items one unit can carry: a cell of a section takes at most one item, a hand one.
+int unitCapacity(const Ruleset &rules)
+{
+	int cells = 0;
+	for (const std::string &name : rules.getInvsList())
+	{
+		const RuleInventory *section = rules.getInventory(name);
+		if (section == nullptr)
+			continue;
+		if (section->getType() == RuleInventory::HAND)
+			++cells;
+		else if (section->getType() == RuleInventory::SLOT)
+			cells += int(section->getSlots().size());
+	}
+	return cells;
 }
 
 }
@@ -183,17 +237,18 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 {
 	if (!node.IsMap())
 		fail("not a map");
-	readOrKeep(node, "width", _width);
-	readOrKeep(node, "length", _length);
-	readOrKeep(node, "height", _height);
+	keep(node, "width", _width);
+	keep(node, "length", _length);
+	keep(node, "height", _height);
 	const int64_t cells = int64_t(_width) * _length * _height;
 	if (_width < 1 || _length < 1 || _height < 1 || cells > MAX_TILES)
 		fail("a map of " + std::to_string(_width) + " x " + std::to_string(_length) + " x " + std::to_string(_height)
 			+ " cells is out of range (1 to " + std::to_string(MAX_TILES) + " cells)");
 	const std::string size = std::to_string(_width) + " x " + std::to_string(_length) + " x " + std::to_string(_height);
-	readOrKeep(node, "missionType", _missionType);
-	readOrKeep(node, "globalshade", _globalShade);
-	readOrKeep(node, "turn", _turn);
+	keep(node, "missionType", _missionType);
+	keep(node, "globalshade", _globalShade);
+	keep(node, "turn", _turn);
+	checkRange("", "turn", _turn, 1, MAX_TURN);
 	const int selectedId = node["selectedUnit"].as<int>();
 
 	// The sets join the battle only once it has loaded: a battle that failed on the way
@@ -221,20 +276,28 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 					+ std::to_string(sets.size()));
 		}
 	};
+	// The new-turn step works within these and sums smoke from neighbours: wider fields
+	// could run it over.
+	const auto boundFireAndSmoke = [](MapTile &tile)
+	{
+		tile.setSmoke(std::clamp(tile.getSmoke(), 0, MAX_SMOKE));
+		tile.setFire(std::clamp(tile.getFire(), 0, MAX_FIRE));
+	};
 	if (node["tileTotalBytesPer"])
 	{
 		const unsigned records = node["totalTiles"].as<unsigned>();
 		MapTile::RecordWidths widths;
 		widths.index = readWidth(node, "tileIndexSize", 0);
 		int recordBytes = 0;
-		readOrKeep(node, "tileTotalBytesPer", recordBytes);
+		keep(node, "tileTotalBytesPer", recordBytes);
 		widths.fire = readWidth(node, "tileFireSize", 0);
 		widths.smoke = readWidth(node, "tileSmokeSize", 0);
 		widths.id = readWidth(node, "tileIDSize", 0);
 		widths.setId = readWidth(node, "tileSetIDSize", 0);
 		widths.flags = readWidth(node, "tileBoolFieldsSize", 1);
-		if (recordBytes < 0)
-			fail("tileTotalBytesPer " + std::to_string(recordBytes) + " is out of range (0 or more)");
+		// A record of no bytes would read nothing at all: a map without terrain.
+		if (recordBytes < 1)
+			fail("tileTotalBytesPer " + std::to_string(recordBytes) + " is out of range (1 or more)");
 		const uint64_t length = uint64_t(records) * uint64_t(recordBytes);
 		if (length > 0 && widths.total() > recordBytes)
 			fail("the fields of a binTiles record take " + std::to_string(widths.total()) + " bytes, more than its "
@@ -274,6 +337,7 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 			MapTile &tile = _tiles[size_t(index)];
 			tile.readBinary(in, widths);
 			checkSets(tile, place);
+			boundFireAndSmoke(tile);
 		}
 	}
 	else
@@ -287,8 +351,9 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 			MapTile *tile = tileAt(position);
 			if (tile == nullptr)
 				fail(place() + " at " + text(position) + " lies outside the map of " + size);
-			tile->loadYaml(cell);
+			readRecord(place(), [&] { tile->loadYaml(cell); });
 			checkSets(*tile, place);
+			boundFireAndSmoke(*tile);
 		}
 	}
 
@@ -327,8 +392,8 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 	for (const SaveNode &saved : node["nodes"])
 	{
 		auto routeNode = std::make_unique<RouteNode>(0, Position(), 0, 0, 0, 0, 0, 0);
-		routeNode->load(saved);
 		const std::string place = "nodes[" + std::to_string(entry) + "]";
+		readRecord(place, [&] { routeNode->load(saved); });
 		// What the route network of a generated map holds to, which the unit placement and
 		// the patrols rely on: ids in list order, cells on the map, links to nodes or codes.
 		if (routeNode->getId() != int(entry))
@@ -348,8 +413,15 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 		}
 	}
 
+	// Each unit in play covers cells of its own, so a map holds no more units than cells;
+	// the check comes first, before a hostile list costs the memory of its units.
+	const SaveNode &unitList = node["units"];
+	if (int64_t(unitList.size()) > int64_t(_tiles.size()))
+		fail("units: " + std::to_string(unitList.size()) + " units, more than the " + std::to_string(_tiles.size())
+			+ " cells of the map of " + size);
+	std::vector<int> standing(_tiles.size(), -1);
 	entry = 0;
-	for (const SaveNode &saved : node["units"])
+	for (const SaveNode &saved : unitList)
 	{
 		const int faction = saved["faction"].as<int>();
 		const int id = saved["soldierId"].as<int>();
@@ -377,7 +449,7 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 				fail(place + ": unknown armour " + armorName);
 			unit = std::make_unique<CombatUnit>(rule, faction, id, armor, campaign.getDifficulty());
 		}
-		unit->load(saved);
+		readRecord(place, [&] { unit->load(saved); });
 		// Both are written from the one id: a unit whose two differ would come back as another.
 		if (unit->getId() != id)
 			fail(place + ": the id " + std::to_string(unit->getId()) + " is not the soldierId");
@@ -393,6 +465,18 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 			const int s = unit->getSize() - 1;
 			if (!inside(unit->getPosition()) || !inside(unit->getPosition() + Position(s, s, 0)))
 				fail(place + " at " + text(unit->getPosition()) + " lies outside the map of " + size);
+			for (int x = 0; x <= s; ++x)
+			{
+				for (int y = 0; y <= s; ++y)
+				{
+					const Position cell = unit->getPosition() + Position(x, y, 0);
+					int &other = standing[size_t(tileIndex(cell))];
+					if (other != -1)
+						fail(place + " at " + text(unit->getPosition()) + " stands on " + text(cell) + " with "
+							+ unitPlace(size_t(other), _units[size_t(other)]->getId()));
+					other = int(_units.size());
+				}
+			}
 		}
 		CombatUnit *joined = unit.get();
 		addUnit(unit.release());
@@ -404,8 +488,20 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 			if (joined->getOriginalFaction() == SIDE_HOSTILE)
 				joined->applyDifficulty(campaign.getDifficulty());
 		}
-		// A hostile or neutral unit with an `AI` entry that is not dead gets a new mind of its
-		// faction here, once the computer's minds exist; nothing under `AI` is read.
+		// A hostile or neutral unit the computer played gets its mind back as it was saved.
+		const SaveNode &ai = saved["AI"];
+		if (ai && joined->getStatus() != CombatUnit::STATUS_DEAD
+			&& (faction == SIDE_HOSTILE || faction == SIDE_NEUTRAL))
+		{
+			std::unique_ptr<BattleAIState> mind;
+			if (faction == SIDE_HOSTILE)
+				mind = std::make_unique<AlienBAIState>(this, joined, nullptr);
+			else
+				mind = std::make_unique<CivilianBAIState>(this, joined, nullptr);
+			if (ai.IsMap())
+				readRecord(place + ": AI", [&] { mind->load(ai); });
+			joined->replaceAIState(mind.release());
+		}
 	}
 	placeUnitsOnTiles();
 
@@ -419,22 +515,31 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 		return nullptr;
 	};
 	RuleInventory *ground = rules.getInventory("STR_GROUND");
+	// What the battle can hold: each unit a full inventory, each carried item a clip loaded,
+	// and each cell a page of ground; a longer list is no battle played.
+	const SaveNode &itemList = node["items"];
+	const int64_t groundPage =
+		ground != nullptr ? std::max<int64_t>(1, int64_t(ground->getGroundColumns()) * ground->getGroundRows()) : 1;
+	const int64_t itemRoom = int64_t(_units.size()) * unitCapacity(rules) * 2 + int64_t(_tiles.size()) * groundPage;
+	if (int64_t(itemList.size()) > itemRoom)
+		fail("items: " + std::to_string(itemList.size()) + " items, more than the " + std::to_string(itemRoom)
+			+ " that the units can carry and the ground of the map of " + size + " holds");
 	std::vector<CombatItem *> loaded;
 	int greatestId = std::numeric_limits<int>::min();
 	entry = 0;
-	for (const SaveNode &saved : node["items"])
+	for (const SaveNode &saved : itemList)
 	{
 		const std::string place = "items[" + std::to_string(entry++) + "]";
 		const RuleItem *rule = rules.getItem(saved["type"].as<std::string>());
 		if (rule == nullptr)
 			continue;
-		readOrKeep(saved, "id", _itemId);
+		readRecord(place, [&] { readOrKeep(saved, "id", _itemId); });
 		// The next id is one above.
 		if (_itemId == std::numeric_limits<int>::max())
 			fail(place + ": the id " + std::to_string(_itemId) + " is out of range");
 		auto item = std::make_unique<CombatItem>(rule, &_itemId);
 		greatestId = std::max(greatestId, item->getId());
-		item->load(saved);
+		readRecord(place + " (id " + std::to_string(item->getId()) + ")", [&] { item->load(saved); });
 		const std::string slot = saved["inventoryslot"].as<std::string>();
 		if (slot != "NULL")
 			item->setSlot(rules.getInventory(slot));
@@ -481,10 +586,11 @@ void Battlefield::load(const SaveNode &node, const Ruleset &rules, const Campaig
 	if (!loaded.empty())
 		_itemId = std::max(_itemId, greatestId + 1);
 
-	readOrKeep(node, "objectiveDestroyed", _objectiveDestroyed);
-	readOrKeep(node, "tuReserved", _tuReserved);
-	readOrKeep(node, "depth", _depth);
-	readOrKeep(node, "kneelReserved", _kneelReserved);
+	keep(node, "objectiveDestroyed", _objectiveDestroyed);
+	keep(node, "tuReserved", _tuReserved);
+	keep(node, "depth", _depth);
+	checkRange("", "depth", _depth, 0, MAX_DEPTH);
+	keep(node, "kneelReserved", _kneelReserved);
 	_mapDataSets = std::move(sets);
 }
 

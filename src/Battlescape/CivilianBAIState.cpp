@@ -9,6 +9,7 @@
 #include "Pathfinding.h"
 #include "RouteNode.h"
 #include "TileEngine.h"
+#include "YamlKeep.h"
 
 namespace Orvane
 {
@@ -41,6 +42,13 @@ YAML::Node CivilianBAIState::save() const
 	node["toNode"] = _toNode != nullptr ? _toNode->getId() : -1;
 	node["AIMode"] = _mode;
 	return node;
+}
+
+void CivilianBAIState::load(const SaveNode &node)
+{
+	_fromNode = savedNode(node, "fromNode", _fromNode);
+	_toNode = savedNode(node, "toNode", _toNode);
+	_mode = savedMode(node, _mode, {MODE_PATROL, MODE_ESCAPE});
 }
 
 void CivilianBAIState::exit()

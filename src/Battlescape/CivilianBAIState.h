@@ -18,6 +18,7 @@ public:
 	CivilianBAIState(Battlefield *battle, CombatUnit *unit, RouteNode *startNode);
 	/// fromNode, toNode (ids, -1 for none) and AIMode.
 	YAML::Node save() const override;
+	void load(const SaveNode &node) override;
 	/// Frees the node the unit was walking to.
 	void exit() override;
 	void decide(UnitAction &action) override;

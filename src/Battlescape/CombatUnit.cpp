@@ -602,7 +602,12 @@ void CombatUnit::load(const SaveNode &node)
 	if (readOrKeep(node, "faction", _faction))
 		_originalFaction = _faction;
 	readOrKeep(node, "status", _status);
+	// No shot is saved behind an aim: the unit stands.
+	if (_status == STATUS_AIMING)
+		_status = STATUS_STANDING;
 	readOrKeep(node, "position", _position);
+	// Where a step led is not saved: one in progress ends where the unit stands.
+	_lastPosition = _destination = _position;
 	if (readOrKeep(node, "direction", _direction))
 		_targetDirection = _direction;
 	if (readOrKeep(node, "directionTurret", _directionTurret))
@@ -616,11 +621,8 @@ void CombatUnit::load(const SaveNode &node)
 	readOrKeep(node, "floating", _floating);
 	const auto readList = [&node](const char *key, int *values, size_t count)
 	{
-		const SaveNode &list = node[key];
-		if (!list.IsSequence())
-			return;
-		for (size_t i = 0; i < count && i < list.size(); ++i)
-			readOrKeep(list, i, values[i]);
+		for (size_t i = 0; i < count; ++i)
+			readOrKeep(node, key, i, values[i]);
 	};
 	readList("armor", _armor.data(), _armor.size());
 	readList("fatalWounds", _fatalWounds.data(), _fatalWounds.size());

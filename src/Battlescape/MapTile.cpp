@@ -375,11 +375,10 @@ void MapTile::readBinary(ByteReader &in, const RecordWidths &widths)
 
 void MapTile::loadYaml(const SaveNode &node)
 {
-	const SaveNode &ids = node["mapDataID"], &sets = node["mapDataSetID"];
 	for (size_t part = 0; part < size_t(PARTS); ++part)
 	{
-		readOrKeep(ids, part, _ids[part]);
-		readOrKeep(sets, part, _setIndexes[part]);
+		readOrKeep(node, "mapDataID", part, _ids[part]);
+		readOrKeep(node, "mapDataSetID", part, _setIndexes[part]);
 	}
 	readOrKeep(node, "fire", _fire);
 	readOrKeep(node, "smoke", _smoke);

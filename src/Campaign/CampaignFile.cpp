@@ -237,9 +237,12 @@ void Campaign::save(const std::string &fileName) const
 	}
 	catch (const Exception &e)
 	{
-		// The player is shown the save's name; the folder and the reason go to the log.
+		// The player is shown the save's name and why it failed; the folder goes to the log.
+		// The writer's message ends with the system's reason.
 		Log(LOG_ERROR) << e.what();
-		throw Exception("Failed to save " + fileName);
+		const std::string message = e.what();
+		const size_t reason = message.rfind(": ");
+		throw Exception("Failed to save " + fileName + (reason == std::string::npos ? "" : message.substr(reason)));
 	}
 }
 
@@ -262,6 +265,12 @@ void Campaign::load(const std::string &fileName, const Ruleset *rules)
 		if (header["turn"] && !body["battleGame"])
 			throw Exception("the key 'battleGame' is missing");
 
+		// The clock reads only a map: anything else would leave it silently at the start.
+		if (const SaveNode &time = header["time"])
+		{
+			if (!time.IsMap())
+				throw Exception("time: " + (time.IsScalar() ? time.Scalar() : std::string("a list")) + " is not a map");
+		}
 		_time->load(header["time"]);
 		if (const SaveNode &name = header["name"])
 			_name = Language::utf8ToWide(name.as<std::string>());

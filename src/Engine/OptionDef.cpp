@@ -1,5 +1,6 @@
 #include "OptionDef.h"
 #include "Exception.h"
+#include "Logger.h"
 #include "Options.h"
 #include <cctype>
 #include <cerrno>
@@ -133,23 +134,49 @@ void OptionDef::reset() const
 void OptionDef::load(const YAML::Node &node) const
 {
 	const YAML::Node value = node[_key];
+	// A value there that cannot be used is said in the log: the player finds why a setting
+	// did not stick. A missing or empty one simply takes the default.
+	const bool given = value.IsDefined() && !value.IsNull();
+	const auto takeDefault = [this, &value](const char *why, const std::string &fallback)
+	{
+		const std::string shown = value.IsScalar() ? value.Scalar() : value.IsMap() ? "a map" : "a list";
+		Log(LOG_WARNING) << "Option " << _key << ": " << shown
+						 << " " << why << "; its default " << fallback << " is taken";
+	};
 	switch (_type)
 	{
 	case OPTION_BOOL:
-		*_target.b = value.as<bool>(_default.b);
+	{
+		bool read = false;
+		const bool converts = given && YAML::convert<bool>::decode(value, read);
+		*_target.b = converts ? read : _default.b;
+		if (given && !converts)
+			takeDefault("is not true or false", _default.b ? "true" : "false");
 		break;
+	}
 	case OPTION_INT:
-		*_target.i = value.as<int>(_default.i);
+	{
+		int read = 0;
+		const bool converts = given && YAML::convert<int>::decode(value, read);
+		*_target.i = converts ? read : _default.i;
+		if (given && !converts)
+			takeDefault("is not a whole number", std::to_string(_default.i));
 		break;
+	}
 	case OPTION_KEY:
 	{
-		int number = value.as<int>(_default.k);
-		*_target.k = validKey(number) ? static_cast<SDLKey>(number) : _default.k;
+		int read = 0;
+		const bool converts = given && YAML::convert<int>::decode(value, read);
+		*_target.k = converts && validKey(read) ? static_cast<SDLKey>(read) : _default.k;
+		if (given && !(converts && validKey(read)))
+			takeDefault(converts ? "is no key" : "is not a whole number", std::to_string(int(_default.k)));
 		break;
 	}
 	case OPTION_STRING:
 		// A null value (an empty "key:") is no text; the library would read it as "null".
 		*_target.s = value.IsDefined() && value.IsScalar() ? value.Scalar() : std::string(_default.s);
+		if (given && !value.IsScalar())
+			takeDefault("is not a text", "\"" + std::string(_default.s) + "\"");
 		break;
 	}
 }

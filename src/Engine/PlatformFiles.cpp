@@ -166,13 +166,12 @@ std::string findAnyCase(const std::string &name, const std::string &folder, bool
 }
 
 /// The path of name in the data folder or, adopting the folder, in a search folder; empty
-/// when none has it. An empty data folder is tried as the current folder only when
-/// currentToo is set.
-std::string searchDataFolders(const std::string &name, bool folderOnly, bool currentToo)
+/// when none has it. An empty data folder is none: the current folder is never searched.
+std::string searchDataFolders(const std::string &name, bool folderOnly)
 {
 	std::string copy = name;
 	std::replace(copy.begin(), copy.end(), '\\', '/');
-	if (currentToo || !Options::dataFolder.empty())
+	if (!Options::dataFolder.empty())
 	{
 		const std::string found = findAnyCase(copy, Options::dataFolder, folderOnly);
 		if (!found.empty())
@@ -190,10 +189,25 @@ std::string searchDataFolders(const std::string &name, bool folderOnly, bool cur
 	return "";
 }
 
+/// The path of name as searchDataFolders finds it; a name that no folder holds is refused,
+/// naming the folders searched in their order.
 std::string findInDataFolders(const std::string &name, bool folderOnly)
 {
-	const std::string found = searchDataFolders(name, folderOnly, true);
-	return found.empty() ? name : found;
+	const std::string found = searchDataFolders(name, folderOnly);
+	if (!found.empty())
+		return found;
+	std::vector<std::string> searched;
+	if (!Options::dataFolder.empty())
+		searched.push_back(Options::dataFolder);
+	for (const std::string &folder : Options::searchFolders)
+		if (std::find(searched.begin(), searched.end(), folder) == searched.end())
+			searched.push_back(folder);
+	if (searched.empty())
+		throw Exception(name + " not found: there is no data folder");
+	std::string list;
+	for (const std::string &folder : searched)
+		list += (list.empty() ? "" : ", ") + folder;
+	throw Exception(name + " not found in the data folders " + list);
 }
 
 }
@@ -297,12 +311,12 @@ std::string findDataFolder(const std::string &name)
 
 std::string locateDataFile(const std::string &name)
 {
-	return searchDataFolders(name, false, false);
+	return searchDataFolders(name, false);
 }
 
 std::string locateDataFolder(const std::string &name)
 {
-	return searchDataFolders(name, true, false);
+	return searchDataFolders(name, true);
 }
 
 std::string withTrailingSeparator(const std::string &path)

@@ -22,10 +22,13 @@ namespace PlatformFiles
 
 	std::string findFileAnyCase(const std::string &name, const std::string &folder);
 	std::string findFolderAnyCase(const std::string &name, const std::string &folder);
+	/// The path of a data file or folder in the data folder or, adopting the first that has
+	/// it, a search folder; never the current folder. Throws Exception naming the folders
+	/// searched when none holds the name.
 	std::string findDataFile(const std::string &name);
 	std::string findDataFolder(const std::string &name);
-	/// As findDataFile and findDataFolder, but only ever inside the data folder or a search
-	/// folder: empty when none holds the name (never a path relative to the current folder).
+	/// As findDataFile and findDataFolder, for a name that may be missing: empty when no
+	/// folder holds it.
 	std::string locateDataFile(const std::string &name);
 	std::string locateDataFolder(const std::string &name);
 	std::string withTrailingSeparator(const std::string &path);

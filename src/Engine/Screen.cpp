@@ -238,7 +238,14 @@ void Screen::resetDisplay(bool resetVideo)
 	{
 		_glOutput->init(_baseWidth, _baseHeight);
 		_glOutput->linear = Options::useOpenGLSmoothing;
-		_glOutput->setShader(PlatformFiles::findDataFile(Options::useOpenGLShader));
+		// A shader that no data folder has leaves the plain quad, as a faulty one does.
+		const std::string &shader = Options::useOpenGLShader;
+		const std::string path = shader.empty() ? "" : PlatformFiles::locateDataFile(shader);
+		if (!shader.empty() && path.empty())
+		{
+			Log(LOG_WARNING) << shader << ": not found in the data folders; drawing without a shader";
+		}
+		_glOutput->setShader(path);
 		_glOutput->setVSync();
 		OpenGL::checkErrors = Options::checkOpenGLErrors;
 	}

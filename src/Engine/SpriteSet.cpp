@@ -25,6 +25,10 @@ void SpriteSet::loadPck(const std::string &pck, const std::string &tab)
 	if (!tab.empty())
 		count = ByteReader::fromFile(tab).size() / 2;
 	ByteReader in = ByteReader::fromFile(pck);
+	// The TAB's size alone would decide how much is made: a frame takes at least its row byte
+	// and its end mark (the last one may end with the file), so the PCK bounds the count.
+	if (!tab.empty())
+		count = std::min(count, (in.size() + 1) / 2);
 	for (size_t i = 0; i < count; ++i)
 		addFrame(static_cast<int>(i));
 

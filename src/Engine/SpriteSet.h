@@ -19,7 +19,8 @@ public:
 	SpriteSet &operator=(const SpriteSet &) = delete;
 	~SpriteSet();
 
-	/// Frames from a PCK file; tab names its index, or is empty for a one-frame set.
+	/// Frames from a PCK file; tab names its index, or is empty for a one-frame set. The index
+	/// gives the count, up to as many frames as the PCK can hold.
 	void loadPck(const std::string &pck, const std::string &tab);
 	/// Frames of width x height raw bytes one after another; a trailing part frame is ignored.
 	void loadDat(const std::string &filename);

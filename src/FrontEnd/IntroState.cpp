@@ -34,9 +34,9 @@ State *(*IntroState::makeMainMenu)() = makeMainMenuState;
 
 IntroState::IntroState(bool letterbox) : State(true), _letterbox(letterbox)
 {
-	_videoPath = PlatformFiles::findDataFile("UFOINTRO/UFOINT.FLI");
-	_introSoundsPath = PlatformFiles::findDataFile("SOUND/INTRO.CAT");
-	_sampleSoundsPath = PlatformFiles::findDataFile("SOUND/SAMPLE3.CAT");
+	_videoPath = PlatformFiles::locateDataFile("UFOINTRO/UFOINT.FLI");
+	_introSoundsPath = PlatformFiles::locateDataFile("SOUND/INTRO.CAT");
+	_sampleSoundsPath = PlatformFiles::locateDataFile("SOUND/SAMPLE3.CAT");
 	_oldMusic = Options::musicVolume;
 	_oldSound = Options::soundVolume;
 	// The film's music and effects play equally loud.

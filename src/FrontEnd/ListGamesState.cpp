@@ -1,4 +1,6 @@
 #include "ListGamesState.h"
+#include <cstdint>
+#include <ctime>
 #include "Campaign/Campaign.h"
 #include "DeleteGameState.h"
 #include "Engine/Exception.h"
@@ -105,6 +107,7 @@ void ListGamesState::init()
 		applyBattlescapeTheme();
 	try
 	{
+		SaveList::removeStaleTemporaries(Options::getUserFolder(), int64_t(std::time(nullptr)));
 		_saves = Campaign::getList(game->getLanguage(), _listReserved);
 		_lstSaves->clearList();
 		sortList();

@@ -9,12 +9,15 @@
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
+#include "Engine/Palette.h"
 #include "Engine/PlatformFiles.h"
+#include "Engine/RNG.h"
 #include "Engine/Screen.h"
 #include "MainMenuState.h"
 #include "OptionsBaseState.h"
 #include "OriginStyle.h"
 #include "SaveList.h"
+#include "Resources/ResourcePack.h"
 
 namespace Orvane
 {
@@ -56,17 +59,23 @@ void LoadGameState::load()
 	auto campaign = std::make_unique<Campaign>();
 	Battlefield *running = game->getCampaign() != nullptr ? game->getCampaign()->getBattle() : nullptr;
 	Battlefield *battle = nullptr;
+	// The campaign's load takes the saved random state: a load refused later gives it back.
+	const uint64_t seed = RNG::getSeed();
 	try
 	{
 		campaign->load(_fileName, game->getRuleset());
-		// The battle's terrain is read before the campaign changes hands: a terrain that
-		// fails leaves the running game as it was.
+		// What the battle screen needs is checked before the campaign changes hands: a
+		// battle that cannot be shown leaves the running game as it was.
 		battle = campaign->getBattle();
 		if (battle != nullptr)
 		{
 			try
 			{
 				battle->loadMapResources(*game->getRuleset(), game->getResourcePack());
+				const std::string name = battle->paletteName();
+				const Palette *palette = game->getResourcePack() != nullptr ? game->getResourcePack()->getPalette(name) : nullptr;
+				if (palette == nullptr || palette->getColorCount() < 256)
+					throw Exception("battleGame: depth " + std::to_string(battle->getDepth()) + " has no palette " + name);
 			}
 			catch (const std::exception &e)
 			{
@@ -78,6 +87,7 @@ void LoadGameState::load()
 	{
 		// A damaged or foreign file: the running campaign and the screens stay as they were,
 		// with the terrain sets its battle shares still loaded.
+		RNG::setSeed(seed);
 		if (battle != nullptr && running != nullptr)
 			battle->releaseSharedDataSets(*running);
 		Log(LOG_ERROR) << e.what();

@@ -100,7 +100,18 @@ void SaveGameState::write()
 {
 	const std::string folder = Options::getUserFolder();
 	const std::string backup = _fileName + ".bak";
-	game->getCampaign()->save(backup);
+	try
+	{
+		game->getCampaign()->save(backup);
+	}
+	catch (const Exception &e)
+	{
+		// The copy is only the way the save is written: the player hears of the save.
+		const std::string message = e.what(), copy = "Failed to save " + backup;
+		if (message.compare(0, copy.size(), copy) != 0)
+			throw;
+		throw Exception("Failed to save " + _fileName + message.substr(copy.size()));
+	}
 	if (!PlatformFiles::moveReplace(folder + backup, folder + _fileName))
 		throw Exception("Save backed up in " + backup);
 }

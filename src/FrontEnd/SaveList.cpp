@@ -1,4 +1,5 @@
 #include "SaveList.h"
+#include <cstdint>
 #include <cwctype>
 #include "Engine/Language.h"
 #include "Engine/Logger.h"
@@ -17,6 +18,55 @@ bool isDigit(wchar_t c)
 	return c >= L'0' && c <= L'9';
 }
 
+/// A save's writer works for moments; a temporary file untouched for this long belongs to a
+/// save that was cut short (the program killed while it wrote), never to one still going on
+/// in another running game.
+const int64_t STALE_SECONDS = 600;
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+	return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+/// The name the save writer gives its temporary file: the save's, or its copy's ("x.sav.bak"),
+/// then ".tmp." and six of the writer's letters.
+bool isSaveTemporary(const std::string &name)
+{
+	const std::string tmp = ".tmp.";
+	const size_t letters = 6;
+	if (name.size() < tmp.size() + letters || name.compare(name.size() - letters - tmp.size(), tmp.size(), tmp) != 0)
+		return false;
+	for (size_t i = name.size() - letters; i < name.size(); ++i)
+	{
+		if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9')))
+			return false;
+	}
+	const std::string stem = name.substr(0, name.size() - letters - tmp.size());
+	for (const char *end : {".sav", ".asav", ".sav.bak", ".asav.bak"})
+	{
+		if (endsWith(stem, end) && stem.size() > std::string(end).size())
+			return true;
+	}
+	return false;
+}
+
+}
+
+void removeStaleTemporaries(const std::string &folder, int64_t now)
+{
+	for (const std::string &name : PlatformFiles::listFolder(folder, ""))
+	{
+		const std::string path = folder + name;
+		if (!isSaveTemporary(name) || !PlatformFiles::isRegularFile(path))
+			continue;
+		const int64_t touched = PlatformFiles::fileModificationTime(path);
+		if (touched == 0 || now - touched < STALE_SECONDS)
+			continue;
+		if (PlatformFiles::deleteFile(path))
+			Log(LOG_INFO) << "Removed " << name << ", left by a save that did not finish";
+		else
+			Log(LOG_WARNING) << "Could not remove " << name << ", left by a save that did not finish";
+	}
 }
 
 int naturalCompare(const std::wstring &a, const std::wstring &b)

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ namespace SaveList
 	/// so that the save is then written over the moved file. A failed move is logged as a
 	/// warning and the free name is returned all the same; the old save stays as it was.
 	std::string renamePicked(const std::string &folder, const std::string &oldFile, const std::string &base);
+
+	/// Deletes the temporary files of saves cut short that lie in folder: only files of the save
+	/// writer's naming, and only those untouched for some minutes at the time now (seconds).
+	void removeStaleTemporaries(const std::string &folder, int64_t now);
 
 	/// The pop-up text of a failed save or load: the translated heading, a small line break
 	/// and the error's text.

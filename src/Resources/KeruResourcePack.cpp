@@ -340,7 +340,7 @@ void KeruResourcePack::loadSoundBanks()
 		{
 			if (list->empty())
 				continue;
-			const std::string path = PlatformFiles::findDataFile("SOUND/" + (*list)[i]);
+			const std::string path = PlatformFiles::locateDataFile("SOUND/" + (*list)[i]);
 			if (!PlatformFiles::fileExists(path))
 				continue;
 			const bool isWav = list != &raw;
@@ -354,7 +354,7 @@ void KeruResourcePack::loadSoundBanks()
 		_sounds[banks[i]] = std::move(bank);
 	}
 
-	const std::string intro = PlatformFiles::findDataFile("SOUND/INTRO.CAT");
+	const std::string intro = PlatformFiles::locateDataFile("SOUND/INTRO.CAT");
 	if (PlatformFiles::fileExists(intro))
 	{
 		auto bank = std::make_unique<SoundBank>();
@@ -362,7 +362,7 @@ void KeruResourcePack::loadSoundBanks()
 		_sounds["INTRO.CAT"] = std::move(bank);
 		added->loadCat(intro, false);
 	}
-	const std::string sample3 = PlatformFiles::findDataFile("SOUND/SAMPLE3.CAT");
+	const std::string sample3 = PlatformFiles::locateDataFile("SOUND/SAMPLE3.CAT");
 	if (PlatformFiles::fileExists(sample3))
 	{
 		auto bank = std::make_unique<SoundBank>();

@@ -42,10 +42,10 @@ void KeruResourcePack::loadBattlescapeResources()
 	{
 		const std::string name = fixed.name;
 		const std::string folder = fixed.folder;
-		const std::string path = PlatformFiles::findDataFile(folder + name);
 		// The battle screen draws blank launch and psi buttons without them.
-		if (name == "SPICONS.DAT" && !PlatformFiles::fileExists(path))
+		if (name == "SPICONS.DAT" && PlatformFiles::locateDataFile(folder + name).empty())
 			continue;
+		const std::string path = PlatformFiles::findDataFile(folder + name);
 		SpriteSet *set = addSpriteSet(name, fixed.width, fixed.height);
 		if (name.substr(name.size() - 3) == "PCK")
 			set->loadPck(path, PlatformFiles::findDataFile(folder + name.substr(0, name.size() - 3) + "TAB"));
@@ -80,7 +80,7 @@ void KeruResourcePack::loadBattlescapeResources()
 	const char *const palettes[] = {"PAL_BATTLESCAPE", "PAL_BATTLESCAPE_1", "PAL_BATTLESCAPE_2", "PAL_BATTLESCAPE_3"};
 	for (int i = 0; i < 4; ++i)
 	{
-		const std::string path = PlatformFiles::findDataFile(std::string("UFOGRAPH/") + lbms[i]);
+		const std::string path = PlatformFiles::locateDataFile(std::string("UFOGRAPH/") + lbms[i]);
 		if (!PlatformFiles::fileExists(path))
 			continue;
 		Surface picture(1, 1);
@@ -100,7 +100,7 @@ void KeruResourcePack::loadBattlescapeResources()
 									"MEDIBORD.PCK", "SCANBORD.PCK", "UNIBORD.PCK"};
 	for (const std::string name : optional)
 	{
-		const std::string path = PlatformFiles::findDataFile("UFOGRAPH/" + name);
+		const std::string path = PlatformFiles::locateDataFile("UFOGRAPH/" + name);
 		if (PlatformFiles::fileExists(path))
 			addSurface(name, 320, 200)->loadSpk(path);
 	}

@@ -53,7 +53,7 @@ std::vector<int> formatOrder()
 
 std::unique_ptr<Music> loadMusicFile(const std::string &name, int format)
 {
-	const std::string path = PlatformFiles::findDataFile("SOUND/" + name + "." + extension(format));
+	const std::string path = PlatformFiles::locateDataFile("SOUND/" + name + "." + extension(format));
 	if (!PlatformFiles::fileExists(path))
 		return nullptr;
 	auto track = std::make_unique<Music>();
@@ -117,13 +117,13 @@ void KeruResourcePack::loadMusicTracks()
 {
 	std::unique_ptr<CatFile> adlib, aintro;
 	std::unique_ptr<GMCatFile> gm;
-	const std::string adlibPath = PlatformFiles::findDataFile("SOUND/ADLIB.CAT");
+	const std::string adlibPath = PlatformFiles::locateDataFile("SOUND/ADLIB.CAT");
 	if (PlatformFiles::fileExists(adlibPath))
 		adlib = std::make_unique<CatFile>(adlibPath);
-	const std::string aintroPath = PlatformFiles::findDataFile("SOUND/AINTRO.CAT");
+	const std::string aintroPath = PlatformFiles::locateDataFile("SOUND/AINTRO.CAT");
 	if (PlatformFiles::fileExists(aintroPath))
 		aintro = std::make_unique<CatFile>(aintroPath);
-	const std::string gmPath = PlatformFiles::findDataFile("SOUND/GM.CAT");
+	const std::string gmPath = PlatformFiles::locateDataFile("SOUND/GM.CAT");
 	if (PlatformFiles::fileExists(gmPath))
 		gm = std::make_unique<GMCatFile>(gmPath);
 

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/RouteNode.h"
 #include "BattleTestSupport.h"
+#include "RecordingBattleScreen.h"
 #include "Campaign/BlockReader.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/SaveNode.h"
@@ -367,7 +369,7 @@ TEST_F(BattlefieldSaveTest, TheOlderListOfCells)
 	node["tiles"] = YAML::Load(
 		"- {position: [1, 1, 0], mapDataID: [1, 6, -1, -1], mapDataSetID: [1, 1, -1, -1], fire: 2, smoke: 3,"
 		"   discovered: [true, false, true], openDoorWest: false}\n"
-		"- {position: [4, 4, 1], mapDataID: [14, x], mapDataSetID: [1], discovered: [false, true, false],"
+		"- {position: [4, 4, 1], mapDataID: [14], mapDataSetID: [1], discovered: [false, true, false],"
 		"   openDoorNorth: ~}\n");
 	Battlefield &copy = loadLinked(node);
 	const MapTile *first = copy.tileAt(Position(1, 1, 0));
@@ -390,6 +392,10 @@ TEST_F(BattlefieldSaveTest, TheOlderListOfCells)
 	node["tiles"][1]["discovered"] = YAML::Load("[true, true, true]");
 	node["tiles"][1]["position"] = YAML::Load("[5, 0, 0]");
 	EXPECT_NE(refusal(node).find("tiles[1] at (5,0,0) lies outside the map of 5 x 5 x 2"), std::string::npos);
+	// So is an entry there that does not convert.
+	node["tiles"][1]["position"] = YAML::Load("[4, 4, 1]");
+	node["tiles"][1]["mapDataID"] = YAML::Load("[14, x]");
+	EXPECT_EQ(refusal(node), "battleGame: tiles[1]: 'mapDataID[1]' x is not a whole number");
 }
 
 TEST_F(BattlefieldSaveTest, ABaseDefenceCountsItsModulesWhenTheSaveHasNone)
@@ -561,6 +567,30 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 			"items[0] (id 0) at (3,3,3) lies outside the map of 10 x 10 x 3"},
 		{"item id", [](YAML::Node &n) { n["items"][0]["id"] = 2147483647; },
 			"items[0]: the id 2147483647 is out of range"},
+		// A value of the wrong kind is refused with its key, as is one the battle cannot go on with.
+		{"record size zero", [](YAML::Node &n) { n["tileTotalBytesPer"] = 0; },
+			"tileTotalBytesPer 0 is out of range (1 or more)"},
+		{"record size not a number", [](YAML::Node &n) { n["tileTotalBytesPer"] = "abc"; },
+			"battleGame: 'tileTotalBytesPer' abc is not a whole number"},
+		{"turn not a number", [](YAML::Node &n) { n["turn"] = "abc"; }, "battleGame: 'turn' abc is not a whole number"},
+		{"last turn", [](YAML::Node &n) { n["turn"] = 2147483647; },
+			"battleGame: turn 2147483647 is out of range (1 to 1000000)"},
+		{"deep", [](YAML::Node &n) { n["depth"] = 1000; }, "battleGame: depth 1000 is out of range (0 to 3)"},
+		{"above ground", [](YAML::Node &n) { n["depth"] = -1; }, "battleGame: depth -1 is out of range (0 to 3)"},
+		{"unit position", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["position"] = "abc"; },
+			unitPlace + ": 'position' abc is not a cell of three whole numbers"},
+		{"soldier's time units", [](YAML::Node &n) { n["units"][0]["tu"] = "abc"; },
+			"units[0] (id 1): 'tu' abc is not a whole number"},
+		{"fuse", [](YAML::Node &n) { n["items"][1]["fuseTimer"] = "abc"; },
+			"items[1] (id 1): 'fuseTimer' abc is not a whole number"},
+		{"node position", [](YAML::Node &n) { n["nodes"][0]["position"] = "abc"; },
+			"nodes[0]: 'position' abc is not a cell of three whole numbers"},
+		{"two on a cell", [](YAML::Node &n) { n["units"][1]["position"] = n["units"][0]["position"]; },
+			"units[1] (id 2) at (2,2,0) stands on (2,2,0) with units[0] (id 1)"},
+		{"mind's mode", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["AI"] = YAML::Load("{AIMode: 7}"); },
+			unitPlace + ": AI: 'AIMode' 7 is not a mode of the unit's mind"},
+		{"mind's node", [unitIndex](YAML::Node &n) { n["units"][unitIndex]["AI"] = YAML::Load("{toNode: 6}"); },
+			unitPlace + ": AI: 'toNode' 6 is not a route node of the 6"},
 	};
 	for (const Case &c : cases)
 	{
@@ -584,6 +614,95 @@ TEST_F(BattlefieldSaveTest, BadRecordsAreRefusedWithTheirPlace)
 		EXPECT_THROW(load(cut), YAML::Exception) << required;
 	}
 	EXPECT_TRUE(refusal(good).empty());
+}
+
+TEST_F(BattlefieldSaveTest, NoMoreUnitsThanCellsAndNoMoreItemsThanTheBattleHolds)
+{
+	// Two cells, one alien, one magazine on the ground.
+	Battlefield &b = fixture->newBattle(2, 1, 1);
+	fixture->setPart(Position(0, 0, 0), BattleFixture::SET_URBAN, Fixtures::Urban::GRASS);
+	fixture->setPart(Position(1, 0, 0), BattleFixture::SET_URBAN, Fixtures::Urban::GRASS);
+	fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(0, 0, 0));
+	fixture->addGroundItem("STR_CARBINE_MAG", Position(1, 0, 0));
+	const YAML::Node good = record(b);
+	EXPECT_TRUE(refusal(good).empty());
+
+	// The alien three times over.
+	YAML::Node crowded = YAML::Clone(good);
+	for (int i = 1; i < 3; ++i)
+		crowded["units"].push_back(YAML::Clone(good["units"][0]));
+	EXPECT_EQ(refusal(crowded), "battleGame: units: 3 units, more than the 2 cells of the map of 2 x 1 x 1");
+	// The magazine a thousand times.
+	YAML::Node heap = YAML::Clone(good);
+	for (int i = 1; i < 1000; ++i)
+		heap["items"].push_back(YAML::Clone(good["items"][0]));
+	EXPECT_EQ(refusal(heap).rfind("battleGame: items: 1000 items, more than the ", 0), 0u) << refusal(heap);
+
+	// The large town, as full as a battle gets, loads.
+	EXPECT_TRUE(refusal(record(fixture->large())).empty());
+}
+
+TEST_F(BattlefieldSaveTest, AUnitSavedInTheMiddleOfAnActionEndsItWhereItStands)
+{
+	// The fixture's drone hovers in the flying state, as a flyer does between the halves of a
+	// step, and where the step led is not saved; an aim has no shot saved behind it.
+	Battlefield &b = fixture->standard();
+	ASSERT_EQ(unitOfType("STR_SENTRY_DRONE")->getStatus(), CombatUnit::STATUS_FLYING);
+	const int alien = 3;
+	ASSERT_EQ(b.getUnits()[alien]->getFaction(), CombatUnit::FACTION_HOSTILE);
+	for (const int aiming : {-1, alien})
+	{
+		SCOPED_TRACE(aiming);
+		YAML::Node node = record(b);
+		if (aiming != -1)
+			node["units"][aiming]["status"] = int(CombatUnit::STATUS_AIMING);
+		Battlefield &copy = loadLinked(node);
+		// The other sides play their turn as on the battle screen, its map animated beside them.
+		RecordingBattleScreen screen;
+		BattlescapeGame controller(&copy, &screen);
+		screen.game = &controller;
+		controller.setRules(&fixture->rules(), 0);
+		controller.requestEndTurn();
+		for (int step = 0; step < 20000 && copy.getTurn() == 1; ++step)
+		{
+			controller.tick();
+			if (controller.isBusy())
+				controller.stepFrontState();
+			for (int i = 0; i < copy.getTileCount(); ++i)
+				copy.getTile(i)->animate();
+			controller.deleteFinishedStates();
+		}
+		EXPECT_EQ(copy.getTurn(), 2);
+		for (const CombatUnit *unit : copy.getUnits())
+		{
+			if (unit->isOutOfPlay())
+				continue;
+			const MapTile *cell = copy.tileAt(unit->getPosition());
+			ASSERT_NE(cell, nullptr) << unit->getType();
+			EXPECT_EQ(cell->getUnit(), unit) << unit->getType() << " at " << unit->getPosition();
+			EXPECT_EQ(unit->getTile(), cell) << unit->getType() << " at " << unit->getPosition();
+		}
+	}
+}
+
+TEST_F(BattlefieldSaveTest, SmokeAndFireComeBackWithinWhatTheNewTurnWorksWith)
+{
+	Battlefield &b = fixture->standard();
+	YAML::Node node = record(b);
+	std::vector<unsigned char> bytes = block(node);
+	for (size_t start = 0; start + 23 <= bytes.size(); start += 23)
+		bytes[start + 20] = bytes[start + 21] = 255;
+	setBlock(node, bytes);
+	Battlefield &copy = loadLinked(node);
+	for (int i = 0; i < copy.getTileCount(); ++i)
+	{
+		const MapTile *cell = copy.getTile(i);
+		ASSERT_LE(cell->getSmoke(), 15) << cell->getPosition();
+		ASSERT_LE(cell->getFire(), 255) << cell->getPosition();
+	}
+	copy.spreadFireAndSmoke();
+	for (int i = 0; i < copy.getTileCount(); ++i)
+		ASSERT_LE(copy.getTile(i)->getSmoke(), 15) << copy.getTile(i)->getPosition();
 }
 
 TEST_F(BattlefieldSaveTest, ACampaignSavedInBattleComesBackWholeAndACutOneIsRefused)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "BattleTestSupport.h"
+#include "Engine/Exception.h"
 #include "Battlescape/RouteNode.h"
 #include "Rules/RuleInventory.h"
 #include "Rules/RuleItem.h"
@@ -196,13 +197,27 @@ TEST_F(ItemTest, RecordsRoundTrip)
 	CombatItem *beam = make("STR_BEAM_RIFLE");
 	EXPECT_EQ(beam->save()["ammoItem"].as<int>(), beam->getId());
 
-	// Missing and unreadable keys keep what the constructor set.
+	// Missing keys keep what the constructor set; a value that does not convert is refused.
 	CombatItem *primed = make("STR_FRAG_GRENADE");
-	primed->load(YAML::Load("{inventoryX: 3, fuseTimer: soon, ammoqty: [1], droppedOnAlienTurn: maybe}"));
+	primed->load(YAML::Load("{inventoryX: 3}"));
 	EXPECT_EQ(primed->getSlotX(), 3);
 	EXPECT_EQ(primed->getFuseTimer(), CombatItem::NOT_PRIMED);
 	EXPECT_EQ(primed->getAmmoQuantityRaw(), 0);
 	EXPECT_FALSE(primed->isDroppedOnAlienTurn());
+	for (const auto &[record, message] : {std::make_pair("{fuseTimer: soon}", "'fuseTimer' soon is not a whole number"),
+			 std::make_pair("{ammoqty: [1]}", "'ammoqty' a list is not a whole number"),
+			 std::make_pair("{droppedOnAlienTurn: maybe}", "'droppedOnAlienTurn' maybe is not true or false")})
+	{
+		try
+		{
+			primed->load(YAML::Load(record));
+			ADD_FAILURE() << record << " loaded";
+		}
+		catch (const Exception &e)
+		{
+			EXPECT_STREQ(e.what(), message);
+		}
+	}
 }
 
 TEST(RouteNodeRecord, RoundTripAndDefaults)
@@ -231,11 +246,14 @@ TEST(RouteNodeRecord, RoundTripAndDefaults)
 	EXPECT_EQ(copy.getLinks(), node.getLinks());
 
 	RouteNode sparse(0, Position(), 0, 0, 0, 0, 0, 0);
-	sparse.load(YAML::Load("{id: 2, position: [1, 2, 0], type: fast, links: [1, x]}"));
+	sparse.load(YAML::Load("{id: 2, position: [1, 2, 0]}"));
 	EXPECT_EQ(sparse.getId(), 2);
 	EXPECT_EQ(sparse.getPosition(), Position(1, 2, 0));
 	EXPECT_EQ(sparse.getType(), 0);
 	EXPECT_EQ(sparse.getPriority(), 0);
 	EXPECT_FALSE(sparse.isAllocated());
 	EXPECT_TRUE(sparse.getLinks().empty());
+	// A value that does not convert is refused, naming its key.
+	EXPECT_THROW(sparse.load(YAML::Load("{type: fast}")), Exception);
+	EXPECT_THROW(sparse.load(YAML::Load("{links: [1, x]}")), Exception);
 }

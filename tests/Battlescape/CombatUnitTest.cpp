@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include "BattleTestSupport.h"
+#include "Engine/Exception.h"
 #include "Battlescape/BattleAIState.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Soldier.h"
@@ -947,14 +948,30 @@ TEST_F(BattleTest, UnitRecordsWriteOnlyWhatTellsAndReadWithDefaults)
 	alien->advanceStep(nullptr, false);
 	alien->advanceStep(nullptr, false);
 	ASSERT_GT(alien->getMotionPoints(), 0);
-	alien->load(YAML::Load("{faction: 0, tu: many, armor: [1, x, 3]}"));
+	alien->load(YAML::Load("{faction: 0, armor: [1]}"));
 	EXPECT_EQ(alien->getMotionPoints(), 0);
 	EXPECT_EQ(alien->getFaction(), 0);
 	EXPECT_EQ(alien->getOriginalFaction(), 0);
 	EXPECT_EQ(alien->getTU(), alien->getStats().tu);
 	EXPECT_EQ(alien->getArmor(0), 1);
 	EXPECT_EQ(alien->getArmor(1), 3);
-	EXPECT_EQ(alien->getArmor(2), 3);
+	// A value there that does not convert is refused, naming its key.
+	for (const auto &[record, message] : {std::make_pair("{tu: many}", "'tu' many is not a whole number"),
+			 std::make_pair("{armor: [1, x, 3]}", "'armor[1]' x is not a whole number"),
+			 std::make_pair("{fatalWounds: 2}", "'fatalWounds' 2 is not a list"),
+			 std::make_pair("{position: abc}", "'position' abc is not a cell of three whole numbers"),
+			 std::make_pair("{kneeled: [1]}", "'kneeled' a list is not true or false")})
+	{
+		try
+		{
+			alien->load(YAML::Load(record));
+			ADD_FAILURE() << record << " loaded";
+		}
+		catch (const Exception &e)
+		{
+			EXPECT_STREQ(e.what(), message);
+		}
+	}
 	alien->load(YAML::Load("{faction: 1, originalFaction: 0, spawnUnit: STR_X}"));
 	EXPECT_EQ(alien->getOriginalFaction(), 0);
 	EXPECT_EQ(alien->getSpawnUnit(), "STR_X");

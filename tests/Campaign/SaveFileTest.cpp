@@ -338,6 +338,7 @@ TEST_F(SaveFile, BadSavesGiveAnExceptionNamingTheFileAndKeepTheGenerator)
 		{"entry.sav", plainSave({}, "ufos: [7]\n" STRATEGY), "entry.sav: ufos[0] is not a map"},
 		{"list.sav", plainSave({}, "bases: 7\n" STRATEGY), "list.sav: bases is not a list"},
 		{"clock.sav", "name: x\ntime: {hour: abc}\n" + plainSave({}).substr(8), "clock.sav: time: hour is not a whole number"},
+		{"noclock.sav", "name: x\ntime: abc\n" + plainSave({}).substr(8), "noclock.sav: time: abc is not a map"},
 		{"battle.sav", plainSave({}, STRATEGY "battleGame: {}\n"), "battle.sav: "},
 		{"mission.sav", plainSave({{"monthsPassed", "1"}}, "ufos: [" + ufo + "]\n" STRATEGY),
 			"mission.sav: Unknown mission, save file is corrupt."},
@@ -508,10 +509,10 @@ TEST_F(SaveFile, SaveWritesExactlyTheNamedFileAndAFailureNamesOnlyTheSave)
 		return std::string("no exception");
 	};
 	// A folder in the file's place, and a user folder that does not exist.
-	EXPECT_EQ(failure("keep.sav.bak"), "Failed to save keep.sav.bak");
+	EXPECT_EQ(failure("keep.sav.bak"), "Failed to save keep.sav.bak: Is a directory");
 	EXPECT_TRUE(std::filesystem::is_directory(user.path() + "keep.sav.bak"));
 	Options::userFolder = user.path() + "no/such/folder/";
-	EXPECT_EQ(failure("x.sav"), "Failed to save x.sav");
+	EXPECT_EQ(failure("x.sav"), "Failed to save x.sav: No such file or directory");
 }
 
 TEST_F(SaveFile, SavingNeverWritesThroughALinkNorOutsideTheFolder)

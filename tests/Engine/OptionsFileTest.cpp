@@ -341,6 +341,17 @@ TEST_F(OptionsFile, ValuesThatDoNotConvertTakeTheDefault)
 	EXPECT_EQ(Options::musicVolume, -7);
 	EXPECT_EQ(Options::uiVolume, 2147483647);
 	EXPECT_EQ(Options::soundVolume, 128) << "beyond int";
+	// Each one that did not convert says so; an empty value is none.
+	const std::string text = log();
+	for (const char *line : {"Option displayWidth: wide is not a whole number; its default 640 is taken",
+			 "Option fullscreen: 1 is not true or false; its default false is taken",
+			 "Option asyncBlit: a list is not true or false; its default true is taken",
+			 "Option keyCancel: 100000 is no key; its default 27 is taken",
+			 "Option keyOk: -3 is no key; its default 13 is taken",
+			 "Option soundVolume: 99999999999 is not a whole number; its default 128 is taken"})
+		EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+	EXPECT_EQ(text.find("Option language"), std::string::npos);
+	EXPECT_EQ(text.find("Option musicVolume"), std::string::npos);
 }
 
 TEST_F(OptionsFile, TableIndexOptionsAreClamped)

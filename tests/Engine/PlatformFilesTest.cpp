@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include "Engine/Exception.h"
 #include "Engine/Options.h"
 #include "Engine/PlatformFiles.h"
@@ -44,11 +45,41 @@ TEST_F(DataFolders, FindDataFileAdoptsFolder)
 	EXPECT_EQ(PlatformFiles::findDataFile("GEODATA\\OTHER.DAT"), second.path() + "GEODATA/OTHER.DAT");
 }
 
-TEST_F(DataFolders, MissingNameComesBackUnchanged)
+TEST_F(DataFolders, ANameNoFolderHoldsIsNotFoundNamingTheFoldersSearched)
 {
-	EXPECT_EQ(PlatformFiles::findDataFile("SOUND/none.cat"), "SOUND/none.cat");
-	EXPECT_EQ(PlatformFiles::findDataFolder("Nowhere/"), "Nowhere/");
+	// Present in the current folder only, which is no data folder.
+	TempDir current;
+	current.write("GEODATA/LOFTEMPS.DAT", "x");
+	current.write("Nowhere/a", "");
+	char old[4096];
+	ASSERT_NE(::getcwd(old, sizeof(old)), nullptr);
+	ASSERT_EQ(::chdir(current.path().c_str()), 0);
+	const auto message = [](const std::function<std::string()> &lookup)
+	{
+		try
+		{
+			return "found " + lookup();
+		}
+		catch (const Exception &e)
+		{
+			return std::string(e.what());
+		}
+	};
+	const std::string searched = first.path() + ", " + second.path();
+	EXPECT_EQ(message([] { return PlatformFiles::findDataFile("GEODATA/LOFTEMPS.DAT"); }),
+		"GEODATA/LOFTEMPS.DAT not found in the data folders " + searched);
+	EXPECT_EQ(message([] { return PlatformFiles::findDataFolder("Nowhere/"); }),
+		"Nowhere/ not found in the data folders " + searched);
 	EXPECT_EQ(Options::dataFolder, "");
+	// Once a data folder is chosen it is searched first, and named once.
+	Options::dataFolder = second.path();
+	EXPECT_EQ(message([] { return PlatformFiles::findDataFile("SOUND/none.cat"); }),
+		"SOUND/none.cat not found in the data folders " + second.path() + ", " + first.path());
+	Options::dataFolder = "";
+	Options::searchFolders.clear();
+	EXPECT_EQ(message([] { return PlatformFiles::findDataFile("SOUND/none.cat"); }),
+		"SOUND/none.cat not found: there is no data folder");
+	ASSERT_EQ(::chdir(old), 0);
 }
 
 TEST_F(DataFolders, LocateLooksInTheDataFoldersOnly)
@@ -63,7 +94,7 @@ TEST_F(DataFolders, LocateLooksInTheDataFoldersOnly)
 	// With no data folder chosen yet, the current folder is not one.
 	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/Here.rul"), "");
 	EXPECT_EQ(PlatformFiles::locateDataFolder("Ruleset/Here/"), "");
-	EXPECT_EQ(PlatformFiles::findDataFile("Ruleset/Here.rul"), "Ruleset/Here.rul");
+	EXPECT_THROW(PlatformFiles::findDataFile("Ruleset/Here.rul"), Exception);
 	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/There.rul"), second.path() + "Ruleset/There.rul");
 	EXPECT_EQ(Options::dataFolder, second.path());
 	EXPECT_EQ(PlatformFiles::locateDataFile("Ruleset/Here.rul"), "");

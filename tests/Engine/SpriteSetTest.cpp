@@ -71,6 +71,23 @@ TEST(SpriteSet, TabSizeGivesTheFrameCount)
 	}
 }
 
+TEST(SpriteSet, ATabLongerThanThePckCanHoldMakesNoMoreFrames)
+{
+	TempDir dir;
+	// Three frames of 9 bytes: a frame takes at least its row byte and its end mark, but the
+	// last may end with the file, so 9 bytes hold at most 5 frames whatever the TAB says.
+	std::string pck = dir.write("E.PCK", std::string("\x00\x01\xFF\x00\x02\xFF\x01\x03\xFF", 9));
+	SpriteSet set(32, 40);
+	set.loadPck(pck, dir.write("E.TAB", std::string(6, '\x7F') + std::string(4096, '\0')));
+	EXPECT_EQ(set.getFrames().size(), 5u);
+	EXPECT_EQ(set.getFrame(1)->getPixel(0, 0), 2);
+	EXPECT_EQ(set.getFrame(2)->getPixel(0, 1), 3);
+	// An empty PCK holds none.
+	SpriteSet empty(32, 40);
+	empty.loadPck(dir.write("F.PCK", ""), dir.write("F.TAB", std::string(60, '\0')));
+	EXPECT_TRUE(empty.getFrames().empty());
+}
+
 TEST(SpriteSet, ShortOrHostilePckStaysInBounds)
 {
 	TempDir dir;

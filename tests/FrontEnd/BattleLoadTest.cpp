@@ -7,6 +7,8 @@
 #include "Battlescape/MapTile.h"
 #include "Battlescape/BattlescapeGame.h"
 #include "Battlescape/CombatItem.h"
+#include "Engine/Exception.h"
+#include "Engine/RNG.h"
 #include "Battlescape/Screens/BattlescapeState.h"
 #include "Battlescape/Screens/Camera.h"
 #include "Battlescape/Screens/Map.h"
@@ -164,6 +166,70 @@ TEST_F(BattleLoadTest, TheTerrainOfTheBattleInPlayStaysLoadedThroughALoad)
 	ASSERT_NE(battle(), nullptr);
 	EXPECT_TRUE(urban->isLoaded());
 	EXPECT_EQ(battle()->tileAt(Position(0, 0, 0))->partData(MapTile::FLOOR), urban->getRecord(1));
+}
+
+TEST_F(BattleLoadTest, ARefusedBattleSaveLeavesTheRunningBattleAndItsRandomState)
+{
+	Options::newSeedOnLoad = false;
+	writeBattle("Battle.sav");
+	startCampaign(L"Running");
+	load("Battle.sav");
+	Battlefield *running = battle();
+	ASSERT_NE(running, nullptr);
+	State *screen = top();
+	const struct
+	{
+		const char *file;
+		std::function<void(YAML::Node)> change;
+		std::wstring shown;
+	} cases[] = {
+		{"Deep.sav", [](YAML::Node b) { b["depth"] = 1000; }, L"Deep.sav: battleGame: depth 1000 is out of range"},
+		// A depth whose palette the game's data lacks.
+		{"Dark.sav", [](YAML::Node b) { b["depth"] = 2; }, L"Dark.sav: battleGame: depth 2 has no palette PAL_BATTLESCAPE_2"},
+		{"Record.sav",
+			[](YAML::Node b)
+			{
+				std::vector<unsigned char> bytes = YAML::DecodeBase64(b["binTiles"].as<std::string>());
+				// The first cell's floor: record 30000 of the set.
+				bytes[4] = 30000 & 0xFF;
+				bytes[5] = 30000 >> 8;
+				b["binTiles"] = YAML::EncodeBase64(bytes.data(), bytes.size());
+			},
+			L"Record.sav: Map cell (0,0,0) names record 30000 of terrain set"},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.file);
+		writeBattle(c.file);
+		changeSave(c.file, c.change);
+		RNG::setSeed(777);
+		load(c.file, ScreenOrigin::Battle);
+		EXPECT_EQ(RNG::getSeed(), 777u);
+		EXPECT_EQ(battle(), running);
+		EXPECT_NE(errorShown().find(c.shown), std::wstring::npos) << Language::wideToUtf8(errorShown());
+		ASSERT_EQ(game->getStates().size(), 3u);
+		EXPECT_EQ(game->getStates()[1], screen);
+		game->popState();
+	}
+}
+
+TEST_F(BattleLoadTest, ABattleScreenThatCannotBeBuiltLeavesNothingBehind)
+{
+	writeBattle("Battle.sav");
+	startCampaign(L"Running");
+	load("Battle.sav");
+	ASSERT_NE(battle(), nullptr);
+	// The palette of its depth is missing: the screen is refused before it takes anything.
+	battle()->setDepth(3);
+	try
+	{
+		delete BattlescapeState::open();
+		ADD_FAILURE() << "a battle screen without its palette";
+	}
+	catch (const Exception &e)
+	{
+		EXPECT_STREQ(e.what(), "Palette PAL_BATTLESCAPE_3 is not loaded");
+	}
 }
 
 TEST_F(BattleLoadTest, ABattleCutShortIsRefusedAndTheMenuStays)

@@ -1,4 +1,5 @@
 #include "SaveScreensFixture.h"
+#include <ctime>
 #include "FrontEnd/ConfirmLoadState.h"
 #include "FrontEnd/DeleteGameState.h"
 #include "FrontEnd/ListLoadState.h"
@@ -59,6 +60,39 @@ TEST_F(ListGamesStateTest, ReservedSavesComeFirstAndTheArrowsTurnEachOrder)
 		EXPECT_EQ(rows(*list), step.rows) << step.order;
 		EXPECT_EQ(step.arrow->getShape(), step.order % 2 == 0 ? ARROW_SMALL_UP : ARROW_SMALL_DOWN);
 	}
+}
+
+TEST_F(ListGamesStateTest, TheListRemovesTheTemporaryFilesOfSavesCutShortAndOnlyThose)
+{
+	writeSave("Alpha.sav", L"Alpha");
+	const long now = long(std::time(nullptr));
+	// What a save killed while it wrote leaves, an hour ago; one being written now; names of
+	// other kinds.
+	const struct
+	{
+		const char *file;
+		long age;
+		bool kept;
+	} cases[] = {
+		{"Alpha.sav.bak.tmp.k2x9qa", 3600, false},
+		{"_quick_.asav.bak.tmp.000000", 3600, false},
+		{"Alpha.sav.tmp.zz81b3", 3600, false},
+		{"Alpha.sav.bak.tmp.ab12cd", 0, true},
+		{"Alpha.sav.bak.tmp.AB12CD", 3600, true},
+		{"Alpha.sav.bak.tmp.ab12c", 3600, true},
+		{"notes.txt.tmp.ab12cd", 3600, true},
+		{"options.cfg.tmp.ab12cd", 3600, true},
+		{"Alpha.sav.bak", 3600, true},
+	};
+	for (const auto &c : cases)
+	{
+		user.write(c.file, "partial");
+		setTime(c.file, now - c.age);
+	}
+	auto *list = show(new ListLoadState(ScreenOrigin::MainMenu));
+	EXPECT_EQ(rows(*list), (std::vector<std::wstring>{L"Alpha"}));
+	for (const auto &c : cases)
+		EXPECT_EQ(exists(c.file), c.kept) << c.file;
 }
 
 TEST_F(ListGamesStateTest, AnOrderOutOfRangeKeepsTheReadersOrderUntilAnArrowIsClicked)

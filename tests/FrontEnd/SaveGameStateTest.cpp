@@ -106,8 +106,8 @@ TEST_F(SaveGameStateTest, AFullDiskLeavesThePreviousSaveAndShowsTheError)
 	EXPECT_EQ(user.read("Mine.sav"), before);
 	EXPECT_EQ(files(), (std::vector<std::string>{"Mine.sav"}));
 	const std::wstring shown = errorShown();
-	EXPECT_EQ(shown.rfind(L"The game could not be saved.\x02" L"Failed to save Mine.sav.bak", 0), 0u)
-		<< Language::wideToUtf8(shown);
+	// The save's own name and why, not the copy it is written through.
+	EXPECT_EQ(shown, L"The game could not be saved.\x02" L"Failed to save Mine.sav: File too large");
 	// The pop-up stands over the world map; the list and the menu were closed.
 	EXPECT_EQ(game->getStates().size(), 2u);
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include "Engine/Language.h"
 #include "Engine/PlatformFiles.h"
 #include "Engine/Screen.h"
@@ -258,6 +259,43 @@ TEST_F(StartStateTest, SuccessfulLoadingOpensTheMenuAndReportsFailedRulesets)
 		ASSERT_NE(found, std::string::npos) << line;
 		at = found;
 	}
+}
+
+TEST_F(StartStateTest, ADataFileNoDataFolderHoldsFailsTheLoadingAndIsNotTakenFromTheCurrentFolder)
+{
+	// The sample data without its voxel shapes, which only the current folder holds.
+	TempDir data, current;
+	for (const std::string &entry : PlatformFiles::listFolder(startableData(), ""))
+	{
+		if (entry != "GEODATA")
+		{
+			ASSERT_EQ(::symlink((startableData() + entry).c_str(), (data.path() + entry).c_str()), 0);
+		}
+	}
+	ASSERT_TRUE(PlatformFiles::createFolder(data.path() + "GEODATA"));
+	for (const std::string &entry : PlatformFiles::listFolder(startableData() + "GEODATA/", ""))
+	{
+		const std::string from = startableData() + "GEODATA/" + entry, to = data.path() + "GEODATA/" + entry;
+		if (entry != "LOFTEMPS.DAT")
+		{
+			ASSERT_EQ(::symlink(from.c_str(), to.c_str()), 0);
+		}
+	}
+	current.write("GEODATA/LOFTEMPS.DAT", PlatformFiles::readFile(startableData() + "GEODATA/LOFTEMPS.DAT"));
+	char old[4096];
+	ASSERT_NE(::getcwd(old, sizeof(old)), nullptr);
+	ASSERT_EQ(::chdir(current.path().c_str()), 0);
+	Options::dataFolder = data.path();
+	StartState *start = new StartState();
+	game->setState(start);
+	start->init();
+	const bool ended = waitForThread();
+	ASSERT_EQ(::chdir(old), 0);
+	ASSERT_TRUE(ended);
+	ASSERT_EQ(loadingPhase, LoadingPhase::Failed);
+	EXPECT_EQ(loadingError, "GEODATA/LOFTEMPS.DAT not found in the data folders " + data.path());
+	start->tick();
+	EXPECT_NE(start->getOutput().find(L"ERROR: GEODATA/LOFTEMPS.DAT not found in the data folders "), std::wstring::npos);
 }
 
 TEST_F(StartStateTest, FirstStartPlaysTheIntroductionInItsOwnDisplay)

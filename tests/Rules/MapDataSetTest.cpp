@@ -187,7 +187,7 @@ TEST_F(TileSetFiles, WholeRecordsOnlyAndTheFloorPass)
 TEST_F(TileSetFiles, MissingFileAndLoadUnloadOnce)
 {
 	MapDataSet missing("NOPE");
-	EXPECT_EQ(error(missing), "TERRAIN/NOPE.MCD not found");
+	EXPECT_EQ(error(missing), "TERRAIN/NOPE.MCD not found in the data folders " + data.path());
 	EXPECT_FALSE(missing.isLoaded());
 
 	McdRecord r;

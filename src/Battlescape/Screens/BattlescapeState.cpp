@@ -80,6 +80,9 @@ BattlescapeState *BattlescapeState::open()
 
 BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()->getBattle())
 {
+	// First, before anything is made: a battle without the palette of its depth leaves no
+	// half-built screen behind.
+	_battle->applyPalette(this);
 	const int W = Options::baseXResolution, H = Options::baseYResolution;
 	const int x = W / 2 - PANEL_WIDTH / 2, y = H - PANEL_HEIGHT;
 
@@ -134,7 +137,6 @@ BattlescapeState::BattlescapeState() : State(true), _battle(game->getCampaign()-
 	_btnLaunch = new InteractiveSurface(32, 24, W - 32, 0);
 	_btnPsi = new InteractiveSurface(32, 24, W - 32, 25);
 
-	_battle->applyPalette(this);
 	if (game->getCursor() != nullptr)
 		game->getCursor()->setColor(144);
 	if (game->getFpsCounter() != nullptr)

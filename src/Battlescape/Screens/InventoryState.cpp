@@ -257,7 +257,7 @@ void InventoryState::drawPaperDoll(CombatUnit *unit)
 							 << armour->getSpriteInventory() << "\" is not a plain file name";
 			return;
 		}
-		const std::string file = PlatformFiles::findDataFile("UFOGRAPH/" + name);
+		const std::string file = PlatformFiles::locateDataFile("UFOGRAPH/" + name);
 		if (!PlatformFiles::fileExists(file) && (pack == nullptr || pack->getSurface(name) == nullptr))
 			name = armour->getSpriteInventory() + ".SPK";
 	}
