@@ -76,6 +76,9 @@ private:
 		bool shortcut);
 	/// The same, following the line's definition word by word: for an origin off the map.
 	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// The discovery lines of a one-cell unit's cone from its eye cell, walked down the tree
+	/// of their shared beginnings.
+	void discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing);
 	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
 	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
 	/// What a unit's last look found that its next look may reuse, kept in the sight cache:
@@ -94,6 +97,8 @@ private:
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// What markDiscovered does once the cell is known to be new in the pass.
+	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
 	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the

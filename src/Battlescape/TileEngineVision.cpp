@@ -5,6 +5,7 @@
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
+#include "DiscoveryTree.h"
 #include "Engine/Options.h"
 #include "MapTile.h"
 #include "Rules/MapData.h"
@@ -13,6 +14,8 @@
 
 namespace Orvane
 {
+
+bool visionTree = true;
 
 namespace
 {
@@ -177,6 +180,17 @@ struct TileEngine::SightCache
 	};
 	std::vector<Sighting> sightings;
 	std::vector<Position> path;
+	/// The walk through the tree of discovery lines: a node, its cell, the smoke so far and
+	/// whether its lines go up (1) or down (-1) from the eye level, 0 while they keep to it.
+	struct TreeStep
+	{
+		int32_t node, index, density;
+		int16_t rise, depth;
+	};
+	/// Room for the deepest walk: at most six steps wait at each depth.
+	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
+	/// The cells a walk saw for the first time in the pass, to be shown after it.
+	std::vector<int> freshCells;
 
 	/// Per unit of the battle (by its place in the list of units) its last discovery, and per
 	/// viewer, target and cell of the target its last aim search; units is the list's length
@@ -241,6 +255,7 @@ TileEngine::SightCache &TileEngine::sightCache() const
 		cache.smoke.assign(cells, 0);
 		cache.counted.assign(cells, 0);
 		cache.discovered.assign(cells, 0);
+		cache.freshCells.assign(cells, 0);
 		cache.pass = 0;
 		cache.terrainRevision = 0;
 		cache.smokeRevision = 0;
@@ -704,6 +719,11 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	if (cache.discovered[size_t(index)] == cache.pass)
 		return;
 	cache.discovered[size_t(index)] = cache.pass;
+	showDiscovered(cache, viewer, index);
+}
+
+void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+{
 	if (cache.recording != nullptr)
 		cache.recording->push_back(index);
 	markSeen(cache, viewer, index);
@@ -992,6 +1012,156 @@ unsigned TileEngine::stepOutcome(int from, int to) const
 	return STEP_PASSES;
 }
 
+void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing)
+{
+	Battlefield &battle = *_battle;
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const int levelSize = width * length;
+	const int up = height - 1 - eye.z, down = eye.z;
+	const DiscoveryTree &tree =
+		DiscoveryTree::forReach(std::min(VIEW_RADIUS, std::max(width, length) - 1), std::max(up, down));
+	const DiscoveryTree::Node *nodes = tree.nodes().data();
+	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	unsigned *discovered = cache.discovered.data();
+	const unsigned pass = cache.pass;
+	uint64_t *steps = cache.steps.data();
+	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+
+	// Every line starts at the eye, which nothing stands in front of.
+	const int origin = battle.tileIndex(eye);
+	const int startDensity = smoke != nullptr && smoke[origin] > 0 ? thicken(smoke[origin]) : 0;
+	if (discovered[origin] != pass)
+		markDiscovered(cache, viewer, origin);
+	if (startDensity > DISCOVERY_LIMIT)
+		return;
+
+	// The cone is two eighths of the tree's frame: u along the facing or along one side of
+	// a diagonal one, v across it. Each is given by the map directions of u and v.
+	struct Frame
+	{
+		int ux, uy, vx, vy;
+	};
+	Frame frames[2];
+	const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
+	if (facing % 2 == 1)
+	{
+		frames[0] = {sx, 0, 0, sy};
+		frames[1] = {0, sy, sx, 0};
+	}
+	else if (facing == 0 || facing == 4)
+	{
+		frames[0] = {0, sy, sx, 0};
+		frames[1] = {0, sy, -sx, 0};
+	}
+	else
+	{
+		frames[0] = {sx, 0, 0, sy};
+		frames[1] = {sx, 0, 0, -sy};
+	}
+	// How far the map reaches from the eye along a direction.
+	const auto reach = [&](int dx, int dy)
+	{
+		const int r = dx > 0 ? width - 1 - eye.x : dx < 0 ? eye.x : dy > 0 ? length - 1 - eye.y : eye.y;
+		return std::min(r, VIEW_RADIUS);
+	};
+	// Least targets are tested against limits in one go, a byte each: a node's lines reach
+	// the map when (0x80 + limit) - least keeps the top bit of every byte.
+	const auto limits = [](int u, int v, int w)
+	{ return uint32_t(0x80 + u) | uint32_t(0x80 + std::min(v, 127)) << 8 | uint32_t(0x80 + std::min(w, 127)) << 16; };
+	const auto fits = [](uint32_t limit, const uint8_t *least)
+	{
+		const uint32_t packed = uint32_t(least[0]) | uint32_t(least[1]) << 8 | uint32_t(least[2]) << 16;
+		return ((limit - packed) & 0x808080u) == 0x808080u;
+	};
+	// Cells newly seen are shown once the walk is done.
+	int *fresh = cache.freshCells.data();
+	int freshCount = 0;
+	SightCache::TreeStep *stack = cache.treeSteps.data();
+	for (const Frame &frame : frames)
+	{
+		const int reachU = reach(frame.ux, frame.uy), reachV = reach(frame.vx, frame.vy);
+		const int stepU = frame.ux + frame.uy * width, stepV = frame.vx + frame.vy * width;
+		const int codeU = frame.ux + 3 * frame.uy, codeV = frame.vx + 3 * frame.vy;
+		const uint32_t limitUp = limits(reachU, reachV, up), limitDown = limits(reachU, reachV, down),
+					   limitLevel = limits(reachU, reachV, std::max(up, down));
+
+		int top = 0;
+		stack[top++] = {0, origin, startDensity, 0, 0};
+		while (top > 0)
+		{
+			const SightCache::TreeStep at = stack[--top];
+			const int u = at.depth + 1;
+			const int32_t end = nodes[at.node].end;
+			// A child at depth u reached by a step that follows by dv and climbs (1), falls
+			// (-1) or keeps to its level (0); rise tells where its lines go.
+			const auto visit = [&](int32_t child, int32_t childEnd, int dv, int dz, int rise)
+				__attribute__((always_inline))
+			{
+				const int index = at.index + stepU + dv * stepV + dz * levelSize;
+				const int code = 13 + codeU + dv * codeV + dz * 9;
+				unsigned outcome = unsigned(steps[at.index] >> (2 * code)) & 3u;
+				if (outcome == STEP_UNKNOWN)
+				{
+					outcome = stepOutcome(at.index, index);
+					steps[at.index] |= uint64_t(outcome) << (2 * code);
+				}
+				if (outcome == STEP_STOPS)
+					return;
+				int density = at.density;
+				if (smoke != nullptr && smoke[index] > 0)
+					density += thicken(smoke[index]);
+				fresh[freshCount] = index;
+				freshCount += discovered[index] != pass;
+				discovered[index] = pass;
+				stack[top] = {child, index, density, int16_t(rise), int16_t(u)};
+				top += outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
+			};
+			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
+			for (int32_t c = at.node + 1; c < end;)
+			{
+				const DiscoveryTree::Node n = nodes[c];
+				const int32_t child = c;
+				c = n.end;
+				// Only lines to cells on the map count.
+				if (!fits(limit, n.least))
+					continue;
+				const int dv = n.flags & DiscoveryTree::FOLLOWS;
+				if ((n.flags & DiscoveryTree::CLIMBS) == 0)
+					visit(child, n.end, dv, 0, at.rise);
+				else if (at.rise != 0)
+					visit(child, n.end, dv, at.rise, at.rise);
+				else
+				{
+					// The first climb: the lines that go up and those that go down part here.
+					if (fits(limitUp, n.least))
+						visit(child, n.end, dv, 1, 1);
+					if (fits(limitDown, n.least))
+						visit(child, n.end, dv, -1, -1);
+				}
+			}
+		}
+		for (int i = 0; i < freshCount; ++i)
+			showDiscovered(cache, viewer, fresh[i]);
+		freshCount = 0;
+		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
+		const int rise = std::max(up, down);
+		for (int u = 0; u < rise && u <= reachU; ++u)
+		{
+			for (int v = 0; v <= u && v <= reachV; ++v)
+			{
+				for (int w = u + 1; w <= rise; ++w)
+				{
+					const int x = eye.x + u * frame.ux + v * frame.vx, y = eye.y + u * frame.uy + v * frame.vy;
+					if (w <= up)
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z + w), false);
+					if (w <= down)
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z - w), false);
+				}
+			}
+		}
+	}
+}
+
 void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo)
 {
 	Battlefield &battle = *_battle;
@@ -1034,6 +1204,12 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 		for (int b = first; b <= last; ++b)
 		{
 			const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
+			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)) && visionTree)
+			{
+				a = VIEW_RADIUS + 1;
+				discoverFromCell(cache, unit, Position(at.x, at.y, eyeLevel), facing);
+				break;
+			}
 			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
 			{
 				discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
