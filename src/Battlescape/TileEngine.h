@@ -41,9 +41,6 @@ public:
 	void applySunLight();
 	void applyTerrainLight();
 	void applyUnitLight();
-	/// Raises a light layer of the cells around the centre, on every level alike, to the power
-	/// less the distance; walls and floors do not stop it. A negative power adds nothing.
-	void spreadLight(const Position &centre, int power, int layer);
 	/// Flips the personal lights and relights the units at once.
 	void togglePersonalLights();
 	/// Recomputes what the unit sees, and for a player unit what it shows of the map. True
@@ -70,17 +67,13 @@ private:
 	struct SightCache;
 	mutable std::shared_ptr<SightCache> _sight;
 	SightCache &sightCache() const;
-	/// Marks what a player unit's line from the origin cell to the target cell shows. With
-	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
+	/// Marks what a player unit's line from the origin cell to the target cell shows, both
+	/// on the map. With the shortcut, the line is one of a cone all of whose lines are drawn.
 	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
 		bool shortcut);
-	/// The same, following the line's definition word by word: for an origin off the map.
-	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
 	/// The discovery lines of a one-cell unit's cone from its eye cell, walked down the tree
 	/// of their shared beginnings.
 	void discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing);
-	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
-	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
 	/// What a unit's last look found that its next look may reuse, kept in the sight cache:
 	/// the cells its discovery lines marked, and the aim searches that failed on the terrain.
 	struct DiscoveryMemo;

@@ -15,8 +15,6 @@
 namespace Orvane
 {
 
-bool visionTree = true;
-
 namespace
 {
 
@@ -762,35 +760,13 @@ void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	}
 }
 
-void TileEngine::discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin,
-	const Position &target)
-{
-	std::vector<Position> &path = cache.path;
-	path.clear();
-	if (traceLine(origin, target, true, &path, viewer, false) >= 128 && !path.empty())
-		path.pop_back();
-	int density = 0;
-	for (size_t k = 0; k < path.size(); ++k)
-	{
-		const MapTile *tile = _battle->tileAt(path[k]);
-		if (tile != nullptr && tile->getSmoke() > 0)
-			density += tile->getSmoke() <= 9 ? 10 * tile->getSmoke() : 98;
-		if (tile != nullptr)
-			markDiscovered(cache, viewer, _battle->tileIndex(path[k]));
-		if (int(k) + density > DISCOVERY_LIMIT)
-			break;
-	}
-}
-
 void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
 	bool shortcut)
 {
 	Battlefield &battle = *_battle;
+	// Only units on the map look out, at cells on the map.
 	if (!battle.inside(origin) || !battle.inside(target))
-	{
-		discoverAlongSlowly(cache, viewer, origin, target);
 		return;
-	}
 	if (shortcut && std::max({std::abs(target.x - origin.x), std::abs(target.y - origin.y),
 						std::abs(target.z - origin.z)}) <= DISCOVERY_LIMIT)
 	{
@@ -882,121 +858,6 @@ void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Posi
 			markDiscovered(cache, viewer, index);
 		if (end || k + density > DISCOVERY_LIMIT)
 			return;
-	}
-}
-
-void TileEngine::discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y)
-{
-	Battlefield &battle = *_battle;
-	const int height = battle.getHeight();
-	const int dx = x - origin.x, dy = y - origin.y;
-	const int length = std::max(std::abs(dx), std::abs(dy));
-	// One lane a level. The lines to every level of the column take the same way across the
-	// map, each climbing or falling by its own drift; they are walked side by side. A level
-	// further up or down than the way is long, or past the lanes there are, gets a line of
-	// its own.
-	struct Lane
-	{
-		int index, drift, delta, indexStep, codeStep, density;
-	};
-	static const int LANES = 16;
-	Lane lanes[LANES];
-	int live = 0;
-	for (int z = 0; z < height; ++z)
-	{
-		const Position target(x, y, z);
-		const int dz = z - origin.z;
-		if (std::abs(dz) > length || live == LANES || length > DISCOVERY_LIMIT)
-		{
-			discoverAlong(cache, viewer, origin, target, true);
-			continue;
-		}
-		// Nothing in the box between the two cells stops a line or thickens it, so this line
-		// reaches its target, and so do the lines to each cell it passes, which are all in
-		// the cone: only the target is left to mark.
-		const int zLow = std::min(origin.z, z), zHigh = std::max(origin.z, z);
-		const int x0 = std::min(origin.x, x), x1 = std::max(origin.x, x);
-		const int y0 = std::min(origin.y, y), y1 = std::max(origin.y, y);
-		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
-			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
-		{
-			const int end = battle.tileIndex(target);
-			if (cache.discovered[size_t(end)] != cache.pass)
-				markDiscovered(cache, viewer, end);
-			continue;
-		}
-		const int levelSize = battle.getWidth() * battle.getLength();
-		lanes[live++] = {battle.tileIndex(origin), length / 2, std::abs(dz), dz >= 0 ? levelSize : -levelSize,
-			dz >= 0 ? 9 : -9, 0};
-	}
-	if (live == 0)
-		return;
-
-	// The way across: the longer of x and y drives, the other follows, as the line rules say.
-	const bool yDrives = std::abs(dy) > std::abs(dx);
-	const int width = battle.getWidth();
-	const int driveStep = yDrives ? (dy >= 0 ? width : -width) : (dx >= 0 ? 1 : -1);
-	const int driveCode = yDrives ? (dy >= 0 ? 3 : -3) : (dx >= 0 ? 1 : -1);
-	const int followDelta = yDrives ? std::abs(dx) : std::abs(dy);
-	const int followStep = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? width : -width);
-	const int followCode = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? 3 : -3);
-	int followDrift = length / 2;
-	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
-	const unsigned *discovered = cache.discovered.data();
-	const unsigned pass = cache.pass;
-	uint64_t *steps = cache.steps.data();
-	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
-
-	// The origin, the first cell of every lane.
-	const int start = lanes[0].index;
-	const int startDensity = smoke != nullptr && smoke[start] > 0 ? thicken(smoke[start]) : 0;
-	if (discovered[start] != pass)
-		markDiscovered(cache, viewer, start);
-	if (length == 0 || startDensity > DISCOVERY_LIMIT)
-		return;
-	for (int i = 0; i < live; ++i)
-		lanes[i].density = startDensity;
-	for (int k = 1; live > 0; ++k)
-	{
-		followDrift -= followDelta;
-		const int moves = followDrift >> 31;
-		followDrift += length & moves;
-		const int across = driveStep + (followStep & moves);
-		const int acrossCode = 13 + driveCode + (followCode & moves);
-		const bool end = k == length;
-		for (int i = 0; i < live;)
-		{
-			Lane &lane = lanes[i];
-			const int last = lane.index;
-			lane.drift -= lane.delta;
-			const int climbs = lane.drift >> 31;
-			lane.drift += length & climbs;
-			lane.index += across + (lane.indexStep & climbs);
-			const int code = acrossCode + (lane.codeStep & climbs);
-			unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
-			bool stop = end;
-			if (outcome != STEP_PASSES)
-			{
-				if (outcome == STEP_UNKNOWN)
-				{
-					outcome = stepOutcome(last, lane.index);
-					steps[last] |= uint64_t(outcome) << (2 * code);
-				}
-				stop = stop || outcome != STEP_PASSES;
-			}
-			if (outcome != STEP_STOPS)
-			{
-				if (smoke != nullptr && smoke[lane.index] > 0)
-					lane.density += thicken(smoke[lane.index]);
-				if (discovered[lane.index] != pass)
-					markDiscovered(cache, viewer, lane.index);
-				stop = stop || k + lane.density > DISCOVERY_LIMIT;
-			}
-			if (stop)
-				lane = lanes[--live];
-			else
-				++i;
-		}
 	}
 }
 
@@ -1187,7 +1048,12 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 	const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
 	const std::vector<int> &widths = coneWidths();
 	const int size = unit->getSize();
-	for (int a = 0; a <= VIEW_RADIUS; ++a)
+	const Position eye(at.x, at.y, eyeLevel);
+	// A one-cell unit's lines share their beginnings; a larger unit's lines start from each
+	// of its cells, one by one.
+	if (size == 1 && battle.inside(eye))
+		discoverFromCell(cache, unit, eye, facing);
+	for (int a = 0; a <= VIEW_RADIUS && size > 1; ++a)
 	{
 		// Along the facing the cell must be on the map, across it only the part on the map.
 		const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
@@ -1204,17 +1070,6 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 		for (int b = first; b <= last; ++b)
 		{
 			const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
-			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)) && visionTree)
-			{
-				a = VIEW_RADIUS + 1;
-				discoverFromCell(cache, unit, Position(at.x, at.y, eyeLevel), facing);
-				break;
-			}
-			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
-			{
-				discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
-				continue;
-			}
 			for (int z = 0; z < height; ++z)
 			{
 				for (int xo = 0; xo < size; ++xo)

@@ -287,6 +287,54 @@ TEST_F(VisionTest, DiscoveryFollowsTheLinesOfSight)
 	}
 }
 
+TEST_F(VisionTest, HundredsOfLooksMarkWhatTheLinesOfSightMark)
+{
+	// Walled fields with upper floors, windows, open floors and smoke; a soldier looking from
+	// cells all over them, every level, standing or kneeling, every facing, near the edges
+	// too, and now and then the smoke changing: each look marks the cells of the rules' lines
+	// and nothing else.
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::WINDOW_WEST, Urban::WINDOW_NORTH, Urban::PILLAR,
+		Urban::CRATE, Urban::DIAGONAL_NE, Urban::UPPER_FLOOR, Urban::UPPER_FLOOR, Urban::NO_FLOOR, Urban::HEDGE};
+	for (int map = 0; map < 3; ++map)
+	{
+		std::mt19937 random(101 + map);
+		Battlefield &b = field(22 + 4 * map, 26 - 3 * map, 4);
+		for (int n = 0; n < 180; ++n)
+		{
+			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 3));
+			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 11]);
+		}
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
+		b.placeUnitsOnTiles();
+		for (int n = 0; n < 100; ++n)
+		{
+			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 4));
+			soldier->getTile()->setUnit(nullptr);
+			soldier->setPosition(to);
+			tile(to.x, to.y, to.z)->setUnit(soldier);
+			soldier->setTile(tile(to.x, to.y, to.z));
+			soldier->setDirection(int(random() % 8));
+			soldier->setKneeled(random() % 3 == 0);
+			if (n % 5 == 0)
+				tile(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())), int(random() % 4))
+					->setSmoke(int(random() % 12));
+			b.resetTileVisibility();
+			engine().updateUnitVision(soldier);
+			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
+			for (int i = 0; i < b.getTileCount(); ++i)
+			{
+				const bool marked = expected.count(i) != 0;
+				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
+					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
+					<< b.getTile(i)->getPosition();
+				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
+			}
+		}
+	}
+}
+
 TEST_F(VisionTest, SmokeAndDistanceEndTheDiscoveryLines)
 {
 	// A soldier looks east along a row; smoke 10 one, two or five cells on, or thinner smoke.
