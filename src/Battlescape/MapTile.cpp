@@ -31,9 +31,24 @@ int terrainLevel(const MapData *data)
 
 }
 
-unsigned MapTile::_terrainRevision = 1;
-unsigned MapTile::_occupancyRevision = 1;
-unsigned MapTile::_smokeRevision = 1;
+MapTile::Journal MapTile::_journals[MapTile::CHANGE_KINDS];
+
+void MapTile::changed(ChangeKind kind, const Position &cell)
+{
+	Journal &j = _journals[kind];
+	if (++j.revision == 0)
+		changedEverywhere(kind);
+	else
+		j.cells[j.revision % JOURNAL_SIZE] = cell;
+}
+
+void MapTile::changedEverywhere(ChangeKind kind)
+{
+	Journal &j = _journals[kind];
+	if (++j.revision == 0)
+		j.revision = 1;
+	j.knownFrom = j.revision + 1;
+}
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
@@ -45,9 +60,9 @@ MapTile::MapTile(const Position &position)
 	_discovered.fill(false);
 	_light.fill(0);
 	// A new map may take the place of an old one that engines still remember.
-	terrainChanged();
-	smokeChanged();
-	occupancyChanged();
+	changedEverywhere(TERRAIN);
+	changedEverywhere(SMOKE);
+	changedEverywhere(OCCUPANCY);
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
@@ -55,7 +70,7 @@ void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
 	_parts[part] = data;
 	_ids[part] = dataId;
 	_setIndexes[part] = dataSetIndex;
-	terrainChanged();
+	changed(TERRAIN, _position);
 }
 
 int MapTile::bigWallOf(const MapData *data)
@@ -199,9 +214,9 @@ void MapTile::catchFire(int power)
 		return;
 	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
 	_overlaps = 1;
-	smokeChanged();
+	changed(SMOKE, _position);
 	_fire = burning->getFuel() + 1;
-	occupancyChanged();
+	changed(OCCUPANCY, _position);
 	_animationOffset = RNG::generate(0, 3);
 }
 
@@ -210,7 +225,7 @@ void MapTile::applyNewTurnEffects()
 	if (_overlaps != 0 && _smoke != 0 && _fire == 0)
 	{
 		_smoke = std::clamp(_smoke / _overlaps - 1, 0, 15);
-		smokeChanged();
+		changed(SMOKE, _position);
 	}
 	if (_smoke != 0 && _unit != nullptr && !_unit->isOutOfPlay())
 	{
@@ -255,7 +270,7 @@ void MapTile::animate()
 		if (frame >= MapData::FRAMES)
 			frame = 0;
 		if (data->isUfoDoor())
-			terrainChanged();
+			changed(TERRAIN, _position);
 	}
 }
 

@@ -238,7 +238,7 @@ int TileEngine::traceLine(const Position &origin, const Position &target, bool s
 {
 	if (voxelChecks)
 	{
-		refreshCellSummary();
+		syncChanges();
 		ProbeCache cache;
 		return traceVoxels(cache, origin, target, store, path, excluded, onlyVisible, onlyUnit);
 	}
@@ -524,7 +524,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	const double zK = 4 * zA / ro / ro;
 	const double cosTe = std::cos(te), sinTe = std::sin(te), cosFi = std::cos(fi), sinFi = std::sin(fi);
 
-	refreshCellSummary();
+	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
 	// Beyond these the arc has long left any map.
@@ -637,15 +637,14 @@ int TileEngine::stepBlockage(const MapTile *from, const MapTile *to, int damageT
 
 int TileEngine::sightStep(const MapTile *from, const MapTile *to) const
 {
-	const size_t cells = size_t(_battle->getTileCount());
-	if (_sightSteps.size() != cells * 8)
-		_sightSteps.assign(cells * 8, CachedBlockage{0, 0});
+	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _sightSteps.empty())
+		syncChanges();
 	const int direction = Pathfinding::vectorDirection(to->getPosition() - from->getPosition());
 	CachedBlockage &entry = _sightSteps[size_t(_battle->tileIndex(from->getPosition())) * 8 + size_t(direction)];
-	if (entry.revision != MapTile::terrainRevision())
+	if (entry.revision != _sightEpoch)
 	{
 		entry.value = computeStepBlockage(from, to, direction, DT_NONE);
-		entry.revision = MapTile::terrainRevision();
+		entry.revision = _sightEpoch;
 	}
 	return entry.value;
 }

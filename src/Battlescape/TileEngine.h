@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "MapTile.h"
 #include "Position.h"
 
 namespace Orvane
@@ -68,9 +69,8 @@ private:
 	mutable std::shared_ptr<SightCache> _sight;
 	SightCache &sightCache() const;
 	/// Marks what a player unit's line from the origin cell to the target cell shows, both
-	/// on the map. With the shortcut, the line is one of a cone all of whose lines are drawn.
-	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
-		bool shortcut);
+	/// on the map.
+	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
 	/// The discovery lines of a one-cell unit's cone from its eye cell, walked down the tree
 	/// of their shared beginnings.
 	void discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing);
@@ -102,9 +102,17 @@ private:
 	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
 	mutable std::vector<uint16_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
-	mutable unsigned _cellTerrainRevision = 0, _cellUnitRevision = 0;
 	mutable int _cellLevelSize = 0;
-	void refreshCellSummary() const;
+	/// What has changed on the map since the engine last looked, by MapTile's journals: the
+	/// revisions it has seen, its own clock (raised at each look that finds changes) and per
+	/// cell the clock of its last change. A cell's stamp covers its terrain, its unit and fire,
+	/// its smoke and the unit and floor of the cell below; its near stamp its smoke and the
+	/// terrain within one cell of it. syncChanges brings all that is kept up to date.
+	mutable unsigned _seen[MapTile::CHANGE_KINDS] = {};
+	mutable unsigned _clock = 1;
+	mutable std::vector<unsigned> _stamp, _nearStamp;
+	mutable std::vector<int> _changedCells[MapTile::CHANGE_KINDS];
+	void syncChanges() const;
 	unsigned summarizeCell(int index) const;
 	/// Whether every voxel in the box between two voxels is air to a probe that excludes the
 	/// unit: no part is solid in the layers it spans and no other unit can be met in it.
@@ -271,14 +279,15 @@ private:
 	bool _personalLights;
 	/// Per shape number: no voxel of it is solid.
 	std::vector<uint8_t> _emptyShape;
-	/// The sight blockage of each cell towards each of its eight neighbours, with the
-	/// terrain revision it was worked out at.
+	/// The sight blockage of each cell towards each of its eight neighbours, known while its
+	/// revision is the epoch (which a change everywhere moves on).
 	struct CachedBlockage
 	{
 		unsigned revision;
 		int value;
 	};
 	mutable std::vector<CachedBlockage> _sightSteps;
+	mutable unsigned _sightEpoch = 1;
 
 	struct ProbeCache;
 	/// Whether every voxel of the layer of the cell (by its index) is air to a probe with

@@ -108,7 +108,9 @@ struct TileEngine::DiscoveryMemo
 	bool valid = false;
 	Position origin;
 	int facing = 0, eyeLevel = 0, size = 0, width = 0, length = 0, height = 0;
-	unsigned terrainRevision = 0, smokeRevision = 0;
+	/// The engine's clock when it was made: it holds while no terrain within a cell of the
+	/// cells it marked and no smoke in them has changed since.
+	unsigned made = 0;
 	/// The cells, in the order the lines first marked them.
 	std::vector<int> cells;
 };
@@ -138,34 +140,16 @@ struct TileEngine::AimMemo
 struct TileEngine::SightCache
 {
 	/// Per cell: for each of the 27 steps to a neighbour (x, y and z each −1, 0 or +1), two
-	/// bits of StepOutcome, worked out at terrainRevision.
+	/// bits of StepOutcome, 0 until worked out.
 	std::vector<uint64_t> steps;
-	unsigned terrainRevision = 0;
-	/// Per cell: its smoke, copied at smokeRevision.
+	/// Per cell: its smoke, while known; how many cells hold some.
 	std::vector<uint8_t> smoke;
-	unsigned smokeRevision = 0;
-	bool anySmoke = false;
+	bool smokeKnown = false, anySmoke = false;
+	int smokyCells = 0;
 	/// Per cell: the pass that last counted it as seen and that last discovered it.
 	std::vector<unsigned> counted, discovered;
 	unsigned pass = 0;
-	/// Counts of cells over the boxes from the map's first corner (one more along each axis
-	/// than the map): cells with a wall or an object that stops sight, or with smoke; and
-	/// cells with a floor that stops sight. A box free of both lets every cell-step line
-	/// inside it through.
-	std::vector<int> walls, floors;
 	int width = 0, length = 0, height = 0;
-
-	int prefixIndex(int x, int y, int z) const { return x + (width + 1) * (y + (length + 1) * z); }
-	/// How many counted cells lie in the box of cells x0..x1, y0..y1, z0..z1 (inclusive).
-	int boxCount(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
-	{
-		const auto at = [&](int x, int y, int z) { return sums[size_t(prefixIndex(x, y, z))]; };
-		++x1;
-		++y1;
-		++z1;
-		return at(x1, y1, z1) - at(x0, y1, z1) - at(x1, y0, z1) - at(x1, y1, z0) + at(x0, y0, z1) + at(x0, y1, z0)
-			+ at(x1, y0, z0) - at(x0, y0, z0);
-	}
 	/// Units standing in the cone, by their place in the cone's order.
 	struct Sighting
 	{
@@ -200,11 +184,15 @@ struct TileEngine::SightCache
 	std::vector<int> *recording = nullptr;
 
 	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
-	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
-	/// terrain revision airRevision; and of the cells where a probe may meet a unit, at unit
-	/// occupancy revision occupancyRevision.
+	/// of cells (12 a level, counted up through the levels) in which some part is solid, and
+	/// of the cells where a probe may meet a unit; with what each cell adds to them, while
+	/// they are known.
 	std::vector<int> solidLayers, unitCells;
-	unsigned airRevision = 0, occupancyRevision = 0;
+	std::vector<uint16_t> solidOwn;
+	std::vector<uint8_t> unitOwn;
+	bool layersKnown = false, unitsKnown = false;
+	/// Cells whose share of the counts may have changed since they were made.
+	std::vector<int> layersDirty, unitsDirty;
 	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
 	int at(const std::vector<int> &sums, int x, int y, int z) const
 	{
@@ -217,6 +205,20 @@ struct TileEngine::SightCache
 		++z1;
 		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
 			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
+	}
+	/// One more in the cell (x, y, g), or one fewer: in every box that holds it.
+	void addAt(std::vector<int> &sums, int depth, int x, int y, int g, int delta) const
+	{
+		const size_t row = size_t(width + 1), plane = row * size_t(length + 1);
+		for (int G = g + 1; G <= depth; ++G)
+		{
+			for (int Y = y + 1; Y <= length; ++Y)
+			{
+				int *entries = sums.data() + size_t(G) * plane + size_t(Y) * row;
+				for (int X = x + 1; X <= width; ++X)
+					entries[X] += delta;
+			}
+		}
 	}
 	/// Fills sums from the counts of each cell, x fastest: a row's running sum, plus the
 	/// box that ends a row before on the level, plus the box below.
@@ -245,101 +247,186 @@ TileEngine::SightCache &TileEngine::sightCache() const
 {
 	if (!_sight)
 		_sight = std::make_shared<SightCache>();
-	SightCache &cache = *_sight;
-	const size_t cells = size_t(_battle->getTileCount());
-	if (cache.steps.size() != cells)
-	{
-		cache.steps.assign(cells, 0);
-		cache.smoke.assign(cells, 0);
-		cache.counted.assign(cells, 0);
-		cache.discovered.assign(cells, 0);
-		cache.freshCells.assign(cells, 0);
-		cache.pass = 0;
-		cache.terrainRevision = 0;
-		cache.smokeRevision = 0;
-		cache.discoveries.clear();
-		cache.aims.clear();
-		cache.units = 0;
-	}
-	const bool terrainChanged = cache.terrainRevision != MapTile::terrainRevision();
-	const bool smokeChanged = cache.smokeRevision != MapTile::smokeRevision();
-	if (terrainChanged)
-	{
-		std::fill(cache.steps.begin(), cache.steps.end(), 0);
-		cache.terrainRevision = MapTile::terrainRevision();
-	}
-	if (smokeChanged)
-	{
-		cache.anySmoke = false;
-		for (size_t i = 0; i < cells; ++i)
-		{
-			const int s = _battle->getTile(int(i))->getSmoke();
-			cache.smoke[i] = uint8_t(std::clamp(s, 0, 255));
-			cache.anySmoke = cache.anySmoke || s > 0;
-		}
-		cache.smokeRevision = MapTile::smokeRevision();
-	}
-	if (terrainChanged || smokeChanged)
-	{
-		const int w = _battle->getWidth(), l = _battle->getLength(), h = _battle->getHeight();
-		cache.width = w;
-		cache.length = l;
-		cache.height = h;
-		const size_t size = size_t((w + 1) * (l + 1) * (h + 1));
-		cache.walls.assign(size, 0);
-		cache.floors.assign(size, 0);
-		const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
-		for (int z = 0; z < h; ++z)
-		{
-			for (int y = 0; y < l; ++y)
-			{
-				for (int x = 0; x < w; ++x)
-				{
-					const int index = x + w * (y + l * z);
-					const MapTile *tile = _battle->getTile(index);
-					const int wall = stopsSight(tile->partData(MapTile::WEST_WALL))
-							|| stopsSight(tile->partData(MapTile::NORTH_WALL))
-							|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0
-						? 1
-						: 0;
-					const int floor = stopsSight(tile->partData(MapTile::FLOOR)) ? 1 : 0;
-					// The sum over the box below and before, built from its three faces.
-					const size_t to = size_t(cache.prefixIndex(x + 1, y + 1, z + 1));
-					const auto sum = [&](std::vector<int> &sums, int own)
-					{
-						const auto at = [&](int px, int py, int pz) { return sums[size_t(cache.prefixIndex(px, py, pz))]; };
-						sums[to] = own + at(x, y + 1, z + 1) + at(x + 1, y, z + 1) + at(x + 1, y + 1, z) - at(x, y, z + 1)
-							- at(x, y + 1, z) - at(x + 1, y, z) + at(x, y, z);
-					};
-					sum(cache.walls, wall);
-					sum(cache.floors, floor);
-				}
-			}
-		}
-	}
-	return cache;
+	syncChanges();
+	return *_sight;
 }
 
-void TileEngine::refreshCellSummary() const
+void TileEngine::syncChanges() const
 {
-	const size_t cells = size_t(_battle->getTileCount());
-	if (_cellTerrain.size() != cells)
+	Battlefield &battle = *_battle;
+	const size_t cells = size_t(battle.getTileCount());
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const int levelSize = width * length;
+	bool everywhere[MapTile::CHANGE_KINDS] = {};
+	if (_stamp.size() != cells || _cellLevelSize != levelSize)
 	{
 		_cellTerrain.assign(cells, 0);
 		_cellUnit.assign(cells, 0);
-		_cellTerrainRevision = _cellUnitRevision = 0;
+		_stamp.assign(cells, 0);
+		_nearStamp.assign(cells, 0);
+		_sightSteps.assign(cells * 8, CachedBlockage{0, 0});
+		_cellLevelSize = levelSize;
+		for (bool &e : everywhere)
+			e = true;
 	}
-	_cellLevelSize = _battle->getWidth() * _battle->getLength();
-	if (_cellTerrainRevision != MapTile::terrainRevision())
+	SightCache *cache = _sight.get();
+	if (cache != nullptr && cache->steps.size() != cells)
+	{
+		cache->steps.assign(cells, 0);
+		cache->smoke.assign(cells, 0);
+		cache->counted.assign(cells, 0);
+		cache->discovered.assign(cells, 0);
+		cache->freshCells.assign(cells, 0);
+		cache->pass = 0;
+		cache->discoveries.clear();
+		cache->aims.clear();
+		cache->units = 0;
+		cache->width = width;
+		cache->length = length;
+		cache->height = height;
+		cache->layersKnown = cache->unitsKnown = cache->smokeKnown = false;
+	}
+	if (cache != nullptr && !cache->smokeKnown)
+		everywhere[MapTile::SMOKE] = true;
+	bool any = false;
+	for (int k = 0; k < MapTile::CHANGE_KINDS; ++k)
+	{
+		const MapTile::ChangeKind kind = MapTile::ChangeKind(k);
+		_changedCells[k].clear();
+		if (!everywhere[k] && _seen[k] != MapTile::revision(kind))
+		{
+			everywhere[k] = !MapTile::changesSince(kind, _seen[k], [&](const Position &p)
+				{
+					if (battle.inside(p))
+						_changedCells[k].push_back(battle.tileIndex(p));
+				});
+		}
+		_seen[k] = MapTile::revision(kind);
+		any = any || everywhere[k] || !_changedCells[k].empty();
+	}
+	if (!any)
+		return;
+	// The clock that kept results are dated by.
+	const unsigned now = ++_clock;
+	const auto around = [&](int index, const auto &each)
+	{
+		const int x = index % width, y = index / width % length, z = index / levelSize;
+		for (int dz = -1; dz <= 1; ++dz)
+			for (int dy = -1; dy <= 1; ++dy)
+				for (int dx = -1; dx <= 1; ++dx)
+				{
+					if (unsigned(x + dx) < unsigned(width) && unsigned(y + dy) < unsigned(length)
+						&& unsigned(z + dz) < unsigned(height))
+						each(index + dx + dy * width + dz * levelSize);
+				}
+	};
+	// A probe of a cell also reads the cell below: its unit and its floor's level.
+	const auto touch = [&](int index)
+	{
+		_stamp[size_t(index)] = now;
+		if (index + levelSize < int(cells))
+			_stamp[size_t(index + levelSize)] = now;
+	};
+
+	if (everywhere[MapTile::TERRAIN])
 	{
 		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
-		_cellTerrainRevision = MapTile::terrainRevision();
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
+		if (++_sightEpoch == 0)
+			_sightEpoch = 1;
+		if (cache != nullptr)
+		{
+			std::fill(cache->steps.begin(), cache->steps.end(), 0);
+			cache->layersKnown = cache->unitsKnown = false;
+		}
 	}
-	if (_cellUnitRevision != MapTile::occupancyRevision())
+	else
+	{
+		for (int index : _changedCells[MapTile::TERRAIN])
+		{
+			_cellTerrain[size_t(index)] = 0;
+			touch(index);
+			// What a step of a line from a cell stands against lies within one cell of it.
+			around(index, [&](int n)
+				{
+					_nearStamp[size_t(n)] = now;
+					for (int d = 0; d < 8; ++d)
+						_sightSteps[size_t(n) * 8 + size_t(d)].revision = 0;
+					if (cache != nullptr)
+						cache->steps[size_t(n)] = 0;
+				});
+			if (cache != nullptr)
+			{
+				cache->layersDirty.push_back(index);
+				cache->unitsDirty.push_back(index);
+			}
+		}
+	}
+	if (everywhere[MapTile::OCCUPANCY])
 	{
 		for (size_t i = 0; i < cells; ++i)
-			_cellUnit[i] = _battle->getTile(int(i))->getUnit() != nullptr;
-		_cellUnitRevision = MapTile::occupancyRevision();
+			_cellUnit[i] = battle.getTile(int(i))->getUnit() != nullptr;
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		if (cache != nullptr)
+			cache->unitsKnown = false;
+	}
+	else
+	{
+		for (int index : _changedCells[MapTile::OCCUPANCY])
+		{
+			_cellUnit[size_t(index)] = battle.getTile(index)->getUnit() != nullptr;
+			touch(index);
+			if (cache != nullptr)
+			{
+				cache->unitsDirty.push_back(index);
+				if (index + levelSize < int(cells))
+					cache->unitsDirty.push_back(index + levelSize);
+			}
+		}
+	}
+	if (cache != nullptr && everywhere[MapTile::SMOKE])
+	{
+		cache->smokyCells = 0;
+		for (size_t i = 0; i < cells; ++i)
+		{
+			const int smoke = std::clamp(battle.getTile(int(i))->getSmoke(), 0, 255);
+			cache->smoke[i] = uint8_t(smoke);
+			cache->smokyCells += smoke > 0 ? 1 : 0;
+		}
+		cache->smokeKnown = true;
+	}
+	if (everywhere[MapTile::SMOKE])
+	{
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
+	}
+	else
+	{
+		for (int index : _changedCells[MapTile::SMOKE])
+		{
+			_stamp[size_t(index)] = now;
+			_nearStamp[size_t(index)] = now;
+			if (cache != nullptr)
+			{
+				const uint8_t smoke = uint8_t(std::clamp(battle.getTile(index)->getSmoke(), 0, 255));
+				cache->smokyCells += (smoke > 0 ? 1 : 0) - (cache->smoke[size_t(index)] > 0 ? 1 : 0);
+				cache->smoke[size_t(index)] = smoke;
+			}
+		}
+	}
+	if (cache != nullptr)
+		cache->anySmoke = cache->smokyCells > 0;
+	// Too many changes for the counts to follow one by one: they are made again.
+	if (cache != nullptr && (!cache->layersKnown || cache->layersDirty.size() > 16))
+	{
+		cache->layersKnown = false;
+		cache->layersDirty.clear();
+	}
+	if (cache != nullptr && (!cache->unitsKnown || cache->unitsDirty.size() > 64))
+	{
+		cache->unitsKnown = false;
+		cache->unitsDirty.clear();
 	}
 }
 
@@ -378,24 +465,51 @@ bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const Comba
 	if (x0 < 0 || y0 < 0 || z0 < 0 || x1 >= width * CELL || y1 >= length * CELL || z1 >= height * LEVEL)
 		return false;
 	SightCache &cache = sightCache();
-	refreshCellSummary();
-	if (cache.airRevision != MapTile::terrainRevision())
+	const int layers = MapData::LOFT_LAYERS;
+	const size_t cells = size_t(_battle->getTileCount());
+	const auto solid = [&](int index) { return uint16_t(~cellTerrain(index) & SUMMARY_AIR_LAYERS); };
+	const auto probed = [&](int index) { return uint8_t(unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0); };
+	if (!cache.layersKnown)
 	{
-		const int layers = MapData::LOFT_LAYERS;
+		cache.solidOwn.resize(cells);
+		for (size_t i = 0; i < cells; ++i)
+			cache.solidOwn[i] = solid(int(i));
 		cache.accumulate(cache.solidLayers, height * layers, [&](int x, int y, int g)
-			{ return (cellTerrain(x + width * (y + length * (g / layers))) >> (g % layers)) & 1u ? 0 : 1; });
-		cache.airRevision = MapTile::terrainRevision();
-		cache.occupancyRevision = 0;
+			{ return (cache.solidOwn[size_t(x + width * (y + length * (g / layers)))] >> (g % layers)) & 1u; });
+		cache.layersKnown = true;
+		cache.layersDirty.clear();
 	}
-	if (cache.occupancyRevision != MapTile::occupancyRevision())
+	for (int index : cache.layersDirty)
 	{
-		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
-			{
-				const int index = x + width * (y + length * z);
-				return unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0;
-			});
-		cache.occupancyRevision = MapTile::occupancyRevision();
+		const uint16_t now = solid(index), before = cache.solidOwn[size_t(index)];
+		for (int layer = 0; layer < layers; ++layer)
+		{
+			if (((now ^ before) >> layer) & 1u)
+				cache.addAt(cache.solidLayers, height * layers, index % width, index / width % length,
+					index / (width * length) * layers + layer, (now >> layer) & 1u ? 1 : -1);
+		}
+		cache.solidOwn[size_t(index)] = now;
 	}
+	cache.layersDirty.clear();
+	if (!cache.unitsKnown)
+	{
+		cache.unitOwn.resize(cells);
+		for (size_t i = 0; i < cells; ++i)
+			cache.unitOwn[i] = probed(int(i));
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
+		cache.unitsKnown = true;
+		cache.unitsDirty.clear();
+	}
+	for (int index : cache.unitsDirty)
+	{
+		const uint8_t now = probed(index);
+		if (now != cache.unitOwn[size_t(index)])
+			cache.addAt(cache.unitCells, height, index % width, index / width % length, index / (width * length),
+				now != 0 ? 1 : -1);
+		cache.unitOwn[size_t(index)] = now;
+	}
+	cache.unitsDirty.clear();
 	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
 	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
 		return false;
@@ -760,31 +874,12 @@ void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	}
 }
 
-void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
-	bool shortcut)
+void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target)
 {
 	Battlefield &battle = *_battle;
 	// Only units on the map look out, at cells on the map.
 	if (!battle.inside(origin) || !battle.inside(target))
 		return;
-	if (shortcut && std::max({std::abs(target.x - origin.x), std::abs(target.y - origin.y),
-						std::abs(target.z - origin.z)}) <= DISCOVERY_LIMIT)
-	{
-		// Nothing in the box between the two cells stops a line or thickens it, so this line
-		// reaches its target, and so do the lines to each cell it passes, which are all in
-		// the cone: only the target is left to mark.
-		const int zLow = std::min(origin.z, target.z), zHigh = std::max(origin.z, target.z);
-		const int x0 = std::min(origin.x, target.x), x1 = std::max(origin.x, target.x);
-		const int y0 = std::min(origin.y, target.y), y1 = std::max(origin.y, target.y);
-		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
-			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
-		{
-			const int end = battle.tileIndex(target);
-			if (cache.discovered[size_t(end)] != cache.pass)
-				markDiscovered(cache, viewer, end);
-			return;
-		}
-	}
 	// The cell-step line of the sight rules, walked on the original axes: axis[0] drives,
 	// axis[1] and axis[2] follow by their drifts. Every cell it passes lies between its ends,
 	// so on the map.
@@ -1014,9 +1109,9 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				{
 					const int x = eye.x + u * frame.ux + v * frame.vx, y = eye.y + u * frame.uy + v * frame.vy;
 					if (w <= up)
-						discoverAlong(cache, viewer, eye, Position(x, y, eye.z + w), false);
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z + w));
 					if (w <= down)
-						discoverAlong(cache, viewer, eye, Position(x, y, eye.z - w), false);
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z - w));
 				}
 			}
 		}
@@ -1032,8 +1127,9 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 	{
 		if (memo->valid && memo->unit == unit && memo->origin == at && memo->facing == facing
 			&& memo->eyeLevel == eyeLevel && memo->size == unit->getSize() && memo->width == width
-			&& memo->length == length && memo->height == height && memo->terrainRevision == MapTile::terrainRevision()
-			&& memo->smokeRevision == MapTile::smokeRevision())
+			&& memo->length == length && memo->height == height
+			&& std::all_of(memo->cells.begin(), memo->cells.end(),
+				[&](int index) { return _nearStamp[size_t(index)] <= memo->made; }))
 		{
 			// The same lines over the same map: they mark the same cells in the same order.
 			for (int index : memo->cells)
@@ -1075,8 +1171,7 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 				for (int xo = 0; xo < size; ++xo)
 				{
 					for (int yo = 0; yo < size; ++yo)
-						discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
-							false);
+						discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z));
 				}
 			}
 		}
@@ -1092,8 +1187,7 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 		memo->width = width;
 		memo->length = length;
 		memo->height = height;
-		memo->terrainRevision = MapTile::terrainRevision();
-		memo->smokeRevision = MapTile::smokeRevision();
+		memo->made = _clock;
 		memo->valid = true;
 	}
 }
