@@ -359,9 +359,53 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			}
 		}
 	}
+	const auto cellOf = [](int v, int s) { return v >= 0 ? v / s : (v + 1) / s - 1; };
+	if (_notes != nullptr && done > 0)
+	{
+		// The cells of the steps leapt over: along each cell the driving axis passes, the
+		// cells the followers span there, up to where the walk goes on.
+		const auto along = [&](int k, int j)
+		{
+			if (k == 0)
+				return from[order[0]] + step[0] * j;
+			const long long total = static_cast<long long>(j) * delta[k] - dx / 2;
+			const long long moves = total > 0 ? (total + dx - 1) / dx : 0;
+			return from[order[k]] + step[k] * int(moves);
+		};
+		const int driverSize = size[order[0]];
+		for (int j = 0; j < done;)
+		{
+			const int c0 = cellOf(along(0, j), driverSize);
+			const int last = std::min(done - 1, step[0] > 0 ? (c0 + 1) * driverSize - from[order[0]] - 1
+														   : from[order[0]] - c0 * driverSize);
+			const int reach = std::min(last + 1, done);
+			int c[3], low[3], high[3];
+			low[0] = high[0] = c0;
+			for (int k = 1; k < 3; ++k)
+			{
+				const int a = cellOf(along(k, j), size[order[k]]), b = cellOf(along(k, reach), size[order[k]]);
+				low[k] = std::min(a, b);
+				high[k] = std::max(a, b);
+			}
+			for (c[1] = low[1]; c[1] <= high[1]; ++c[1])
+			{
+				for (c[2] = low[2]; c[2] <= high[2]; ++c[2])
+				{
+					c[0] = c0;
+					int at[3];
+					for (int k = 0; k < 3; ++k)
+						at[order[k]] = c[k];
+					if (unsigned(at[0]) < unsigned(cells[0]) && unsigned(at[1]) < unsigned(cells[1])
+						&& unsigned(at[2]) < unsigned(cells[2]))
+						note(at[0] + at[1] * stride[1] + at[2] * stride[2]);
+				}
+			}
+			j = last + 1;
+		}
+	}
 	for (int a = 0; a < 3; ++a)
 	{
-		cell[a] = p[a] >= 0 ? p[a] / size[a] : (p[a] + 1) / size[a] - 1;
+		cell[a] = cellOf(p[a], size[a]);
 		offset[a] = p[a] - cell[a] * size[a];
 	}
 	const auto within = [&]()
@@ -371,6 +415,8 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	};
 	int index = cell[0] + cell[1] * stride[1] + cell[2] * stride[2];
 	bool inside = within();
+	if (_notes != nullptr && inside)
+		note(index);
 	const auto move = [&](int a, int s)
 	{
 		p[a] += s;
@@ -381,6 +427,8 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		cell[a] += s;
 		index += s * stride[a];
 		inside = within();
+		if (_notes != nullptr && inside)
+			note(index);
 	};
 	const auto probeHere = [&]() __attribute__((always_inline))
 	{

@@ -81,8 +81,23 @@ private:
 	/// The discovery lines of a player unit from its eye level, or the cells they marked the
 	/// last time, when nothing they depend on has changed since.
 	void discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo);
-	/// isUnitVisible, reusing or keeping a failed aim search in the memo when one is given.
+	/// isUnitVisible, reusing or keeping what it found in the memo when one is given.
 	bool unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const;
+	/// The search for an aim point on the unit of the cell from the eye, and whether the
+	/// line to it stays clear enough of smoke.
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const;
+	/// While set, the voxel lines note the cells they cross here, each once a stamp.
+	mutable std::vector<int> *_notes = nullptr;
+	mutable std::vector<unsigned> _noteMarks;
+	mutable unsigned _noteStamp = 0;
+	void note(int index) const
+	{
+		if (_noteMarks[size_t(index)] != _noteStamp)
+		{
+			_noteMarks[size_t(index)] = _noteStamp;
+			_notes->push_back(index);
+		}
+	}
 	/// findUnitAimPoint; metUnit, when given, is set when a line of the search ended on a
 	/// unit's voxel.
 	bool aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,

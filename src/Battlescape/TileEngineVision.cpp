@@ -115,25 +115,30 @@ struct TileEngine::DiscoveryMemo
 	std::vector<int> cells;
 };
 
-/// An aim search from a viewer's eye to a target that failed with every line ending on the
-/// terrain or running clear, never on a unit. Other units coming and going cannot make such
-/// a search succeed, as long as none stands where a line's end would count as the target
-/// (the target's cells and the levels next to its body), so it fails again while the eye,
-/// the target's place and shape and the terrain stay as they were.
+/// Whether a viewer saw a target, as the search for an aim point and the sight line to it
+/// found: it holds while the eye, the target's place and body are the same, no cell the
+/// lines crossed (or the one below it) has changed since it was made, and the units that stood
+/// in them stand as they did.
 struct TileEngine::AimMemo
 {
 	const CombatUnit *viewer = nullptr, *target = nullptr;
-	bool failed = false;
+	bool valid = false, seen = false;
 	Position eye, at;
 	int tile = -1, lowest = 0, highest = 0, size = 0;
 	int shapes[4] = {};
-	unsigned terrainRevision = 0;
+	unsigned made = 0;
+	std::vector<int> cells;
+	struct Met
+	{
+		const CombatUnit *unit;
+		int height, floating;
+	};
+	std::vector<Met> met;
 
 	bool sameSearch(const AimMemo &o) const
 	{
 		return viewer == o.viewer && target == o.target && eye == o.eye && at == o.at && tile == o.tile
-			&& lowest == o.lowest && highest == o.highest && size == o.size && std::equal(shapes, shapes + 4, o.shapes)
-			&& terrainRevision == o.terrainRevision;
+			&& lowest == o.lowest && highest == o.highest && size == o.size && std::equal(shapes, shapes + 4, o.shapes);
 	}
 };
 
@@ -572,7 +577,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 }
 
 bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-	const CombatUnit *excluded, bool *metUnit) const
+	const CombatUnit *excluded, bool *) const
 {
 	if (tile == nullptr)
 		return false;
@@ -619,8 +624,6 @@ bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, 
 			impact.clear();
 			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
 				continue;
-			if (metUnit != nullptr)
-				*metUnit = true;
 			const Position &hit = impact.back();
 			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
 			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
@@ -731,56 +734,66 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	if (tile->getUnit()->getFaction() == viewer->getFaction())
 		return true;
 	const Position eye = eyeVoxel(viewer);
-	Position aim;
 	if (memo == nullptr)
+		return sightLine(tile, viewer, eye);
+
+	// The search as aimAtUnit sees it: the eye, the target's cells and body.
+	const CombatUnit *target = tile->getUnit();
+	AimMemo search;
+	search.viewer = viewer;
+	search.target = target;
+	search.eye = eye;
+	search.at = target->getPosition();
+	search.tile = _battle->tileIndex(tile->getPosition());
+	search.lowest = tile->getPosition().z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+	search.highest = search.lowest + (target->isOutOfPlay() ? 12 : target->currentHeight());
+	search.size = target->getSize();
+	for (int k = 0; k < search.size * search.size && k < 4; ++k)
+		search.shapes[k] = target->loftempsAt(size_t(k));
+	if (memo->valid && memo->sameSearch(search)
+		&& std::all_of(memo->cells.begin(), memo->cells.end(),
+			[&](int index) { return _stamp[size_t(index)] <= memo->made; })
+		&& std::all_of(memo->met.begin(), memo->met.end(), [](const AimMemo::Met &m)
+			{ return m.unit->currentHeight() == m.height && m.unit->getFloatHeight() == m.floating; }))
+		return memo->seen;
+
+	// Worked out again, noting every cell the lines cross.
+	search.cells.swap(memo->cells);
+	search.met.swap(memo->met);
+	*memo = search;
+	memo->cells.clear();
+	memo->met.clear();
+	if (++_noteStamp == 0)
 	{
-		if (!aimAtUnit(eye, nullptr, &aim, tile, viewer, nullptr))
-			return false;
+		std::fill(_noteMarks.begin(), _noteMarks.end(), 0u);
+		_noteStamp = 1;
 	}
-	else
+	_noteMarks.resize(size_t(_battle->getTileCount()), 0u);
+	_notes = &memo->cells;
+	memo->seen = sightLine(tile, viewer, eye);
+	_notes = nullptr;
+	// The units standing in those cells, or below them, whose bodies the lines may have met.
+	const int levelSize = _battle->getWidth() * _battle->getLength();
+	for (int index : memo->cells)
 	{
-		// The search as aimAtUnit sees it: the eye, the target's cells and body.
-		const CombatUnit *target = tile->getUnit();
-		AimMemo search;
-		search.viewer = viewer;
-		search.target = target;
-		search.eye = eye;
-		search.at = target->getPosition();
-		search.tile = _battle->tileIndex(tile->getPosition());
-		search.lowest = tile->getPosition().z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
-		search.highest = search.lowest + (target->isOutOfPlay() ? 12 : target->currentHeight());
-		search.size = target->getSize();
-		for (int k = 0; k < search.size * search.size && k < 4; ++k)
-			search.shapes[k] = target->loftempsAt(size_t(k));
-		search.terrainRevision = MapTile::terrainRevision();
-		if (memo->failed && memo->sameSearch(search))
+		for (int cell : {index, index - levelSize})
 		{
-			// No other unit where a line's end would count: the levels of the body, and one
-			// more each way for a unit reaching up through a missing floor or standing above.
-			bool clear = true;
-			const int bottom = std::max(0, (search.lowest >= 0 ? search.lowest / LEVEL : -1) - 1);
-			const int top = std::min(_battle->getHeight() - 1, search.highest / LEVEL + 1);
-			for (int z = bottom; z <= top && clear; ++z)
-			{
-				for (int xo = 0; xo < search.size && clear; ++xo)
-				{
-					for (int yo = 0; yo < search.size && clear; ++yo)
-					{
-						const MapTile *cell = _battle->tileAt(Position(search.at.x + xo, search.at.y + yo, z));
-						clear = cell == nullptr || cell->getUnit() == nullptr || cell->getUnit() == target;
-					}
-				}
-			}
-			if (clear)
-				return false;
+			const CombatUnit *unit = cell >= 0 ? _battle->getTile(cell)->getUnit() : nullptr;
+			if (unit != nullptr && unit != viewer
+				&& std::none_of(memo->met.begin(), memo->met.end(), [unit](const AimMemo::Met &m) { return m.unit == unit; }))
+				memo->met.push_back({unit, unit->currentHeight(), unit->getFloatHeight()});
 		}
-		bool metUnit = false;
-		const bool found = aimAtUnit(eye, nullptr, &aim, tile, viewer, &metUnit);
-		*memo = search;
-		memo->failed = !found && !metUnit;
-		if (!found)
-			return false;
 	}
+	memo->made = _clock;
+	memo->valid = true;
+	return memo->seen;
+}
+
+bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const
+{
+	Position aim;
+	if (!aimAtUnit(eye, nullptr, &aim, tile, viewer, nullptr))
+		return false;
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
 	path.clear();
