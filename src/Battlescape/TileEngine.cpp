@@ -108,15 +108,25 @@ const CombatUnit *TileEngine::probedUnit(const MapTile *tile, const MapTile *bel
 	return unit;
 }
 
-int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
+int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
 	const CombatUnit *onlyUnit) const
 {
 	if (voxel.x < 0 || voxel.y < 0 || voxel.z < 0)
 		return VOXEL_OUTSIDE;
-	const Position cell(voxel.x / CELL, voxel.y / CELL, voxel.z / LEVEL);
-	const MapTile *tile = _battle->tileAt(cell);
-	if (tile == nullptr)
+	const Position cell(int(unsigned(voxel.x) / CELL), int(unsigned(voxel.y) / CELL), int(unsigned(voxel.z) / LEVEL));
+	if (!_battle->inside(cell))
 		return VOXEL_OUTSIDE;
+	// The summary the voxel lines keep answers for a layer where no part is solid and no unit
+	// can be met; only the other cells read their parts.
+	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
+		|| _cellTerrain.empty())
+		syncChanges();
+	const int index = _battle->tileIndex(cell);
+	const unsigned terrain = cellTerrain(index);
+	const int layer = (voxel.z - cell.z * LEVEL) >> 1;
+	if (((terrain >> (ignoreUnits ? layer : layer + int(SUMMARY_OPEN_SHIFT))) & 1u) != 0)
+		return VOXEL_EMPTY;
+	const MapTile *tile = _battle->getTile(index);
 	// The cells of a level follow each other: the one below is a level's length back.
 	const MapTile *below = cell.z > 0 ? tile - _battle->getWidth() * _battle->getLength() : nullptr;
 	if (tile->isEmpty() && tile->getUnit() == nullptr && (below == nullptr || below->getUnit() == nullptr))
@@ -130,7 +140,7 @@ int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bo
 		if (cell.z == 0 || (lower != nullptr && !lower->isLift()))
 			return VOXEL_FLOOR;
 	}
-	const int x = voxel.x % CELL, y = voxel.y % CELL, layer = height / 2;
+	const int x = voxel.x % CELL, y = voxel.y % CELL;
 	for (int part = 0; part < MapTile::PARTS; ++part)
 	{
 		const MapData *data = tile->partData(part);
@@ -444,7 +454,7 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			return int(VOXEL_EMPTY);
 		if (cache.rowsKnown && ((cache.rows[offset[1]] >> (15 - offset[0])) & 1u) == 0)
 			return int(VOXEL_EMPTY);
-		return probeVoxel(Position(p[0], p[1], p[2]), excluded, false, onlyVisible, onlyUnit);
+		return probeCell(Position(p[0], p[1], p[2]), excluded, false, onlyVisible, onlyUnit);
 	};
 	const auto hit = [&](int what)
 	{

@@ -109,14 +109,21 @@ private:
 	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
-	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the
-	/// layers in which none of its parts is solid, bit 12 set once they are worked out, bit 13
-	/// when it has no floor (or one that holds nothing), so that a unit below may reach into
-	/// it; and whether a unit stands in it. refreshCellSummary brings both up to date with the
-	/// terrain and the units before a line; a cell's terrain is worked out on first use.
-	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
-	mutable std::vector<uint16_t> _cellTerrain;
+	/// What the voxel probe and lines know of each cell without reading it: per cell, bits
+	/// 0-11 the layers in which none of its parts is solid, bit 12 set once the summary is
+	/// worked out, bit 13 when it has no floor (or one that holds nothing), so that a unit
+	/// below may reach into it, and bits 16-27 the layers that are air even to a probe that
+	/// meets units (none when a unit may be met in the cell); and whether a unit stands in it.
+	/// syncChanges keeps both up to date with the terrain and the units; a cell's summary is
+	/// worked out on first use.
+	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13,
+		SUMMARY_OPEN_SHIFT = 16;
+	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
+	/// Per cell its summary's layers that are air to every probe, while it is worked out (0
+	/// until then); the map's width, length, height and cells a level.
+	mutable std::vector<uint16_t> _openLayers;
+	mutable unsigned _mapCells[4] = {};
 	mutable int _cellLevelSize = 0;
 	/// What has changed on the map since the engine last looked, by MapTile's journals: the
 	/// revisions it has seen, its own clock (raised at each look that finds changes) and per
@@ -151,7 +158,21 @@ public:
 	/// player does not see, and with onlyUnit every other unit. Throws std::out_of_range for a
 	/// shape beyond the table.
 	int probeVoxel(const Position &voxel, const CombatUnit *excluded = nullptr, bool ignoreUnits = false,
-		bool onlyVisible = false, const CombatUnit *onlyUnit = nullptr) const;
+		bool onlyVisible = false, const CombatUnit *onlyUnit = nullptr) const
+	{
+		// Most voxels lie in a layer of a cell where nothing is solid and no unit can be met,
+		// which a small table of such layers answers.
+		const unsigned x = unsigned(voxel.x) / 16, y = unsigned(voxel.y) / 16, z = unsigned(voxel.z) / 24;
+		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2] && !ignoreUnits
+			&& _seen[MapTile::TERRAIN] == MapTile::terrainRevision()
+			&& _seen[MapTile::OCCUPANCY] == MapTile::occupancyRevision())
+		{
+			const unsigned open = _openLayers[x + y * _mapCells[0] + z * _mapCells[3]];
+			if ((open >> ((unsigned(voxel.z) - z * 24) >> 1)) & 1u)
+				return VOXEL_EMPTY;
+		}
+		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
+	}
 	/// A straight line from origin to target. With voxel checks (positions in voxels) the class
 	/// of the first thing hit, or -1; without (positions in cells) the blockage once it reaches
 	/// 128, or -1. Storing appends every point passed; a voxel line that hits appends its
@@ -317,6 +338,9 @@ private:
 	const CombatUnit *probedUnit(const MapTile *tile, const MapTile *below, const CombatUnit *excluded,
 		bool onlyVisible, const CombatUnit *onlyUnit, const MapTile **used) const;
 	bool shapeSolid(int shape, int x, int y, bool mirrored) const;
+	/// probeVoxel for the voxels the table of open layers does not answer.
+	int probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
+		const CombatUnit *onlyUnit) const;
 	/// The index of the voxel's cell; -1 off the map.
 	int airCellOf(const Position &voxel) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;

@@ -266,7 +266,12 @@ void TileEngine::syncChanges() const
 	if (_stamp.size() != cells || _cellLevelSize != levelSize)
 	{
 		_cellTerrain.assign(cells, 0);
+		_openLayers.assign(cells, 0);
 		_cellUnit.assign(cells, 0);
+		_mapCells[0] = unsigned(width);
+		_mapCells[1] = unsigned(length);
+		_mapCells[2] = unsigned(height);
+		_mapCells[3] = unsigned(levelSize);
 		_stamp.assign(cells, 0);
 		_nearStamp.assign(cells, 0);
 		_sightSteps.assign(cells * 8, CachedBlockage{0, 0});
@@ -335,7 +340,8 @@ void TileEngine::syncChanges() const
 
 	if (everywhere[MapTile::TERRAIN])
 	{
-		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
+		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
 		std::fill(_stamp.begin(), _stamp.end(), now);
 		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
 		if (++_sightEpoch == 0)
@@ -351,6 +357,7 @@ void TileEngine::syncChanges() const
 		for (int index : _changedCells[MapTile::TERRAIN])
 		{
 			_cellTerrain[size_t(index)] = 0;
+			_openLayers[size_t(index)] = 0;
 			touch(index);
 			// What a step of a line from a cell stands against lies within one cell of it.
 			around(index, [&](int n)
@@ -372,6 +379,8 @@ void TileEngine::syncChanges() const
 	{
 		for (size_t i = 0; i < cells; ++i)
 			_cellUnit[i] = battle.getTile(int(i))->getUnit() != nullptr;
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
+		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
 		std::fill(_stamp.begin(), _stamp.end(), now);
 		if (cache != nullptr)
 			cache->unitsKnown = false;
@@ -381,6 +390,14 @@ void TileEngine::syncChanges() const
 		for (int index : _changedCells[MapTile::OCCUPANCY])
 		{
 			_cellUnit[size_t(index)] = battle.getTile(index)->getUnit() != nullptr;
+			// Its summary, and the one of the cell above, tell whether a unit may be met.
+			_cellTerrain[size_t(index)] = 0;
+			_openLayers[size_t(index)] = 0;
+			if (index + levelSize < int(cells))
+			{
+				_cellTerrain[size_t(index + levelSize)] = 0;
+				_openLayers[size_t(index + levelSize)] = 0;
+			}
 			touch(index);
 			if (cache != nullptr)
 			{
@@ -456,9 +473,11 @@ unsigned TileEngine::summarizeCell(int index) const
 				air &= ~(1u << layer);
 		}
 	}
-	const unsigned summary =
-		air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
-	_cellTerrain[size_t(index)] = uint16_t(summary);
+	unsigned summary = air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	if (!unitMayBeProbed(index, summary))
+		summary |= air << SUMMARY_OPEN_SHIFT;
+	_cellTerrain[size_t(index)] = summary;
+	_openLayers[size_t(index)] = uint16_t(summary >> SUMMARY_OPEN_SHIFT);
 	return summary;
 }
 
