@@ -263,7 +263,8 @@ void TileEngine::syncChanges() const
 	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
 	const int levelSize = width * length;
 	bool everywhere[MapTile::CHANGE_KINDS] = {};
-	if (_stamp.size() != cells || _cellLevelSize != levelSize)
+	if (_stamp.size() != cells || _mapCells[0] != unsigned(width) || _mapCells[1] != unsigned(length)
+		|| _mapCells[2] != unsigned(height))
 	{
 		_cellTerrain.assign(cells, 0);
 		_openLayers.assign(cells, 0);
@@ -280,7 +281,8 @@ void TileEngine::syncChanges() const
 			e = true;
 	}
 	SightCache *cache = _sight.get();
-	if (cache != nullptr && cache->steps.size() != cells)
+	if (cache != nullptr && (cache->steps.size() != cells || cache->width != width || cache->length != length
+		|| cache->height != height))
 	{
 		cache->steps.assign(cells, 0);
 		cache->smoke.assign(cells, 0);
