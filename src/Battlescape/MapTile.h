@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 #include "Position.h"
 
@@ -66,10 +67,15 @@ public:
 	/// the battle links the parts.
 	void setPart(MapData *data, int dataId, int dataSetIndex, int part);
 
-	int getFrame(int part) const { return _frames[part]; }
+	/// The animation frame of a part. An ordinary part's frame runs with the map's animation
+	/// step from the phase it keeps; a UFO door's (and an empty slot's) is kept as it is.
+	int getFrame(int part) const
+	{
+		return (_steppedParts >> part) & 1u ? int((_animationStep + unsigned(_frames[part])) & 7u) : _frames[part];
+	}
 	void setFrame(int part, int frame)
 	{
-		_frames[part] = frame;
+		_frames[part] = (_steppedParts >> part) & 1u ? int((unsigned(frame) - _animationStep) & 7u) : frame;
 		changed(TERRAIN, _position);
 	}
 	/// 0 the west wall, 1 the north wall, 2 the cell itself and its contents.
@@ -151,6 +157,12 @@ public:
 	void applyNewTurnEffects();
 	/// Advances the animation frames of the parts.
 	void animate();
+	/// Advances the frames of the UFO doors that are opening; whether one still is.
+	bool animateDoors();
+	/// Whether a UFO door of the cell is opening: its frame is neither closed nor open.
+	bool hasMovingDoor() const;
+	/// One animation step of every ordinary part of every cell at once.
+	static void advanceAnimation() { ++_animationStep; }
 	/// The sprite of a part at its current frame; none when the slot or the sprite is missing.
 	Surface *getSprite(int part) const;
 	/// Lays an item here in the ground section.
@@ -205,6 +217,7 @@ public:
 private:
 	// What the voxel probe reads comes first, in one cache line.
 	std::array<MapData *, PARTS> _parts;
+	/// Per part its frame, or for an ordinary part its phase against the animation step.
 	std::array<int, PARTS> _frames;
 	int _smoke, _fire;
 	CombatUnit *_unit;
@@ -218,6 +231,9 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
+	/// The slots whose frames run with the animation step (bit per part).
+	uint8_t _steppedParts;
+	static unsigned _animationStep;
 
 	static constexpr unsigned JOURNAL_SIZE = 4096;
 	struct Journal
