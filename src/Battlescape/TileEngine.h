@@ -107,6 +107,8 @@ private:
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
 	/// What markDiscovered does once the cell is known to be new in the pass.
 	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// Brings the sight cache's counts of walls and floors that stop sight up to date.
+	void refreshSightBoxes(SightCache &cache) const;
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
 	/// What the voxel probe and lines know of each cell without reading it: per cell, bits

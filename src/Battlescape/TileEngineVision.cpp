@@ -196,6 +196,14 @@ struct TileEngine::SightCache
 	std::vector<uint16_t> solidOwn;
 	std::vector<uint8_t> unitOwn;
 	bool layersKnown = false, unitsKnown = false;
+	/// Counts over the boxes of cells, for the discovery lines: of cells with a wall or an
+	/// object that stops sight, or with smoke (bit 0 of a cell's share), and of cells with a
+	/// floor that stops sight (bit 1). A box free of both lets every cell-step line inside it
+	/// through.
+	std::vector<int> walls, floors;
+	std::vector<uint8_t> blockOwn;
+	bool blocksKnown = false;
+	std::vector<int> blocksDirty;
 	/// Cells whose share of the counts may have changed since they were made.
 	std::vector<int> layersDirty, unitsDirty;
 	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
@@ -296,7 +304,7 @@ void TileEngine::syncChanges() const
 		cache->width = width;
 		cache->length = length;
 		cache->height = height;
-		cache->layersKnown = cache->unitsKnown = cache->smokeKnown = false;
+		cache->layersKnown = cache->unitsKnown = cache->smokeKnown = cache->blocksKnown = false;
 	}
 	if (cache != nullptr && !cache->smokeKnown)
 		everywhere[MapTile::SMOKE] = true;
@@ -351,7 +359,7 @@ void TileEngine::syncChanges() const
 		if (cache != nullptr)
 		{
 			std::fill(cache->steps.begin(), cache->steps.end(), 0);
-			cache->layersKnown = cache->unitsKnown = false;
+			cache->layersKnown = cache->unitsKnown = cache->blocksKnown = false;
 		}
 	}
 	else
@@ -374,6 +382,7 @@ void TileEngine::syncChanges() const
 			{
 				cache->layersDirty.push_back(index);
 				cache->unitsDirty.push_back(index);
+				cache->blocksDirty.push_back(index);
 			}
 		}
 	}
@@ -419,6 +428,7 @@ void TileEngine::syncChanges() const
 			cache->smokyCells += smoke > 0 ? 1 : 0;
 		}
 		cache->smokeKnown = true;
+		cache->blocksKnown = false;
 	}
 	if (everywhere[MapTile::SMOKE])
 	{
@@ -436,6 +446,7 @@ void TileEngine::syncChanges() const
 				const uint8_t smoke = uint8_t(std::clamp(battle.getTile(index)->getSmoke(), 0, 255));
 				cache->smokyCells += (smoke > 0 ? 1 : 0) - (cache->smoke[size_t(index)] > 0 ? 1 : 0);
 				cache->smoke[size_t(index)] = smoke;
+				cache->blocksDirty.push_back(index);
 			}
 		}
 	}
@@ -451,6 +462,11 @@ void TileEngine::syncChanges() const
 	{
 		cache->unitsKnown = false;
 		cache->unitsDirty.clear();
+	}
+	if (cache != nullptr && (!cache->blocksKnown || cache->blocksDirty.size() > 32))
+	{
+		cache->blocksKnown = false;
+		cache->blocksDirty.clear();
 	}
 }
 
@@ -1002,6 +1018,43 @@ unsigned TileEngine::stepOutcome(int from, int to) const
 	return STEP_PASSES;
 }
 
+void TileEngine::refreshSightBoxes(SightCache &cache) const
+{
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
+	const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
+	const auto own = [&](int index)
+	{
+		const MapTile *tile = _battle->getTile(index);
+		const bool wall = stopsSight(tile->partData(MapTile::WEST_WALL)) || stopsSight(tile->partData(MapTile::NORTH_WALL))
+			|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0;
+		return uint8_t((wall ? 1 : 0) | (stopsSight(tile->partData(MapTile::FLOOR)) ? 2 : 0));
+	};
+	if (!cache.blocksKnown)
+	{
+		cache.blockOwn.resize(size_t(_battle->getTileCount()));
+		for (int i = 0; i < _battle->getTileCount(); ++i)
+			cache.blockOwn[size_t(i)] = own(i);
+		cache.accumulate(cache.walls, height,
+			[&](int x, int y, int z) { return cache.blockOwn[size_t(x + width * (y + length * z))] & 1; });
+		cache.accumulate(cache.floors, height,
+			[&](int x, int y, int z) { return cache.blockOwn[size_t(x + width * (y + length * z))] >> 1; });
+		cache.blocksKnown = true;
+		cache.blocksDirty.clear();
+		return;
+	}
+	for (int index : cache.blocksDirty)
+	{
+		const uint8_t now = own(index), before = cache.blockOwn[size_t(index)];
+		const int x = index % width, y = index / width % length, z = index / (width * length);
+		if ((now ^ before) & 1)
+			cache.addAt(cache.walls, height, x, y, z, now & 1 ? 1 : -1);
+		if ((now ^ before) & 2)
+			cache.addAt(cache.floors, height, x, y, z, now & 2 ? 1 : -1);
+		cache.blockOwn[size_t(index)] = now;
+	}
+	cache.blocksDirty.clear();
+}
+
 void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing)
 {
 	Battlefield &battle = *_battle;
@@ -1011,6 +1064,8 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 	const DiscoveryTree &tree =
 		DiscoveryTree::forReach(std::min(VIEW_RADIUS, std::max(width, length) - 1), std::max(up, down));
 	const DiscoveryTree::Node *nodes = tree.nodes().data();
+	const DiscoveryTree::Span *spans = tree.spans().data();
+	refreshSightBoxes(cache);
 	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
 	unsigned *discovered = cache.discovered.data();
 	const unsigned pass = cache.pass;
@@ -1075,6 +1130,48 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		const uint32_t limitUp = limits(reachU, reachV, up), limitDown = limits(reachU, reachV, down),
 					   limitLevel = limits(reachU, reachV, std::max(up, down));
 
+		// When nothing in the box between the eye and the far end of a node's lines stops a line
+		// or thickens it, each of them reaches its end, and so does the line to each cell it
+		// passes, which lies in the cone: only the ends are left to mark.
+		const auto openBelow = [&](int32_t node, int rise)
+		{
+			const DiscoveryTree::Span &span = spans[node];
+			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+			const int wUp = rise >= 0 ? std::min<int>(span.most[2], up) : 0;
+			const int wDown = rise <= 0 ? std::min<int>(span.most[2], down) : 0;
+			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+			const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
+					  y1 = std::max(eye.y, farY), z0 = eye.z - wDown, z1 = eye.z + wUp;
+			if (cache.count(cache.walls, x0, x1, y0, y1, z0, z1) != 0
+				|| (z0 != z1 && cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) != 0))
+				return false;
+			const auto mark = [&](int index)
+			{
+				fresh[freshCount] = index;
+				freshCount += discovered[index] != pass;
+				discovered[index] = pass;
+			};
+			const DiscoveryTree::Target *targets = tree.targets().data();
+			for (int32_t t = span.firstTarget, last = tree.targetEnd(node); t < last; ++t)
+			{
+				const int tu = int(targets[t] & 0xff), tv = int(targets[t] >> 8 & 0xff), tw = int(targets[t] >> 16);
+				if (tu > reachU || tv > reachV)
+					continue;
+				const int base = origin + tu * stepU + tv * stepV;
+				if (tw == 0)
+				{
+					if (rise == 0)
+						mark(base);
+					continue;
+				}
+				if (rise >= 0 && tw <= up)
+					mark(base + tw * levelSize);
+				if (rise <= 0 && tw <= down)
+					mark(base - tw * levelSize);
+			}
+			return true;
+		};
+
 		int top = 0;
 		stack[top++] = {0, origin, startDensity, 0, 0};
 		while (top > 0)
@@ -1103,8 +1200,12 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				fresh[freshCount] = index;
 				freshCount += discovered[index] != pass;
 				discovered[index] = pass;
+				const bool goesOn = outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
+				// Now and then a whole subtree may lie in open ground.
+				if (goesOn && density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
+					return;
 				stack[top] = {child, index, density, int16_t(rise), int16_t(u)};
-				top += outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
+				top += goesOn;
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
 			for (int32_t c = at.node + 1; c < end;)
