@@ -47,6 +47,8 @@ struct TileEngine::ProbeCache
 	int airFirst = 0, airLast = 0;
 	bool rowsKnown = false;
 	uint16_t rows[16];
+	/// With the rows, the box of their solid voxels in the cell: x and y, least and greatest.
+	int solidBox[4] = {};
 
 	bool covers(int index, int at) const
 	{
@@ -213,6 +215,21 @@ bool TileEngine::airAt(ProbeCache &cache, int index, int layer, const CombatUnit
 			for (int y = 0; y < 16; ++y)
 				cache.rows[y] = uint16_t(cache.rows[y] | rows[y]);
 		}
+		unsigned columns = 0;
+		int firstRow = 16, lastRow = -1;
+		for (int y = 0; y < 16; ++y)
+		{
+			if (cache.rows[y] == 0)
+				continue;
+			columns |= cache.rows[y];
+			firstRow = std::min(firstRow, y);
+			lastRow = y;
+		}
+		// Bit 15 is the west edge, x 0.
+		cache.solidBox[0] = columns != 0 ? __builtin_clz(columns) - 16 : 16;
+		cache.solidBox[1] = columns != 0 ? 15 - __builtin_ctz(columns) : -1;
+		cache.solidBox[2] = firstRow;
+		cache.solidBox[3] = lastRow;
 		cache.rowsKnown = true;
 		return cache.air = false;
 	}
@@ -472,9 +489,9 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		if (found != VOXEL_EMPTY)
 			return hit(found);
 		// Through air the walk goes on without probing as far as the air reaches: the rest of
-		// the cell when all of it is air, else the rest of its run of air layers. The counts
-		// are small, so loops stand in for slow divisions.
-		if (cache.air && !store && done < dx)
+		// the cell when all of it is air, else the rest of its run of air layers; and past the
+		// solid voxels of a layer, within it, when they lie outside the box the steps span.
+		if ((cache.air || (cache.rowsKnown && cache.cell == index)) && !store && done < dx)
 		{
 			const auto room = [&](int k, int a)
 			{
@@ -485,16 +502,24 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			int jump = std::min(room(0, a0), dx - done);
 			// At most room steps of a following axis fit: jump * delta <= room * dx + drift.
 			if (delta[1] > 0)
-			{
-				const int limit = room(1, a1) * dx + drift[1];
-				while (jump > 0 && jump * delta[1] > limit)
-					--jump;
-			}
+				jump = std::min(jump, (room(1, a1) * dx + drift[1]) / delta[1]);
 			if (delta[2] > 0)
+				jump = std::min(jump, (room(2, a2) * dx + drift[2]) / delta[2]);
+			if (jump > 0 && !cache.air)
 			{
-				const int limit = room(2, a2) * dx + drift[2];
-				while (jump > 0 && jump * delta[2] > limit)
-					--jump;
+				// Where the x and y of the steps reach, against the solid voxels' box.
+				int end[3] = {offset[0], offset[1], offset[2]};
+				end[a0] += step[0] * jump;
+				for (int k = 1; k < 3; ++k)
+				{
+					const int left = drift[k] - jump * delta[k];
+					if (left < 0)
+						end[order[k]] += step[k] * ((dx - 1 - left) / dx);
+				}
+				const int *box = cache.solidBox;
+				if (std::max(offset[0], end[0]) >= box[0] && std::min(offset[0], end[0]) <= box[1]
+					&& std::max(offset[1], end[1]) >= box[2] && std::min(offset[1], end[1]) <= box[3])
+					jump = 0;
 			}
 			if (jump > 0)
 			{
@@ -503,12 +528,10 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 				for (int k = 1; k < 3; ++k)
 				{
 					drift[k] -= jump * delta[k];
-					int moves = 0;
-					while (drift[k] < 0)
-					{
-						drift[k] += dx;
-						++moves;
-					}
+					if (drift[k] >= 0)
+						continue;
+					const int moves = (dx - 1 - drift[k]) / dx;
+					drift[k] += moves * dx;
 					p[order[k]] += step[k] * moves;
 					offset[order[k]] += step[k] * moves;
 				}

@@ -136,7 +136,15 @@ private:
 	mutable unsigned _clock = 1;
 	mutable std::vector<unsigned> _stamp, _nearStamp;
 	mutable std::vector<int> _changedCells[MapTile::CHANGE_KINDS];
-	void syncChanges() const;
+	/// Brings what is kept up to date, when the map has changed since.
+	void syncChanges() const
+	{
+		if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
+			|| _seen[MapTile::SMOKE] != MapTile::smokeRevision() || !_synced)
+			syncAll();
+	}
+	mutable bool _synced = false;
+	void syncAll() const;
 	unsigned summarizeCell(int index) const;
 	/// Whether every voxel in the box between two voxels is air to a probe that excludes the
 	/// unit: no part is solid in the layers it spans and no other unit can be met in it.

@@ -264,7 +264,7 @@ TileEngine::SightCache &TileEngine::sightCache() const
 	return *_sight;
 }
 
-void TileEngine::syncChanges() const
+void TileEngine::syncAll() const
 {
 	Battlefield &battle = *_battle;
 	const size_t cells = size_t(battle.getTileCount());
@@ -324,6 +324,8 @@ void TileEngine::syncChanges() const
 		_seen[k] = MapTile::revision(kind);
 		any = any || everywhere[k] || !_changedCells[k].empty();
 	}
+	// Only a map whose sizes and cache were checked here counts as followed.
+	_synced = _sight != nullptr;
 	if (!any)
 		return;
 	// The clock that kept results are dated by.
