@@ -362,11 +362,16 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	// nearer its start.
 	if (!store && dx > 2 * CELL)
 	{
-		for (int m = dx - 2 * CELL; m > 2 * CELL; m /= 2)
+		// The leaps tried, longest first, each half the one before. Their boxes hold each
+		// other, so those that are clear are the shortest ones: the longest is tried, then the
+		// shortest, then the ones between them by halves.
+		int lengths[32], count = 0;
+		for (int m = dx - 2 * CELL; m > 2 * CELL && count < 32; m /= 2)
+			lengths[count++] = m;
+		int at[3], after[3];
+		const auto reach = [&](int m)
 		{
-			int at[3], after[3];
 			at[order[0]] = from[order[0]] + step[0] * m;
-			after[0] = 0;
 			for (int k = 1; k < 3; ++k)
 			{
 				// Lines far off the map can be long enough for the products to outgrow an int.
@@ -375,15 +380,33 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 				at[order[k]] = from[order[k]] + step[k] * int(moves);
 				after[k] = int(dx / 2 - static_cast<long long>(m) * delta[k] + moves * dx);
 			}
-			if (voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded))
+			return voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded);
+		};
+		int best = -1;
+		if (count > 0 && reach(lengths[0]))
+			best = 0;
+		else if (count > 1 && reach(lengths[count - 1]))
+		{
+			// lengths[lo] is clear, lengths[hi] is not.
+			int lo = count - 1, hi = 0;
+			while (lo - hi > 1)
 			{
-				for (int a = 0; a < 3; ++a)
-					p[a] = at[a];
-				drift[1] = after[1];
-				drift[2] = after[2];
-				done = m;
-				break;
+				const int mid = (lo + hi) / 2;
+				if (reach(lengths[mid]))
+					lo = mid;
+				else
+					hi = mid;
 			}
+			best = lo;
+		}
+		if (best >= 0)
+		{
+			reach(lengths[best]);
+			for (int a = 0; a < 3; ++a)
+				p[a] = at[a];
+			drift[1] = after[1];
+			drift[2] = after[2];
+			done = lengths[best];
 		}
 	}
 	const auto cellOf = [](int v, int s) { return v >= 0 ? v / s : (v + 1) / s - 1; };

@@ -98,10 +98,6 @@ private:
 			_notes->push_back(index);
 		}
 	}
-	/// findUnitAimPoint; metUnit, when given, is set when a line of the search ended on a
-	/// unit's voxel.
-	bool aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-		const CombatUnit *excluded, bool *metUnit) const;
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);

@@ -612,12 +612,6 @@ Position TileEngine::eyeVoxel(const CombatUnit *unit) const
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
 	const MapTile *tile, const CombatUnit *excluded) const
 {
-	return aimAtUnit(origin, potential, scan, tile, excluded, nullptr);
-}
-
-bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-	const CombatUnit *excluded, bool *) const
-{
 	if (tile == nullptr)
 		return false;
 	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
@@ -776,7 +770,7 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	if (memo == nullptr)
 		return sightLine(tile, viewer, eye);
 
-	// The search as aimAtUnit sees it: the eye, the target's cells and body.
+	// The search as findUnitAimPoint sees it: the eye, the target's cells and body.
 	const CombatUnit *target = tile->getUnit();
 	AimMemo search;
 	search.viewer = viewer;
@@ -831,7 +825,7 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const
 {
 	Position aim;
-	if (!aimAtUnit(eye, nullptr, &aim, tile, viewer, nullptr))
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
 		return false;
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
