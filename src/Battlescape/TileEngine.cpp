@@ -414,10 +414,17 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	{
 		// The cells of the steps leapt over: along each cell the driving axis passes, the
 		// cells the followers span there, up to where the walk goes on.
+		// Lines on the map are short enough for plain ints.
+		const bool small = dx < 32768;
 		const auto along = [&](int k, int j)
 		{
 			if (k == 0)
 				return from[order[0]] + step[0] * j;
+			if (small)
+			{
+				const int total = j * delta[k] - dx / 2;
+				return from[order[k]] + step[k] * (total > 0 ? (total + dx - 1) / dx : 0);
+			}
 			const long long total = static_cast<long long>(j) * delta[k] - dx / 2;
 			const long long moves = total > 0 ? (total + dx - 1) / dx : 0;
 			return from[order[k]] + step[k] * int(moves);

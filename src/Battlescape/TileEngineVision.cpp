@@ -811,7 +811,9 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	{
 		for (int cell : {index, index - levelSize})
 		{
-			const CombatUnit *unit = cell >= 0 ? _battle->getTile(cell)->getUnit() : nullptr;
+			if (cell < 0 || _cellUnit[size_t(cell)] == 0)
+				continue;
+			const CombatUnit *unit = _battle->getTile(cell)->getUnit();
 			if (unit != nullptr && unit != viewer
 				&& std::none_of(memo->met.begin(), memo->met.end(), [unit](const AimMemo::Met &m) { return m.unit == unit; }))
 				memo->met.push_back({unit, unit->currentHeight(), unit->getFloatHeight()});
