@@ -75,7 +75,7 @@ private:
 	/// of their shared beginnings.
 	void discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing);
 	/// What a unit's last look found that its next look may reuse, kept in the sight cache:
-	/// the cells its discovery lines marked, and the aim searches that failed on the terrain.
+	/// the cells its discovery lines marked, and whether it saw each other unit.
 	struct DiscoveryMemo;
 	struct AimMemo;
 	/// The discovery lines of a player unit from its eye level, or the cells they marked the
