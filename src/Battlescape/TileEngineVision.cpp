@@ -173,6 +173,8 @@ struct TileEngine::SightCache
 	{
 		int32_t node, index, density;
 		int16_t rise, depth;
+		/// The node's cell in the tree's frame: across and up (or down) from the eye.
+		int16_t v, w;
 	};
 	/// Room for the deepest walk: at most six steps wait at each depth.
 	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
@@ -1171,7 +1173,77 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		};
 
 		int top = 0;
-		stack[top++] = {0, origin, startDensity, 0, 0};
+		// When nothing in the box between a node's cell and the far end of its lines stops a
+		// line or thickens it, every line below reaches its end: the cells of the nodes below
+		// are marked in their order, without the steps' outcomes.
+		const auto openAhead = [&](int32_t node, int u, int v, int w, int rise, int density)
+		{
+			const DiscoveryTree::Span &span = spans[node];
+			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+			if (a + density > DISCOVERY_LIMIT)
+				return false;
+			const int nearX = eye.x + u * frame.ux + v * frame.vx, nearY = eye.y + u * frame.uy + v * frame.vy;
+			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+			const int high = std::min<int>(span.most[2], up), low = std::min<int>(span.most[2], down);
+			const int z0 = rise > 0 ? eye.z + w : eye.z - low, z1 = rise < 0 ? eye.z - w : eye.z + high;
+			const int x0 = std::min(nearX, farX), x1 = std::max(nearX, farX), y0 = std::min(nearY, farY),
+					  y1 = std::max(nearY, farY);
+			return cache.count(cache.walls, x0, x1, y0, y1, z0, z1) == 0
+				&& (z0 == z1 || cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) == 0);
+		};
+		struct Ahead
+		{
+			int32_t end, index;
+			int rise;
+		};
+		// The nodes whose subtrees the walk is in; a way walked by itself stacks above them.
+		Ahead aheadStack[2 * (VIEW_RADIUS + 2)];
+		const auto markAhead = [&](int32_t node, int index, int rise, Ahead *ahead, const auto &self) -> void
+		{
+			int depth = 0;
+			ahead[depth++] = {nodes[node].end, index, rise};
+			for (int32_t i = node + 1; i < nodes[node].end;)
+			{
+				while (i >= ahead[depth - 1].end)
+					--depth;
+				const Ahead &parent = ahead[depth - 1];
+				const DiscoveryTree::Node n = nodes[i];
+				const uint32_t limit = parent.rise > 0 ? limitUp : parent.rise < 0 ? limitDown : limitLevel;
+				if (!fits(limit, n.least))
+				{
+					i = n.end;
+					continue;
+				}
+				const int dv = n.flags & DiscoveryTree::FOLLOWS;
+				const int across = parent.index + stepU + dv * stepV;
+				if ((n.flags & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
+				{
+					// Where the lines part to go up or down, each way is walked by itself.
+					for (int way : {1, -1})
+					{
+						if (!fits(way > 0 ? limitUp : limitDown, n.least))
+							continue;
+						const int at = across + way * levelSize;
+						fresh[freshCount] = at;
+						freshCount += discovered[at] != pass;
+						discovered[at] = pass;
+						if (n.end != i + 1)
+							self(i, at, way, ahead + depth, self);
+					}
+					i = n.end;
+					continue;
+				}
+				const int at = across + ((n.flags & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
+				fresh[freshCount] = at;
+				freshCount += discovered[at] != pass;
+				discovered[at] = pass;
+				if (n.end != i + 1)
+					ahead[depth++] = {n.end, at, parent.rise};
+				++i;
+			}
+		};
+
+		stack[top++] = {0, origin, startDensity, 0, 0, 0, 0};
 		while (top > 0)
 		{
 			const SightCache::TreeStep at = stack[--top];
@@ -1199,10 +1271,16 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				freshCount += discovered[index] != pass;
 				discovered[index] = pass;
 				const bool goesOn = outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
-				// Now and then a whole subtree may lie in open ground.
+				const int v = at.v + dv, w = at.w + (dz != 0 ? 1 : 0);
+				// Now and then a whole subtree may lie in open ground, from the eye or from here.
 				if (goesOn && density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
 					return;
-				stack[top] = {child, index, density, int16_t(rise), int16_t(u)};
+				if (goesOn && (u & 3) == 0 && childEnd - child > 32 && openAhead(child, u, v, w, rise, density))
+				{
+					markAhead(child, index, rise, aheadStack, markAhead);
+					return;
+				}
+				stack[top] = {child, index, density, int16_t(rise), int16_t(u), int16_t(v), int16_t(w)};
 				top += goesOn;
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
