@@ -3,11 +3,13 @@
 // in its cone, a failing aim search, and every unit's vision after a step.
 //
 // A unit that looks again with nothing changed that its lines depend on reuses what its
-// last look found; the "AfterAStep" cases move a soldier to a new cell each time, so that
-// its own lines, and every line to it, are worked out anew.
+// last look found: the "kept" cases time that. The "afterAStep" cases move a unit to a cell
+// it has not just left before each look, and the "afterATerrainChange" ones put a part up or
+// take it down in the view, so that what depends on it is worked out anew.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,23 +103,66 @@ void LightRulesLitTown(benchmark::State &state)
 }
 BENCHMARK(LightRulesLitTown)->Unit(benchmark::kMicrosecond);
 
-void vision(benchmark::State &state, Scene &scene)
+/// What happens before each timed look: nothing (the look finds what it kept), a step of one
+/// unit to a cell it has not just left, or a part put up or taken down in the view.
+enum class Before
 {
-	for (auto _ : state)
-		benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer));
-}
+	NOTHING,
+	A_STEP,
+	A_TERRAIN_CHANGE
+};
 
-/// The soldier takes a step along the street: to the next cell east and back, by turns, as
-/// a walk moves a unit.
-void stepAlong(Scene &scene, CombatUnit *unit, bool &east)
+/// Moves the unit to the cell, as a walk does.
+void place(Scene &scene, CombatUnit *unit, const Position &to)
 {
 	Battlefield &b = scene.battle();
-	const Position from = unit->getPosition(), to = from + Position(east ? 1 : -1, 0, 0);
-	b.tileAt(from)->setUnit(nullptr);
+	b.tileAt(unit->getPosition())->setUnit(nullptr);
 	unit->setPosition(to);
 	b.tileAt(to)->setUnit(unit);
 	unit->setTile(b.tileAt(to));
-	east = !east;
+}
+
+/// Times look() after what comes before it. The walker goes round the cells of its path, so
+/// that no look finds the cell it just came from; the part at the cell goes up and down.
+void timed(benchmark::State &state, Scene &scene, Before before, CombatUnit *walker, const std::vector<Position> &path,
+	const Position &changed, int part, const std::function<void()> &look)
+{
+	const Position home = walker != nullptr ? walker->getPosition() : Position();
+	size_t step = 0;
+	bool up = false;
+	MapTile *tile = scene.battle().tileAt(changed);
+	look();
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		if (before == Before::A_STEP)
+			place(scene, walker, path[++step % path.size()]);
+		else if (before == Before::A_TERRAIN_CHANGE)
+		{
+			up = !up;
+			if (up)
+				scene.fixture->setPart(changed, BattleFixture::SET_URBAN, part);
+			else
+				tile->setPart(nullptr, -1, -1, MapTile::OBJECT);
+		}
+		state.ResumeTiming();
+		look();
+	}
+	if (walker != nullptr)
+		place(scene, walker, home);
+	if (up)
+		tile->setPart(nullptr, -1, -1, MapTile::OBJECT);
+}
+
+/// Cells along a row from the start, there and back.
+std::vector<Position> alongRow(const Position &start, int cells)
+{
+	std::vector<Position> path;
+	for (int i = 0; i < cells; ++i)
+		path.push_back(start + Position(i, 0, 0));
+	for (int i = cells - 2; i > 0; --i)
+		path.push_back(start + Position(i, 0, 0));
+	return path;
 }
 
 /// The first soldier in the town's southern street, looking along it to the east.
@@ -134,27 +179,17 @@ Scene &townStreet()
 	return scene;
 }
 
-void SoldierTownStreet(benchmark::State &state)
-{
-	vision(state, townStreet());
-}
-BENCHMARK(SoldierTownStreet)->Unit(benchmark::kMicrosecond);
-
-void SoldierTownStreetAfterAStep(benchmark::State &state)
+/// A soldier's look: along the town's street, from the middle of open ground, from its corner.
+void SoldierTownStreet(benchmark::State &state, Before before)
 {
 	Scene &scene = townStreet();
-	bool east = true;
-	for (auto _ : state)
-	{
-		state.PauseTiming();
-		stepAlong(scene, scene.viewer, east);
-		state.ResumeTiming();
-		benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer));
-	}
-	if (!east)
-		stepAlong(scene, scene.viewer, east);
+	// The soldier walks the street's other lane, east and back; the crate stands on it further on.
+	timed(state, scene, before, scene.viewer, alongRow(Position(2, 48, 0), 10), Position(16, 48, 0),
+		Urban::CRATE, [&] { benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer)); });
 }
-BENCHMARK(SoldierTownStreetAfterAStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierTownStreet, kept, Before::NOTHING)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierTownStreet, afterAStep, Before::A_STEP)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierTownStreet, afterATerrainChange, Before::A_TERRAIN_CHANGE)->Unit(benchmark::kMicrosecond);
 
 Scene openWithSoldier(const Position &at, int direction)
 {
@@ -164,19 +199,26 @@ Scene openWithSoldier(const Position &at, int direction)
 	return s;
 }
 
-void SoldierOpenCentreEast(benchmark::State &state)
+void SoldierOpenCentreEast(benchmark::State &state, Before before)
 {
 	static Scene scene = openWithSoldier(Position(30, 30, 0), 2);
-	vision(state, scene);
+	timed(state, scene, before, scene.viewer, alongRow(Position(30, 30, 0), 6), Position(40, 32, 0), Urban::PILLAR,
+		[&] { benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer)); });
 }
-BENCHMARK(SoldierOpenCentreEast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCentreEast, kept, Before::NOTHING)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCentreEast, afterAStep, Before::A_STEP)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCentreEast, afterATerrainChange, Before::A_TERRAIN_CHANGE)->Unit(benchmark::kMicrosecond);
 
-void SoldierOpenCornerSouthEast(benchmark::State &state)
+void SoldierOpenCornerSouthEast(benchmark::State &state, Before before)
 {
 	static Scene scene = openWithSoldier(Position(0, 0, 0), 3);
-	vision(state, scene);
+	timed(state, scene, before, scene.viewer, alongRow(Position(0, 0, 0), 6), Position(8, 8, 0), Urban::PILLAR,
+		[&] { benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer)); });
 }
-BENCHMARK(SoldierOpenCornerSouthEast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCornerSouthEast, kept, Before::NOTHING)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCornerSouthEast, afterAStep, Before::A_STEP)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SoldierOpenCornerSouthEast, afterATerrainChange, Before::A_TERRAIN_CHANGE)
+	->Unit(benchmark::kMicrosecond);
 
 /// An alien on open ground facing east at 12 soldiers about 25 cells off; a brick wall stands
 /// just in front of every other one.
@@ -199,12 +241,17 @@ Scene &alienAndSoldiers()
 	return scene;
 }
 
-void AlienTwelveSoldiers(benchmark::State &state)
+void AlienTwelveSoldiers(benchmark::State &state, Before before)
 {
-	vision(state, alienAndSoldiers());
-	state.counters["seen"] = double(alienAndSoldiers().viewer->getVisibleUnits().size());
+	Scene &scene = alienAndSoldiers();
+	// The pillar goes up in front of the soldier nearest to the alien's line.
+	timed(state, scene, before, scene.viewer, alongRow(Position(10, 30, 0), 6), Position(30, 30, 0), Urban::PILLAR,
+		[&] { benchmark::DoNotOptimize(scene.engine().updateUnitVision(scene.viewer)); });
+	state.counters["seen"] = double(scene.viewer->getVisibleUnits().size());
 }
-BENCHMARK(AlienTwelveSoldiers)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AlienTwelveSoldiers, kept, Before::NOTHING)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AlienTwelveSoldiers, afterAStep, Before::A_STEP)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AlienTwelveSoldiers, afterATerrainChange, Before::A_TERRAIN_CHANGE)->Unit(benchmark::kMicrosecond);
 
 void FailingAimSearch(benchmark::State &state)
 {
@@ -230,48 +277,17 @@ Scene &townByDay()
 	return scene;
 }
 
-void AllUnitsTownByDay(benchmark::State &state)
-{
-	TileEngine &engine = townByDay().engine();
-	for (auto _ : state)
-		engine.updateAllVision();
-}
-BENCHMARK(AllUnitsTownByDay)->Unit(benchmark::kMillisecond);
-
-/// The same after the first soldier took a step along the street.
-void AllUnitsTownByDayAfterAStep(benchmark::State &state)
+void AllUnitsTownByDay(benchmark::State &state, Before before)
 {
 	Scene &scene = townByDay();
 	CombatUnit *walker = scene.battle().getUnits().front();
-	bool east = true;
-	for (auto _ : state)
-	{
-		state.PauseTiming();
-		stepAlong(scene, walker, east);
-		state.ResumeTiming();
-		scene.engine().updateAllVision();
-	}
-	if (!east)
-		stepAlong(scene, walker, east);
+	// The first soldier walks along the street; the crate stands in the middle of the row of
+	// soldiers.
+	timed(state, scene, before, walker, alongRow(walker->getPosition() + Position(0, -1, 0), 10), Position(12, 48, 0),
+		Urban::CRATE, [&] { scene.engine().updateAllVision(); });
 }
-BENCHMARK(AllUnitsTownByDayAfterAStep)->Unit(benchmark::kMillisecond);
-
-/// The same right after a door opened somewhere, when the kept blockage is worked out anew.
-void AllUnitsTownAfterTerrainChange(benchmark::State &state)
-{
-	static Scene scene = []()
-	{
-		Scene s = makeScene("town");
-		start(s);
-		return s;
-	}();
-	TileEngine &engine = scene.engine();
-	for (auto _ : state)
-	{
-		MapTile::terrainChanged();
-		engine.updateAllVision();
-	}
-}
-BENCHMARK(AllUnitsTownAfterTerrainChange)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllUnitsTownByDay, kept, Before::NOTHING)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllUnitsTownByDay, afterAStep, Before::A_STEP)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AllUnitsTownByDay, afterATerrainChange, Before::A_TERRAIN_CHANGE)->Unit(benchmark::kMillisecond);
 
 }

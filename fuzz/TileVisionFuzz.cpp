@@ -159,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 					engine.eyeVoxel(unit);
 				break;
 			case 6:
-				engine.spreadLight(Position(in.next16(), in.next16(), 0), in.next16(), in.next() % 3);
+				if (MapTile *tile = battle->tileAt(cell(in)))
+					f.addGroundItem("STR_FLARE", tile->getPosition());
+				engine.applyTerrainLight();
 				break;
 			case 7: engine.togglePersonalLights(); break;
 			default:

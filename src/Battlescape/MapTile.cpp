@@ -31,13 +31,29 @@ int terrainLevel(const MapData *data)
 
 }
 
-unsigned MapTile::_terrainRevision = 1;
-unsigned MapTile::_occupancyRevision = 1;
-unsigned MapTile::_smokeRevision = 1;
+MapTile::Journal MapTile::_journals[MapTile::CHANGE_KINDS];
+unsigned MapTile::_animationStep = 0;
+
+void MapTile::changed(ChangeKind kind, const Position &cell)
+{
+	Journal &j = _journals[kind];
+	if (++j.revision == 0)
+		changedEverywhere(kind);
+	else
+		j.cells[j.revision % JOURNAL_SIZE] = cell;
+}
+
+void MapTile::changedEverywhere(ChangeKind kind)
+{
+	Journal &j = _journals[kind];
+	if (++j.revision == 0)
+		j.revision = 1;
+	j.knownFrom = j.revision + 1;
+}
 
 MapTile::MapTile(const Position &position)
 	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
-	  _markerColor(0), _preview(-1), _tuMarker(-1), _visible(0), _overlaps(0), _danger(false)
+	  _markerColor(0), _preview(-1), _tuMarker(-1), _visible(0), _overlaps(0), _danger(false), _steppedParts(0)
 {
 	_ids.fill(-1);
 	_setIndexes.fill(-1);
@@ -45,17 +61,24 @@ MapTile::MapTile(const Position &position)
 	_discovered.fill(false);
 	_light.fill(0);
 	// A new map may take the place of an old one that engines still remember.
-	terrainChanged();
-	smokeChanged();
-	occupancyChanged();
+	changedEverywhere(TERRAIN);
+	changedEverywhere(SMOKE);
+	changedEverywhere(OCCUPANCY);
 }
 
 void MapTile::setPart(MapData *data, int dataId, int dataSetIndex, int part)
 {
+	// The frame goes on as it was, whether the new part runs with the step or keeps it.
+	const int frame = getFrame(part);
 	_parts[part] = data;
+	if (data != nullptr && !data->isUfoDoor())
+		_steppedParts = uint8_t(_steppedParts | 1u << part);
+	else
+		_steppedParts = uint8_t(_steppedParts & ~(1u << part));
+	_frames[part] = (_steppedParts >> part) & 1u ? int((unsigned(frame) - _animationStep) & 7u) : frame;
 	_ids[part] = dataId;
 	_setIndexes[part] = dataSetIndex;
-	terrainChanged();
+	changed(TERRAIN, _position);
 }
 
 int MapTile::bigWallOf(const MapData *data)
@@ -199,9 +222,9 @@ void MapTile::catchFire(int power)
 		return;
 	_smoke = 15 - std::clamp(flammability / 10, 1, 12);
 	_overlaps = 1;
-	smokeChanged();
+	changed(SMOKE, _position);
 	_fire = burning->getFuel() + 1;
-	occupancyChanged();
+	changed(OCCUPANCY, _position);
 	_animationOffset = RNG::generate(0, 3);
 }
 
@@ -210,7 +233,7 @@ void MapTile::applyNewTurnEffects()
 	if (_overlaps != 0 && _smoke != 0 && _fire == 0)
 	{
 		_smoke = std::clamp(_smoke / _overlaps - 1, 0, 15);
-		smokeChanged();
+		changed(SMOKE, _position);
 	}
 	if (_smoke != 0 && _unit != nullptr && !_unit->isOutOfPlay())
 	{
@@ -242,21 +265,42 @@ void MapTile::animate()
 {
 	for (int part = 0; part < PARTS; ++part)
 	{
+		if ((_steppedParts >> part) & 1u)
+			_frames[part] = (_frames[part] + 1) & 7;
+	}
+	animateDoors();
+}
+
+bool MapTile::animateDoors()
+{
+	bool moving = false;
+	for (int part = 0; part < PARTS; ++part)
+	{
 		const MapData *data = _parts[part];
-		if (data == nullptr)
-			continue;
 		int &frame = _frames[part];
-		if (data->isUfoDoor() && (frame == 0 || frame == UFO_DOOR_OPEN_FRAME))
+		if (data == nullptr || !data->isUfoDoor() || frame == 0 || frame == UFO_DOOR_OPEN_FRAME)
 			continue;
-		if (data->isUfoDoor() && data->getSpecialType() == SPECIAL_RAMP && frame == 3)
+		if (data->getSpecialType() == SPECIAL_RAMP && frame == 3)
 			frame = UFO_DOOR_OPEN_FRAME;
 		else
 			++frame;
 		if (frame >= MapData::FRAMES)
 			frame = 0;
-		if (data->isUfoDoor())
-			terrainChanged();
+		changed(TERRAIN, _position);
+		moving = moving || (frame != 0 && frame != UFO_DOOR_OPEN_FRAME);
 	}
+	return moving;
+}
+
+bool MapTile::hasMovingDoor() const
+{
+	for (int part = 0; part < PARTS; ++part)
+	{
+		const MapData *data = _parts[part];
+		if (data != nullptr && data->isUfoDoor() && _frames[part] != 0 && _frames[part] != UFO_DOOR_OPEN_FRAME)
+			return true;
+	}
+	return false;
 }
 
 Surface *MapTile::getSprite(int part) const
@@ -264,7 +308,7 @@ Surface *MapTile::getSprite(int part) const
 	const MapData *data = partData(part);
 	if (data == nullptr || data->getDataset() == nullptr || data->getDataset()->getSprites() == nullptr)
 		return nullptr;
-	return data->getDataset()->getSprites()->getFrame(data->getFrame(_frames[part]));
+	return data->getDataset()->getSprites()->getFrame(data->getFrame(getFrame(part)));
 }
 
 void MapTile::addItem(CombatItem *item, RuleInventory *ground)

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 #include "Position.h"
 
@@ -66,11 +67,16 @@ public:
 	/// the battle links the parts.
 	void setPart(MapData *data, int dataId, int dataSetIndex, int part);
 
-	int getFrame(int part) const { return _frames[part]; }
+	/// The animation frame of a part. An ordinary part's frame runs with the map's animation
+	/// step from the phase it keeps; a UFO door's (and an empty slot's) is kept as it is.
+	int getFrame(int part) const
+	{
+		return (_steppedParts >> part) & 1u ? int((_animationStep + unsigned(_frames[part])) & 7u) : _frames[part];
+	}
 	void setFrame(int part, int frame)
 	{
-		_frames[part] = frame;
-		terrainChanged();
+		_frames[part] = (_steppedParts >> part) & 1u ? int((unsigned(frame) - _animationStep) & 7u) : frame;
+		changed(TERRAIN, _position);
 	}
 	/// 0 the west wall, 1 the north wall, 2 the cell itself and its contents.
 	bool isDiscovered(int index) const { return _discovered[index]; }
@@ -81,14 +87,14 @@ public:
 	void setSmoke(int smoke)
 	{
 		_smoke = smoke;
-		smokeChanged();
+		changed(SMOKE, _position);
 	}
 	/// Turns left to burn; 0 when the cell does not burn.
 	int getFire() const { return _fire; }
 	void setFire(int fire)
 	{
 		_fire = fire;
-		occupancyChanged();
+		changed(OCCUPANCY, _position);
 	}
 	/// The strongest explosive value of the parts destroyed here, waiting to go off.
 	int getExplosive() const { return _explosive; }
@@ -98,7 +104,7 @@ public:
 	void setUnit(CombatUnit *unit)
 	{
 		_unit = unit;
-		occupancyChanged();
+		changed(OCCUPANCY, _position);
 	}
 	/// The items lying here, in arrival order; the battle owns them.
 	std::vector<CombatItem *> &getItems() { return _items; }
@@ -151,6 +157,12 @@ public:
 	void applyNewTurnEffects();
 	/// Advances the animation frames of the parts.
 	void animate();
+	/// Advances the frames of the UFO doors that are opening; whether one still is.
+	bool animateDoors();
+	/// Whether a UFO door of the cell is opening: its frame is neither closed nor open.
+	bool hasMovingDoor() const;
+	/// One animation step of every ordinary part of every cell at once.
+	static void advanceAnimation() { ++_animationStep; }
 	/// The sprite of a part at its current frame; none when the slot or the sprite is missing.
 	Surface *getSprite(int part) const;
 	/// Lays an item here in the ground section.
@@ -162,34 +174,50 @@ public:
 
 	/// The big-wall kind of a record, read as 0 for a record with a negative terrain level.
 	static int bigWallOf(const MapData *data);
-	/// Changes with every change of a part or of a UFO door's frame on any cell, so that what
-	/// is kept of the terrain elsewhere (the tile engine's blockage) is known to be stale.
-	static unsigned terrainRevision() { return _terrainRevision; }
-	/// A new revision; 0 is never one, so that nothing kept at 0 passes for current.
-	static void terrainChanged()
+	/// What changed where, by kind: the terrain (a part, or a UFO door's frame), the
+	/// occupancy (the unit standing in a cell, or its fire) and the smoke. Each kind has a
+	/// revision that every change raises (0 is never one, so that nothing kept at 0 passes for
+	/// current) and a journal of the cells changed at the latest revisions, so that what is
+	/// kept of the map elsewhere (the tile engine's blockage and sight lines, the pathfinding)
+	/// learns what is stale.
+	enum ChangeKind
 	{
-		if (++_terrainRevision == 0)
-			_terrainRevision = 1;
-	}
-	/// Likewise for the unit standing on any cell and for any cell's fire, for what the
-	/// pathfinding and the voxel lines keep of them.
-	static unsigned occupancyRevision() { return _occupancyRevision; }
-	static void occupancyChanged()
+		TERRAIN,
+		OCCUPANCY,
+		SMOKE,
+		CHANGE_KINDS
+	};
+	static unsigned revision(ChangeKind kind) { return _journals[kind].revision; }
+	/// A change of one cell, or of every cell without one (a new map).
+	static void changed(ChangeKind kind, const Position &cell);
+	static void changedEverywhere(ChangeKind kind);
+	/// Calls seen(cell) for every change after the revision since, up to the current one, in
+	/// order, and true; false, calling nothing, when the journal no longer holds them all or
+	/// one of them was a change everywhere.
+	template <typename Seen> static bool changesSince(ChangeKind kind, unsigned since, Seen seen)
 	{
-		if (++_occupancyRevision == 0)
-			_occupancyRevision = 1;
+		const Journal &j = _journals[kind];
+		if (since == j.revision)
+			return true;
+		// Revisions count on past the top; the distances stay right.
+		const unsigned missed = j.revision - since;
+		if (missed > j.revision - j.knownFrom + 1 || missed > JOURNAL_SIZE)
+			return false;
+		for (unsigned r = since + 1; r != j.revision + 1; ++r)
+			seen(j.cells[r % JOURNAL_SIZE]);
+		return true;
 	}
-	/// The same for the smoke of any cell, which the sight lines read.
-	static unsigned smokeRevision() { return _smokeRevision; }
-	static void smokeChanged()
-	{
-		if (++_smokeRevision == 0)
-			_smokeRevision = 1;
-	}
+	static unsigned terrainRevision() { return revision(TERRAIN); }
+	static void terrainChanged() { changedEverywhere(TERRAIN); }
+	static unsigned occupancyRevision() { return revision(OCCUPANCY); }
+	static void occupancyChanged() { changedEverywhere(OCCUPANCY); }
+	static unsigned smokeRevision() { return revision(SMOKE); }
+	static void smokeChanged() { changedEverywhere(SMOKE); }
 
 private:
 	// What the voxel probe reads comes first, in one cache line.
 	std::array<MapData *, PARTS> _parts;
+	/// Per part its frame, or for an ordinary part its phase against the animation step.
 	std::array<int, PARTS> _frames;
 	int _smoke, _fire;
 	CombatUnit *_unit;
@@ -203,7 +231,19 @@ private:
 	int _markerColor, _preview, _tuMarker;
 	int _visible, _overlaps;
 	bool _danger;
-	static unsigned _terrainRevision, _occupancyRevision, _smokeRevision;
+	/// The slots whose frames run with the animation step (bit per part).
+	uint8_t _steppedParts;
+	static unsigned _animationStep;
+
+	static constexpr unsigned JOURNAL_SIZE = 4096;
+	struct Journal
+	{
+		unsigned revision = 1;
+		/// The first revision whose cell is known.
+		unsigned knownFrom = 2;
+		Position cells[JOURNAL_SIZE];
+	};
+	static Journal _journals[CHANGE_KINDS];
 };
 
 }

@@ -81,18 +81,26 @@ PathNode *Pathfinding::getNode(const Position &position)
 void Pathfinding::refreshCells()
 {
 	const size_t count = _nodes.size();
-	if (_occupancyRevision != MapTile::occupancyRevision() || _occupants.size() != count)
+	const auto occupy = [this](size_t i)
+	{
+		const MapTile &tile = *_battle->getTile(int(i));
+		_occupants[i] = tile.getUnit();
+		_burning[i] = tile.getFire() > 0;
+	};
+	// Only the cells whose unit or fire changed, unless more changed than the journal keeps.
+	if (_occupants.size() != count
+		|| !MapTile::changesSince(MapTile::OCCUPANCY, _occupancyRevision, [&](const Position &p)
+			{
+				if (_battle->inside(p))
+					occupy(size_t(_battle->tileIndex(p)));
+			}))
 	{
 		_occupants.resize(count);
 		_burning.resize(count);
 		for (size_t i = 0; i < count; ++i)
-		{
-			const MapTile &tile = *_battle->getTile(int(i));
-			_occupants[i] = tile.getUnit();
-			_burning[i] = tile.getFire() > 0;
-		}
-		_occupancyRevision = MapTile::occupancyRevision();
+			occupy(i);
 	}
+	_occupancyRevision = MapTile::occupancyRevision();
 	if (_cellsRevision == MapTile::terrainRevision() && _cells.size() == count)
 		return;
 	_cells.resize(count);

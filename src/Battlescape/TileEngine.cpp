@@ -47,6 +47,8 @@ struct TileEngine::ProbeCache
 	int airFirst = 0, airLast = 0;
 	bool rowsKnown = false;
 	uint16_t rows[16];
+	/// With the rows, the box of their solid voxels in the cell: x and y, least and greatest.
+	int solidBox[4] = {};
 
 	bool covers(int index, int at) const
 	{
@@ -108,15 +110,25 @@ const CombatUnit *TileEngine::probedUnit(const MapTile *tile, const MapTile *bel
 	return unit;
 }
 
-int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
+int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
 	const CombatUnit *onlyUnit) const
 {
 	if (voxel.x < 0 || voxel.y < 0 || voxel.z < 0)
 		return VOXEL_OUTSIDE;
-	const Position cell(voxel.x / CELL, voxel.y / CELL, voxel.z / LEVEL);
-	const MapTile *tile = _battle->tileAt(cell);
-	if (tile == nullptr)
+	const Position cell(int(unsigned(voxel.x) / CELL), int(unsigned(voxel.y) / CELL), int(unsigned(voxel.z) / LEVEL));
+	if (!_battle->inside(cell))
 		return VOXEL_OUTSIDE;
+	// The summary the voxel lines keep answers for a layer where no part is solid and no unit
+	// can be met; only the other cells read their parts.
+	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
+		|| _cellTerrain.empty())
+		syncChanges();
+	const int index = _battle->tileIndex(cell);
+	const unsigned terrain = cellTerrain(index);
+	const int layer = (voxel.z - cell.z * LEVEL) >> 1;
+	if (((terrain >> (ignoreUnits ? layer : layer + int(SUMMARY_OPEN_SHIFT))) & 1u) != 0)
+		return VOXEL_EMPTY;
+	const MapTile *tile = _battle->getTile(index);
 	// The cells of a level follow each other: the one below is a level's length back.
 	const MapTile *below = cell.z > 0 ? tile - _battle->getWidth() * _battle->getLength() : nullptr;
 	if (tile->isEmpty() && tile->getUnit() == nullptr && (below == nullptr || below->getUnit() == nullptr))
@@ -130,7 +142,7 @@ int TileEngine::probeVoxel(const Position &voxel, const CombatUnit *excluded, bo
 		if (cell.z == 0 || (lower != nullptr && !lower->isLift()))
 			return VOXEL_FLOOR;
 	}
-	const int x = voxel.x % CELL, y = voxel.y % CELL, layer = height / 2;
+	const int x = voxel.x % CELL, y = voxel.y % CELL;
 	for (int part = 0; part < MapTile::PARTS; ++part)
 	{
 		const MapData *data = tile->partData(part);
@@ -203,6 +215,21 @@ bool TileEngine::airAt(ProbeCache &cache, int index, int layer, const CombatUnit
 			for (int y = 0; y < 16; ++y)
 				cache.rows[y] = uint16_t(cache.rows[y] | rows[y]);
 		}
+		unsigned columns = 0;
+		int firstRow = 16, lastRow = -1;
+		for (int y = 0; y < 16; ++y)
+		{
+			if (cache.rows[y] == 0)
+				continue;
+			columns |= cache.rows[y];
+			firstRow = std::min(firstRow, y);
+			lastRow = y;
+		}
+		// Bit 15 is the west edge, x 0.
+		cache.solidBox[0] = columns != 0 ? __builtin_clz(columns) - 16 : 16;
+		cache.solidBox[1] = columns != 0 ? 15 - __builtin_ctz(columns) : -1;
+		cache.solidBox[2] = firstRow;
+		cache.solidBox[3] = lastRow;
 		cache.rowsKnown = true;
 		return cache.air = false;
 	}
@@ -238,7 +265,7 @@ int TileEngine::traceLine(const Position &origin, const Position &target, bool s
 {
 	if (voxelChecks)
 	{
-		refreshCellSummary();
+		syncChanges();
 		ProbeCache cache;
 		return traceVoxels(cache, origin, target, store, path, excluded, onlyVisible, onlyUnit);
 	}
@@ -335,11 +362,16 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	// nearer its start.
 	if (!store && dx > 2 * CELL)
 	{
-		for (int m = dx - 2 * CELL; m > 2 * CELL; m /= 2)
+		// The leaps tried, longest first, each half the one before. Their boxes hold each
+		// other, so those that are clear are the shortest ones: the longest is tried, then the
+		// shortest, then the ones between them by halves.
+		int lengths[32], count = 0;
+		for (int m = dx - 2 * CELL; m > 2 * CELL && count < 32; m /= 2)
+			lengths[count++] = m;
+		int at[3], after[3];
+		const auto reach = [&](int m)
 		{
-			int at[3], after[3];
 			at[order[0]] = from[order[0]] + step[0] * m;
-			after[0] = 0;
 			for (int k = 1; k < 3; ++k)
 			{
 				// Lines far off the map can be long enough for the products to outgrow an int.
@@ -348,20 +380,89 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 				at[order[k]] = from[order[k]] + step[k] * int(moves);
 				after[k] = int(dx / 2 - static_cast<long long>(m) * delta[k] + moves * dx);
 			}
-			if (voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded))
+			return voxelBoxClear(origin, Position(at[0], at[1], at[2]), excluded);
+		};
+		int best = -1;
+		if (count > 0 && reach(lengths[0]))
+			best = 0;
+		else if (count > 1 && reach(lengths[count - 1]))
+		{
+			// lengths[lo] is clear, lengths[hi] is not.
+			int lo = count - 1, hi = 0;
+			while (lo - hi > 1)
 			{
-				for (int a = 0; a < 3; ++a)
-					p[a] = at[a];
-				drift[1] = after[1];
-				drift[2] = after[2];
-				done = m;
-				break;
+				const int mid = (lo + hi) / 2;
+				if (reach(lengths[mid]))
+					lo = mid;
+				else
+					hi = mid;
 			}
+			best = lo;
+		}
+		if (best >= 0)
+		{
+			reach(lengths[best]);
+			for (int a = 0; a < 3; ++a)
+				p[a] = at[a];
+			drift[1] = after[1];
+			drift[2] = after[2];
+			done = lengths[best];
+		}
+	}
+	const auto cellOf = [](int v, int s) { return v >= 0 ? v / s : (v + 1) / s - 1; };
+	if (_notes != nullptr && done > 0)
+	{
+		// The cells of the steps leapt over: along each cell the driving axis passes, the
+		// cells the followers span there, up to where the walk goes on.
+		// Lines on the map are short enough for plain ints.
+		const bool small = dx < 32768;
+		const auto along = [&](int k, int j)
+		{
+			if (k == 0)
+				return from[order[0]] + step[0] * j;
+			if (small)
+			{
+				const int total = j * delta[k] - dx / 2;
+				return from[order[k]] + step[k] * (total > 0 ? (total + dx - 1) / dx : 0);
+			}
+			const long long total = static_cast<long long>(j) * delta[k] - dx / 2;
+			const long long moves = total > 0 ? (total + dx - 1) / dx : 0;
+			return from[order[k]] + step[k] * int(moves);
+		};
+		const int driverSize = size[order[0]];
+		for (int j = 0; j < done;)
+		{
+			const int c0 = cellOf(along(0, j), driverSize);
+			const int last = std::min(done - 1, step[0] > 0 ? (c0 + 1) * driverSize - from[order[0]] - 1
+														   : from[order[0]] - c0 * driverSize);
+			const int reach = std::min(last + 1, done);
+			int c[3], low[3], high[3];
+			low[0] = high[0] = c0;
+			for (int k = 1; k < 3; ++k)
+			{
+				const int a = cellOf(along(k, j), size[order[k]]), b = cellOf(along(k, reach), size[order[k]]);
+				low[k] = std::min(a, b);
+				high[k] = std::max(a, b);
+			}
+			for (c[1] = low[1]; c[1] <= high[1]; ++c[1])
+			{
+				for (c[2] = low[2]; c[2] <= high[2]; ++c[2])
+				{
+					c[0] = c0;
+					int at[3];
+					for (int k = 0; k < 3; ++k)
+						at[order[k]] = c[k];
+					if (unsigned(at[0]) < unsigned(cells[0]) && unsigned(at[1]) < unsigned(cells[1])
+						&& unsigned(at[2]) < unsigned(cells[2]))
+						note(at[0] + at[1] * stride[1] + at[2] * stride[2]);
+				}
+			}
+			j = last + 1;
 		}
 	}
 	for (int a = 0; a < 3; ++a)
 	{
-		cell[a] = p[a] >= 0 ? p[a] / size[a] : (p[a] + 1) / size[a] - 1;
+		cell[a] = cellOf(p[a], size[a]);
 		offset[a] = p[a] - cell[a] * size[a];
 	}
 	const auto within = [&]()
@@ -371,6 +472,8 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	};
 	int index = cell[0] + cell[1] * stride[1] + cell[2] * stride[2];
 	bool inside = within();
+	if (_notes != nullptr && inside)
+		note(index);
 	const auto move = [&](int a, int s)
 	{
 		p[a] += s;
@@ -381,6 +484,8 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		cell[a] += s;
 		index += s * stride[a];
 		inside = within();
+		if (_notes != nullptr && inside)
+			note(index);
 	};
 	const auto probeHere = [&]() __attribute__((always_inline))
 	{
@@ -396,7 +501,7 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			return int(VOXEL_EMPTY);
 		if (cache.rowsKnown && ((cache.rows[offset[1]] >> (15 - offset[0])) & 1u) == 0)
 			return int(VOXEL_EMPTY);
-		return probeVoxel(Position(p[0], p[1], p[2]), excluded, false, onlyVisible, onlyUnit);
+		return probeCell(Position(p[0], p[1], p[2]), excluded, false, onlyVisible, onlyUnit);
 	};
 	const auto hit = [&](int what)
 	{
@@ -414,9 +519,9 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 		if (found != VOXEL_EMPTY)
 			return hit(found);
 		// Through air the walk goes on without probing as far as the air reaches: the rest of
-		// the cell when all of it is air, else the rest of its run of air layers. The counts
-		// are small, so loops stand in for slow divisions.
-		if (cache.air && !store && done < dx)
+		// the cell when all of it is air, else the rest of its run of air layers; and past the
+		// solid voxels of a layer, within it, when they lie outside the box the steps span.
+		if ((cache.air || (cache.rowsKnown && cache.cell == index)) && !store && done < dx)
 		{
 			const auto room = [&](int k, int a)
 			{
@@ -427,16 +532,24 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 			int jump = std::min(room(0, a0), dx - done);
 			// At most room steps of a following axis fit: jump * delta <= room * dx + drift.
 			if (delta[1] > 0)
-			{
-				const int limit = room(1, a1) * dx + drift[1];
-				while (jump > 0 && jump * delta[1] > limit)
-					--jump;
-			}
+				jump = std::min(jump, (room(1, a1) * dx + drift[1]) / delta[1]);
 			if (delta[2] > 0)
+				jump = std::min(jump, (room(2, a2) * dx + drift[2]) / delta[2]);
+			if (jump > 0 && !cache.air)
 			{
-				const int limit = room(2, a2) * dx + drift[2];
-				while (jump > 0 && jump * delta[2] > limit)
-					--jump;
+				// Where the x and y of the steps reach, against the solid voxels' box.
+				int end[3] = {offset[0], offset[1], offset[2]};
+				end[a0] += step[0] * jump;
+				for (int k = 1; k < 3; ++k)
+				{
+					const int left = drift[k] - jump * delta[k];
+					if (left < 0)
+						end[order[k]] += step[k] * ((dx - 1 - left) / dx);
+				}
+				const int *box = cache.solidBox;
+				if (std::max(offset[0], end[0]) >= box[0] && std::min(offset[0], end[0]) <= box[1]
+					&& std::max(offset[1], end[1]) >= box[2] && std::min(offset[1], end[1]) <= box[3])
+					jump = 0;
 			}
 			if (jump > 0)
 			{
@@ -445,12 +558,10 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 				for (int k = 1; k < 3; ++k)
 				{
 					drift[k] -= jump * delta[k];
-					int moves = 0;
-					while (drift[k] < 0)
-					{
-						drift[k] += dx;
-						++moves;
-					}
+					if (drift[k] >= 0)
+						continue;
+					const int moves = (dx - 1 - drift[k]) / dx;
+					drift[k] += moves * dx;
 					p[order[k]] += step[k] * moves;
 					offset[order[k]] += step[k] * moves;
 				}
@@ -524,7 +635,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	const double zK = 4 * zA / ro / ro;
 	const double cosTe = std::cos(te), sinTe = std::sin(te), cosFi = std::cos(fi), sinFi = std::sin(fi);
 
-	refreshCellSummary();
+	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
 	// Beyond these the arc has long left any map.
@@ -637,15 +748,14 @@ int TileEngine::stepBlockage(const MapTile *from, const MapTile *to, int damageT
 
 int TileEngine::sightStep(const MapTile *from, const MapTile *to) const
 {
-	const size_t cells = size_t(_battle->getTileCount());
-	if (_sightSteps.size() != cells * 8)
-		_sightSteps.assign(cells * 8, CachedBlockage{0, 0});
+	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _sightSteps.empty())
+		syncChanges();
 	const int direction = Pathfinding::vectorDirection(to->getPosition() - from->getPosition());
 	CachedBlockage &entry = _sightSteps[size_t(_battle->tileIndex(from->getPosition())) * 8 + size_t(direction)];
-	if (entry.revision != MapTile::terrainRevision())
+	if (entry.revision != _sightEpoch)
 	{
 		entry.value = computeStepBlockage(from, to, direction, DT_NONE);
-		entry.revision = MapTile::terrainRevision();
+		entry.revision = _sightEpoch;
 	}
 	return entry.value;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "MapTile.h"
 #include "Position.h"
 
 namespace Orvane
@@ -41,9 +42,6 @@ public:
 	void applySunLight();
 	void applyTerrainLight();
 	void applyUnitLight();
-	/// Raises a light layer of the cells around the centre, on every level alike, to the power
-	/// less the distance; walls and floors do not stop it. A negative power adds nothing.
-	void spreadLight(const Position &centre, int power, int layer);
 	/// Flips the personal lights and relights the units at once.
 	void togglePersonalLights();
 	/// Recomputes what the unit sees, and for a player unit what it shows of the map. True
@@ -70,43 +68,79 @@ private:
 	struct SightCache;
 	mutable std::shared_ptr<SightCache> _sight;
 	SightCache &sightCache() const;
-	/// Marks what a player unit's line from the origin cell to the target cell shows. With
-	/// the shortcut, the line is one of a single cell's cone, whose other lines are all drawn.
-	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
-		bool shortcut);
-	/// The same, following the line's definition word by word: for an origin off the map.
-	void discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
-	/// The lines of a one-cell unit's cone from its eye cell to every level of one map column.
-	void discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y);
+	/// Marks what a player unit's line from the origin cell to the target cell shows, both
+	/// on the map.
+	void discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target);
+	/// The discovery lines of a one-cell unit's cone from its eye cell, walked down the tree
+	/// of their shared beginnings.
+	void discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing);
 	/// What a unit's last look found that its next look may reuse, kept in the sight cache:
-	/// the cells its discovery lines marked, and the aim searches that failed on the terrain.
+	/// the cells its discovery lines marked, and whether it saw each other unit.
 	struct DiscoveryMemo;
 	struct AimMemo;
 	/// The discovery lines of a player unit from its eye level, or the cells they marked the
 	/// last time, when nothing they depend on has changed since.
 	void discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo);
-	/// isUnitVisible, reusing or keeping a failed aim search in the memo when one is given.
+	/// isUnitVisible, reusing or keeping what it found in the memo when one is given.
 	bool unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const;
-	/// findUnitAimPoint; metUnit, when given, is set when a line of the search ended on a
-	/// unit's voxel.
-	bool aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-		const CombatUnit *excluded, bool *metUnit) const;
+	/// The search for an aim point on the unit of the cell from the eye, and whether the
+	/// line to it stays clear enough of smoke.
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const;
+	/// While set, the voxel lines note the cells they cross here, each once a stamp.
+	mutable std::vector<int> *_notes = nullptr;
+	mutable std::vector<unsigned> _noteMarks;
+	mutable unsigned _noteStamp = 0;
+	void note(int index) const
+	{
+		if (_noteMarks[size_t(index)] != _noteStamp)
+		{
+			_noteMarks[size_t(index)] = _noteStamp;
+			_notes->push_back(index);
+		}
+	}
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// What markDiscovered does once the cell is known to be new in the pass.
+	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// Brings the sight cache's counts of walls and floors that stop sight up to date.
+	void refreshSightBoxes(SightCache &cache) const;
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
 	unsigned stepOutcome(int from, int to) const;
-	/// What the voxel lines know of each cell without reading it: per cell, bits 0-11 the
-	/// layers in which none of its parts is solid, bit 12 set once they are worked out, bit 13
-	/// when it has no floor (or one that holds nothing), so that a unit below may reach into
-	/// it; and whether a unit stands in it. refreshCellSummary brings both up to date with the
-	/// terrain and the units before a line; a cell's terrain is worked out on first use.
-	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13;
-	mutable std::vector<uint16_t> _cellTerrain;
+	/// What the voxel probe and lines know of each cell without reading it: per cell, bits
+	/// 0-11 the layers in which none of its parts is solid, bit 12 set once the summary is
+	/// worked out, bit 13 when it has no floor (or one that holds nothing), so that a unit
+	/// below may reach into it, and bits 16-27 the layers that are air even to a probe that
+	/// meets units (none when a unit may be met in the cell); and whether a unit stands in it.
+	/// syncChanges keeps both up to date with the terrain and the units; a cell's summary is
+	/// worked out on first use.
+	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13,
+		SUMMARY_OPEN_SHIFT = 16;
+	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
-	mutable unsigned _cellTerrainRevision = 0, _cellUnitRevision = 0;
+	/// Per cell its summary's layers that are air to every probe, while it is worked out (0
+	/// until then); the map's width, length, height and cells a level.
+	mutable std::vector<uint16_t> _openLayers;
+	mutable unsigned _mapCells[4] = {};
 	mutable int _cellLevelSize = 0;
-	void refreshCellSummary() const;
+	/// What has changed on the map since the engine last looked, by MapTile's journals: the
+	/// revisions it has seen, its own clock (raised at each look that finds changes) and per
+	/// cell the clock of its last change. A cell's stamp covers its terrain, its unit and fire,
+	/// its smoke and the unit and floor of the cell below; its near stamp its smoke and the
+	/// terrain within one cell of it. syncChanges brings all that is kept up to date.
+	mutable unsigned _seen[MapTile::CHANGE_KINDS] = {};
+	mutable unsigned _clock = 1;
+	mutable std::vector<unsigned> _stamp, _nearStamp;
+	mutable std::vector<int> _changedCells[MapTile::CHANGE_KINDS];
+	/// Brings what is kept up to date, when the map has changed since.
+	void syncChanges() const
+	{
+		if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
+			|| _seen[MapTile::SMOKE] != MapTile::smokeRevision() || !_synced)
+			syncAll();
+	}
+	mutable bool _synced = false;
+	void syncAll() const;
 	unsigned summarizeCell(int index) const;
 	/// Whether every voxel in the box between two voxels is air to a probe that excludes the
 	/// unit: no part is solid in the layers it spans and no other unit can be met in it.
@@ -130,7 +164,21 @@ public:
 	/// player does not see, and with onlyUnit every other unit. Throws std::out_of_range for a
 	/// shape beyond the table.
 	int probeVoxel(const Position &voxel, const CombatUnit *excluded = nullptr, bool ignoreUnits = false,
-		bool onlyVisible = false, const CombatUnit *onlyUnit = nullptr) const;
+		bool onlyVisible = false, const CombatUnit *onlyUnit = nullptr) const
+	{
+		// Most voxels lie in a layer of a cell where nothing is solid and no unit can be met,
+		// which a small table of such layers answers.
+		const unsigned x = unsigned(voxel.x) / 16, y = unsigned(voxel.y) / 16, z = unsigned(voxel.z) / 24;
+		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2] && !ignoreUnits
+			&& _seen[MapTile::TERRAIN] == MapTile::terrainRevision()
+			&& _seen[MapTile::OCCUPANCY] == MapTile::occupancyRevision())
+		{
+			const unsigned open = _openLayers[x + y * _mapCells[0] + z * _mapCells[3]];
+			if ((open >> ((unsigned(voxel.z) - z * 24) >> 1)) & 1u)
+				return VOXEL_EMPTY;
+		}
+		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
+	}
 	/// A straight line from origin to target. With voxel checks (positions in voxels) the class
 	/// of the first thing hit, or -1; without (positions in cells) the blockage once it reaches
 	/// 128, or -1. Storing appends every point passed; a voxel line that hits appends its
@@ -273,14 +321,15 @@ private:
 	bool _personalLights;
 	/// Per shape number: no voxel of it is solid.
 	std::vector<uint8_t> _emptyShape;
-	/// The sight blockage of each cell towards each of its eight neighbours, with the
-	/// terrain revision it was worked out at.
+	/// The sight blockage of each cell towards each of its eight neighbours, known while its
+	/// revision is the epoch (which a change everywhere moves on).
 	struct CachedBlockage
 	{
 		unsigned revision;
 		int value;
 	};
 	mutable std::vector<CachedBlockage> _sightSteps;
+	mutable unsigned _sightEpoch = 1;
 
 	struct ProbeCache;
 	/// Whether every voxel of the layer of the cell (by its index) is air to a probe with
@@ -295,6 +344,9 @@ private:
 	const CombatUnit *probedUnit(const MapTile *tile, const MapTile *below, const CombatUnit *excluded,
 		bool onlyVisible, const CombatUnit *onlyUnit, const MapTile **used) const;
 	bool shapeSolid(int shape, int x, int y, bool mirrored) const;
+	/// probeVoxel for the voxels the table of open layers does not answer.
+	int probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
+		const CombatUnit *onlyUnit) const;
 	/// The index of the voxel's cell; -1 off the map.
 	int airCellOf(const Position &voxel) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;

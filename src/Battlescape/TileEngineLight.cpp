@@ -129,21 +129,6 @@ struct LightPlane
 
 }
 
-void TileEngine::spreadLight(const Position &centre, int power, int layer)
-{
-	Battlefield &battle = *_battle;
-	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
-	forEachLitCell(centre.x, centre.y, power, width, length, [&](int x, int y, int value)
-		{
-			for (int z = 0; z < height; ++z)
-			{
-				MapTile *tile = battle.getTile(x + y * width + z * width * length);
-				if (value > tile->getLight(layer))
-					tile->setLight(layer, value);
-			}
-		});
-}
-
 void TileEngine::applySunLight()
 {
 	Battlefield &battle = *_battle;

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
+#include "DiscoveryTree.h"
 #include "Engine/Options.h"
 #include "MapTile.h"
 #include "Rules/MapData.h"
@@ -107,64 +108,53 @@ struct TileEngine::DiscoveryMemo
 	bool valid = false;
 	Position origin;
 	int facing = 0, eyeLevel = 0, size = 0, width = 0, length = 0, height = 0;
-	unsigned terrainRevision = 0, smokeRevision = 0;
+	/// The engine's clock when it was made: it holds while no terrain within a cell of the
+	/// cells it marked and no smoke in them has changed since.
+	unsigned made = 0;
 	/// The cells, in the order the lines first marked them.
 	std::vector<int> cells;
 };
 
-/// An aim search from a viewer's eye to a target that failed with every line ending on the
-/// terrain or running clear, never on a unit. Other units coming and going cannot make such
-/// a search succeed, as long as none stands where a line's end would count as the target
-/// (the target's cells and the levels next to its body), so it fails again while the eye,
-/// the target's place and shape and the terrain stay as they were.
+/// Whether a viewer saw a target, as the search for an aim point and the sight line to it
+/// found: it holds while the eye, the target's place and body are the same, no cell the
+/// lines crossed (or the one below it) has changed since it was made, and the units that stood
+/// in them stand as they did.
 struct TileEngine::AimMemo
 {
 	const CombatUnit *viewer = nullptr, *target = nullptr;
-	bool failed = false;
+	bool valid = false, seen = false;
 	Position eye, at;
 	int tile = -1, lowest = 0, highest = 0, size = 0;
 	int shapes[4] = {};
-	unsigned terrainRevision = 0;
+	unsigned made = 0;
+	std::vector<int> cells;
+	struct Met
+	{
+		const CombatUnit *unit;
+		int height, floating;
+	};
+	std::vector<Met> met;
 
 	bool sameSearch(const AimMemo &o) const
 	{
 		return viewer == o.viewer && target == o.target && eye == o.eye && at == o.at && tile == o.tile
-			&& lowest == o.lowest && highest == o.highest && size == o.size && std::equal(shapes, shapes + 4, o.shapes)
-			&& terrainRevision == o.terrainRevision;
+			&& lowest == o.lowest && highest == o.highest && size == o.size && std::equal(shapes, shapes + 4, o.shapes);
 	}
 };
 
 struct TileEngine::SightCache
 {
 	/// Per cell: for each of the 27 steps to a neighbour (x, y and z each −1, 0 or +1), two
-	/// bits of StepOutcome, worked out at terrainRevision.
+	/// bits of StepOutcome, 0 until worked out.
 	std::vector<uint64_t> steps;
-	unsigned terrainRevision = 0;
-	/// Per cell: its smoke, copied at smokeRevision.
+	/// Per cell: its smoke, while known; how many cells hold some.
 	std::vector<uint8_t> smoke;
-	unsigned smokeRevision = 0;
-	bool anySmoke = false;
+	bool smokeKnown = false, anySmoke = false;
+	int smokyCells = 0;
 	/// Per cell: the pass that last counted it as seen and that last discovered it.
 	std::vector<unsigned> counted, discovered;
 	unsigned pass = 0;
-	/// Counts of cells over the boxes from the map's first corner (one more along each axis
-	/// than the map): cells with a wall or an object that stops sight, or with smoke; and
-	/// cells with a floor that stops sight. A box free of both lets every cell-step line
-	/// inside it through.
-	std::vector<int> walls, floors;
 	int width = 0, length = 0, height = 0;
-
-	int prefixIndex(int x, int y, int z) const { return x + (width + 1) * (y + (length + 1) * z); }
-	/// How many counted cells lie in the box of cells x0..x1, y0..y1, z0..z1 (inclusive).
-	int boxCount(const std::vector<int> &sums, int x0, int x1, int y0, int y1, int z0, int z1) const
-	{
-		const auto at = [&](int x, int y, int z) { return sums[size_t(prefixIndex(x, y, z))]; };
-		++x1;
-		++y1;
-		++z1;
-		return at(x1, y1, z1) - at(x0, y1, z1) - at(x1, y0, z1) - at(x1, y1, z0) + at(x0, y0, z1) + at(x0, y1, z0)
-			+ at(x1, y0, z0) - at(x0, y0, z0);
-	}
 	/// Units standing in the cone, by their place in the cone's order.
 	struct Sighting
 	{
@@ -177,6 +167,19 @@ struct TileEngine::SightCache
 	};
 	std::vector<Sighting> sightings;
 	std::vector<Position> path;
+	/// The walk through the tree of discovery lines: a node, its cell, the smoke so far and
+	/// whether its lines go up (1) or down (-1) from the eye level, 0 while they keep to it.
+	struct TreeStep
+	{
+		int32_t node, index, density;
+		int16_t rise, depth;
+		/// The node's cell in the tree's frame: across and up (or down) from the eye.
+		int16_t v, w;
+	};
+	/// Room for the deepest walk: at most six steps wait at each depth.
+	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
+	/// The cells a walk saw for the first time in the pass, to be shown after it.
+	std::vector<int> freshCells;
 
 	/// Per unit of the battle (by its place in the list of units) its last discovery, and per
 	/// viewer, target and cell of the target its last aim search; units is the list's length
@@ -188,11 +191,23 @@ struct TileEngine::SightCache
 	std::vector<int> *recording = nullptr;
 
 	/// Counts over the boxes from the map's first corner, for the voxel lines: of the layers
-	/// of cells (12 a level, counted up through the levels) in which some part is solid, at
-	/// terrain revision airRevision; and of the cells where a probe may meet a unit, at unit
-	/// occupancy revision occupancyRevision.
+	/// of cells (12 a level, counted up through the levels) in which some part is solid, and
+	/// of the cells where a probe may meet a unit; with what each cell adds to them, while
+	/// they are known.
 	std::vector<int> solidLayers, unitCells;
-	unsigned airRevision = 0, occupancyRevision = 0;
+	std::vector<uint16_t> solidOwn;
+	std::vector<uint8_t> unitOwn;
+	bool layersKnown = false, unitsKnown = false;
+	/// Counts over the boxes of cells, for the discovery lines: of cells with a wall or an
+	/// object that stops sight, or with smoke (bit 0 of a cell's share), and of cells with a
+	/// floor that stops sight (bit 1). A box free of both lets every cell-step line inside it
+	/// through.
+	std::vector<int> walls, floors;
+	std::vector<uint8_t> blockOwn;
+	bool blocksKnown = false;
+	std::vector<int> blocksDirty;
+	/// Cells whose share of the counts may have changed since they were made.
+	std::vector<int> layersDirty, unitsDirty;
 	int layerSpan(int layers) const { return (width + 1) * (length + 1) * layers; }
 	int at(const std::vector<int> &sums, int x, int y, int z) const
 	{
@@ -205,6 +220,20 @@ struct TileEngine::SightCache
 		++z1;
 		return at(sums, x1, y1, z1) - at(sums, x0, y1, z1) - at(sums, x1, y0, z1) - at(sums, x1, y1, z0)
 			+ at(sums, x0, y0, z1) + at(sums, x0, y1, z0) + at(sums, x1, y0, z0) - at(sums, x0, y0, z0);
+	}
+	/// One more in the cell (x, y, g), or one fewer: in every box that holds it.
+	void addAt(std::vector<int> &sums, int depth, int x, int y, int g, int delta) const
+	{
+		const size_t row = size_t(width + 1), plane = row * size_t(length + 1);
+		for (int G = g + 1; G <= depth; ++G)
+		{
+			for (int Y = y + 1; Y <= length; ++Y)
+			{
+				int *entries = sums.data() + size_t(G) * plane + size_t(Y) * row;
+				for (int X = x + 1; X <= width; ++X)
+					entries[X] += delta;
+			}
+		}
 	}
 	/// Fills sums from the counts of each cell, x fastest: a row's running sum, plus the
 	/// box that ends a row before on the level, plus the box below.
@@ -233,100 +262,215 @@ TileEngine::SightCache &TileEngine::sightCache() const
 {
 	if (!_sight)
 		_sight = std::make_shared<SightCache>();
-	SightCache &cache = *_sight;
-	const size_t cells = size_t(_battle->getTileCount());
-	if (cache.steps.size() != cells)
+	syncChanges();
+	return *_sight;
+}
+
+void TileEngine::syncAll() const
+{
+	Battlefield &battle = *_battle;
+	const size_t cells = size_t(battle.getTileCount());
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const int levelSize = width * length;
+	bool everywhere[MapTile::CHANGE_KINDS] = {};
+	if (_stamp.size() != cells || _mapCells[0] != unsigned(width) || _mapCells[1] != unsigned(length)
+		|| _mapCells[2] != unsigned(height))
 	{
-		cache.steps.assign(cells, 0);
-		cache.smoke.assign(cells, 0);
-		cache.counted.assign(cells, 0);
-		cache.discovered.assign(cells, 0);
-		cache.pass = 0;
-		cache.terrainRevision = 0;
-		cache.smokeRevision = 0;
-		cache.discoveries.clear();
-		cache.aims.clear();
-		cache.units = 0;
+		_cellTerrain.assign(cells, 0);
+		_openLayers.assign(cells, 0);
+		_cellUnit.assign(cells, 0);
+		_mapCells[0] = unsigned(width);
+		_mapCells[1] = unsigned(length);
+		_mapCells[2] = unsigned(height);
+		_mapCells[3] = unsigned(levelSize);
+		_stamp.assign(cells, 0);
+		_nearStamp.assign(cells, 0);
+		_sightSteps.assign(cells * 8, CachedBlockage{0, 0});
+		_cellLevelSize = levelSize;
+		for (bool &e : everywhere)
+			e = true;
 	}
-	const bool terrainChanged = cache.terrainRevision != MapTile::terrainRevision();
-	const bool smokeChanged = cache.smokeRevision != MapTile::smokeRevision();
-	if (terrainChanged)
+	SightCache *cache = _sight.get();
+	if (cache != nullptr && (cache->steps.size() != cells || cache->width != width || cache->length != length
+		|| cache->height != height))
 	{
-		std::fill(cache.steps.begin(), cache.steps.end(), 0);
-		cache.terrainRevision = MapTile::terrainRevision();
+		cache->steps.assign(cells, 0);
+		cache->smoke.assign(cells, 0);
+		cache->counted.assign(cells, 0);
+		cache->discovered.assign(cells, 0);
+		cache->freshCells.assign(cells, 0);
+		cache->pass = 0;
+		cache->discoveries.clear();
+		cache->aims.clear();
+		cache->units = 0;
+		cache->width = width;
+		cache->length = length;
+		cache->height = height;
+		cache->layersKnown = cache->unitsKnown = cache->smokeKnown = cache->blocksKnown = false;
 	}
-	if (smokeChanged)
+	if (cache != nullptr && !cache->smokeKnown)
+		everywhere[MapTile::SMOKE] = true;
+	bool any = false;
+	for (int k = 0; k < MapTile::CHANGE_KINDS; ++k)
 	{
-		cache.anySmoke = false;
-		for (size_t i = 0; i < cells; ++i)
+		const MapTile::ChangeKind kind = MapTile::ChangeKind(k);
+		_changedCells[k].clear();
+		if (!everywhere[k] && _seen[k] != MapTile::revision(kind))
 		{
-			const int s = _battle->getTile(int(i))->getSmoke();
-			cache.smoke[i] = uint8_t(std::clamp(s, 0, 255));
-			cache.anySmoke = cache.anySmoke || s > 0;
-		}
-		cache.smokeRevision = MapTile::smokeRevision();
-	}
-	if (terrainChanged || smokeChanged)
-	{
-		const int w = _battle->getWidth(), l = _battle->getLength(), h = _battle->getHeight();
-		cache.width = w;
-		cache.length = l;
-		cache.height = h;
-		const size_t size = size_t((w + 1) * (l + 1) * (h + 1));
-		cache.walls.assign(size, 0);
-		cache.floors.assign(size, 0);
-		const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
-		for (int z = 0; z < h; ++z)
-		{
-			for (int y = 0; y < l; ++y)
-			{
-				for (int x = 0; x < w; ++x)
+			everywhere[k] = !MapTile::changesSince(kind, _seen[k], [&](const Position &p)
 				{
-					const int index = x + w * (y + l * z);
-					const MapTile *tile = _battle->getTile(index);
-					const int wall = stopsSight(tile->partData(MapTile::WEST_WALL))
-							|| stopsSight(tile->partData(MapTile::NORTH_WALL))
-							|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0
-						? 1
-						: 0;
-					const int floor = stopsSight(tile->partData(MapTile::FLOOR)) ? 1 : 0;
-					// The sum over the box below and before, built from its three faces.
-					const size_t to = size_t(cache.prefixIndex(x + 1, y + 1, z + 1));
-					const auto sum = [&](std::vector<int> &sums, int own)
-					{
-						const auto at = [&](int px, int py, int pz) { return sums[size_t(cache.prefixIndex(px, py, pz))]; };
-						sums[to] = own + at(x, y + 1, z + 1) + at(x + 1, y, z + 1) + at(x + 1, y + 1, z) - at(x, y, z + 1)
-							- at(x, y + 1, z) - at(x + 1, y, z) + at(x, y, z);
-					};
-					sum(cache.walls, wall);
-					sum(cache.floors, floor);
+					if (battle.inside(p))
+						_changedCells[k].push_back(battle.tileIndex(p));
+				});
+		}
+		_seen[k] = MapTile::revision(kind);
+		any = any || everywhere[k] || !_changedCells[k].empty();
+	}
+	// Only a map whose sizes and cache were checked here counts as followed.
+	_synced = _sight != nullptr;
+	if (!any)
+		return;
+	// The clock that kept results are dated by.
+	const unsigned now = ++_clock;
+	const auto around = [&](int index, const auto &each)
+	{
+		const int x = index % width, y = index / width % length, z = index / levelSize;
+		for (int dz = -1; dz <= 1; ++dz)
+			for (int dy = -1; dy <= 1; ++dy)
+				for (int dx = -1; dx <= 1; ++dx)
+				{
+					if (unsigned(x + dx) < unsigned(width) && unsigned(y + dy) < unsigned(length)
+						&& unsigned(z + dz) < unsigned(height))
+						each(index + dx + dy * width + dz * levelSize);
 				}
+	};
+	// A probe of a cell also reads the cell below: its unit and its floor's level.
+	const auto touch = [&](int index)
+	{
+		_stamp[size_t(index)] = now;
+		if (index + levelSize < int(cells))
+			_stamp[size_t(index + levelSize)] = now;
+	};
+
+	if (everywhere[MapTile::TERRAIN])
+	{
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
+		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
+		if (++_sightEpoch == 0)
+			_sightEpoch = 1;
+		if (cache != nullptr)
+		{
+			std::fill(cache->steps.begin(), cache->steps.end(), 0);
+			cache->layersKnown = cache->unitsKnown = cache->blocksKnown = false;
+		}
+	}
+	else
+	{
+		for (int index : _changedCells[MapTile::TERRAIN])
+		{
+			_cellTerrain[size_t(index)] = 0;
+			_openLayers[size_t(index)] = 0;
+			touch(index);
+			// What a step of a line from a cell stands against lies within one cell of it.
+			around(index, [&](int n)
+				{
+					_nearStamp[size_t(n)] = now;
+					for (int d = 0; d < 8; ++d)
+						_sightSteps[size_t(n) * 8 + size_t(d)].revision = 0;
+					if (cache != nullptr)
+						cache->steps[size_t(n)] = 0;
+				});
+			if (cache != nullptr)
+			{
+				cache->layersDirty.push_back(index);
+				cache->unitsDirty.push_back(index);
+				cache->blocksDirty.push_back(index);
 			}
 		}
 	}
-	return cache;
-}
-
-void TileEngine::refreshCellSummary() const
-{
-	const size_t cells = size_t(_battle->getTileCount());
-	if (_cellTerrain.size() != cells)
-	{
-		_cellTerrain.assign(cells, 0);
-		_cellUnit.assign(cells, 0);
-		_cellTerrainRevision = _cellUnitRevision = 0;
-	}
-	_cellLevelSize = _battle->getWidth() * _battle->getLength();
-	if (_cellTerrainRevision != MapTile::terrainRevision())
-	{
-		std::fill(_cellTerrain.begin(), _cellTerrain.end(), uint16_t(0));
-		_cellTerrainRevision = MapTile::terrainRevision();
-	}
-	if (_cellUnitRevision != MapTile::occupancyRevision())
+	if (everywhere[MapTile::OCCUPANCY])
 	{
 		for (size_t i = 0; i < cells; ++i)
-			_cellUnit[i] = _battle->getTile(int(i))->getUnit() != nullptr;
-		_cellUnitRevision = MapTile::occupancyRevision();
+			_cellUnit[i] = battle.getTile(int(i))->getUnit() != nullptr;
+		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
+		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		if (cache != nullptr)
+			cache->unitsKnown = false;
+	}
+	else
+	{
+		for (int index : _changedCells[MapTile::OCCUPANCY])
+		{
+			_cellUnit[size_t(index)] = battle.getTile(index)->getUnit() != nullptr;
+			// Its summary, and the one of the cell above, tell whether a unit may be met.
+			_cellTerrain[size_t(index)] = 0;
+			_openLayers[size_t(index)] = 0;
+			if (index + levelSize < int(cells))
+			{
+				_cellTerrain[size_t(index + levelSize)] = 0;
+				_openLayers[size_t(index + levelSize)] = 0;
+			}
+			touch(index);
+			if (cache != nullptr)
+			{
+				cache->unitsDirty.push_back(index);
+				if (index + levelSize < int(cells))
+					cache->unitsDirty.push_back(index + levelSize);
+			}
+		}
+	}
+	if (cache != nullptr && everywhere[MapTile::SMOKE])
+	{
+		cache->smokyCells = 0;
+		for (size_t i = 0; i < cells; ++i)
+		{
+			const int smoke = std::clamp(battle.getTile(int(i))->getSmoke(), 0, 255);
+			cache->smoke[i] = uint8_t(smoke);
+			cache->smokyCells += smoke > 0 ? 1 : 0;
+		}
+		cache->smokeKnown = true;
+		cache->blocksKnown = false;
+	}
+	if (everywhere[MapTile::SMOKE])
+	{
+		std::fill(_stamp.begin(), _stamp.end(), now);
+		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
+	}
+	else
+	{
+		for (int index : _changedCells[MapTile::SMOKE])
+		{
+			_stamp[size_t(index)] = now;
+			_nearStamp[size_t(index)] = now;
+			if (cache != nullptr)
+			{
+				const uint8_t smoke = uint8_t(std::clamp(battle.getTile(index)->getSmoke(), 0, 255));
+				cache->smokyCells += (smoke > 0 ? 1 : 0) - (cache->smoke[size_t(index)] > 0 ? 1 : 0);
+				cache->smoke[size_t(index)] = smoke;
+				cache->blocksDirty.push_back(index);
+			}
+		}
+	}
+	if (cache != nullptr)
+		cache->anySmoke = cache->smokyCells > 0;
+	// Too many changes for the counts to follow one by one: they are made again.
+	if (cache != nullptr && (!cache->layersKnown || cache->layersDirty.size() > 16))
+	{
+		cache->layersKnown = false;
+		cache->layersDirty.clear();
+	}
+	if (cache != nullptr && (!cache->unitsKnown || cache->unitsDirty.size() > 64))
+	{
+		cache->unitsKnown = false;
+		cache->unitsDirty.clear();
+	}
+	if (cache != nullptr && (!cache->blocksKnown || cache->blocksDirty.size() > 32))
+	{
+		cache->blocksKnown = false;
+		cache->blocksDirty.clear();
 	}
 }
 
@@ -351,9 +495,11 @@ unsigned TileEngine::summarizeCell(int index) const
 				air &= ~(1u << layer);
 		}
 	}
-	const unsigned summary =
-		air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
-	_cellTerrain[size_t(index)] = uint16_t(summary);
+	unsigned summary = air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	if (!unitMayBeProbed(index, summary))
+		summary |= air << SUMMARY_OPEN_SHIFT;
+	_cellTerrain[size_t(index)] = summary;
+	_openLayers[size_t(index)] = uint16_t(summary >> SUMMARY_OPEN_SHIFT);
 	return summary;
 }
 
@@ -365,24 +511,51 @@ bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const Comba
 	if (x0 < 0 || y0 < 0 || z0 < 0 || x1 >= width * CELL || y1 >= length * CELL || z1 >= height * LEVEL)
 		return false;
 	SightCache &cache = sightCache();
-	refreshCellSummary();
-	if (cache.airRevision != MapTile::terrainRevision())
+	const int layers = MapData::LOFT_LAYERS;
+	const size_t cells = size_t(_battle->getTileCount());
+	const auto solid = [&](int index) { return uint16_t(~cellTerrain(index) & SUMMARY_AIR_LAYERS); };
+	const auto probed = [&](int index) { return uint8_t(unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0); };
+	if (!cache.layersKnown)
 	{
-		const int layers = MapData::LOFT_LAYERS;
+		cache.solidOwn.resize(cells);
+		for (size_t i = 0; i < cells; ++i)
+			cache.solidOwn[i] = solid(int(i));
 		cache.accumulate(cache.solidLayers, height * layers, [&](int x, int y, int g)
-			{ return (cellTerrain(x + width * (y + length * (g / layers))) >> (g % layers)) & 1u ? 0 : 1; });
-		cache.airRevision = MapTile::terrainRevision();
-		cache.occupancyRevision = 0;
+			{ return (cache.solidOwn[size_t(x + width * (y + length * (g / layers)))] >> (g % layers)) & 1u; });
+		cache.layersKnown = true;
+		cache.layersDirty.clear();
 	}
-	if (cache.occupancyRevision != MapTile::occupancyRevision())
+	for (int index : cache.layersDirty)
 	{
-		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
-			{
-				const int index = x + width * (y + length * z);
-				return unitMayBeProbed(index, cellTerrain(index)) ? 1 : 0;
-			});
-		cache.occupancyRevision = MapTile::occupancyRevision();
+		const uint16_t now = solid(index), before = cache.solidOwn[size_t(index)];
+		for (int layer = 0; layer < layers; ++layer)
+		{
+			if (((now ^ before) >> layer) & 1u)
+				cache.addAt(cache.solidLayers, height * layers, index % width, index / width % length,
+					index / (width * length) * layers + layer, (now >> layer) & 1u ? 1 : -1);
+		}
+		cache.solidOwn[size_t(index)] = now;
 	}
+	cache.layersDirty.clear();
+	if (!cache.unitsKnown)
+	{
+		cache.unitOwn.resize(cells);
+		for (size_t i = 0; i < cells; ++i)
+			cache.unitOwn[i] = probed(int(i));
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
+		cache.unitsKnown = true;
+		cache.unitsDirty.clear();
+	}
+	for (int index : cache.unitsDirty)
+	{
+		const uint8_t now = probed(index);
+		if (now != cache.unitOwn[size_t(index)])
+			cache.addAt(cache.unitCells, height, index % width, index / width % length, index / (width * length),
+				now != 0 ? 1 : -1);
+		cache.unitOwn[size_t(index)] = now;
+	}
+	cache.unitsDirty.clear();
 	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
 	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
 		return false;
@@ -441,12 +614,6 @@ Position TileEngine::eyeVoxel(const CombatUnit *unit) const
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
 	const MapTile *tile, const CombatUnit *excluded) const
 {
-	return aimAtUnit(origin, potential, scan, tile, excluded, nullptr);
-}
-
-bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-	const CombatUnit *excluded, bool *metUnit) const
-{
 	if (tile == nullptr)
 		return false;
 	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
@@ -492,8 +659,6 @@ bool TileEngine::aimAtUnit(const Position &origin, const CombatUnit *potential, 
 			impact.clear();
 			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
 				continue;
-			if (metUnit != nullptr)
-				*metUnit = true;
 			const Position &hit = impact.back();
 			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
 			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
@@ -604,56 +769,68 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	if (tile->getUnit()->getFaction() == viewer->getFaction())
 		return true;
 	const Position eye = eyeVoxel(viewer);
-	Position aim;
 	if (memo == nullptr)
+		return sightLine(tile, viewer, eye);
+
+	// The search as findUnitAimPoint sees it: the eye, the target's cells and body.
+	const CombatUnit *target = tile->getUnit();
+	AimMemo search;
+	search.viewer = viewer;
+	search.target = target;
+	search.eye = eye;
+	search.at = target->getPosition();
+	search.tile = _battle->tileIndex(tile->getPosition());
+	search.lowest = tile->getPosition().z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+	search.highest = search.lowest + (target->isOutOfPlay() ? 12 : target->currentHeight());
+	search.size = target->getSize();
+	for (int k = 0; k < search.size * search.size && k < 4; ++k)
+		search.shapes[k] = target->loftempsAt(size_t(k));
+	if (memo->valid && memo->sameSearch(search)
+		&& std::all_of(memo->cells.begin(), memo->cells.end(),
+			[&](int index) { return _stamp[size_t(index)] <= memo->made; })
+		&& std::all_of(memo->met.begin(), memo->met.end(), [](const AimMemo::Met &m)
+			{ return m.unit->currentHeight() == m.height && m.unit->getFloatHeight() == m.floating; }))
+		return memo->seen;
+
+	// Worked out again, noting every cell the lines cross.
+	search.cells.swap(memo->cells);
+	search.met.swap(memo->met);
+	*memo = search;
+	memo->cells.clear();
+	memo->met.clear();
+	if (++_noteStamp == 0)
 	{
-		if (!aimAtUnit(eye, nullptr, &aim, tile, viewer, nullptr))
-			return false;
+		std::fill(_noteMarks.begin(), _noteMarks.end(), 0u);
+		_noteStamp = 1;
 	}
-	else
+	_noteMarks.resize(size_t(_battle->getTileCount()), 0u);
+	_notes = &memo->cells;
+	memo->seen = sightLine(tile, viewer, eye);
+	_notes = nullptr;
+	// The units standing in those cells, or below them, whose bodies the lines may have met.
+	const int levelSize = _battle->getWidth() * _battle->getLength();
+	for (int index : memo->cells)
 	{
-		// The search as aimAtUnit sees it: the eye, the target's cells and body.
-		const CombatUnit *target = tile->getUnit();
-		AimMemo search;
-		search.viewer = viewer;
-		search.target = target;
-		search.eye = eye;
-		search.at = target->getPosition();
-		search.tile = _battle->tileIndex(tile->getPosition());
-		search.lowest = tile->getPosition().z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
-		search.highest = search.lowest + (target->isOutOfPlay() ? 12 : target->currentHeight());
-		search.size = target->getSize();
-		for (int k = 0; k < search.size * search.size && k < 4; ++k)
-			search.shapes[k] = target->loftempsAt(size_t(k));
-		search.terrainRevision = MapTile::terrainRevision();
-		if (memo->failed && memo->sameSearch(search))
+		for (int cell : {index, index - levelSize})
 		{
-			// No other unit where a line's end would count: the levels of the body, and one
-			// more each way for a unit reaching up through a missing floor or standing above.
-			bool clear = true;
-			const int bottom = std::max(0, (search.lowest >= 0 ? search.lowest / LEVEL : -1) - 1);
-			const int top = std::min(_battle->getHeight() - 1, search.highest / LEVEL + 1);
-			for (int z = bottom; z <= top && clear; ++z)
-			{
-				for (int xo = 0; xo < search.size && clear; ++xo)
-				{
-					for (int yo = 0; yo < search.size && clear; ++yo)
-					{
-						const MapTile *cell = _battle->tileAt(Position(search.at.x + xo, search.at.y + yo, z));
-						clear = cell == nullptr || cell->getUnit() == nullptr || cell->getUnit() == target;
-					}
-				}
-			}
-			if (clear)
-				return false;
+			if (cell < 0 || _cellUnit[size_t(cell)] == 0)
+				continue;
+			const CombatUnit *unit = _battle->getTile(cell)->getUnit();
+			if (unit != nullptr && unit != viewer
+				&& std::none_of(memo->met.begin(), memo->met.end(), [unit](const AimMemo::Met &m) { return m.unit == unit; }))
+				memo->met.push_back({unit, unit->currentHeight(), unit->getFloatHeight()});
 		}
-		bool metUnit = false;
-		const bool found = aimAtUnit(eye, nullptr, &aim, tile, viewer, &metUnit);
-		*memo = search;
-		memo->failed = !found && !metUnit;
-		if (!found)
-			return false;
 	}
+	memo->made = _clock;
+	memo->valid = true;
+	return memo->seen;
+}
+
+bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const
+{
+	Position aim;
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
+		return false;
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
 	path.clear();
@@ -704,6 +881,11 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	if (cache.discovered[size_t(index)] == cache.pass)
 		return;
 	cache.discovered[size_t(index)] = cache.pass;
+	showDiscovered(cache, viewer, index);
+}
+
+void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+{
 	if (cache.recording != nullptr)
 		cache.recording->push_back(index);
 	markSeen(cache, viewer, index);
@@ -742,53 +924,12 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	}
 }
 
-void TileEngine::discoverAlongSlowly(SightCache &cache, CombatUnit *viewer, const Position &origin,
-	const Position &target)
-{
-	std::vector<Position> &path = cache.path;
-	path.clear();
-	if (traceLine(origin, target, true, &path, viewer, false) >= 128 && !path.empty())
-		path.pop_back();
-	int density = 0;
-	for (size_t k = 0; k < path.size(); ++k)
-	{
-		const MapTile *tile = _battle->tileAt(path[k]);
-		if (tile != nullptr && tile->getSmoke() > 0)
-			density += tile->getSmoke() <= 9 ? 10 * tile->getSmoke() : 98;
-		if (tile != nullptr)
-			markDiscovered(cache, viewer, _battle->tileIndex(path[k]));
-		if (int(k) + density > DISCOVERY_LIMIT)
-			break;
-	}
-}
-
-void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target,
-	bool shortcut)
+void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Position &origin, const Position &target)
 {
 	Battlefield &battle = *_battle;
+	// Only units on the map look out, at cells on the map.
 	if (!battle.inside(origin) || !battle.inside(target))
-	{
-		discoverAlongSlowly(cache, viewer, origin, target);
 		return;
-	}
-	if (shortcut && std::max({std::abs(target.x - origin.x), std::abs(target.y - origin.y),
-						std::abs(target.z - origin.z)}) <= DISCOVERY_LIMIT)
-	{
-		// Nothing in the box between the two cells stops a line or thickens it, so this line
-		// reaches its target, and so do the lines to each cell it passes, which are all in
-		// the cone: only the target is left to mark.
-		const int zLow = std::min(origin.z, target.z), zHigh = std::max(origin.z, target.z);
-		const int x0 = std::min(origin.x, target.x), x1 = std::max(origin.x, target.x);
-		const int y0 = std::min(origin.y, target.y), y1 = std::max(origin.y, target.y);
-		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
-			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
-		{
-			const int end = battle.tileIndex(target);
-			if (cache.discovered[size_t(end)] != cache.pass)
-				markDiscovered(cache, viewer, end);
-			return;
-		}
-	}
 	// The cell-step line of the sight rules, walked on the original axes: axis[0] drives,
 	// axis[1] and axis[2] follow by their drifts. Every cell it passes lies between its ends,
 	// so on the map.
@@ -865,121 +1006,6 @@ void TileEngine::discoverAlong(SightCache &cache, CombatUnit *viewer, const Posi
 	}
 }
 
-void TileEngine::discoverColumn(SightCache &cache, CombatUnit *viewer, const Position &origin, int x, int y)
-{
-	Battlefield &battle = *_battle;
-	const int height = battle.getHeight();
-	const int dx = x - origin.x, dy = y - origin.y;
-	const int length = std::max(std::abs(dx), std::abs(dy));
-	// One lane a level. The lines to every level of the column take the same way across the
-	// map, each climbing or falling by its own drift; they are walked side by side. A level
-	// further up or down than the way is long, or past the lanes there are, gets a line of
-	// its own.
-	struct Lane
-	{
-		int index, drift, delta, indexStep, codeStep, density;
-	};
-	static const int LANES = 16;
-	Lane lanes[LANES];
-	int live = 0;
-	for (int z = 0; z < height; ++z)
-	{
-		const Position target(x, y, z);
-		const int dz = z - origin.z;
-		if (std::abs(dz) > length || live == LANES || length > DISCOVERY_LIMIT)
-		{
-			discoverAlong(cache, viewer, origin, target, true);
-			continue;
-		}
-		// Nothing in the box between the two cells stops a line or thickens it, so this line
-		// reaches its target, and so do the lines to each cell it passes, which are all in
-		// the cone: only the target is left to mark.
-		const int zLow = std::min(origin.z, z), zHigh = std::max(origin.z, z);
-		const int x0 = std::min(origin.x, x), x1 = std::max(origin.x, x);
-		const int y0 = std::min(origin.y, y), y1 = std::max(origin.y, y);
-		if (cache.boxCount(cache.walls, x0, x1, y0, y1, zLow, zHigh) == 0
-			&& (zLow == zHigh || cache.boxCount(cache.floors, x0, x1, y0, y1, zLow + 1, zHigh) == 0))
-		{
-			const int end = battle.tileIndex(target);
-			if (cache.discovered[size_t(end)] != cache.pass)
-				markDiscovered(cache, viewer, end);
-			continue;
-		}
-		const int levelSize = battle.getWidth() * battle.getLength();
-		lanes[live++] = {battle.tileIndex(origin), length / 2, std::abs(dz), dz >= 0 ? levelSize : -levelSize,
-			dz >= 0 ? 9 : -9, 0};
-	}
-	if (live == 0)
-		return;
-
-	// The way across: the longer of x and y drives, the other follows, as the line rules say.
-	const bool yDrives = std::abs(dy) > std::abs(dx);
-	const int width = battle.getWidth();
-	const int driveStep = yDrives ? (dy >= 0 ? width : -width) : (dx >= 0 ? 1 : -1);
-	const int driveCode = yDrives ? (dy >= 0 ? 3 : -3) : (dx >= 0 ? 1 : -1);
-	const int followDelta = yDrives ? std::abs(dx) : std::abs(dy);
-	const int followStep = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? width : -width);
-	const int followCode = yDrives ? (dx >= 0 ? 1 : -1) : (dy >= 0 ? 3 : -3);
-	int followDrift = length / 2;
-	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
-	const unsigned *discovered = cache.discovered.data();
-	const unsigned pass = cache.pass;
-	uint64_t *steps = cache.steps.data();
-	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
-
-	// The origin, the first cell of every lane.
-	const int start = lanes[0].index;
-	const int startDensity = smoke != nullptr && smoke[start] > 0 ? thicken(smoke[start]) : 0;
-	if (discovered[start] != pass)
-		markDiscovered(cache, viewer, start);
-	if (length == 0 || startDensity > DISCOVERY_LIMIT)
-		return;
-	for (int i = 0; i < live; ++i)
-		lanes[i].density = startDensity;
-	for (int k = 1; live > 0; ++k)
-	{
-		followDrift -= followDelta;
-		const int moves = followDrift >> 31;
-		followDrift += length & moves;
-		const int across = driveStep + (followStep & moves);
-		const int acrossCode = 13 + driveCode + (followCode & moves);
-		const bool end = k == length;
-		for (int i = 0; i < live;)
-		{
-			Lane &lane = lanes[i];
-			const int last = lane.index;
-			lane.drift -= lane.delta;
-			const int climbs = lane.drift >> 31;
-			lane.drift += length & climbs;
-			lane.index += across + (lane.indexStep & climbs);
-			const int code = acrossCode + (lane.codeStep & climbs);
-			unsigned outcome = unsigned(steps[last] >> (2 * code)) & 3u;
-			bool stop = end;
-			if (outcome != STEP_PASSES)
-			{
-				if (outcome == STEP_UNKNOWN)
-				{
-					outcome = stepOutcome(last, lane.index);
-					steps[last] |= uint64_t(outcome) << (2 * code);
-				}
-				stop = stop || outcome != STEP_PASSES;
-			}
-			if (outcome != STEP_STOPS)
-			{
-				if (smoke != nullptr && smoke[lane.index] > 0)
-					lane.density += thicken(smoke[lane.index]);
-				if (discovered[lane.index] != pass)
-					markDiscovered(cache, viewer, lane.index);
-				stop = stop || k + lane.density > DISCOVERY_LIMIT;
-			}
-			if (stop)
-				lane = lanes[--live];
-			else
-				++i;
-		}
-	}
-}
-
 unsigned TileEngine::stepOutcome(int from, int to) const
 {
 	const MapTile *before = _battle->getTile(from), *here = _battle->getTile(to);
@@ -992,6 +1018,317 @@ unsigned TileEngine::stepOutcome(int from, int to) const
 	return STEP_PASSES;
 }
 
+void TileEngine::refreshSightBoxes(SightCache &cache) const
+{
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
+	const auto stopsSight = [](const MapData *data) { return data != nullptr && data->getBlock(DT_NONE) != 0; };
+	const auto own = [&](int index)
+	{
+		const MapTile *tile = _battle->getTile(index);
+		const bool wall = stopsSight(tile->partData(MapTile::WEST_WALL)) || stopsSight(tile->partData(MapTile::NORTH_WALL))
+			|| stopsSight(tile->partData(MapTile::OBJECT)) || cache.smoke[size_t(index)] > 0;
+		return uint8_t((wall ? 1 : 0) | (stopsSight(tile->partData(MapTile::FLOOR)) ? 2 : 0));
+	};
+	if (!cache.blocksKnown)
+	{
+		cache.blockOwn.resize(size_t(_battle->getTileCount()));
+		for (int i = 0; i < _battle->getTileCount(); ++i)
+			cache.blockOwn[size_t(i)] = own(i);
+		cache.accumulate(cache.walls, height,
+			[&](int x, int y, int z) { return cache.blockOwn[size_t(x + width * (y + length * z))] & 1; });
+		cache.accumulate(cache.floors, height,
+			[&](int x, int y, int z) { return cache.blockOwn[size_t(x + width * (y + length * z))] >> 1; });
+		cache.blocksKnown = true;
+		cache.blocksDirty.clear();
+		return;
+	}
+	for (int index : cache.blocksDirty)
+	{
+		const uint8_t now = own(index), before = cache.blockOwn[size_t(index)];
+		const int x = index % width, y = index / width % length, z = index / (width * length);
+		if ((now ^ before) & 1)
+			cache.addAt(cache.walls, height, x, y, z, now & 1 ? 1 : -1);
+		if ((now ^ before) & 2)
+			cache.addAt(cache.floors, height, x, y, z, now & 2 ? 1 : -1);
+		cache.blockOwn[size_t(index)] = now;
+	}
+	cache.blocksDirty.clear();
+}
+
+void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const Position &eye, int facing)
+{
+	Battlefield &battle = *_battle;
+	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
+	const int levelSize = width * length;
+	const int up = height - 1 - eye.z, down = eye.z;
+	const DiscoveryTree &tree =
+		DiscoveryTree::forReach(std::min(VIEW_RADIUS, std::max(width, length) - 1), std::max(up, down));
+	const DiscoveryTree::Node *nodes = tree.nodes().data();
+	const DiscoveryTree::Span *spans = tree.spans().data();
+	refreshSightBoxes(cache);
+	const uint8_t *smoke = cache.anySmoke ? cache.smoke.data() : nullptr;
+	unsigned *discovered = cache.discovered.data();
+	const unsigned pass = cache.pass;
+	uint64_t *steps = cache.steps.data();
+	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+
+	// Every line starts at the eye, which nothing stands in front of.
+	const int origin = battle.tileIndex(eye);
+	const int startDensity = smoke != nullptr && smoke[origin] > 0 ? thicken(smoke[origin]) : 0;
+	if (discovered[origin] != pass)
+		markDiscovered(cache, viewer, origin);
+	if (startDensity > DISCOVERY_LIMIT)
+		return;
+
+	// The cone is two eighths of the tree's frame: u along the facing or along one side of
+	// a diagonal one, v across it. Each is given by the map directions of u and v.
+	struct Frame
+	{
+		int ux, uy, vx, vy;
+	};
+	Frame frames[2];
+	const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
+	if (facing % 2 == 1)
+	{
+		frames[0] = {sx, 0, 0, sy};
+		frames[1] = {0, sy, sx, 0};
+	}
+	else if (facing == 0 || facing == 4)
+	{
+		frames[0] = {0, sy, sx, 0};
+		frames[1] = {0, sy, -sx, 0};
+	}
+	else
+	{
+		frames[0] = {sx, 0, 0, sy};
+		frames[1] = {sx, 0, 0, -sy};
+	}
+	// How far the map reaches from the eye along a direction.
+	const auto reach = [&](int dx, int dy)
+	{
+		const int r = dx > 0 ? width - 1 - eye.x : dx < 0 ? eye.x : dy > 0 ? length - 1 - eye.y : eye.y;
+		return std::min(r, VIEW_RADIUS);
+	};
+	// Least targets are tested against limits in one go, a byte each: a node's lines reach
+	// the map when (0x80 + limit) - least keeps the top bit of every byte.
+	const auto limits = [](int u, int v, int w)
+	{ return uint32_t(0x80 + u) | uint32_t(0x80 + std::min(v, 127)) << 8 | uint32_t(0x80 + std::min(w, 127)) << 16; };
+	const auto fits = [](uint32_t limit, const uint8_t *least)
+	{
+		const uint32_t packed = uint32_t(least[0]) | uint32_t(least[1]) << 8 | uint32_t(least[2]) << 16;
+		return ((limit - packed) & 0x808080u) == 0x808080u;
+	};
+	// Cells newly seen are shown once the walk is done.
+	int *fresh = cache.freshCells.data();
+	int freshCount = 0;
+	SightCache::TreeStep *stack = cache.treeSteps.data();
+	for (const Frame &frame : frames)
+	{
+		const int reachU = reach(frame.ux, frame.uy), reachV = reach(frame.vx, frame.vy);
+		const int stepU = frame.ux + frame.uy * width, stepV = frame.vx + frame.vy * width;
+		const int codeU = frame.ux + 3 * frame.uy, codeV = frame.vx + 3 * frame.vy;
+		const uint32_t limitUp = limits(reachU, reachV, up), limitDown = limits(reachU, reachV, down),
+					   limitLevel = limits(reachU, reachV, std::max(up, down));
+
+		// When nothing in the box between the eye and the far end of a node's lines stops a line
+		// or thickens it, each of them reaches its end, and so does the line to each cell it
+		// passes, which lies in the cone: only the ends are left to mark.
+		const auto openBelow = [&](int32_t node, int rise)
+		{
+			const DiscoveryTree::Span &span = spans[node];
+			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+			const int wUp = rise >= 0 ? std::min<int>(span.most[2], up) : 0;
+			const int wDown = rise <= 0 ? std::min<int>(span.most[2], down) : 0;
+			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+			const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
+					  y1 = std::max(eye.y, farY), z0 = eye.z - wDown, z1 = eye.z + wUp;
+			if (cache.count(cache.walls, x0, x1, y0, y1, z0, z1) != 0
+				|| (z0 != z1 && cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) != 0))
+				return false;
+			const auto mark = [&](int index)
+			{
+				fresh[freshCount] = index;
+				freshCount += discovered[index] != pass;
+				discovered[index] = pass;
+			};
+			const DiscoveryTree::Target *targets = tree.targets().data();
+			for (int32_t t = span.firstTarget, last = tree.targetEnd(node); t < last; ++t)
+			{
+				const int tu = int(targets[t] & 0xff), tv = int(targets[t] >> 8 & 0xff), tw = int(targets[t] >> 16);
+				if (tu > reachU || tv > reachV)
+					continue;
+				const int base = origin + tu * stepU + tv * stepV;
+				if (tw == 0)
+				{
+					if (rise == 0)
+						mark(base);
+					continue;
+				}
+				if (rise >= 0 && tw <= up)
+					mark(base + tw * levelSize);
+				if (rise <= 0 && tw <= down)
+					mark(base - tw * levelSize);
+			}
+			return true;
+		};
+
+		int top = 0;
+		// When nothing in the box between a node's cell and the far end of its lines stops a
+		// line or thickens it, every line below reaches its end: the cells of the nodes below
+		// are marked in their order, without the steps' outcomes.
+		const auto openAhead = [&](int32_t node, int u, int v, int w, int rise, int density)
+		{
+			const DiscoveryTree::Span &span = spans[node];
+			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+			if (a + density > DISCOVERY_LIMIT)
+				return false;
+			const int nearX = eye.x + u * frame.ux + v * frame.vx, nearY = eye.y + u * frame.uy + v * frame.vy;
+			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+			const int high = std::min<int>(span.most[2], up), low = std::min<int>(span.most[2], down);
+			const int z0 = rise > 0 ? eye.z + w : eye.z - low, z1 = rise < 0 ? eye.z - w : eye.z + high;
+			const int x0 = std::min(nearX, farX), x1 = std::max(nearX, farX), y0 = std::min(nearY, farY),
+					  y1 = std::max(nearY, farY);
+			return cache.count(cache.walls, x0, x1, y0, y1, z0, z1) == 0
+				&& (z0 == z1 || cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) == 0);
+		};
+		struct Ahead
+		{
+			int32_t end, index;
+			int rise;
+		};
+		// The nodes whose subtrees the walk is in; a way walked by itself stacks above them.
+		Ahead aheadStack[2 * (VIEW_RADIUS + 2)];
+		const auto markAhead = [&](int32_t node, int index, int rise, Ahead *ahead, const auto &self) -> void
+		{
+			int depth = 0;
+			ahead[depth++] = {nodes[node].end, index, rise};
+			for (int32_t i = node + 1; i < nodes[node].end;)
+			{
+				while (i >= ahead[depth - 1].end)
+					--depth;
+				const Ahead &parent = ahead[depth - 1];
+				const DiscoveryTree::Node n = nodes[i];
+				const uint32_t limit = parent.rise > 0 ? limitUp : parent.rise < 0 ? limitDown : limitLevel;
+				if (!fits(limit, n.least))
+				{
+					i = n.end;
+					continue;
+				}
+				const int dv = n.flags & DiscoveryTree::FOLLOWS;
+				const int across = parent.index + stepU + dv * stepV;
+				if ((n.flags & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
+				{
+					// Where the lines part to go up or down, each way is walked by itself.
+					for (int way : {1, -1})
+					{
+						if (!fits(way > 0 ? limitUp : limitDown, n.least))
+							continue;
+						const int at = across + way * levelSize;
+						fresh[freshCount] = at;
+						freshCount += discovered[at] != pass;
+						discovered[at] = pass;
+						if (n.end != i + 1)
+							self(i, at, way, ahead + depth, self);
+					}
+					i = n.end;
+					continue;
+				}
+				const int at = across + ((n.flags & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
+				fresh[freshCount] = at;
+				freshCount += discovered[at] != pass;
+				discovered[at] = pass;
+				if (n.end != i + 1)
+					ahead[depth++] = {n.end, at, parent.rise};
+				++i;
+			}
+		};
+
+		stack[top++] = {0, origin, startDensity, 0, 0, 0, 0};
+		while (top > 0)
+		{
+			const SightCache::TreeStep at = stack[--top];
+			const int u = at.depth + 1;
+			const int32_t end = nodes[at.node].end;
+			// A child at depth u reached by a step that follows by dv and climbs (1), falls
+			// (-1) or keeps to its level (0); rise tells where its lines go.
+			const auto visit = [&](int32_t child, int32_t childEnd, int dv, int dz, int rise)
+				__attribute__((always_inline))
+			{
+				const int index = at.index + stepU + dv * stepV + dz * levelSize;
+				const int code = 13 + codeU + dv * codeV + dz * 9;
+				unsigned outcome = unsigned(steps[at.index] >> (2 * code)) & 3u;
+				if (outcome == STEP_UNKNOWN)
+				{
+					outcome = stepOutcome(at.index, index);
+					steps[at.index] |= uint64_t(outcome) << (2 * code);
+				}
+				if (outcome == STEP_STOPS)
+					return;
+				int density = at.density;
+				if (smoke != nullptr && smoke[index] > 0)
+					density += thicken(smoke[index]);
+				fresh[freshCount] = index;
+				freshCount += discovered[index] != pass;
+				discovered[index] = pass;
+				const bool goesOn = outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
+				const int v = at.v + dv, w = at.w + (dz != 0 ? 1 : 0);
+				// Now and then a whole subtree may lie in open ground, from the eye or from here.
+				if (goesOn && density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
+					return;
+				if (goesOn && (u & 3) == 0 && childEnd - child > 32 && openAhead(child, u, v, w, rise, density))
+				{
+					markAhead(child, index, rise, aheadStack, markAhead);
+					return;
+				}
+				stack[top] = {child, index, density, int16_t(rise), int16_t(u), int16_t(v), int16_t(w)};
+				top += goesOn;
+			};
+			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
+			for (int32_t c = at.node + 1; c < end;)
+			{
+				const DiscoveryTree::Node n = nodes[c];
+				const int32_t child = c;
+				c = n.end;
+				// Only lines to cells on the map count.
+				if (!fits(limit, n.least))
+					continue;
+				const int dv = n.flags & DiscoveryTree::FOLLOWS;
+				if ((n.flags & DiscoveryTree::CLIMBS) == 0)
+					visit(child, n.end, dv, 0, at.rise);
+				else if (at.rise != 0)
+					visit(child, n.end, dv, at.rise, at.rise);
+				else
+				{
+					// The first climb: the lines that go up and those that go down part here.
+					if (fits(limitUp, n.least))
+						visit(child, n.end, dv, 1, 1);
+					if (fits(limitDown, n.least))
+						visit(child, n.end, dv, -1, -1);
+				}
+			}
+		}
+		for (int i = 0; i < freshCount; ++i)
+			showDiscovered(cache, viewer, fresh[i]);
+		freshCount = 0;
+		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
+		const int rise = std::max(up, down);
+		for (int u = 0; u < rise && u <= reachU; ++u)
+		{
+			for (int v = 0; v <= u && v <= reachV; ++v)
+			{
+				for (int w = u + 1; w <= rise; ++w)
+				{
+					const int x = eye.x + u * frame.ux + v * frame.vx, y = eye.y + u * frame.uy + v * frame.vy;
+					if (w <= up)
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z + w));
+					if (w <= down)
+						discoverAlong(cache, viewer, eye, Position(x, y, eye.z - w));
+				}
+			}
+		}
+	}
+}
+
 void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo)
 {
 	Battlefield &battle = *_battle;
@@ -1001,8 +1338,9 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 	{
 		if (memo->valid && memo->unit == unit && memo->origin == at && memo->facing == facing
 			&& memo->eyeLevel == eyeLevel && memo->size == unit->getSize() && memo->width == width
-			&& memo->length == length && memo->height == height && memo->terrainRevision == MapTile::terrainRevision()
-			&& memo->smokeRevision == MapTile::smokeRevision())
+			&& memo->length == length && memo->height == height
+			&& std::all_of(memo->cells.begin(), memo->cells.end(),
+				[&](int index) { return _nearStamp[size_t(index)] <= memo->made; }))
 		{
 			// The same lines over the same map: they mark the same cells in the same order.
 			for (int index : memo->cells)
@@ -1017,7 +1355,12 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 	const int sx = SIGN_X[facing], sy = SIGN_Y[facing];
 	const std::vector<int> &widths = coneWidths();
 	const int size = unit->getSize();
-	for (int a = 0; a <= VIEW_RADIUS; ++a)
+	const Position eye(at.x, at.y, eyeLevel);
+	// A one-cell unit's lines share their beginnings; a larger unit's lines start from each
+	// of its cells, one by one.
+	if (size == 1 && battle.inside(eye))
+		discoverFromCell(cache, unit, eye, facing);
+	for (int a = 0; a <= VIEW_RADIUS && size > 1; ++a)
 	{
 		// Along the facing the cell must be on the map, across it only the part on the map.
 		const int alongStart = swapped ? at.y : at.x, alongSign = swapped ? sy : sx;
@@ -1034,18 +1377,12 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 		for (int b = first; b <= last; ++b)
 		{
 			const int x = swapped ? at.x + sx * b : along, y = swapped ? along : at.y + sy * b;
-			if (size == 1 && battle.inside(Position(at.x, at.y, eyeLevel)))
-			{
-				discoverColumn(cache, unit, Position(at.x, at.y, eyeLevel), x, y);
-				continue;
-			}
 			for (int z = 0; z < height; ++z)
 			{
 				for (int xo = 0; xo < size; ++xo)
 				{
 					for (int yo = 0; yo < size; ++yo)
-						discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z),
-							false);
+						discoverAlong(cache, unit, Position(at.x + xo, at.y + yo, eyeLevel), Position(x, y, z));
 				}
 			}
 		}
@@ -1061,8 +1398,7 @@ void TileEngine::discoverCone(SightCache &cache, CombatUnit *unit, int facing, i
 		memo->width = width;
 		memo->length = length;
 		memo->height = height;
-		memo->terrainRevision = MapTile::terrainRevision();
-		memo->smokeRevision = MapTile::smokeRevision();
+		memo->made = _clock;
 		memo->valid = true;
 	}
 }

@@ -285,9 +285,9 @@ void Globe::drawOcean()
 			std::memset(row, 0, static_cast<size_t>(width));
 			continue;
 		}
-		std::memset(row, 0, static_cast<size_t>(left));
+		std::memset(row, 0, static_cast<size_t>(std::max(0, left)));
 		std::memset(row + left, OceanColor, static_cast<size_t>(right - left + 1));
-		std::memset(row + right + 1, 0, static_cast<size_t>(width - 1 - right));
+		std::memset(row + right + 1, 0, static_cast<size_t>(std::max(0, width - 1 - right)));
 	}
 	unlock();
 }

@@ -376,3 +376,45 @@ TEST_F(BattleTest, EmptyCellsFloorsAndLevels)
 	EXPECT_EQ(tile(0, 0, 0)->partData(-1), nullptr);
 	EXPECT_EQ(tile(0, 0, 0)->partData(4), nullptr);
 }
+
+TEST_F(BattleTest, TheChangeJournalsTellEachChangedCellInOrderOrThatTheyCannot)
+{
+	// What the tile engine and the pathfinding follow to drop only what a change touched.
+	Battlefield &b = fixture->newBattle(6, 6, 2);
+	const auto since = [](MapTile::ChangeKind kind, unsigned revision, std::vector<Position> &cells)
+	{
+		cells.clear();
+		return MapTile::changesSince(kind, revision, [&](const Position &p) { cells.push_back(p); });
+	};
+	std::vector<Position> cells;
+	const unsigned terrain = MapTile::revision(MapTile::TERRAIN), occupancy = MapTile::revision(MapTile::OCCUPANCY),
+				   smoke = MapTile::revision(MapTile::SMOKE);
+	fixture->setPart(Position(1, 2, 0), BattleFixture::SET_URBAN, Urban::CRATE);
+	b.tileAt(Position(3, 4, 1))->setFrame(MapTile::WEST_WALL, 2);
+	b.tileAt(Position(5, 0, 0))->setSmoke(4);
+	b.tileAt(Position(2, 2, 0))->setFire(1);
+	b.tileAt(Position(0, 5, 1))->setUnit(nullptr);
+	ASSERT_TRUE(since(MapTile::TERRAIN, terrain, cells));
+	EXPECT_EQ(cells, (std::vector<Position>{Position(1, 2, 0), Position(3, 4, 1)}));
+	ASSERT_TRUE(since(MapTile::OCCUPANCY, occupancy, cells));
+	EXPECT_EQ(cells, (std::vector<Position>{Position(2, 2, 0), Position(0, 5, 1)}));
+	ASSERT_TRUE(since(MapTile::SMOKE, smoke, cells));
+	EXPECT_EQ(cells, (std::vector<Position>{Position(5, 0, 0)}));
+	ASSERT_TRUE(since(MapTile::SMOKE, MapTile::revision(MapTile::SMOKE), cells));
+	EXPECT_TRUE(cells.empty());
+
+	// More changes than the journal keeps: the oldest reader must start over, a recent one not.
+	const unsigned before = MapTile::revision(MapTile::SMOKE);
+	for (int i = 0; i < 5000; ++i)
+		b.tileAt(Position(i % 6, 0, 0))->setSmoke(i % 3);
+	const unsigned recent = MapTile::revision(MapTile::SMOKE) - 10;
+	EXPECT_FALSE(since(MapTile::SMOKE, before, cells));
+	EXPECT_TRUE(cells.empty());
+	ASSERT_TRUE(since(MapTile::SMOKE, recent, cells));
+	EXPECT_EQ(cells.size(), 10u);
+
+	// A new map changes every cell at once.
+	const unsigned old = MapTile::revision(MapTile::TERRAIN);
+	fixture->newBattle(3, 3, 1);
+	EXPECT_FALSE(since(MapTile::TERRAIN, old, cells));
+}

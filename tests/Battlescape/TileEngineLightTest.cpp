@@ -217,18 +217,24 @@ TEST_F(LightTest, PersonalLightsAndBurningUnits)
 	EXPECT_EQ(light(2, 2, 0, MapTile::LIGHT_UNITS), 6);
 }
 
-TEST_F(LightTest, SpreadingLight)
+TEST_F(LightTest, LightsSpreadBySquareDistanceAndOverlapByTheBrightest)
 {
+	// Flares of power 4 and 2 lying on the ground; a mod sets their power, a flare of
+	// negative power lights nothing.
 	field(5, 5, 2);
-	// Nothing for a negative power, and a layer is only ever raised.
-	engine().spreadLight(Position(2, 2, 0), -3, MapTile::LIGHT_TERRAIN);
-	EXPECT_EQ(light(2, 2, 0, MapTile::LIGHT_TERRAIN), 0);
-	tile(0, 0, 1)->setLight(MapTile::LIGHT_TERRAIN, 9);
-	engine().spreadLight(Position(2, 2, 0), 4, MapTile::LIGHT_TERRAIN);
-	EXPECT_EQ(picture(0, MapTile::LIGHT_TERRAIN), (std::vector<std::string>{"12221", "23332", "23432", "23332", "12221"}));
-	EXPECT_EQ(light(0, 0, 1, MapTile::LIGHT_TERRAIN), 9);
-	EXPECT_EQ(light(4, 4, 1, MapTile::LIGHT_TERRAIN), 1);
-	// A light off the map still reaches the cells in its range.
-	engine().spreadLight(Position(-3, 2, 1), 6, MapTile::LIGHT_UNITS);
-	EXPECT_EQ(picture(1, MapTile::LIGHT_UNITS), (std::vector<std::string>{"22100", "32100", "32100", "32100", "22100"}));
+	TempDir mod;
+	fixture->rules().loadFile(mod.write("flare.rul",
+		"items:\n  - type: STR_FLARE\n    power: 4\n  - type: STR_DIM_FLARE\n    battleType: 10\n    power: 2\n"
+		"  - type: STR_DARK_FLARE\n    battleType: 10\n    power: -3\n"));
+	fixture->addGroundItem("STR_DARK_FLARE", Position(4, 4, 0));
+	engine().applyTerrainLight();
+	for (int i = 0; i < battle().getTileCount(); ++i)
+		ASSERT_EQ(battle().getTile(i)->getLight(MapTile::LIGHT_TERRAIN), 0) << i;
+	fixture->addGroundItem("STR_FLARE", Position(2, 2, 0));
+	fixture->addGroundItem("STR_DIM_FLARE", Position(0, 0, 0));
+	engine().applyTerrainLight();
+	// The dim flare only shows where it outshines the bright one: in its own corner.
+	const std::vector<std::string> lit = {"22221", "23332", "23432", "23332", "12221"};
+	for (int z = 0; z < 2; ++z)
+		EXPECT_EQ(picture(z, MapTile::LIGHT_TERRAIN), lit) << z;
 }

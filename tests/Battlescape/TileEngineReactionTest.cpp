@@ -225,9 +225,11 @@ TEST_F(ReactionTest, WhoMayReact)
 		std::string weapon, clip;
 		bool wasHit, researched, reacts;
 	};
-	const BattleFixture::UnitPlacement soldier{"SOLDIER", Position(6, 3, 0), PLAYER, 4};
-	const auto alienAt = [](const Position &p, int facing)
-	{ return BattleFixture::UnitPlacement{"STR_PALID_SOLDIER", p, HOSTILE, facing}; };
+	// Placements made by a function, not braced in place: the compiler then sees them whole.
+	const auto placed = [](const char *type, const Position &p, int faction, int facing)
+	{ return BattleFixture::UnitPlacement{type, p, faction, facing}; };
+	const BattleFixture::UnitPlacement soldier = placed("SOLDIER", Position(6, 3, 0), PLAYER, 4);
+	const auto alienAt = [&](const Position &p, int facing) { return placed("STR_PALID_SOLDIER", p, HOSTILE, facing); };
 	const std::vector<Case> cases{
 		{"an alien facing it", PLAYER, soldier, alienAt(Position(6, 9, 0), 0), "STR_ION_RIFLE", "STR_ION_RIFLE_CELL",
 			false, true, true},
@@ -235,16 +237,16 @@ TEST_F(ReactionTest, WhoMayReact)
 			"STR_ION_RIFLE_CELL", false, true, false},
 		{"a hit alien facing away", PLAYER, soldier, alienAt(Position(6, 9, 0), 4), "STR_ION_RIFLE",
 			"STR_ION_RIFLE_CELL", true, true, true},
-		{"on the civilians' turn", NEUTRAL, {"MALE_CIVILIAN", Position(6, 3, 0), NEUTRAL, 4},
+		{"on the civilians' turn", NEUTRAL, placed("MALE_CIVILIAN", Position(6, 3, 0), NEUTRAL, 4),
 			alienAt(Position(6, 9, 0), 0), "STR_ION_RIFLE", "STR_ION_RIFLE_CELL", false, true, false},
 		{"a soldier with a researched weapon", HOSTILE, alienAt(Position(6, 3, 0), 4),
-			{"SOLDIER", Position(6, 9, 0), PLAYER, 0}, "STR_ION_RIFLE", "STR_ION_RIFLE_CELL", false, true, true},
+			placed("SOLDIER", Position(6, 9, 0), PLAYER, 0), "STR_ION_RIFLE", "STR_ION_RIFLE_CELL", false, true, true},
 		{"a soldier with an unresearched weapon", HOSTILE, alienAt(Position(6, 3, 0), 4),
-			{"SOLDIER", Position(6, 9, 0), PLAYER, 0}, "STR_ION_RIFLE", "STR_ION_RIFLE_CELL", false, false, false},
-		{"melee at the faced cell", PLAYER, {"SOLDIER", Position(6, 4, 0), PLAYER, 4},
-			{"STR_GNASHER_TERRORIST", Position(6, 5, 0), HOSTILE, 0}, "GNASHER_WEAPON", "", false, true, true},
-		{"melee at a cell beside it", PLAYER, {"SOLDIER", Position(7, 4, 0), PLAYER, 4},
-			{"STR_GNASHER_TERRORIST", Position(6, 5, 0), HOSTILE, 0}, "GNASHER_WEAPON", "", false, true, false},
+			placed("SOLDIER", Position(6, 9, 0), PLAYER, 0), "STR_ION_RIFLE", "STR_ION_RIFLE_CELL", false, false, false},
+		{"melee at the faced cell", PLAYER, placed("SOLDIER", Position(6, 4, 0), PLAYER, 4),
+			placed("STR_GNASHER_TERRORIST", Position(6, 5, 0), HOSTILE, 0), "GNASHER_WEAPON", "", false, true, true},
+		{"melee at a cell beside it", PLAYER, placed("SOLDIER", Position(7, 4, 0), PLAYER, 4),
+			placed("STR_GNASHER_TERRORIST", Position(6, 5, 0), HOSTILE, 0), "GNASHER_WEAPON", "", false, true, false},
 	};
 	for (const Case &c : cases)
 	{

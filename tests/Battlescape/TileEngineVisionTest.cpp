@@ -287,6 +287,54 @@ TEST_F(VisionTest, DiscoveryFollowsTheLinesOfSight)
 	}
 }
 
+TEST_F(VisionTest, HundredsOfLooksMarkWhatTheLinesOfSightMark)
+{
+	// Walled fields with upper floors, windows, open floors and smoke; a soldier looking from
+	// cells all over them, every level, standing or kneeling, every facing, near the edges
+	// too, and now and then the smoke changing: each look marks the cells of the rules' lines
+	// and nothing else.
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::WINDOW_WEST, Urban::WINDOW_NORTH, Urban::PILLAR,
+		Urban::CRATE, Urban::DIAGONAL_NE, Urban::UPPER_FLOOR, Urban::UPPER_FLOOR, Urban::NO_FLOOR, Urban::HEDGE};
+	for (int map = 0; map < 3; ++map)
+	{
+		std::mt19937 random(101 + map);
+		Battlefield &b = field(22 + 4 * map, 26 - 3 * map, 4);
+		for (int n = 0; n < 180; ++n)
+		{
+			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 3));
+			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 11]);
+		}
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
+		b.placeUnitsOnTiles();
+		for (int n = 0; n < 100; ++n)
+		{
+			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 4));
+			soldier->getTile()->setUnit(nullptr);
+			soldier->setPosition(to);
+			tile(to.x, to.y, to.z)->setUnit(soldier);
+			soldier->setTile(tile(to.x, to.y, to.z));
+			soldier->setDirection(int(random() % 8));
+			soldier->setKneeled(random() % 3 == 0);
+			if (n % 5 == 0)
+				tile(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())), int(random() % 4))
+					->setSmoke(int(random() % 12));
+			b.resetTileVisibility();
+			engine().updateUnitVision(soldier);
+			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
+			for (int i = 0; i < b.getTileCount(); ++i)
+			{
+				const bool marked = expected.count(i) != 0;
+				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
+					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
+					<< b.getTile(i)->getPosition();
+				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
+			}
+		}
+	}
+}
+
 TEST_F(VisionTest, SmokeAndDistanceEndTheDiscoveryLines)
 {
 	// A soldier looks east along a row; smoke 10 one, two or five cells on, or thinner smoke.
@@ -820,5 +868,78 @@ TEST_F(VisionTest, LookingAgainReusesOnlyWhatStillHolds)
 		TileEngine fresh(&b, engine().getVoxelShapes());
 		fresh.updateAllVision();
 		EXPECT_TRUE(sightings(b) == kept) << "after change " << round;
+	}
+}
+
+TEST_F(VisionTest, KeptLooksFollowTheTownAsItChanges)
+{
+	// Every unit of the town looks, then the town changes where the lines between two of
+	// them run: a wall or a pillar goes up, a part is knocked down, smoke drifts in, a unit
+	// steps into the way, kneels or stands up. What each kept look finds must be what an
+	// engine that keeps nothing finds.
+	Battlefield &b = fixture->large();
+	daylight();
+	engine().updateAllVision();
+	std::mt19937 random(23);
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::PILLAR, Urban::WINDOW_WEST, Urban::CRATE};
+	for (int round = 0; round < 40; ++round)
+	{
+		const std::vector<CombatUnit *> &units = b.getUnits();
+		CombatUnit *from = units[random() % units.size()], *to = units[random() % units.size()];
+		const double t = double(random() % 1000) / 1000.0;
+		const Position &p = from->getPosition(), &q = to->getPosition();
+		const Position on(int(p.x + (q.x - p.x) * t), int(p.y + (q.y - p.y) * t), int(random() % 2));
+		MapTile *cell = tile(on.x, on.y, on.z);
+		switch (round % 5)
+		{
+		case 0: fixture->setPart(on, BattleFixture::SET_URBAN, parts[random() % 5]); break;
+		case 1:
+			for (int part = 1; part < MapTile::PARTS; ++part)
+				cell->setPart(nullptr, -1, -1, part);
+			break;
+		case 2: cell->setSmoke(int(random() % 12)); break;
+		case 3:
+			if (cell->getUnit() == nullptr && from->getSize() == 1 && !from->isOutOfPlay())
+				moveTo(from, on);
+			break;
+		default: to->setKneeled(!to->isKneeled()); break;
+		}
+		engine().updateAllVision();
+		const Sightings kept = sightings(b);
+		TileEngine fresh(&b, engine().getVoxelShapes());
+		fresh.updateAllVision();
+		EXPECT_TRUE(sightings(b) == kept) << "after change " << round << " at " << on;
+	}
+}
+
+TEST_F(VisionTest, AKeptSightingGoesWithWhatStandsOnItsLine)
+{
+	// A soldier looks across open ground at an alien 25 cells off, the lines running low
+	// over the grass; a civilian stands right in front of him. Each change on the way is
+	// seen at the next look, however far from the two it happens.
+	Battlefield &b = field(40, 20, 2);
+	daylight();
+	CombatUnit *soldier = fixture->addSoldier(1, Position(5, 10, 0), 2);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(30, 10, 0), 6);
+	CombatUnit *civilian = fixture->addUnit("MALE_CIVILIAN", CombatUnit::FACTION_NEUTRAL, Position(7, 10, 0), 6);
+	b.placeUnitsOnTiles();
+	const auto sees = [&]()
+	{
+		engine().updateUnitVision(soldier);
+		return soldier->getVisibleUnits() == std::vector<CombatUnit *>{alien};
+	};
+	const std::vector<std::pair<std::function<void()>, bool>> steps = {
+		{[] {}, false},
+		{[&] { civilian->setKneeled(true); }, true},
+		{[&] { civilian->setKneeled(false); }, false},
+		{[&] { moveTo(civilian, Position(7, 15, 0)); }, true},
+		{[&] { fixture->setPart(Position(17, 10, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST); }, false},
+		{[&] { tile(17, 10, 0)->setPart(nullptr, -1, -1, MapTile::WEST_WALL); }, true},
+		{[&] { moveTo(civilian, Position(22, 10, 0)); }, false},
+	};
+	for (size_t i = 0; i < steps.size(); ++i)
+	{
+		steps[i].first();
+		EXPECT_EQ(sees(), steps[i].second) << "step " << i;
 	}
 }

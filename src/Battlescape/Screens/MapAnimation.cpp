@@ -55,9 +55,29 @@ void MapAnimation::setPalette(const SDL_Color *colors, int firstcolor, int ncolo
 void MapAnimation::animate()
 {
 	_animFrame = (_animFrame + 1) % FRAMES;
-	const int tiles = _battle->getTileCount();
-	for (int i = 0; i < tiles; ++i)
-		_battle->getTile(i)->animate();
+	MapTile::advanceAnimation();
+	// Doors that started to open since the last step; all of them after more changes than
+	// the journal keeps.
+	const auto learn = [this](MapTile *tile)
+	{
+		if (tile != nullptr && tile->hasMovingDoor()
+			&& std::find(_movingDoors.begin(), _movingDoors.end(), tile) == _movingDoors.end())
+			_movingDoors.push_back(tile);
+	};
+	if (!MapTile::changesSince(MapTile::TERRAIN, _terrainSeen, [&](const Position &p) { learn(_battle->tileAt(p)); }))
+	{
+		_movingDoors.clear();
+		for (int i = 0; i < _battle->getTileCount(); ++i)
+			learn(_battle->getTile(i));
+	}
+	for (size_t i = 0; i < _movingDoors.size();)
+	{
+		if (_movingDoors[i]->animateDoors())
+			++i;
+		else
+			_movingDoors.erase(_movingDoors.begin() + std::ptrdiff_t(i));
+	}
+	_terrainSeen = MapTile::terrainRevision();
 	for (CombatUnit *unit : _battle->getUnits())
 	{
 		const RuleArmor *armor = unit->getArmorRule();

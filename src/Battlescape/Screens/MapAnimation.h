@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <set>
+#include <vector>
 #include <SDL.h>
 #include "Battlescape/Position.h"
 
@@ -9,6 +10,7 @@ namespace Orvane
 
 class Battlefield;
 class CombatUnit;
+class MapTile;
 class ResourcePack;
 class RuleArmor;
 class UnitSprite;
@@ -56,6 +58,10 @@ private:
 	SDL_Color _palette[256];
 	/// One sprite for each image width, reused for every rendering.
 	std::unique_ptr<UnitSprite> _sprite, _aimingSprite;
+	/// The cells whose UFO doors are opening, learnt from the terrain changes since the
+	/// revision seen: every other part's frame follows the animation step.
+	std::vector<MapTile *> _movingDoors;
+	unsigned _terrainSeen = 0;
 	/// Armours already reported, so that each is reported once.
 	std::set<const RuleArmor *> _badRoutine, _missingSheet;
 };

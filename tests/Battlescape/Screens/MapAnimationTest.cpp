@@ -1,6 +1,7 @@
 #include "UnitPictureSupport.h"
 #include "Battlescape/Screens/MapAnimation.h"
 #include "Battlescape/Screens/UnitSprite.h"
+#include "Rules/MapData.h"
 #include "fixtures/UrbanTerrain.h"
 
 using namespace Orvane;
@@ -236,4 +237,54 @@ TEST_F(MapAnimationTest, StandingAndAimingUnitsSitOnTheirCells)
 	EXPECT_EQ(animation->calculateWalkingOffset(keru), Position(-16, -8, 0));
 	keru->setStatus(CombatUnit::STATUS_TURNING);
 	EXPECT_EQ(animation->calculateWalkingOffset(keru), Position(0, -8, 0));
+}
+
+TEST_F(MapAnimationTest, AStepMovesEveryPartAsEachCellsOwnStepWould)
+{
+	// The town with its UFO: every part of every cell, over two dozen steps, shows the frame
+	// that stepping the cell by itself gives: ordinary parts run through their eight frames,
+	// a UFO door opened before the first step and the ramp opened halfway run to open and
+	// stay there, closed doors stay shut, and a frame set by hand goes on from there.
+	Battlefield &b = fixture->large();
+	MapAnimation map(&b, &pack);
+	const Position door(27, 30, 0), ramp(30, 34, 0);
+	ASSERT_TRUE(b.tileAt(door)->partData(MapTile::WEST_WALL)->isUfoDoor());
+	ASSERT_TRUE(b.tileAt(ramp)->partData(MapTile::NORTH_WALL)->isUfoDoor());
+	std::vector<int> expected;
+	for (int i = 0; i < b.getTileCount(); ++i)
+		for (int part = 0; part < MapTile::PARTS; ++part)
+			expected.push_back(b.getTile(i)->getFrame(part));
+	const auto frameOf = [&](const Position &p, int part) -> int &
+	{ return expected[size_t(b.tileIndex(p) * MapTile::PARTS + part)]; };
+	ASSERT_EQ(b.tileAt(door)->tryOpenDoor(MapTile::WEST_WALL, nullptr, 0), MapTile::UFO_DOOR_OPENING);
+	frameOf(door, MapTile::WEST_WALL) = 1;
+	for (int step = 0; step < 24; ++step)
+	{
+		if (step == 9)
+		{
+			ASSERT_EQ(b.tileAt(ramp)->tryOpenDoor(MapTile::NORTH_WALL, nullptr, 0), MapTile::UFO_DOOR_OPENING);
+			frameOf(ramp, MapTile::NORTH_WALL) = 1;
+			b.tileAt(Position(5, 5, 0))->setFrame(MapTile::FLOOR, 5);
+			frameOf(Position(5, 5, 0), MapTile::FLOOR) = 5;
+		}
+		map.animate();
+		for (int i = 0; i < b.getTileCount(); ++i)
+		{
+			const MapTile *t = b.getTile(i);
+			for (int part = 0; part < MapTile::PARTS; ++part)
+			{
+				int &frame = expected[size_t(i * MapTile::PARTS + part)];
+				const MapData *data = t->partData(part);
+				if (data == nullptr)
+					continue;
+				if (!data->isUfoDoor())
+					frame = (frame + 1) % 8;
+				else if (frame != 0 && frame != MapTile::UFO_DOOR_OPEN_FRAME)
+					frame = data->getSpecialType() == 1 && frame == 3 ? MapTile::UFO_DOOR_OPEN_FRAME : (frame + 1) % 8;
+				ASSERT_EQ(t->getFrame(part), frame) << "step " << step << " cell " << t->getPosition() << " part " << part;
+			}
+		}
+	}
+	EXPECT_EQ(b.tileAt(door)->getFrame(MapTile::WEST_WALL), MapTile::UFO_DOOR_OPEN_FRAME);
+	EXPECT_EQ(b.tileAt(ramp)->getFrame(MapTile::NORTH_WALL), MapTile::UFO_DOOR_OPEN_FRAME);
 }
