@@ -92,7 +92,6 @@ public:
 	void invalidateMap() override {}
 	void setProjectile(Projectile *projectile) override { _projectile = projectile; }
 	Projectile *getProjectile() const override { return _projectile; }
-	void setFollowProjectile(bool) override {}
 	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
 	void setUnitDying(bool) override {}
 	void drawMap() override {}

@@ -152,13 +152,15 @@ TEST_F(BattleInstrumentsWindowTest, TheHandOpensTheActionMenuAndTheMapKeyTheMini
 	// The mini-map: the squad's marks (the player's yellow) near the middle of its view.
 	x.pressKey(window, XK_m);
 	Picture map;
+	// The palette is worked out once: a picture has thousands of pixels to look at.
+	const Rgb yellows[] = {battleColour(level, 16 + 3), battleColour(level, 16 + 6), battleColour(level, 16 + 9)};
 	const auto squadMarks = [&](const Picture &p)
 	{
 		unsigned marks = 0;
 		for (unsigned y = 2 * (16 + 74 - 24); y < 2 * (16 + 74 + 24); ++y)
 			for (unsigned px = 2 * (48 + 110 - 30); px < 2 * (48 + 110 + 30); ++px)
-				for (int step : {3, 6, 9})
-					marks += p.at(px, y) == battleColour(level, 16 + step);
+				for (const Rgb &yellow : yellows)
+					marks += p.at(px, y) == yellow;
 		return marks;
 	};
 	EXPECT_TRUE(shootUntil("mini-map", map, [&](const Picture &p) { return squadMarks(p) >= 16; })) << squadMarks(map);
