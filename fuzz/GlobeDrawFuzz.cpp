@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	Surface screen(256, 200);
 	globe.blit(&screen);
 	const TextureAndShade at = globe.getTextureAndShadeAt(0.1, 0.2);
-	if (at.texture < -1 || at.texture >= LandPolygon::TextureCount || at.shade < 0 || at.shade > 15)
+	// The texture is the file's own number (or -1 over sea); only its 16-bit range is known.
+	if (at.texture < -32768 || at.texture > 32767 || at.shade < 0 || at.shade > 15)
 		__builtin_trap();
 	(void)globe.getTargetsNearPoint(128, 100, false);
 	return 0;

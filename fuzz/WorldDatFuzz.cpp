@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		if (p->getPoints() != 3 && p->getPoints() != 4)
 			__builtin_trap();
-		if (p->getTexture() < 0 || p->getTexture() >= Orvane::LandPolygon::TextureCount)
+		// Texture numbers are kept as the file gives them, so they stay within its 16-bit words.
+		if (p->getTexture() < -32768 || p->getTexture() > 32767)
 			__builtin_trap();
 	}
 
