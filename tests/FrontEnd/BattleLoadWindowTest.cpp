@@ -168,14 +168,24 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheBattleScreenAndACutOneIs
 	ASSERT_TRUE(shootUntil(window, program, isError, "load-refused", why)) << why;
 	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
 
-	// OK, and the list is there again; the fixture's save opens the battle screen.
-	click(window, 160, 163);
+	// OK, and the list is there again; the fixture's save opens the battle screen. Inside the
+	// pop-up its background is the list's own, so the OK button's place tells whether it has gone
+	// (clear of the pointer, which rests on it). A click that comes while the pop-up still grows
+	// is lost: OK is clicked again until it goes.
 	const Picture before = list;
 	auto isListAgain = [&](const Picture &p, std::string &why) {
 		why = "the pop-up is still there";
-		return p.width == 640 && same(p, before, 10, 10) && same(p, before, 160, 100);
+		return p.width == 640 && same(p, before, 10, 10) && same(p, before, 110, 165) && same(p, before, 210, 158);
 	};
-	ASSERT_TRUE(shootUntil(window, program, isListAgain, "load-list-again", why)) << why;
+	bool closed = false;
+	for (int attempt = 0; attempt < 5 && !closed; ++attempt)
+	{
+		click(window, 160, 163);
+		closed = shootUntil(window, program, isListAgain, "load-list-again", why, 10000);
+	}
+	ASSERT_TRUE(closed) << why;
+	// As when the list first opens, it takes clicks once its first frame is up.
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	click(window, 40, 55);
 	// The map above it moves; the control panel along the bottom edge keeps still.
 	auto isBattleScreen = [&](const Picture &p, std::string &reason) {

@@ -154,8 +154,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign on the world map.
 	x.pressKey(window, XK_Return);
-	std::string site;
-	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "", why)) << why;
 	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "world-map", why)) << why;
 
@@ -252,8 +251,7 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "globe-new-game", why)) << why;
 	x.pressKey(window, XK_Return);
-	std::string site;
-	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "globe-", why)) << why;
 	// At zoom 0 the disc's radius is 180: a point 200 from its centre shows the background.
 	auto background = [&](const Picture &p, unsigned px, unsigned py) {
 		for (int i = 64; i < 80; ++i)
@@ -287,8 +285,14 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 	auto turnedAndZoomed = [&](const Picture &p, std::string &reason) {
 		if (!showsWorldMap(p, data, reason))
 			return false;
+		// Points just outside the disc at zoom 0 now show the globe, whatever shade: they are no
+		// longer the background they were (night land can take the background's colours).
 		reason = "not zoomed in";
-		if (background(p, 456, 200) && background(p, 456, 202))
+		int covered = 0;
+		const unsigned outside[4][2] = {{456, 200}, {456, 202}, {256, 12}, {256, 388}};
+		for (const auto &point : outside)
+			covered += p.at(point[0], point[1]) == before.at(point[0], point[1]) ? 0 : 1;
+		if (covered < 3)
 			return false;
 		reason = "the same picture";
 		return p.pixels != before.pixels;

@@ -56,7 +56,7 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
 	x.pressKey(window, XK_Return);
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", why)) << why;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "month-end-", why)) << why;
 	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "month-end-start", why)) << why;
 

@@ -1,10 +1,7 @@
 #include "FirstBaseSite.h"
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
-#include <X11/keysym.h>
 #include "Campaign/Campaign.h"
 #include "Engine/Options.h"
 #include "Geoscape/Globe.h"
@@ -109,27 +106,6 @@ bool startingView(const std::string &dataFolder, double &lon, double &lat, std::
 		return false;
 	lon = startLon;
 	lat = startLat;
-	return true;
-}
-
-void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const std::string &name)
-{
-	// The site chooser opens with the world map; the window shows the layout twice as large.
-	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	x.click(window, px * 2 + 1, py * 2 + 1);
-	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	x.typeText(window, name);
-	x.pressKey(window, XK_Return);
-	std::this_thread::sleep_for(std::chrono::milliseconds(600));
-}
-
-bool placeFirstBase(XClient &x, XClient::WindowId window, const std::string &dataFolder, const std::string &name,
-	std::string &why)
-{
-	int px, py;
-	if (!startingLandPixel(dataFolder, px, py, why))
-		return false;
-	placeFirstBase(x, window, px, py, name);
 	return true;
 }
 

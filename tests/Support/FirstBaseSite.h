@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include "Support/WindowProbe.h"
 
 namespace Orvane
 {
@@ -21,12 +20,5 @@ bool startingLandPixel(const std::string &dataFolder, int &x, int &y, std::strin
 
 /// The centre of a new campaign's globe, from the rules of the data folder.
 bool startingView(const std::string &dataFolder, double &lon, double &lat, std::string &why);
-
-/// After New Game and OK in a 640 x 400 window: clicks the land pixel (x, y) of the layout,
-/// types the name and presses Enter, which places and names the first base.
-void placeFirstBase(XClient &x, XClient::WindowId window, int px, int py, const std::string &name);
-/// The same at the starting land pixel of the data folder; false, and why, without one.
-bool placeFirstBase(XClient &x, XClient::WindowId window, const std::string &dataFolder, const std::string &name,
-	std::string &why);
 
 }

@@ -198,8 +198,66 @@ void ProgramWindowTest::openNewCampaign(XClient::WindowId window, Program &progr
 void ProgramWindowTest::startCampaign(XClient::WindowId window, Program &program, const std::string &prefix)
 {
 	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program, prefix));
-	std::string site;
-	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", site)) << site;
+	std::string why;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", prefix, why)) << why;
+}
+
+namespace
+{
+
+/// The share of the layout's rectangle that shows the colour.
+double shareOf(const Picture &p, Rgb colour, int x0, int x1, int y0, int y1)
+{
+	int same = 0, all = 0;
+	for (int row = y0; row < y1; ++row)
+		for (int column = x0; column < x1; ++column, ++all)
+			same += p.at(static_cast<unsigned>(2 * column), static_cast<unsigned>(2 * row)) == colour ? 1 : 0;
+	return double(same) / all;
+}
+
+}
+
+bool ProgramWindowTest::showsSiteBar(const Picture &p, std::string &why) const
+{
+	if (!showsWorldMap(p, data, why))
+		return false;
+	why = "no site bar";
+	return shareOf(p, p.at(2 * 100, 2 * 21), 10, 250, 21, 22) >= 0.8;
+}
+
+bool ProgramWindowTest::placeFirstBase(XClient::WindowId window, Program &program, const std::string &name,
+	const std::string &prefix, std::string &why)
+{
+	int px, py;
+	if (!startingLandPixel(data, px, py, why))
+		return false;
+	Picture bar;
+	if (!shootUntil(window, program, [&](const Picture &p, std::string &reason) { return showsSiteBar(p, reason); },
+			prefix + "site-bar", why, 30000, &bar))
+		return false;
+	x.click(window, px * 2 + 1, py * 2 + 1);
+	pointerX = px;
+	pointerY = py;
+	// The name dialog (192 x 80 at 32, 60) grows from its middle: open once its corners cover the map.
+	auto isNameDialog = [&](const Picture &p, std::string &reason) {
+		reason = "no name dialog";
+		for (const int cx : {34, 221})
+			for (const int cy : {62, 137})
+				if (sameAt(p, bar, cx, cy))
+					return false;
+		return true;
+	};
+	if (!shootUntil(window, program, isNameDialog, prefix + "base-name", why))
+		return false;
+	x.typeText(window, name);
+	x.pressKey(window, XK_Return);
+	auto noBar = [&](const Picture &p, std::string &reason) {
+		if (!showsWorldMap(p, data, reason))
+			return false;
+		reason = "the site bar is still there";
+		return shareOf(p, bar.at(2 * 100, 2 * 21), 10, 250, 21, 22) < 0.5;
+	};
+	return shootUntil(window, program, noBar, prefix + "base-placed", why);
 }
 
 void ProgramWindowTest::withRules(const std::function<void(Ruleset &)> &use)

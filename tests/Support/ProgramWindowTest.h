@@ -80,6 +80,15 @@ public:
 	void openNewCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
 	/// The same, and the first base placed at the starting land pixel and named "Alpha".
 	void startCampaign(XClient::WindowId window, Program &program, const std::string &prefix = "");
+	/// Whether the world map shows the new base's site bar: its background across the row
+	/// below its text.
+	bool showsSiteBar(const Picture &p, std::string &why) const;
+	/// After New Game and OK: once the site bar is up, clicks the starting land pixel, types the
+	/// name once the name dialog is open, presses Enter and waits for the bar to go, each step
+	/// seen on a screenshot kept under the prefix (a slow start loses no click or key); false,
+	/// and why, when one never came.
+	bool placeFirstBase(XClient::WindowId window, Program &program, const std::string &name,
+		const std::string &prefix, std::string &why);
 
 	/// Runs the base rule set's loading on the data folder as the program does, for what a test
 	/// needs to know of the rules, or to write a save to the user folder.

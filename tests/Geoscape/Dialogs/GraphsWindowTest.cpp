@@ -65,7 +65,7 @@ TEST_F(GraphsWindowTest, TheGraphsShowAPushedRegionAndKeepItsToggleAndFundingLis
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	click(window, 118, 171);
-	ASSERT_TRUE(placeFirstBase(x, window, data, "Alpha", why)) << why;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "graphs-", why)) << why;
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "graphs-world-map", why)) << why;
 

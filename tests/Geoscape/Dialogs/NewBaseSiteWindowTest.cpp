@@ -22,6 +22,7 @@ TEST_F(NewBaseSiteWindowTest, TheFirstBaseGoesWhereTheLandWasClickedWithItsNameA
 	int px, py;
 	double lon, lat;
 	std::string why;
+	// The point under the land pixel the base is placed at.
 	ASSERT_TRUE(startingLandPixel(data, px, py, why, &lon, &lat)) << why;
 
 	Program program(data, user, config);
@@ -30,36 +31,21 @@ TEST_F(NewBaseSiteWindowTest, TheFirstBaseGoesWhereTheLandWasClickedWithItsNameA
 	ASSERT_NE(window, 0u) << "no window";
 	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program));
 
-	// The bar over the world map: its background (a colour with a few speckles) across the
-	// row below the text, inside the frame, and over the place of a cancel button, which is not there.
-	Rgb bar{0, 0, 0};
-	auto share = [&](const Picture &p, int x0, int x1, int y0, int y1) {
-		int same = 0, all = 0;
-		for (int row = y0; row < y1; ++row)
-			for (int column = x0; column < x1; ++column, ++all)
-				same += p.at(2 * column, 2 * row) == bar ? 1 : 0;
-		return double(same) / all;
-	};
+	// The bar over the world map, and over the place of a cancel button the bar's background,
+	// as there is none.
 	auto isSiteBar = [&](const Picture &p, std::string &reason) {
-		if (!showsWorldMap(p, data, reason))
-			return false;
-		reason = "no site bar";
-		bar = p.at(2 * 100, 2 * 21);
-		if (share(p, 10, 250, 21, 22) < 0.8)
+		if (!showsSiteBar(p, reason))
 			return false;
 		reason = "a cancel button";
-		return share(p, 186, 240, 8, 20) > 0.8;
+		const Rgb bar = p.at(2 * 100, 2 * 21);
+		int same = 0, all = 0;
+		for (int row = 8; row < 20; ++row)
+			for (int column = 186; column < 240; ++column, ++all)
+				same += p.at(2 * column, 2 * row) == bar ? 1 : 0;
+		return double(same) / all > 0.8;
 	};
 	ASSERT_TRUE(shootUntil(window, program, isSiteBar, "site-bar", why)) << why;
-
-	placeFirstBase(x, window, px, py, "Alpha");
-	auto noBar = [&](const Picture &p, std::string &reason) {
-		if (!showsWorldMap(p, data, reason))
-			return false;
-		reason = "the site bar is still there";
-		return share(p, 10, 250, 21, 22) < 0.5;
-	};
-	ASSERT_TRUE(shootUntil(window, program, noBar, "base-placed", why)) << why;
+	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "", why)) << why;
 
 	x.pressKey(window, XK_F5);
 	const std::string save = quickSaveFile();
