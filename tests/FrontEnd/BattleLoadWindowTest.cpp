@@ -166,6 +166,7 @@ TEST_F(BattleLoadWindowTest, ASaveMadeInBattleOpensOnTheBattleScreenAndACutOneIs
 			&& !same(p, list, 160, 163);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isError, "load-refused", why)) << why;
+	ASSERT_TRUE(settled(window, program, "load-refused"));
 	EXPECT_FALSE(PlatformFiles::fileExists(user + Campaign::QUICKSAVE));
 
 	// OK, and the list is there again; the fixture's save opens the battle screen. Inside the

@@ -153,6 +153,7 @@ TEST_F(StartWindowTest, PlayShowsTheBootConsoleThenTheMainMenuOnTheSampleData)
 	};
 	EXPECT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
 	// OK by its key starts the campaign on the world map.
+	ASSERT_TRUE(settled(window, program, "new-game"));
 	x.pressKey(window, XK_Return);
 	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "", why)) << why;
 	auto worldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
@@ -250,6 +251,7 @@ TEST_F(StartWindowTest, TheNewCampaignsGlobeTurnsAndZoomsByKeyAndTheQuickSaveKee
 		return p.width == 640 && p.black(100, 200) && frameAt(p, 128, 200);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, "globe-new-game", why)) << why;
+	ASSERT_TRUE(settled(window, program, "globe-new-game"));
 	x.pressKey(window, XK_Return);
 	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "globe-", why)) << why;
 	// At zoom 0 the disc's radius is 180: a point 200 from its centre shows the background.

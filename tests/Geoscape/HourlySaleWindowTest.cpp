@@ -123,6 +123,7 @@ TEST_F(HourlySaleWindowTest, TheHourOpensTheSaleScreenOfOverfullStoresAndTheTerr
 		return covers(p, {{40, 30}, {128, 170}, {280, 100}});
 	};
 	ASSERT_TRUE(shootUntil(window, program, warning, "hourly-sale-warning", why)) << why;
+	ASSERT_TRUE(settled(window, program, "hourly-sale-warning"));
 	press(window, XK_Return);
 	auto sale = [&](const Picture &p, std::string &reason) {
 		reason = "the sale screen does not cover the panel beside the warning";

@@ -43,19 +43,9 @@ TEST_F(MonthEndWindowTest, TheFirstMonthEndsWithItsReportAndTheAliensAtWork)
 	ASSERT_TRUE(program.started());
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
-	// The main menu: black around its window, its buttons lit.
-	auto menu = [](const Picture &p, std::string &why) {
-		why = "not the main menu";
-		return p.width == 640 && p.black(20, 20) && !p.black(200, 197) && !p.black(420, 253);
-	};
-	std::string why;
-	ASSERT_TRUE(shootUntil(window, program, menu, "month-end-menu", why)) << why;
-
 	// New Game, OK: the world map with the first base placed.
-	x.click(window, 200, 200);
-	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	x.pressKey(window, XK_Return);
-	std::this_thread::sleep_for(std::chrono::milliseconds(800));
+	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program, "month-end-"));
+	std::string why;
 	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "month-end-", why)) << why;
 	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
 	ASSERT_TRUE(shootUntil(window, program, worldMap, "month-end-start", why)) << why;

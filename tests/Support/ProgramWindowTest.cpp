@@ -167,6 +167,21 @@ bool ProgramWindowTest::shootUntil(XClient::WindowId window, Program &program, c
 		passed);
 }
 
+bool ProgramWindowTest::settled(XClient::WindowId window, Program &program, const std::string &keepAs)
+{
+	Picture last;
+	std::string why;
+	return shootUntil(
+		window, program,
+		[&](const Picture &p, std::string &reason) {
+			reason = "still changing";
+			const bool same = p.pixels == last.pixels;
+			last = p;
+			return same;
+		},
+		keepAs, why);
+}
+
 bool ProgramWindowTest::shoot(XClient::WindowId window, Program &program, const std::string &keepAs)
 {
 	std::string why;
@@ -192,6 +207,7 @@ void ProgramWindowTest::openNewCampaign(XClient::WindowId window, Program &progr
 		return p.black(40, 40) && !p.black(320, 100);
 	};
 	ASSERT_TRUE(shootUntil(window, program, isNewGame, prefix + "new-game", why)) << why;
+	ASSERT_TRUE(settled(window, program, prefix + "new-game"));
 	click(window, 118, 171);
 }
 

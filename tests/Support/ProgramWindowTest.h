@@ -70,6 +70,9 @@ public:
 		std::string &why, int milliseconds = 30000, Picture *passed = nullptr);
 	bool shootUntil(XClient::WindowId window, Program &program, const PlainCheck &check, const std::string &keepAs,
 		Picture *passed = nullptr);
+	/// Screenshots until two in a row are the same, the last kept under the name: a pop-up that
+	/// has finished growing takes clicks and keys, which it loses while it grows.
+	bool settled(XClient::WindowId window, Program &program, const std::string &keepAs);
 	/// A screenshot kept as it is.
 	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs);
 

@@ -53,18 +53,7 @@ TEST_F(GraphsWindowTest, TheGraphsShowAPushedRegionAndKeepItsToggleAndFundingLis
 	const XClient::WindowId window = waitForWindow(program);
 	ASSERT_NE(window, 0u) << "no window";
 	std::string why;
-	auto isMainMenu = [](const Picture &p, std::string &reason) {
-		reason = "not the main menu";
-		return p.black(20, 20) && !p.black(320, 200);
-	};
-	ASSERT_TRUE(shootUntil(window, program, isMainMenu, "main-menu", why)) << why;
-	click(window, 100, 100);
-	auto isNewGame = [](const Picture &p, std::string &reason) {
-		reason = "not the difficulty choice";
-		return p.black(40, 40) && !p.black(320, 100);
-	};
-	ASSERT_TRUE(shootUntil(window, program, isNewGame, "new-game", why)) << why;
-	click(window, 118, 171);
+	ASSERT_NO_FATAL_FAILURE(openNewCampaign(window, program));
 	ASSERT_TRUE(placeFirstBase(window, program, "Alpha", "graphs-", why)) << why;
 	auto isWorldMap = [&](const Picture &p, std::string &reason) { return showsWorldMap(p, data, reason); };
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "graphs-world-map", why)) << why;
