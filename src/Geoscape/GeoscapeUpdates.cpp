@@ -614,12 +614,37 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 		queue(DefeatNotice{});
 		return;
 	}
+	prepareUfoSteps();
 	if (!advanceUfos())
 		return;
+	prepareCraftSteps();
 	for (Base *base : *_campaign.getBases())
 		advanceCrafts(*base);
 	removeDestroyedUfos();
 	removeUnusedWaypoints();
+}
+
+void GeoscapeUpdates::prepareUfoSteps()
+{
+	if (_interceptions.isZooming())
+		return;
+	_movers.clear();
+	for (Ufo *ufo : *_campaign.getUfos())
+		if (ufo->getStatus() == Ufo::FLYING)
+			_movers.push_back(ufo);
+	MovingTarget::prepareSteps(_movers.data(), _movers.size());
+}
+
+void GeoscapeUpdates::prepareCraftSteps()
+{
+	if (_interceptions.isZooming())
+		return;
+	_movers.clear();
+	for (Base *base : *_campaign.getBases())
+		for (Craft *craft : *base->getCrafts())
+			if (craft->getTakeoff() <= 0 && craft->getDestination() != nullptr)
+				_movers.push_back(craft);
+	MovingTarget::prepareSteps(_movers.data(), _movers.size());
 }
 
 bool GeoscapeUpdates::advanceUfos()
@@ -715,7 +740,7 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 			delete craft;
 			continue;
 		}
-		if (Ufo *ufo = dynamic_cast<Ufo *>(craft->getDestination()))
+		if (Ufo *ufo = craft->getDestination() != nullptr ? craft->getDestination()->asUfo() : nullptr)
 		{
 			if (!ufo->getDetected())
 			{

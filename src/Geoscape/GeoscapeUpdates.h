@@ -13,6 +13,7 @@ class AlienMission;
 class Base;
 class Campaign;
 class Craft;
+class MovingTarget;
 class InterceptionHost;
 class LandMap;
 class Language;
@@ -109,7 +110,13 @@ private:
 	bool _warnedNoTerrorRule = false;
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
+	/// The movers whose steps are worked out together, kept from step to step.
+	std::vector<MovingTarget *> _movers;
 
+	/// Works out together the steps of the flying UFOs, or of the crafts leaving their
+	/// take-off behind, that the coming loop moves one by one.
+	void prepareUfoSteps();
+	void prepareCraftSteps();
 	/// Step B; false when the update must end here.
 	bool advanceUfos();
 	/// Step C for the crafts of one base.
