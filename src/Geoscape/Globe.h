@@ -180,6 +180,11 @@ private:
 	};
 	std::vector<double> _crossings;
 	std::vector<Edge> _edges;
+	/// Scratch of the shading of one row: pixels whose indexes are worked out together, the
+	/// indexes, and for each block the first of its two probes, or -1.
+	std::vector<int> _shadeAt;
+	std::vector<double> _shadeIndex;
+	std::vector<int> _shadeProbe;
 	std::array<std::unique_ptr<Surface>, MARKER_COUNT> _markerImages;
 	/// rand() % 4 per pixel of a 60 x 60 tile that repeats over the globe.
 	std::array<int16_t, 60 * 60> _noise{};

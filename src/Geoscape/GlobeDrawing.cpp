@@ -154,6 +154,65 @@ void blockCodes(int *out, int count, double s, double k, const SunDirection &sun
 	}
 }
 
+/// The index k (s sx + row part + sz sqrt(rest - s^2)) of each of n pixels of a row, s being
+/// x - cx + 0.5: two at a time where the processor allows, with the same values as one at a time.
+void indexesAt(const int *xs, int n, double *out, double cx, double k, const SunDirection &sun, double rowPart, double rest)
+{
+	int i = 0;
+#if defined(__SSE2__)
+	const __m128d vk = _mm_set1_pd(k), sx = _mm_set1_pd(sun.x), sz = _mm_set1_pd(sun.z), part = _mm_set1_pd(rowPart);
+	const __m128d remaining = _mm_set1_pd(rest), zero = _mm_setzero_pd(), middle = _mm_set1_pd(cx), half = _mm_set1_pd(0.5);
+	for (; i + 1 < n; i += 2)
+	{
+		const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(xs + i));
+		const __m128d s = _mm_add_pd(_mm_sub_pd(_mm_cvtepi32_pd(x), middle), half);
+		const __m128d root = _mm_sqrt_pd(_mm_max_pd(zero, _mm_sub_pd(remaining, _mm_mul_pd(s, s))));
+		_mm_storeu_pd(out + i, _mm_mul_pd(vk, _mm_add_pd(_mm_add_pd(_mm_mul_pd(s, sx), part), _mm_mul_pd(root, sz))));
+	}
+#endif
+	for (; i < n; ++i)
+	{
+		const double s = xs[i] - cx + 0.5;
+		out[i] = k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	}
+}
+
+/// The least index with the code, for a code above 0: where a rising index enters it.
+/// Codes 1 to 241 truncate the index toward 0, so code 121 holds from -1 to 1 (ends excluded).
+double codeEntry(int code)
+{
+	if (code >= 242)
+		return 120;
+	if (code > 121)
+		return code - 121;
+	return code - 122;
+}
+
+/// Where the code may change in a block of pixels x0 to end along which the index runs one
+/// way, from code0 at x0 to the neighbouring code1 at end: the pixel where the straight line
+/// between the ends reaches code1's bound; -1 when the codes are not neighbours.
+int crossingGuess(int x0, int end, double v0, double v1, int code0, int code1)
+{
+	if (std::abs(code1 - code0) != 1 || code0 == 0 || code1 == 0 || end <= x0)
+		return -1;
+	const double t = (codeEntry(std::max(code0, code1)) - v0) / (v1 - v0);
+	if (!(t > 0 && t <= 1))
+		return -1;
+	return std::clamp(x0 + static_cast<int>(std::ceil(t * (end - x0))), x0 + 1, end);
+}
+
+/// The first pixel with code1 after the guess missed it by one, confirmed by its code and
+/// the code of the pixel before it (which, the codes running one way, settles it); -1 if
+/// neither neighbour of the guess is it.
+template <class Index>
+int crossingNear(int guess, int x0, int end, int code0, int code1, const Index &index)
+{
+	for (int j : {guess - 1, guess + 1})
+		if (j > x0 && j <= end && shadeCode(index(j)) == code1 && shadeCode(index(j - 1)) == code0)
+			return j;
+	return -1;
+}
+
 /// Warns of a missing texture frame once per program run.
 void warnMissingTexture(int frame)
 {
@@ -267,6 +326,8 @@ void Globe::drawOcean()
 	const int radius = static_cast<Uint16>(_view.getRadius() + 20);
 	const int cx = _view.getCenterX() + 1, cy = _view.getCenterY();
 	const int width = getWidth(), height = getHeight();
+	if (width <= 0)
+		return;
 	lock();
 	Uint8 *pixels = static_cast<Uint8 *>(_surface->pixels);
 	for (int y = 0; y < height; ++y)
@@ -472,63 +533,90 @@ void Globe::drawShade()
 		const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
 		const double turn = spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9;
 		// Each block is judged by the index at its first pixel and at the first pixel after
-		// it (the last pixel of the row ends the last block): one new index per block.
-		double v0 = index(first);
-		bool lastLit = true;
-		for (int x0 = first; x0 <= last;)
+		// it (the last pixel of the row ends the last block). The indexes are worked out for
+		// the whole row at once, each on its own and so with the same value as one at a time,
+		// but side by side rather than waiting for one another.
+		const int blocks = (last - first) / Block + 1;
+		_shadeAt.resize(static_cast<size_t>(3 * blocks + 1));
+		_shadeIndex.resize(_shadeAt.size());
+		_shadeProbe.resize(static_cast<size_t>(blocks));
+		int *at = _shadeAt.data();
+		double *v = _shadeIndex.data();
+		at[0] = first;
+		for (int b = 0; b < blocks; ++b)
+			at[b + 1] = std::min(first + (b + 1) * Block, last);
+		indexesAt(at, blocks + 1, v, cx, k, sun, rowPart, rest);
+		// A block running one way between neighbouring codes changes code once: where the
+		// straight line between its ends says, to be confirmed by the codes either side.
+		int probes = blocks + 1;
+		for (int b = 0; b < blocks; ++b)
 		{
-			// Far from the night a long stretch is lit at once: one test for four blocks.
-			if (convex && lastLit && v0 <= litLimit && x0 + 4 * Block <= last)
+			const int x0 = first + b * Block, end = at[b + 1];
+			const double v0 = v[b], v1 = v[b + 1];
+			const bool plain = convex ? v0 <= litLimit && v1 <= litLimit : v0 >= darkLimit && v1 >= darkLimit;
+			const bool oneWay = turn < x0 - 1 || turn > end + 1;
+			const int guess = plain || !oneWay ? -1 : crossingGuess(x0, end, v0, v1, shadeCode(v0), shadeCode(v1));
+			_shadeProbe[static_cast<size_t>(b)] = guess < 0 ? -1 : probes;
+			if (guess >= 0)
 			{
-				const double v = index(x0 + 4 * Block);
-				if (v <= litLimit)
-				{
-					if (_texturesHaveOceanShades)
-						litOcean(row + x0, 4 * Block);
-					x0 += 4 * Block;
-					v0 = v;
-					continue;
-				}
+				at[probes++] = guess - 1;
+				at[probes++] = guess;
 			}
+		}
+		indexesAt(at + blocks + 1, probes - blocks - 1, v + blocks + 1, cx, k, sun, rowPart, rest);
+		for (int b = 0; b < blocks; ++b)
+		{
+			const int x0 = first + b * Block;
 			const int x1 = std::min(x0 + Block - 1, last);
-			const int end = std::min(x1 + 1, last);
-			const double v1 = index(end);
-			const int next = x1 + 1;
-			lastLit = false;
+			const int end = at[b + 1];
+			const double v0 = v[b], v1 = v[b + 1];
 			if (convex && v0 <= litLimit && v1 <= litLimit)
 			{
 				if (_texturesHaveOceanShades)
 					litOcean(row + x0, x1 - x0 + 1);
-				lastLit = true;
+				continue;
 			}
-			else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
+			if (!convex && v0 >= darkLimit && v1 >= darkLimit)
 			{
 				for (int x = x0; x <= x1; ++x)
 					row[x] = shaded.color[31][row[x]];
+				continue;
+			}
+			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const int count = x1 - x0 + 1;
+			const int code0 = shadeCode(v0), code1 = shadeCode(v1);
+			Uint8 *pixel = row + x0;
+			// Running one way, the codes change only where the index crosses their bounds: the
+			// same code at both ends holds throughout.
+			int split = -1;
+			if ((turn < x0 - 1 || turn > end + 1) && code0 == code1)
+			{
+				split = count;
+			}
+			else if (const int probe = _shadeProbe[static_cast<size_t>(b)]; probe >= 0)
+			{
+				const int guess = at[probe + 1];
+				const int j = shadeCode(v[probe]) == code0 && shadeCode(v[probe + 1]) == code1
+								  ? guess
+								  : crossingNear(guess, x0, end, code0, code1, index);
+				split = j < 0 ? -1 : j - x0;
+			}
+			if (split >= 0)
+			{
+				const Uint8 *withNoise = codes + code0 * 4;
+				for (int i = 0; i < split; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+				withNoise = codes + code1 * 4;
+				for (int i = split; i < count; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
 			}
 			else
 			{
-				const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
-				const int count = x1 - x0 + 1;
-				const int code0 = shadeCode(v0);
-				Uint8 *pixel = row + x0;
-				// Running one way with the same code at both ends, the block has it throughout.
-				if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
-				{
-					const Uint8 *withNoise = codes + code0 * 4;
-					for (int i = 0; i < count; ++i)
-						pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
-				}
-				else
-				{
-					int code[Block];
-					blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
-					for (int i = 0; i < count; ++i)
-						pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
-				}
+				int code[Block];
+				blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
 			}
-			x0 = next;
-			v0 = v1;
 		}
 	}
 	unlock();
