@@ -15,7 +15,6 @@ namespace
 {
 
 const double Pi = 3.141592653589793;
-const double TwoPi = 6.283185307179586;
 const double NotANumber = std::numeric_limits<double>::quiet_NaN();
 /// Below this the series serve for sines and cosines.
 const double SmallAngle = 0.05;
@@ -61,6 +60,8 @@ inline void sinCos(double x, double &s, double &c)
 }
 
 #if defined(__SSE2__)
+const double TwoPi = 6.283185307179586;
+
 /// Four movers' values of one quantity, in two registers. Each operation is the one the
 /// single mover's arithmetic does, in the same order, so every lane rounds as it would.
 struct Lanes
@@ -327,31 +328,33 @@ void MovingTarget::takePreparedStep()
 
 void MovingTarget::prepareSteps(MovingTarget *const *movers, size_t count)
 {
-#if defined(__SSE2__)
-	MovingTarget *group[Lanes::Width];
-	int filled = 0;
+	StepBatch batch;
 	for (size_t i = 0; i < count; ++i)
+		batch.add(*movers[i]);
+}
+
+void MovingTarget::StepBatch::add(MovingTarget &mover)
+{
+	mover._prepared.ready = false;
+#if defined(__SSE2__)
+	static_assert(GroupSize == Lanes::Width, "a group fills the lanes");
+	// Values to take afresh of its own place and of the step length are left to moveStep.
+	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
+		mover._cosStepOf != mover._speedRadian)
+		return;
+	_group[_filled++] = &mover;
+	if (_filled == GroupSize)
 	{
-		MovingTarget *mover = movers[i];
-		mover->_prepared.ready = false;
-		// Values to take afresh of its own place and of the step length are left to moveStep.
-		if (mover->_destination == nullptr || mover->_here.lon != mover->_lon || mover->_here.lat != mover->_lat ||
-			mover->_cosStepOf != mover->_speedRadian)
-			continue;
-		group[filled++] = mover;
-		if (filled == Lanes::Width)
-		{
-			prepareGroup(group, filled);
-			filled = 0;
-		}
+		prepareGroup(_group, _filled);
+		_filled = 0;
 	}
-	if (filled > 0)
-		prepareGroup(group, filled);
-#else
-	// One at a time moveStep is as fast as anything here.
-	(void)movers;
-	(void)count;
 #endif
+}
+
+MovingTarget::StepBatch::~StepBatch()
+{
+	if (_filled > 0)
+		prepareGroup(_group, _filled);
 }
 
 void MovingTarget::prepareGroup(MovingTarget *const *group, int count)

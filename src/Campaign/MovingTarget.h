@@ -46,6 +46,22 @@ public:
 	/// is not a plain one (arriving, crossing a pole or the zero meridian, values to be taken
 	/// afresh) are left for moveStep to work out.
 	static void prepareSteps(MovingTarget *const *movers, size_t count);
+	/// Movers taken one by one whose steps are worked out together, a group at a time; the
+	/// last group when the batch ends.
+	class StepBatch
+	{
+	public:
+		StepBatch() = default;
+		StepBatch(const StepBatch &) = delete;
+		StepBatch &operator=(const StepBatch &) = delete;
+		~StepBatch();
+		void add(MovingTarget &mover);
+
+	private:
+		static const int GroupSize = 4;
+		MovingTarget *_group[GroupSize];
+		int _filled = 0;
+	};
 	/// Whether a step worked out ahead waits for the next moveStep.
 	bool hasPreparedStep() const { return _prepared.ready; }
 

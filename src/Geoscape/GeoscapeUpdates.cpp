@@ -628,23 +628,21 @@ void GeoscapeUpdates::prepareUfoSteps()
 {
 	if (_interceptions.isZooming())
 		return;
-	_movers.clear();
+	MovingTarget::StepBatch batch;
 	for (Ufo *ufo : *_campaign.getUfos())
 		if (ufo->getStatus() == Ufo::FLYING)
-			_movers.push_back(ufo);
-	MovingTarget::prepareSteps(_movers.data(), _movers.size());
+			batch.add(*ufo);
 }
 
 void GeoscapeUpdates::prepareCraftSteps()
 {
 	if (_interceptions.isZooming())
 		return;
-	_movers.clear();
+	MovingTarget::StepBatch batch;
 	for (Base *base : *_campaign.getBases())
 		for (Craft *craft : *base->getCrafts())
-			if (craft->getTakeoff() <= 0 && craft->getDestination() != nullptr)
-				_movers.push_back(craft);
-	MovingTarget::prepareSteps(_movers.data(), _movers.size());
+			if (craft->getTakeoff() <= 0)
+				batch.add(*craft);
 }
 
 bool GeoscapeUpdates::advanceUfos()

@@ -13,7 +13,6 @@ class AlienMission;
 class Base;
 class Campaign;
 class Craft;
-class MovingTarget;
 class InterceptionHost;
 class LandMap;
 class Language;
@@ -110,9 +109,6 @@ private:
 	bool _warnedNoTerrorRule = false;
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
-	/// The movers whose steps are worked out together, kept from step to step.
-	std::vector<MovingTarget *> _movers;
-
 	/// Works out together the steps of the flying UFOs, or of the crafts leaving their
 	/// take-off behind, that the coming loop moves one by one.
 	void prepareUfoSteps();
