@@ -112,6 +112,11 @@ const NoisyShades &noisyShades()
 }
 
 const int Block = 16;
+/// Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least 99 (shade 31
+/// whatever the noise).
+const double LitLimit = -67 - 1e-6, DarkLimit = 99 + 1e-6;
+/// Blocks judged together by the ends of their span before any is judged alone.
+const int SpanBlocks = 4;
 
 /// Lit pixels: land keeps its colour, ocean is the brightest blue.
 void litOcean(Uint8 *row, int count)
@@ -198,7 +203,10 @@ int crossingGuess(int x0, int end, double v0, double v1, int code0, int code1)
 	const double t = (codeEntry(std::max(code0, code1)) - v0) / (v1 - v0);
 	if (!(t > 0 && t <= 1))
 		return -1;
-	return std::clamp(x0 + static_cast<int>(std::ceil(t * (end - x0))), x0 + 1, end);
+	// Rounded up; the product lies within (0, end - x0].
+	const double along = t * (end - x0);
+	const int whole = static_cast<int>(along);
+	return std::clamp(x0 + whole + (whole < along ? 1 : 0), x0 + 1, end);
 }
 
 /// The first pixel with code1 after the guess missed it by one, confirmed by its code and
@@ -471,6 +479,22 @@ void Globe::fillTexturedPolygon(const CachedPolygon &polygon, Surface *texture)
 	}
 }
 
+/// What the shading of one row of the globe works from.
+struct Globe::ShadeRow
+{
+	Uint8 *row;
+	/// The row's pixels inside the sphere.
+	int first, last;
+	/// The index at pixel x is k (s sun.x + rowPart + sqrt(rest - s^2) sun.z), s = x - cx + 0.5.
+	double cx, k, rowPart, rest;
+	/// Where the index turns along the row; away from it the index runs one way only.
+	double turn;
+	SunDirection sun;
+	/// The sun lies before the globe.
+	bool convex;
+	const Uint8 *noiseRow;
+};
+
 void Globe::drawShade()
 {
 	const SunDirection sun = computeSunDirection(_view.getCenterLongitude(), _view.getCenterLatitude());
@@ -484,11 +508,14 @@ void Globe::drawShade()
 	const double cx = _view.getCenterX(), cy = _view.getCenterY();
 	// Along a row the index is convex while the sun lies before the globe and concave while
 	// it lies behind: a block whose two ends are both fully lit, or both fully dark, is so
-	// throughout. Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least
-	// 99 (shade 31 whatever the noise).
+	// throughout.
 	const bool convex = sun.z >= 0;
-	const double litLimit = -67 - 1e-6, darkLimit = 99 + 1e-6;
-	const auto &codes = noisyShades().shade;
+	// Where the index changes by about a code or less per block, as on a large globe seen
+	// close, a row's indexes are best worked out side by side and each block's one change of
+	// code found by a probe; where it changes faster, in turn, block by block. The picture
+	// is the same either way.
+	const bool sideBySide = std::fabs(k) * Block <= 1.25;
+	const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
 	lock();
 	Uint8 *pixels = static_cast<Uint8 *>(_surface->pixels);
 	for (int y = 0; y < height; ++y)
@@ -522,81 +549,241 @@ void Globe::drawShade()
 		std::memset(row, 0, static_cast<size_t>(first));
 		std::memset(row + last + 1, 0, static_cast<size_t>(width - 1 - last));
 
-		const double rowPart = u * sun.y;
-		const double rest = r2 - u2;
-		auto index = [&](int x) {
-			const double s = x - cx + 0.5;
-			return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
-		};
-		const Uint8 *noiseRow = &_noiseRows[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * NoiseRowLength];
-		// Where the index turns along the row; away from it the index runs one way only.
-		const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
-		const double turn = spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9;
-		// Each block is judged by the index at its first pixel and at the first pixel after
-		// it (the last pixel of the row ends the last block). The indexes are worked out for
-		// the whole row at once, each on its own and so with the same value as one at a time,
-		// but side by side rather than waiting for one another.
-		const int blocks = (last - first) / Block + 1;
-		_shadeAt.resize(static_cast<size_t>(3 * blocks + 1));
-		_shadeIndex.resize(_shadeAt.size());
-		_shadeProbe.resize(static_cast<size_t>(blocks));
-		int *at = _shadeAt.data();
-		double *v = _shadeIndex.data();
-		at[0] = first;
-		for (int b = 0; b < blocks; ++b)
-			at[b + 1] = std::min(first + (b + 1) * Block, last);
-		indexesAt(at, blocks + 1, v, cx, k, sun, rowPart, rest);
-		// A block running one way between neighbouring codes changes code once: where the
-		// straight line between its ends says, to be confirmed by the codes either side.
-		int probes = blocks + 1;
-		for (int b = 0; b < blocks; ++b)
+		const ShadeRow shadeRow{row, first, last, cx, k, u * sun.y, r2 - u2,
+			spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9, sun,
+			convex, &_noiseRows[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * NoiseRowLength]};
+		if (sideBySide)
+			shadeRowSideBySide(shadeRow);
+		else
+			shadeRowInTurn(shadeRow);
+	}
+	unlock();
+}
+
+void Globe::shadeRowInTurn(const ShadeRow &r)
+{
+	Uint8 *row = r.row;
+	const int first = r.first, last = r.last;
+	const double cx = r.cx, k = r.k, rowPart = r.rowPart, rest = r.rest, turn = r.turn;
+	const SunDirection sun = r.sun;
+	const bool convex = r.convex;
+	const double litLimit = LitLimit, darkLimit = DarkLimit;
+	const Uint8 *noiseRow = r.noiseRow;
+	const auto &codes = noisyShades().shade;
+	auto index = [&](int x) {
+		const double s = x - cx + 0.5;
+		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	};
+	// Each block is judged by the index at its first pixel and at the first pixel after
+	// it (the last pixel of the row ends the last block): one new index per block.
+	double v0 = index(first);
+	bool lastLit = true;
+	for (int x0 = first; x0 <= last;)
+	{
+		// Far from the night a long stretch is lit at once: one test for four blocks.
+		if (convex && lastLit && v0 <= litLimit && x0 + 4 * Block <= last)
 		{
-			const int x0 = first + b * Block, end = at[b + 1];
-			const double v0 = v[b], v1 = v[b + 1];
-			const bool plain = convex ? v0 <= litLimit && v1 <= litLimit : v0 >= darkLimit && v1 >= darkLimit;
-			const bool oneWay = turn < x0 - 1 || turn > end + 1;
-			const int guess = plain || !oneWay ? -1 : crossingGuess(x0, end, v0, v1, shadeCode(v0), shadeCode(v1));
-			_shadeProbe[static_cast<size_t>(b)] = guess < 0 ? -1 : probes;
-			if (guess >= 0)
+			const double v = index(x0 + 4 * Block);
+			if (v <= litLimit)
 			{
-				at[probes++] = guess - 1;
-				at[probes++] = guess;
+				if (_texturesHaveOceanShades)
+					litOcean(row + x0, 4 * Block);
+				x0 += 4 * Block;
+				v0 = v;
+				continue;
 			}
 		}
-		indexesAt(at + blocks + 1, probes - blocks - 1, v + blocks + 1, cx, k, sun, rowPart, rest);
-		for (int b = 0; b < blocks; ++b)
+		const int x1 = std::min(x0 + Block - 1, last);
+		const int end = std::min(x1 + 1, last);
+		const double v1 = index(end);
+		const int next = x1 + 1;
+		lastLit = false;
+		if (convex && v0 <= litLimit && v1 <= litLimit)
+		{
+			if (_texturesHaveOceanShades)
+				litOcean(row + x0, x1 - x0 + 1);
+			lastLit = true;
+		}
+		else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
+		{
+			for (int x = x0; x <= x1; ++x)
+				row[x] = shaded.color[31][row[x]];
+		}
+		else
+		{
+			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const int count = x1 - x0 + 1;
+			const int code0 = shadeCode(v0);
+			Uint8 *pixel = row + x0;
+			// Running one way with the same code at both ends, the block has it throughout.
+			if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
+			{
+				const Uint8 *withNoise = codes + code0 * 4;
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+			}
+			else
+			{
+				int code[Block];
+				blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
+			}
+		}
+		x0 = next;
+		v0 = v1;
+	}
+}
+
+void Globe::shadeRowSideBySide(const ShadeRow &r)
+{
+	Uint8 *row = r.row;
+	const int first = r.first, last = r.last;
+	const double cx = r.cx, k = r.k, rowPart = r.rowPart, rest = r.rest, turn = r.turn;
+	const SunDirection sun = r.sun;
+	const bool convex = r.convex;
+	const double litLimit = LitLimit, darkLimit = DarkLimit;
+	const Uint8 *noiseRow = r.noiseRow;
+	const auto &codes = noisyShades().shade;
+	auto index = [&](int x) {
+		const double s = x - cx + 0.5;
+		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	};
+	// Each block is judged by the index at its first pixel and at the first pixel after
+	// it (the last pixel of the row ends the last block), and a span of four blocks whose
+	// ends are both fully lit (or both dark, the sun behind) is so throughout. The indexes
+	// are worked out a row at a time, each on its own and so with the same value as one
+	// at a time, but side by side rather than waiting for one another: first the spans'
+	// ends, then the block ends inside the spans that are neither, then the probes.
+	const int blocks = (last - first) / Block + 1;
+	const int spans = (blocks + SpanBlocks - 1) / SpanBlocks;
+	const size_t scratch = static_cast<size_t>(4 * blocks + 4);
+	if (_shadeAt.size() < scratch)
+	{
+		_shadeAt.resize(scratch);
+		_shadeIndex.resize(scratch);
+		_shadeCode.resize(scratch);
+	}
+	// Per block end e (pixel min(first + e Block, last)): its index and code; after them
+	// the list of pixels being worked out, with the block end each is for.
+	double *v = _shadeIndex.data();
+	int *code = _shadeCode.data();
+	int *list = _shadeAt.data(), *listFor = list + (blocks + 1);
+	double *listIndex = v + (blocks + 1);
+	auto endAt = [&](int e) { return std::min(first + e * Block, last); };
+	auto spanEnd = [&](int span) { return std::min((span + 1) * SpanBlocks, blocks); };
+	auto uniform = [&](double v0, double v1) {
+		return convex ? v0 <= litLimit && v1 <= litLimit : v0 >= darkLimit && v1 >= darkLimit;
+	};
+	auto workOut = [&](int count) {
+		indexesAt(list, count, listIndex, cx, k, sun, rowPart, rest);
+		for (int i = 0; i < count; ++i)
+		{
+			v[listFor[i]] = listIndex[i];
+			code[listFor[i]] = shadeCode(listIndex[i]);
+		}
+	};
+	int listed = 0;
+	for (int span = 0; span <= spans; ++span)
+	{
+		const int e = std::min(span * SpanBlocks, blocks);
+		list[listed] = endAt(e);
+		listFor[listed++] = e;
+	}
+	workOut(listed);
+	// Whether each span is fully lit or dark throughout, after the probes' places.
+	int *whole = code + (2 * blocks + 2);
+	listed = 0;
+	for (int span = 0; span < spans; ++span)
+	{
+		whole[span] = uniform(v[span * SpanBlocks], v[spanEnd(span)]);
+		if (whole[span])
+			continue;
+		for (int e = span * SpanBlocks + 1; e < spanEnd(span); ++e)
+		{
+			list[listed] = endAt(e);
+			listFor[listed++] = e;
+		}
+	}
+	if (listed == 0 && uniform(v[0], v[blocks]))
+	{
+		// The whole row at once.
+		if (!convex)
+			for (int x = first; x <= last; ++x)
+				row[x] = shaded.color[31][row[x]];
+		else if (_texturesHaveOceanShades)
+			litOcean(row + first, last - first + 1);
+		return;
+	}
+	workOut(listed);
+	// A block running one way between neighbouring codes changes code once: where the
+	// straight line between its ends says, to be confirmed by the codes either side. The
+	// probes of block b, if any, are list entries probe[b] and probe[b] + 1.
+	int *probe = code + (blocks + 1);
+	int probes = 0;
+	for (int span = 0; span < spans; ++span)
+	{
+		if (whole[span])
+			continue;
+		for (int b = span * SpanBlocks; b < spanEnd(span); ++b)
+		{
+			probe[b] = -1;
+			const int x0 = first + b * Block, end = endAt(b + 1);
+			if (uniform(v[b], v[b + 1]) || !(turn < x0 - 1 || turn > end + 1))
+				continue;
+			const int guess = crossingGuess(x0, end, v[b], v[b + 1], code[b], code[b + 1]);
+			if (guess < 0)
+				continue;
+			probe[b] = probes;
+			list[probes++] = guess - 1;
+			list[probes++] = guess;
+		}
+	}
+	indexesAt(list, probes, listIndex, cx, k, sun, rowPart, rest);
+	// The pixels: a fully lit or dark span at once, and its neighbours with it.
+	auto plainRun = [&](int from, int to) {
+		if (!convex)
+			for (int x = from; x <= to; ++x)
+				row[x] = shaded.color[31][row[x]];
+		else if (_texturesHaveOceanShades)
+			litOcean(row + from, to - from + 1);
+	};
+	for (int span = 0; span < spans; ++span)
+	{
+		if (whole[span])
+		{
+			int next = span + 1;
+			while (next < spans && whole[next])
+				++next;
+			plainRun(first + span * SpanBlocks * Block, std::min(first + next * SpanBlocks * Block - 1, last));
+			span = next - 1;
+			continue;
+		}
+		for (int b = span * SpanBlocks; b < spanEnd(span); ++b)
 		{
 			const int x0 = first + b * Block;
 			const int x1 = std::min(x0 + Block - 1, last);
-			const int end = at[b + 1];
-			const double v0 = v[b], v1 = v[b + 1];
-			if (convex && v0 <= litLimit && v1 <= litLimit)
+			if (uniform(v[b], v[b + 1]))
 			{
-				if (_texturesHaveOceanShades)
-					litOcean(row + x0, x1 - x0 + 1);
+				plainRun(x0, x1);
 				continue;
 			}
-			if (!convex && v0 >= darkLimit && v1 >= darkLimit)
-			{
-				for (int x = x0; x <= x1; ++x)
-					row[x] = shaded.color[31][row[x]];
-				continue;
-			}
-			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
 			const int count = x1 - x0 + 1;
-			const int code0 = shadeCode(v0), code1 = shadeCode(v1);
 			Uint8 *pixel = row + x0;
-			// Running one way, the codes change only where the index crosses their bounds: the
-			// same code at both ends holds throughout.
+			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const int end = endAt(b + 1);
+			const int code0 = code[b], code1 = code[b + 1];
+			// Running one way, the codes change only where the index crosses their bounds:
+			// the same code at both ends holds throughout.
 			int split = -1;
 			if ((turn < x0 - 1 || turn > end + 1) && code0 == code1)
 			{
 				split = count;
 			}
-			else if (const int probe = _shadeProbe[static_cast<size_t>(b)]; probe >= 0)
+			else if (probe[b] >= 0)
 			{
-				const int guess = at[probe + 1];
-				const int j = shadeCode(v[probe]) == code0 && shadeCode(v[probe + 1]) == code1
+				const int guess = list[probe[b] + 1];
+				const int j = shadeCode(listIndex[probe[b]]) == code0 && shadeCode(listIndex[probe[b] + 1]) == code1
 								  ? guess
 								  : crossingNear(guess, x0, end, code0, code1, index);
 				split = j < 0 ? -1 : j - x0;
@@ -612,14 +799,13 @@ void Globe::drawShade()
 			}
 			else
 			{
-				int code[Block];
-				blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+				int blockCode[Block];
+				blockCodes(blockCode, count, x0 - cx + 0.5, k, sun, rowPart, rest);
 				for (int i = 0; i < count; ++i)
-					pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
+					pixel[i] = shaded.color[codes[blockCode[i] * 4 + noise[i]]][pixel[i]];
 			}
 		}
 	}
-	unlock();
 }
 
 void Globe::drawShadedLine(Surface *layer, Bounds &bounds, int shade, double x1, double y1, double x2, double y2)
