@@ -109,6 +109,7 @@ private:
 	bool _warnedNoTerrorRule = false;
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
+
 	/// Works out together the steps of the flying UFOs, or of the crafts leaving their
 	/// take-off behind, that the coming loop moves one by one.
 	void prepareUfoSteps();
