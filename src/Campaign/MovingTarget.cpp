@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORVANE_STEP_AVX 1
+#endif
 #include "YamlRead.h"
 #include "YamlWrite.h"
 
@@ -61,44 +65,275 @@ inline void sinCos(double x, double &s, double &c)
 
 #if defined(__SSE2__)
 const double TwoPi = 6.283185307179586;
+/// How many movers one pass of the step arithmetic takes.
+const int StepLanes = 8;
 
-/// Four movers' values of one quantity, in two registers. Each operation is the one the
-/// single mover's arithmetic does, in the same order, so every lane rounds as it would.
+/// Eight movers' values of one quantity, in four registers of two. Each operation is the one the
+/// single mover's arithmetic does, in the same order, so every lane rounds as it would; four
+/// registers side by side keep the processor busy through the long chain of one step.
 struct Lanes
 {
-	__m128d lo, hi;
-	static const int Width = 4;
+	static const int Registers = StepLanes / 2;
+	__m128d r[Registers];
 
-	static Lanes all(double v) { return {_mm_set1_pd(v), _mm_set1_pd(v)}; }
-	static Lanes of(double a, double b, double c, double d) { return {_mm_set_pd(b, a), _mm_set_pd(d, c)}; }
+	template <typename Op>
+	static Lanes each(Op op)
+	{
+		Lanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = op(i);
+		return out;
+	}
+	static Lanes all(double v)
+	{
+		return each([v](int) { return _mm_set1_pd(v); });
+	}
+	/// Lane l takes values[l].
+	static Lanes of(const double *values)
+	{
+		return each([values](int i) { return _mm_loadu_pd(values + 2 * i); });
+	}
 	void store(double *out) const
 	{
-		_mm_storeu_pd(out, lo);
-		_mm_storeu_pd(out + 2, hi);
+		for (int i = 0; i < Registers; ++i)
+			_mm_storeu_pd(out + 2 * i, r[i]);
 	}
-	friend Lanes operator+(Lanes a, Lanes b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
-	friend Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_pd(a.lo, b.lo), _mm_sub_pd(a.hi, b.hi)}; }
-	friend Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)}; }
-	friend Lanes operator/(Lanes a, Lanes b) { return {_mm_div_pd(a.lo, b.lo), _mm_div_pd(a.hi, b.hi)}; }
-	friend Lanes operator&(Lanes a, Lanes b) { return {_mm_and_pd(a.lo, b.lo), _mm_and_pd(a.hi, b.hi)}; }
-	friend Lanes sqrt(Lanes a) { return {_mm_sqrt_pd(a.lo), _mm_sqrt_pd(a.hi)}; }
-	friend Lanes abs(Lanes a)
+	friend Lanes operator+(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_add_pd(a.r[i], b.r[i]); });
+	}
+	friend Lanes operator-(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_sub_pd(a.r[i], b.r[i]); });
+	}
+	friend Lanes operator*(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_mul_pd(a.r[i], b.r[i]); });
+	}
+	friend Lanes operator/(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_div_pd(a.r[i], b.r[i]); });
+	}
+	friend Lanes operator&(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_and_pd(a.r[i], b.r[i]); });
+	}
+	friend Lanes sqrt(const Lanes &a)
+	{
+		return each([&](int i) { return _mm_sqrt_pd(a.r[i]); });
+	}
+	friend Lanes abs(const Lanes &a)
 	{
 		const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-		return {_mm_and_pd(a.lo, magnitude), _mm_and_pd(a.hi, magnitude)};
+		return each([&](int i) { return _mm_and_pd(a.r[i], magnitude); });
 	}
 	/// All bits set in the lanes where a < b (false for not-a-number), none elsewhere.
-	friend Lanes less(Lanes a, Lanes b) { return {_mm_cmplt_pd(a.lo, b.lo), _mm_cmplt_pd(a.hi, b.hi)}; }
-	friend Lanes atMost(Lanes a, Lanes b) { return {_mm_cmple_pd(a.lo, b.lo), _mm_cmple_pd(a.hi, b.hi)}; }
-	/// a where the mask is set, b elsewhere.
-	friend Lanes choose(Lanes mask, Lanes a, Lanes b)
+	friend Lanes less(const Lanes &a, const Lanes &b)
 	{
-		return {_mm_or_pd(_mm_and_pd(mask.lo, a.lo), _mm_andnot_pd(mask.lo, b.lo)),
-				_mm_or_pd(_mm_and_pd(mask.hi, a.hi), _mm_andnot_pd(mask.hi, b.hi))};
+		return each([&](int i) { return _mm_cmplt_pd(a.r[i], b.r[i]); });
 	}
-	/// Bit i set where lane i of the mask is.
-	friend int bits(Lanes mask) { return _mm_movemask_pd(mask.lo) | (_mm_movemask_pd(mask.hi) << 2); }
+	friend Lanes atMost(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_cmple_pd(a.r[i], b.r[i]); });
+	}
+	/// a where the mask is set, b elsewhere.
+	friend Lanes choose(const Lanes &mask, const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_or_pd(_mm_and_pd(mask.r[i], a.r[i]), _mm_andnot_pd(mask.r[i], b.r[i])); });
+	}
+	/// Bit l set where lane l of the mask is.
+	friend int bits(const Lanes &mask)
+	{
+		int out = 0;
+		for (int i = 0; i < Registers; ++i)
+			out |= _mm_movemask_pd(mask.r[i]) << (2 * i);
+		return out;
+	}
 };
+
+/// The quantities a pass takes in and gives out, lane by lane.
+namespace StepIn
+{
+enum
+{
+	Lon,
+	Lat,
+	HereSinLon,
+	HereCosLon,
+	HereSinLat,
+	HereCosLat,
+	ThereLon,
+	ThereSinLon,
+	ThereCosLon,
+	ThereSinLat,
+	ThereCosLat,
+	SpeedRadian,
+	CosStep,
+	Count
+};
+}
+namespace StepOut
+{
+enum
+{
+	SpeedLon,
+	SpeedLat,
+	NextSinLat,
+	NextCosLat,
+	CosDelta,
+	SinLon,
+	CosLon,
+	Count
+};
+}
+
+/// One step of every lane, as stepAlone works it out; bit l of the result is set where
+/// lane l's step is a plain one.
+template <typename L>
+__attribute__((always_inline)) inline int stepLanes(const double (*in)[StepLanes], double (*out)[StepLanes])
+{
+	const L lon = L::of(in[StepIn::Lon]), lat = L::of(in[StepIn::Lat]);
+	const L hereSinLon = L::of(in[StepIn::HereSinLon]), hereCosLon = L::of(in[StepIn::HereCosLon]);
+	const L hereSinLat = L::of(in[StepIn::HereSinLat]), hereCosLat = L::of(in[StepIn::HereCosLat]);
+	const L thereLon = L::of(in[StepIn::ThereLon]);
+	const L thereSinLon = L::of(in[StepIn::ThereSinLon]), thereCosLon = L::of(in[StepIn::ThereCosLon]);
+	const L thereSinLat = L::of(in[StepIn::ThereSinLat]), thereCosLat = L::of(in[StepIn::ThereCosLat]);
+	const L speedRadian = L::of(in[StepIn::SpeedRadian]), cosStep = L::of(in[StepIn::CosStep]);
+	
+	// speedTowardDestination, lane by lane.
+	const L delta = thereLon - lon;
+	const L small = less(abs(delta), L::all(SmallAngle));
+	L sinDelta = thereSinLon * hereCosLon - thereCosLon * hereSinLon;
+	L cosDelta = thereCosLon * hereCosLon + thereSinLon * hereSinLon;
+	if (bits(small) != 0)
+	{
+		const L x2 = delta * delta;
+		const L s =
+			delta + delta * x2 * (L::all(-1.0 / 6) + x2 * (L::all(1.0 / 120) + x2 * (L::all(-1.0 / 5040) + x2 * L::all(1.0 / 362880))));
+		const L c = L::all(1.0) + x2 * (L::all(-0.5) + x2 * (L::all(1.0 / 24) + x2 * (L::all(-1.0 / 720) + x2 * (L::all(1.0 / 40320) +
+																							x2 * L::all(-1.0 / 3628800)))));
+		sinDelta = choose(small, s, sinDelta);
+		cosDelta = choose(small, c, cosDelta);
+	}
+	const L nx = sinDelta * thereCosLat;
+	const L ny = hereCosLat * thereSinLat - cosDelta * hereSinLat * thereCosLat;
+	const L perLength = speedRadian / sqrt(ny * ny + nx * nx);
+	const L speedLat = ny * perLength;
+	const L y2 = speedLat * speedLat;
+	const L sinStep = speedLat + speedLat * y2 * (L::all(-1.0 / 6) + y2 * L::all(1.0 / 120));
+	const L cosStepLat = L::all(1.0) + y2 * (L::all(-0.5) + y2 * (L::all(1.0 / 24) + y2 * L::all(-1.0 / 720)));
+	const L nextSinLat = hereSinLat * cosStepLat + hereCosLat * sinStep;
+	const L nextCosLat = hereCosLat * cosStepLat - hereSinLat * sinStep;
+	const L speedLon = nx * perLength / nextCosLat;
+	// fartherThanOneStep, and the place reached.
+	const L cosine = hereSinLat * thereSinLat + hereCosLat * thereCosLat * cosDelta;
+	const L newLon = lon + speedLon, newLat = lat + speedLat;
+	// The sines and cosines carried forward.
+	const L z2 = speedLon * speedLon;
+	const L sinLonStep = speedLon + speedLon * z2 * (L::all(-1.0 / 6) + z2 * L::all(1.0 / 120));
+	const L cosLonStep = L::all(1.0) + z2 * (L::all(-0.5) + z2 * (L::all(1.0 / 24) + z2 * L::all(-1.0 / 720)));
+	const L sinLon = hereSinLon * cosLonStep + hereCosLon * sinLonStep;
+	const L cosLon = hereCosLon * cosLonStep - hereSinLon * sinLonStep;
+
+	// A plain step: both parts of the speed vector tiny (so neither is not-a-number), clearly
+	// farther than a step of a length in [0, pi), no wrap of the longitude, no pole.
+	L plain = less(abs(speedLat), L::all(TinyAngle)) & less(abs(speedLon), L::all(TinyAngle));
+	plain = plain & less(L::all(CosineMargin), abs(cosine - cosStep)) & less(cosine, cosStep);
+	plain = plain & atMost(L::all(0.0), speedRadian) & less(speedRadian, L::all(Pi));
+	plain = plain & atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi));
+	plain = plain & atMost(L::all(-Pi / 2), newLat) & atMost(newLat, L::all(Pi / 2));
+	speedLon.store(out[StepOut::SpeedLon]);
+	speedLat.store(out[StepOut::SpeedLat]);
+	nextSinLat.store(out[StepOut::NextSinLat]);
+	nextCosLat.store(out[StepOut::NextCosLat]);
+	cosDelta.store(out[StepOut::CosDelta]);
+	sinLon.store(out[StepOut::SinLon]);
+	cosLon.store(out[StepOut::CosLon]);
+	return bits(plain);
+}
+
+int stepLanesSse2(const double (*in)[StepLanes], double (*out)[StepLanes])
+{
+	return stepLanes<Lanes>(in, out);
+}
+
+#if defined(ORVANE_STEP_AVX)
+#define ORVANE_AVX __attribute__((target("avx")))
+/// The same eight lanes in two registers of four, where the processor has them. Without
+/// fused multiply-adds every operation rounds as the one above.
+struct AvxLanes
+{
+	__m256d lo, hi;
+
+	ORVANE_AVX static AvxLanes all(double v) { return {_mm256_set1_pd(v), _mm256_set1_pd(v)}; }
+	ORVANE_AVX static AvxLanes of(const double *values)
+	{
+		return {_mm256_loadu_pd(values), _mm256_loadu_pd(values + 4)};
+	}
+	ORVANE_AVX void store(double *out) const
+	{
+		_mm256_storeu_pd(out, lo);
+		_mm256_storeu_pd(out + 4, hi);
+	}
+	friend ORVANE_AVX AvxLanes operator+(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_add_pd(a.lo, b.lo), _mm256_add_pd(a.hi, b.hi)};
+	}
+	friend ORVANE_AVX AvxLanes operator-(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)};
+	}
+	friend ORVANE_AVX AvxLanes operator*(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)};
+	}
+	friend ORVANE_AVX AvxLanes operator/(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)};
+	}
+	friend ORVANE_AVX AvxLanes operator&(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_and_pd(a.lo, b.lo), _mm256_and_pd(a.hi, b.hi)};
+	}
+	friend ORVANE_AVX AvxLanes sqrt(const AvxLanes &a) { return {_mm256_sqrt_pd(a.lo), _mm256_sqrt_pd(a.hi)}; }
+	friend ORVANE_AVX AvxLanes abs(const AvxLanes &a)
+	{
+		const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+		return {_mm256_and_pd(a.lo, magnitude), _mm256_and_pd(a.hi, magnitude)};
+	}
+	friend ORVANE_AVX AvxLanes less(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_cmp_pd(a.lo, b.lo, _CMP_LT_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_LT_OQ)};
+	}
+	friend ORVANE_AVX AvxLanes atMost(const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_cmp_pd(a.lo, b.lo, _CMP_LE_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_LE_OQ)};
+	}
+	friend ORVANE_AVX AvxLanes choose(const AvxLanes &mask, const AvxLanes &a, const AvxLanes &b)
+	{
+		return {_mm256_blendv_pd(b.lo, a.lo, mask.lo), _mm256_blendv_pd(b.hi, a.hi, mask.hi)};
+	}
+	friend ORVANE_AVX int bits(const AvxLanes &mask)
+	{
+		return _mm256_movemask_pd(mask.lo) | (_mm256_movemask_pd(mask.hi) << 4);
+	}
+};
+
+ORVANE_AVX int stepLanesAvx(const double (*in)[StepLanes], double (*out)[StepLanes])
+{
+	return stepLanes<AvxLanes>(in, out);
+}
+#endif
+
+int workOutSteps(const double (*in)[StepLanes], double (*out)[StepLanes])
+{
+#if defined(ORVANE_STEP_AVX)
+	static const bool hasAvx = __builtin_cpu_supports("avx");
+	if (hasAvx)
+		return stepLanesAvx(in, out);
+#endif
+	return stepLanesSse2(in, out);
+}
 #endif
 
 }
@@ -337,7 +572,7 @@ void MovingTarget::StepBatch::add(MovingTarget &mover)
 {
 	mover._prepared.ready = false;
 #if defined(__SSE2__)
-	static_assert(GroupSize == Lanes::Width, "a group fills the lanes");
+	static_assert(GroupSize == StepLanes, "a group fills the lanes");
 	// Values to take afresh of its own place and of the step length are left to moveStep.
 	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
 		mover._cosStepOf != mover._speedRadian)
@@ -360,7 +595,7 @@ MovingTarget::StepBatch::~StepBatch()
 void MovingTarget::prepareGroup(MovingTarget *const *group, int count)
 {
 #if defined(__SSE2__)
-	const int W = Lanes::Width;
+	const int W = StepLanes;
 	// Lanes past the count repeat the last mover and are not kept.
 	MovingTarget *lane[W];
 	const Trig *there[W];
@@ -374,92 +609,43 @@ void MovingTarget::prepareGroup(MovingTarget *const *group, int count)
 			fresh[l] = m.thereNow();
 		there[l] = newThere[l] ? &fresh[l] : &m._there;
 	}
-	auto gather = [&](auto field) {
-		return Lanes::of(field(*lane[0], *there[0]), field(*lane[1], *there[1]), field(*lane[2], *there[2]),
-			field(*lane[3], *there[3]));
-	};
-	const Lanes lon = gather([](const MovingTarget &m, const Trig &) { return m._lon; });
-	const Lanes lat = gather([](const MovingTarget &m, const Trig &) { return m._lat; });
-	const Lanes hereSinLon = gather([](const MovingTarget &m, const Trig &) { return m._here.sinLon; });
-	const Lanes hereCosLon = gather([](const MovingTarget &m, const Trig &) { return m._here.cosLon; });
-	const Lanes hereSinLat = gather([](const MovingTarget &m, const Trig &) { return m._here.sinLat; });
-	const Lanes hereCosLat = gather([](const MovingTarget &m, const Trig &) { return m._here.cosLat; });
-	const Lanes thereLon = gather([](const MovingTarget &, const Trig &t) { return t.lon; });
-	const Lanes thereSinLon = gather([](const MovingTarget &, const Trig &t) { return t.sinLon; });
-	const Lanes thereCosLon = gather([](const MovingTarget &, const Trig &t) { return t.cosLon; });
-	const Lanes thereSinLat = gather([](const MovingTarget &, const Trig &t) { return t.sinLat; });
-	const Lanes thereCosLat = gather([](const MovingTarget &, const Trig &t) { return t.cosLat; });
-	const Lanes speedRadian = gather([](const MovingTarget &m, const Trig &) { return m._speedRadian; });
-	const Lanes cosStep = gather([](const MovingTarget &m, const Trig &) { return m._cosStep; });
-	auto k = [](double v) { return Lanes::all(v); };
-
-	// speedTowardDestination, lane by lane.
-	const Lanes delta = thereLon - lon;
-	const Lanes small = less(abs(delta), k(SmallAngle));
-	Lanes sinDelta = thereSinLon * hereCosLon - thereCosLon * hereSinLon;
-	Lanes cosDelta = thereCosLon * hereCosLon + thereSinLon * hereSinLon;
-	if (bits(small) != 0)
+	// Each quantity of the lanes side by side, taken in one pass over the movers.
+	alignas(32) double in[StepIn::Count][W];
+	for (int l = 0; l < W; ++l)
 	{
-		const Lanes x2 = delta * delta;
-		const Lanes s =
-			delta + delta * x2 * (k(-1.0 / 6) + x2 * (k(1.0 / 120) + x2 * (k(-1.0 / 5040) + x2 * k(1.0 / 362880))));
-		const Lanes c = k(1.0) + x2 * (k(-0.5) + x2 * (k(1.0 / 24) + x2 * (k(-1.0 / 720) + x2 * (k(1.0 / 40320) +
-																							x2 * k(-1.0 / 3628800)))));
-		sinDelta = choose(small, s, sinDelta);
-		cosDelta = choose(small, c, cosDelta);
+		const MovingTarget &m = *lane[l];
+		const Trig &t = *there[l];
+		in[StepIn::Lon][l] = m._lon;
+		in[StepIn::Lat][l] = m._lat;
+		in[StepIn::HereSinLon][l] = m._here.sinLon;
+		in[StepIn::HereCosLon][l] = m._here.cosLon;
+		in[StepIn::HereSinLat][l] = m._here.sinLat;
+		in[StepIn::HereCosLat][l] = m._here.cosLat;
+		in[StepIn::ThereLon][l] = t.lon;
+		in[StepIn::ThereSinLon][l] = t.sinLon;
+		in[StepIn::ThereCosLon][l] = t.cosLon;
+		in[StepIn::ThereSinLat][l] = t.sinLat;
+		in[StepIn::ThereCosLat][l] = t.cosLat;
+		in[StepIn::SpeedRadian][l] = m._speedRadian;
+		in[StepIn::CosStep][l] = m._cosStep;
 	}
-	const Lanes nx = sinDelta * thereCosLat;
-	const Lanes ny = hereCosLat * thereSinLat - cosDelta * hereSinLat * thereCosLat;
-	const Lanes perLength = speedRadian / sqrt(ny * ny + nx * nx);
-	const Lanes speedLat = ny * perLength;
-	const Lanes y2 = speedLat * speedLat;
-	const Lanes sinStep = speedLat + speedLat * y2 * (k(-1.0 / 6) + y2 * k(1.0 / 120));
-	const Lanes cosStepLat = k(1.0) + y2 * (k(-0.5) + y2 * (k(1.0 / 24) + y2 * k(-1.0 / 720)));
-	const Lanes nextSinLat = hereSinLat * cosStepLat + hereCosLat * sinStep;
-	const Lanes nextCosLat = hereCosLat * cosStepLat - hereSinLat * sinStep;
-	const Lanes speedLon = nx * perLength / nextCosLat;
-	// fartherThanOneStep, and the place reached.
-	const Lanes cosine = hereSinLat * thereSinLat + hereCosLat * thereCosLat * cosDelta;
-	const Lanes newLon = lon + speedLon, newLat = lat + speedLat;
-	// The sines and cosines carried forward.
-	const Lanes z2 = speedLon * speedLon;
-	const Lanes sinLonStep = speedLon + speedLon * z2 * (k(-1.0 / 6) + z2 * k(1.0 / 120));
-	const Lanes cosLonStep = k(1.0) + z2 * (k(-0.5) + z2 * (k(1.0 / 24) + z2 * k(-1.0 / 720)));
-	const Lanes sinLon = hereSinLon * cosLonStep + hereCosLon * sinLonStep;
-	const Lanes cosLon = hereCosLon * cosLonStep - hereSinLon * sinLonStep;
-
-	// A plain step: both parts of the speed vector tiny (so neither is not-a-number), clearly
-	// farther than a step of a length in [0, pi), no wrap of the longitude, no pole.
-	Lanes plain = less(abs(speedLat), k(TinyAngle)) & less(abs(speedLon), k(TinyAngle));
-	plain = plain & less(k(CosineMargin), abs(cosine - cosStep)) & less(cosine, cosStep);
-	plain = plain & atMost(k(0.0), speedRadian) & less(speedRadian, k(Pi));
-	plain = plain & atMost(k(0.0), newLon) & less(newLon, k(TwoPi));
-	plain = plain & atMost(k(-Pi / 2), newLat) & atMost(newLat, k(Pi / 2));
-	const int keep = bits(plain);
+	alignas(32) double out[StepOut::Count][W];
+	const int keep = workOutSteps(in, out);
 	if (keep == 0)
 		return;
-
-	double out[7][W];
-	speedLon.store(out[0]);
-	speedLat.store(out[1]);
-	nextSinLat.store(out[2]);
-	nextCosLat.store(out[3]);
-	cosDelta.store(out[4]);
-	sinLon.store(out[5]);
-	cosLon.store(out[6]);
 	for (int l = 0; l < count; ++l)
 	{
 		if ((keep & (1 << l)) == 0)
 			continue;
 		Prepared &p = lane[l]->_prepared;
 		p.ready = true;
-		p.speedLon = out[0][l];
-		p.speedLat = out[1][l];
-		p.nextSinLat = out[2][l];
-		p.nextCosLat = out[3][l];
-		p.cosDelta = out[4][l];
-		p.sinLon = out[5][l];
-		p.cosLon = out[6][l];
+		p.speedLon = out[StepOut::SpeedLon][l];
+		p.speedLat = out[StepOut::SpeedLat][l];
+		p.nextSinLat = out[StepOut::NextSinLat][l];
+		p.nextCosLat = out[StepOut::NextCosLat][l];
+		p.cosDelta = out[StepOut::CosDelta][l];
+		p.sinLon = out[StepOut::SinLon][l];
+		p.cosLon = out[StepOut::CosLon][l];
 		p.newThere = newThere[l];
 		if (newThere[l])
 			p.there = fresh[l];

@@ -58,7 +58,7 @@ public:
 		void add(MovingTarget &mover);
 
 	private:
-		static const int GroupSize = 4;
+		static const int GroupSize = 8;
 		MovingTarget *_group[GroupSize];
 		int _filled = 0;
 	};

@@ -593,3 +593,75 @@ TEST(MovingTarget, AStepWorkedOutAheadGivesWayToAnyChangeBeforeTheMove)
 		}
 	}
 }
+
+TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
+{
+	// Nineteen movers, each on flights of its own, worked out in one batch every step: two
+	// full passes and a part one, so that a lane mixed up with another would part from its
+	// reference. Each seventh mover chases the one before it.
+	const int count = 19;
+	Draws draws;
+	Waypoint ends[count];
+	Mover movers[count];
+	ReferenceMover reference[count];
+	auto setOff = [&](int m) {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		const int knots = 100 + static_cast<int>(draws.next() * 4000);
+		movers[m].setSpeed(knots);
+		reference[m].setSpeed(knots);
+		if (m % 7 == 6)
+		{
+			movers[m].setDestination(&movers[m - 1]);
+			reference[m].setDestination(nullptr, &reference[m - 1]);
+			return;
+		}
+		ends[m].setLongitude(lon);
+		ends[m].setLatitude(lat);
+		movers[m].setDestination(&ends[m]);
+		reference[m].setDestination(&ends[m], nullptr);
+	};
+	auto placeAnywhere = [&](int m) {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		movers[m].setLongitude(lon);
+		movers[m].setLatitude(lat);
+		reference[m].place.setLongitude(lon);
+		reference[m].place.setLatitude(lat);
+		movers[m].calculateSpeed();
+		reference[m].calculateSpeed();
+	};
+	for (int m = 0; m < count; ++m)
+	{
+		placeAnywhere(m);
+		setOff(m);
+	}
+	MovingTarget *all[count];
+	for (int m = 0; m < count; ++m)
+		all[m] = &movers[m];
+	int prepared = 0, arrivals = 0;
+	const int steps = 20000;
+	for (int step = 0; step < steps; ++step)
+	{
+		MovingTarget::prepareSteps(all, count);
+		for (int m = 0; m < count; ++m)
+		{
+			prepared += movers[m].hasPreparedStep();
+			movers[m].moveStep();
+			reference[m].moveStep();
+			ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
+						sameBits(movers[m].getLatitude(), reference[m].lat()) &&
+						sameBits(movers[m].getSpeedLon(), reference[m].speedLon) &&
+						sameBits(movers[m].getSpeedLat(), reference[m].speedLat))
+				<< "mover " << m << ", step " << step;
+			if (movers[m].isAtDestination())
+			{
+				++arrivals;
+				if (m % 7 == 6)
+					placeAnywhere(m);
+				else
+					setOff(m);
+			}
+		}
+	}
+	EXPECT_GT(prepared, steps * count * 9 / 10);
+	EXPECT_GT(arrivals, 50);
+}
