@@ -88,10 +88,12 @@ struct Lanes
 	{
 		return each([v](int) { return _mm_set1_pd(v); });
 	}
-	/// Lane l takes values[l].
-	static Lanes of(const double *values)
+	/// Lane l takes value(l), put together in the registers: values stored one by one and
+	/// loaded side by side would wait for the stores to land.
+	template <typename Value>
+	static Lanes of(Value value)
 	{
-		return each([values](int i) { return _mm_loadu_pd(values + 2 * i); });
+		return each([&](int i) { return _mm_set_pd(value(2 * i + 1), value(2 * i)); });
 	}
 	void store(double *out) const
 	{
@@ -189,16 +191,16 @@ enum
 
 /// One step of every lane, as stepAlone works it out; bit l of the result is set where
 /// lane l's step is a plain one.
-template <typename L>
-__attribute__((always_inline)) inline int stepLanes(const double (*in)[StepLanes], double (*out)[StepLanes])
+template <typename L, typename Input>
+__attribute__((always_inline)) inline int stepLanes(const Input &input, double (*out)[StepLanes])
 {
-	const L lon = L::of(in[StepIn::Lon]), lat = L::of(in[StepIn::Lat]);
-	const L hereSinLon = L::of(in[StepIn::HereSinLon]), hereCosLon = L::of(in[StepIn::HereCosLon]);
-	const L hereSinLat = L::of(in[StepIn::HereSinLat]), hereCosLat = L::of(in[StepIn::HereCosLat]);
-	const L thereLon = L::of(in[StepIn::ThereLon]);
-	const L thereSinLon = L::of(in[StepIn::ThereSinLon]), thereCosLon = L::of(in[StepIn::ThereCosLon]);
-	const L thereSinLat = L::of(in[StepIn::ThereSinLat]), thereCosLat = L::of(in[StepIn::ThereCosLat]);
-	const L speedRadian = L::of(in[StepIn::SpeedRadian]), cosStep = L::of(in[StepIn::CosStep]);
+	const L lon = L::of([&](int l) { return input(StepIn::Lon, l); }), lat = L::of([&](int l) { return input(StepIn::Lat, l); });
+	const L hereSinLon = L::of([&](int l) { return input(StepIn::HereSinLon, l); }), hereCosLon = L::of([&](int l) { return input(StepIn::HereCosLon, l); });
+	const L hereSinLat = L::of([&](int l) { return input(StepIn::HereSinLat, l); }), hereCosLat = L::of([&](int l) { return input(StepIn::HereCosLat, l); });
+	const L thereLon = L::of([&](int l) { return input(StepIn::ThereLon, l); });
+	const L thereSinLon = L::of([&](int l) { return input(StepIn::ThereSinLon, l); }), thereCosLon = L::of([&](int l) { return input(StepIn::ThereCosLon, l); });
+	const L thereSinLat = L::of([&](int l) { return input(StepIn::ThereSinLat, l); }), thereCosLat = L::of([&](int l) { return input(StepIn::ThereCosLat, l); });
+	const L speedRadian = L::of([&](int l) { return input(StepIn::SpeedRadian, l); }), cosStep = L::of([&](int l) { return input(StepIn::CosStep, l); });
 	
 	// speedTowardDestination, lane by lane.
 	const L delta = thereLon - lon;
@@ -252,9 +254,10 @@ __attribute__((always_inline)) inline int stepLanes(const double (*in)[StepLanes
 	return bits(plain);
 }
 
-int stepLanesSse2(const double (*in)[StepLanes], double (*out)[StepLanes])
+template <typename Input>
+int stepLanesSse2(const Input &input, double (*out)[StepLanes])
 {
-	return stepLanes<Lanes>(in, out);
+	return stepLanes<Lanes>(input, out);
 }
 
 #if defined(ORVANE_STEP_AVX)
@@ -263,76 +266,93 @@ int stepLanesSse2(const double (*in)[StepLanes], double (*out)[StepLanes])
 /// fused multiply-adds every operation rounds as the one above.
 struct AvxLanes
 {
-	__m256d lo, hi;
+	static const int Registers = StepLanes / 4;
+	__m256d r[Registers];
 
-	ORVANE_AVX static AvxLanes all(double v) { return {_mm256_set1_pd(v), _mm256_set1_pd(v)}; }
-	ORVANE_AVX static AvxLanes of(const double *values)
+	ORVANE_AVX static AvxLanes all(double v)
 	{
-		return {_mm256_loadu_pd(values), _mm256_loadu_pd(values + 4)};
+		AvxLanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = _mm256_set1_pd(v);
+		return out;
+	}
+	template <typename Value>
+	ORVANE_AVX static AvxLanes of(Value value)
+	{
+		AvxLanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = _mm256_set_pd(value(4 * i + 3), value(4 * i + 2), value(4 * i + 1), value(4 * i));
+		return out;
 	}
 	ORVANE_AVX void store(double *out) const
 	{
-		_mm256_storeu_pd(out, lo);
-		_mm256_storeu_pd(out + 4, hi);
+		for (int i = 0; i < Registers; ++i)
+			_mm256_storeu_pd(out + 4 * i, r[i]);
 	}
-	friend ORVANE_AVX AvxLanes operator+(const AvxLanes &a, const AvxLanes &b)
+#define ORVANE_AVX_EACH(name, expression)                                                                              \
+	friend ORVANE_AVX AvxLanes name(const AvxLanes &a, const AvxLanes &b)                                              \
+	{                                                                                                                  \
+		AvxLanes out;                                                                                                  \
+		for (int i = 0; i < Registers; ++i)                                                                            \
+			out.r[i] = expression;                                                                                     \
+		return out;                                                                                                    \
+	}
+	ORVANE_AVX_EACH(operator+, _mm256_add_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(operator-, _mm256_sub_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(operator*, _mm256_mul_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(operator/, _mm256_div_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(operator&, _mm256_and_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(less, _mm256_cmp_pd(a.r[i], b.r[i], _CMP_LT_OQ))
+	ORVANE_AVX_EACH(atMost, _mm256_cmp_pd(a.r[i], b.r[i], _CMP_LE_OQ))
+#undef ORVANE_AVX_EACH
+	friend ORVANE_AVX AvxLanes sqrt(const AvxLanes &a)
 	{
-		return {_mm256_add_pd(a.lo, b.lo), _mm256_add_pd(a.hi, b.hi)};
+		AvxLanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = _mm256_sqrt_pd(a.r[i]);
+		return out;
 	}
-	friend ORVANE_AVX AvxLanes operator-(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)};
-	}
-	friend ORVANE_AVX AvxLanes operator*(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)};
-	}
-	friend ORVANE_AVX AvxLanes operator/(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)};
-	}
-	friend ORVANE_AVX AvxLanes operator&(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_and_pd(a.lo, b.lo), _mm256_and_pd(a.hi, b.hi)};
-	}
-	friend ORVANE_AVX AvxLanes sqrt(const AvxLanes &a) { return {_mm256_sqrt_pd(a.lo), _mm256_sqrt_pd(a.hi)}; }
 	friend ORVANE_AVX AvxLanes abs(const AvxLanes &a)
 	{
 		const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-		return {_mm256_and_pd(a.lo, magnitude), _mm256_and_pd(a.hi, magnitude)};
-	}
-	friend ORVANE_AVX AvxLanes less(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_cmp_pd(a.lo, b.lo, _CMP_LT_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_LT_OQ)};
-	}
-	friend ORVANE_AVX AvxLanes atMost(const AvxLanes &a, const AvxLanes &b)
-	{
-		return {_mm256_cmp_pd(a.lo, b.lo, _CMP_LE_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_LE_OQ)};
+		AvxLanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = _mm256_and_pd(a.r[i], magnitude);
+		return out;
 	}
 	friend ORVANE_AVX AvxLanes choose(const AvxLanes &mask, const AvxLanes &a, const AvxLanes &b)
 	{
-		return {_mm256_blendv_pd(b.lo, a.lo, mask.lo), _mm256_blendv_pd(b.hi, a.hi, mask.hi)};
+		AvxLanes out;
+		for (int i = 0; i < Registers; ++i)
+			out.r[i] = _mm256_blendv_pd(b.r[i], a.r[i], mask.r[i]);
+		return out;
 	}
 	friend ORVANE_AVX int bits(const AvxLanes &mask)
 	{
-		return _mm256_movemask_pd(mask.lo) | (_mm256_movemask_pd(mask.hi) << 4);
+		int out = 0;
+		for (int i = 0; i < Registers; ++i)
+			out |= _mm256_movemask_pd(mask.r[i]) << (4 * i);
+		return out;
 	}
 };
 
-ORVANE_AVX int stepLanesAvx(const double (*in)[StepLanes], double (*out)[StepLanes])
+template <typename Input>
+ORVANE_AVX int stepLanesAvx(const Input &input, double (*out)[StepLanes])
 {
-	return stepLanes<AvxLanes>(in, out);
+	return stepLanes<AvxLanes>(input, out);
 }
 #endif
 
-int workOutSteps(const double (*in)[StepLanes], double (*out)[StepLanes])
+/// input(quantity, lane) gives a quantity of StepIn.
+template <typename Input>
+int workOutSteps(const Input &input, double (*out)[StepLanes])
 {
 #if defined(ORVANE_STEP_AVX)
 	static const bool hasAvx = __builtin_cpu_supports("avx");
 	if (hasAvx)
-		return stepLanesAvx(in, out);
+		return stepLanesAvx(input, out);
 #endif
-	return stepLanesSse2(in, out);
+	return stepLanesSse2(input, out);
 }
 #endif
 
@@ -609,28 +629,41 @@ void MovingTarget::prepareGroup(MovingTarget *const *group, int count)
 			fresh[l] = m.thereNow();
 		there[l] = newThere[l] ? &fresh[l] : &m._there;
 	}
-	// Each quantity of the lanes side by side, taken in one pass over the movers.
-	alignas(32) double in[StepIn::Count][W];
-	for (int l = 0; l < W; ++l)
-	{
+	auto input = [&](int quantity, int l) {
 		const MovingTarget &m = *lane[l];
 		const Trig &t = *there[l];
-		in[StepIn::Lon][l] = m._lon;
-		in[StepIn::Lat][l] = m._lat;
-		in[StepIn::HereSinLon][l] = m._here.sinLon;
-		in[StepIn::HereCosLon][l] = m._here.cosLon;
-		in[StepIn::HereSinLat][l] = m._here.sinLat;
-		in[StepIn::HereCosLat][l] = m._here.cosLat;
-		in[StepIn::ThereLon][l] = t.lon;
-		in[StepIn::ThereSinLon][l] = t.sinLon;
-		in[StepIn::ThereCosLon][l] = t.cosLon;
-		in[StepIn::ThereSinLat][l] = t.sinLat;
-		in[StepIn::ThereCosLat][l] = t.cosLat;
-		in[StepIn::SpeedRadian][l] = m._speedRadian;
-		in[StepIn::CosStep][l] = m._cosStep;
-	}
+		switch (quantity)
+		{
+		case StepIn::Lon:
+			return m._lon;
+		case StepIn::Lat:
+			return m._lat;
+		case StepIn::HereSinLon:
+			return m._here.sinLon;
+		case StepIn::HereCosLon:
+			return m._here.cosLon;
+		case StepIn::HereSinLat:
+			return m._here.sinLat;
+		case StepIn::HereCosLat:
+			return m._here.cosLat;
+		case StepIn::ThereLon:
+			return t.lon;
+		case StepIn::ThereSinLon:
+			return t.sinLon;
+		case StepIn::ThereCosLon:
+			return t.cosLon;
+		case StepIn::ThereSinLat:
+			return t.sinLat;
+		case StepIn::ThereCosLat:
+			return t.cosLat;
+		case StepIn::SpeedRadian:
+			return m._speedRadian;
+		default:
+			return m._cosStep;
+		}
+	};
 	alignas(32) double out[StepOut::Count][W];
-	const int keep = workOutSteps(in, out);
+	const int keep = workOutSteps(input, out);
 	if (keep == 0)
 		return;
 	for (int l = 0; l < count; ++l)
