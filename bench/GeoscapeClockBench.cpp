@@ -191,8 +191,40 @@ void BM_OneDayTick(benchmark::State &state)
 }
 BENCHMARK(BM_OneDayTick)->Unit(benchmark::kMillisecond);
 
-/// The movement step alone, of every mover in turn.
+/// The movement step alone of every mover, as the five-second update moves them: the UFOs'
+/// steps worked out together and each UFO moved, then the same for the crafts, which chase
+/// UFOs that have just moved.
 void BM_MoveStep(benchmark::State &state)
+{
+	World &w = world();
+	w.restart();
+	std::vector<MovingTarget *> ufos, crafts;
+	for (const World::Start &s : w.starts)
+		(dynamic_cast<Ufo *>(s.mover) != nullptr ? ufos : crafts).push_back(s.mover);
+	int steps = 0;
+	for (auto _ : state)
+	{
+		for (std::vector<MovingTarget *> *movers : {&ufos, &crafts})
+		{
+			MovingTarget::prepareSteps(movers->data(), movers->size());
+			for (MovingTarget *mover : *movers)
+				mover->moveStep();
+		}
+		if (++steps == 2000)
+		{
+			state.PauseTiming();
+			w.restart();
+			steps = 0;
+			state.ResumeTiming();
+		}
+	}
+	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
+}
+BENCHMARK(BM_MoveStep);
+
+/// The movement step of every mover in turn, each one working its step out alone, as a
+/// mover moved outside the clock's update does.
+void BM_MoveStepAlone(benchmark::State &state)
 {
 	World &w = world();
 	w.restart();
@@ -211,6 +243,6 @@ void BM_MoveStep(benchmark::State &state)
 	}
 	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
 }
-BENCHMARK(BM_MoveStep);
+BENCHMARK(BM_MoveStepAlone);
 
 }

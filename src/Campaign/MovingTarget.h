@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+#include <cstddef>
 #include "Target.h"
 
 namespace Orvane
@@ -29,9 +31,39 @@ public:
 	double getSpeedLat() const { return _speedLat; }
 	double getSpeedRadian() const { return _speedRadian; }
 	/// True when a destination exists and lies within 2^-52 in both angles.
-	bool isAtDestination() const;
-	/// One 5-second step toward the destination; the last one lands exactly on it.
+	bool isAtDestination() const
+	{
+		return _destination != nullptr && std::fabs(_destination->getLongitude() - _lon) <= POSITION_EPSILON &&
+			   std::fabs(_destination->getLatitude() - _lat) <= POSITION_EPSILON;
+	}
+	/// One 5-second step toward the destination; the last one lands exactly on it. The
+	/// speed vector is renewed first, at the place the step starts from.
 	void moveStep();
+	/// Works out the coming step of several movers side by side, which the processor does
+	/// several times faster than one after another. Each mover's moveStep then takes the
+	/// step as worked out, unless its place, its destination's place or its speed changed
+	/// in between; the numbers are those moveStep would reach on its own. Movers whose step
+	/// is not a plain one (arriving, crossing a pole or the zero meridian, values to be taken
+	/// afresh) are left for moveStep to work out.
+	static void prepareSteps(MovingTarget *const *movers, size_t count);
+	/// Movers taken one by one whose steps are worked out together, a group at a time; the
+	/// last group when the batch ends.
+	class StepBatch
+	{
+	public:
+		StepBatch() = default;
+		StepBatch(const StepBatch &) = delete;
+		StepBatch &operator=(const StepBatch &) = delete;
+		~StepBatch();
+		void add(MovingTarget &mover);
+
+	private:
+		static const int GroupSize = 8;
+		MovingTarget *_group[GroupSize];
+		int _filled = 0;
+	};
+	/// Whether a step worked out ahead waits for the next moveStep.
+	bool hasPreparedStep() const { return _prepared.ready; }
 
 	/// Called by a destination that is going away: drops it without touching its list.
 	void forgetDestination(const Target *destination);
@@ -43,6 +75,8 @@ protected:
 	Target *_destination;
 	double _speedLon, _speedLat, _speedRadian;
 	int _speed;
+	/// The speed vector has been worked out at least once (or loaded and then worked out).
+	bool _speedWorkedOut = false;
 
 private:
 	/// The sines and cosines of a point, valid while the point stays where they were taken.
@@ -62,6 +96,20 @@ private:
 	/// the longitude between here and the destination it was worked out from.
 	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
 
+	/// A step worked out ahead by prepareSteps. Any change of destination or speed drops it;
+	/// it holds while the kept values still match the places, as they did when it was made.
+	struct Prepared
+	{
+		bool ready = false;
+		/// The destination's values were taken afresh for this step.
+		bool newThere;
+		double speedLon, speedLat, nextSinLat, nextCosLat, cosDelta;
+		/// The sine and cosine of the longitude reached.
+		double sinLon, cosLon;
+		Trig there;
+	};
+	Prepared _prepared;
+
 	/// Makes the kept values match the current positions.
 	void updateHere()
 	{
@@ -75,8 +123,19 @@ private:
 	}
 	void takeHere();
 	void takeThere();
+	/// The speed vector from the kept values; a destination is set and the values match.
+	void speedTowardDestination();
 	/// The remaining great-circle angle is longer than one step.
 	bool fartherThanOneStep();
+	/// The prepared step still starts from here, toward the same place, at the same speed.
+	bool preparedStillHolds() const;
+	void takePreparedStep();
+	/// The step as moveStep works it out, one mover alone.
+	void stepAlone();
+	/// The destination's values as takeThere would take them now, without keeping them.
+	Trig thereNow() const;
+	/// Works out the steps of a group of movers side by side.
+	static void prepareGroup(MovingTarget *const *group, int count);
 };
 
 }

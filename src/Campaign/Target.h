@@ -8,6 +8,7 @@ namespace Orvane
 {
 
 class Language;
+class Ufo;
 
 /// Anything with a place on the globe (radians; latitude grows southwards), and the
 /// moving objects heading for it.
@@ -25,6 +26,9 @@ public:
 	/// Writes the position as a map; each kind adds its `type` and `id`.
 	virtual void saveId(YAML::Emitter &out) const;
 	virtual std::wstring getName(const Language *language) const = 0;
+	/// This target as a UFO, or none: the clock asks it of every craft's destination each
+	/// step, where a cast would cost more than the rest of the check.
+	virtual Ufo *asUfo() { return nullptr; }
 
 	/// Reads `lon` and `lat` as they stand; an absent key keeps its value.
 	void load(const SaveNode &node);

@@ -21,7 +21,7 @@ namespace Orvane
 const char *const Ufo::GROUND = "STR_GROUND";
 
 Ufo::Ufo(const RuleUfo *rule)
-	: _rule(rule), _id(0), _crashId(0), _landId(0), _damage(0), _direction("STR_NORTH"), _altitude("STR_HIGH_UC"),
+	: _rule(rule), _id(0), _crashId(0), _landId(0), _damage(0), _altitude("STR_HIGH_UC"),
 	  _status(FLYING), _secondsRemaining(0), _inBattlescape(false), _shotDownByCraftId(-1), _mission(nullptr),
 	  _trajectory(nullptr), _trajectoryPoint(0), _detected(false), _hyperDetected(false), _shootingAt(0), _hitFrame(0)
 {
@@ -62,7 +62,9 @@ void Ufo::load(const SaveNode &node, const Ruleset *rules, Campaign *campaign)
 	readKeyNotNegative(node, "damage", _damage);
 	static const char *const ALTITUDES[] = {GROUND, "STR_VERY_LOW", "STR_LOW_UC", "STR_HIGH_UC", "STR_VERY_HIGH"};
 	readKeyOneOf(node, "altitude", _altitude, ALTITUDES);
-	readKey(node, "direction", _direction);
+	// The heading word follows from the speed vector, worked out again below.
+	std::string direction;
+	readKey(node, "direction", direction);
 	readKey(node, "detected", _detected);
 	readKey(node, "hyperDetected", _hyperDetected);
 	readKey(node, "secondsRemaining", _secondsRemaining);
@@ -121,7 +123,7 @@ void Ufo::save(YAML::Emitter &out, bool newBattle) const
 		writeKey(out, "landId", _landId);
 	writeKey(out, "damage", _damage);
 	writeKey(out, "altitude", _altitude);
-	writeKey(out, "direction", _direction);
+	writeKey(out, "direction", getDirection());
 	writeKey(out, "status", _status);
 	if (_detected)
 		writeKey(out, "detected", _detected);
@@ -167,65 +169,37 @@ std::wstring Ufo::getName(const Language *language) const
 	}
 }
 
-void Ufo::calculateSpeed()
+std::string Ufo::getDirection() const
 {
-	MovingTarget::calculateSpeed();
+	if (!_speedWorkedOut)
+		return "STR_NORTH";
 	const double x = _speedLon;
 	// Latitude grows southwards: a falling latitude is a move to the north.
 	const double y = -_speedLat;
 	const bool still = std::fabs(x) <= POSITION_EPSILON;
 	const bool level = std::fabs(y) <= POSITION_EPSILON;
 	if (still && level)
-	{
-		_direction = "STR_NONE_UC";
-		return;
-	}
+		return "STR_NONE_UC";
 	if (still)
-	{
-		_direction = y > 0 ? "STR_NORTH" : "STR_SOUTH";
-		return;
-	}
+		return y > 0 ? "STR_NORTH" : "STR_SOUTH";
 	if (level)
-	{
-		_direction = x > 0 ? "STR_EAST" : "STR_WEST";
-		return;
-	}
-	// Well inside an eighth of the circle the slope alone tells the word; near a bound the
-	// angle itself decides, as it is rounded.
-	const double ax = std::fabs(x), ay = std::fabs(y);
-	const double tan22 = 0.41421356237309503, tan67 = 2.4142135623730949, margin = 1e-9;
-	if (ay < (tan22 - margin) * ax)
-	{
-		_direction = x > 0 ? "STR_EAST" : "STR_WEST";
-		return;
-	}
-	if (ay > (tan67 + margin) * ax)
-	{
-		_direction = y > 0 ? "STR_NORTH" : "STR_SOUTH";
-		return;
-	}
-	if (ay > (tan22 + margin) * ax && ay < (tan67 - margin) * ax)
-	{
-		_direction = y > 0 ? (x > 0 ? "STR_NORTH_EAST" : "STR_NORTH_WEST") : (x > 0 ? "STR_SOUTH_EAST" : "STR_SOUTH_WEST");
-		return;
-	}
+		return x > 0 ? "STR_EAST" : "STR_WEST";
 	const double theta = std::atan2(y, x) * 180.0 / 3.141592653589793;
 	if (theta > -22.5 && theta < 22.5)
-		_direction = "STR_EAST";
-	else if (theta > -67.5 && theta < -22.5)
-		_direction = "STR_SOUTH_EAST";
-	else if (theta > -112.5 && theta < -67.5)
-		_direction = "STR_SOUTH";
-	else if (theta > -157.5 && theta < -112.5)
-		_direction = "STR_SOUTH_WEST";
-	else if (theta < -157.5 || theta > 157.5)
-		_direction = "STR_WEST";
-	else if (theta > 112.5 && theta < 157.5)
-		_direction = "STR_NORTH_WEST";
-	else if (theta > 67.5 && theta < 112.5)
-		_direction = "STR_NORTH";
-	else
-		_direction = "STR_NORTH_EAST";
+		return "STR_EAST";
+	if (theta > -67.5 && theta < -22.5)
+		return "STR_SOUTH_EAST";
+	if (theta > -112.5 && theta < -67.5)
+		return "STR_SOUTH";
+	if (theta > -157.5 && theta < -112.5)
+		return "STR_SOUTH_WEST";
+	if (theta < -157.5 || theta > 157.5)
+		return "STR_WEST";
+	if (theta > 112.5 && theta < 157.5)
+		return "STR_NORTH_WEST";
+	if (theta > 67.5 && theta < 112.5)
+		return "STR_NORTH";
+	return "STR_NORTH_EAST";
 }
 
 void Ufo::setDestination(Target *destination)

@@ -39,8 +39,7 @@ public:
 	void save(YAML::Emitter &out, bool newBattle) const;
 	void saveId(YAML::Emitter &out) const override;
 	std::wstring getName(const Language *language) const override;
-	/// Also renews the heading word.
-	void calculateSpeed() override;
+	Ufo *asUfo() override { return this; }
 	/// A waypoint left behind is deleted.
 	void setDestination(Target *destination) override;
 
@@ -59,7 +58,8 @@ public:
 	int getDamage() const { return _damage; }
 	/// At least 0; half the rule's maximum brings it down, the maximum destroys it.
 	void setDamage(int damage);
-	std::string getDirection() const { return _direction; }
+	/// The heading word of the speed vector: "STR_NORTH" until a speed is first worked out.
+	std::string getDirection() const;
 	std::string getAltitude() const { return _altitude; }
 	/// "STR_GROUND" lands it (crashed when damaged past half); any other word makes it fly.
 	void setAltitude(const std::string &altitude);
@@ -90,7 +90,7 @@ public:
 private:
 	const RuleUfo *_rule;
 	int _id, _crashId, _landId, _damage;
-	std::string _direction, _altitude;
+	std::string _altitude;
 	int _status;
 	uint32_t _secondsRemaining;
 	bool _inBattlescape;

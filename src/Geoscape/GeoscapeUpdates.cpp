@@ -614,12 +614,35 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 		queue(DefeatNotice{});
 		return;
 	}
+	prepareUfoSteps();
 	if (!advanceUfos())
 		return;
+	prepareCraftSteps();
 	for (Base *base : *_campaign.getBases())
 		advanceCrafts(*base);
 	removeDestroyedUfos();
 	removeUnusedWaypoints();
+}
+
+void GeoscapeUpdates::prepareUfoSteps()
+{
+	if (_interceptions.isZooming())
+		return;
+	MovingTarget::StepBatch batch;
+	for (Ufo *ufo : *_campaign.getUfos())
+		if (ufo->getStatus() == Ufo::FLYING)
+			batch.add(*ufo);
+}
+
+void GeoscapeUpdates::prepareCraftSteps()
+{
+	if (_interceptions.isZooming())
+		return;
+	MovingTarget::StepBatch batch;
+	for (Base *base : *_campaign.getBases())
+		for (Craft *craft : *base->getCrafts())
+			if (craft->getTakeoff() <= 0)
+				batch.add(*craft);
 }
 
 bool GeoscapeUpdates::advanceUfos()
@@ -715,7 +738,7 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 			delete craft;
 			continue;
 		}
-		if (Ufo *ufo = dynamic_cast<Ufo *>(craft->getDestination()))
+		if (Ufo *ufo = craft->getDestination() != nullptr ? craft->getDestination()->asUfo() : nullptr)
 		{
 			if (!ufo->getDetected())
 			{

@@ -110,6 +110,10 @@ private:
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
 
+	/// Works out together the steps of the flying UFOs, or of the crafts leaving their
+	/// take-off behind, that the coming loop moves one by one.
+	void prepareUfoSteps();
+	void prepareCraftSteps();
 	/// Step B; false when the update must end here.
 	bool advanceUfos();
 	/// Step C for the crafts of one base.

@@ -180,6 +180,11 @@ private:
 	};
 	std::vector<double> _crossings;
 	std::vector<Edge> _edges;
+	/// Scratch of the shading of one row: pixels whose indexes are worked out together, the
+	/// indexes, and the codes of the block ends.
+	std::vector<int> _shadeAt;
+	std::vector<double> _shadeIndex;
+	std::vector<int> _shadeCode;
 	std::array<std::unique_ptr<Surface>, MARKER_COUNT> _markerImages;
 	/// rand() % 4 per pixel of a 60 x 60 tile that repeats over the globe.
 	std::array<int16_t, 60 * 60> _noise{};
@@ -227,6 +232,11 @@ private:
 	void drawOcean();
 	void drawLand();
 	void drawShade();
+	struct ShadeRow;
+	/// One row of the shading, block after block.
+	void shadeRowInTurn(const ShadeRow &row);
+	/// One row of the shading, its indexes worked out side by side.
+	void shadeRowSideBySide(const ShadeRow &row);
 	void fillTexturedPolygon(const CachedPolygon &polygon, Surface *texture);
 	void makeMarkers();
 	/// Darkens what the globe shows under the segment onto the layer; the second end is not drawn.

@@ -112,6 +112,11 @@ const NoisyShades &noisyShades()
 }
 
 const int Block = 16;
+/// Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least 99 (shade 31
+/// whatever the noise).
+const double LitLimit = -67 - 1e-6, DarkLimit = 99 + 1e-6;
+/// Blocks judged together by the ends of their span before any is judged alone.
+const int SpanBlocks = 4;
 
 /// Lit pixels: land keeps its colour, ocean is the brightest blue.
 void litOcean(Uint8 *row, int count)
@@ -152,6 +157,68 @@ void blockCodes(int *out, int count, double s, double k, const SunDirection &sun
 		const double si = s + i;
 		out[i] = shadeCode(k * (si * sun.x + rowPart + std::sqrt(std::max(0.0, rest - si * si)) * sun.z));
 	}
+}
+
+/// The index k (s sx + row part + sz sqrt(rest - s^2)) of each of n pixels of a row, s being
+/// x - cx + 0.5: two at a time where the processor allows, with the same values as one at a time.
+void indexesAt(const int *xs, int n, double *out, double cx, double k, const SunDirection &sun, double rowPart, double rest)
+{
+	int i = 0;
+#if defined(__SSE2__)
+	const __m128d vk = _mm_set1_pd(k), sx = _mm_set1_pd(sun.x), sz = _mm_set1_pd(sun.z), part = _mm_set1_pd(rowPart);
+	const __m128d remaining = _mm_set1_pd(rest), zero = _mm_setzero_pd(), middle = _mm_set1_pd(cx), half = _mm_set1_pd(0.5);
+	for (; i + 1 < n; i += 2)
+	{
+		const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(xs + i));
+		const __m128d s = _mm_add_pd(_mm_sub_pd(_mm_cvtepi32_pd(x), middle), half);
+		const __m128d root = _mm_sqrt_pd(_mm_max_pd(zero, _mm_sub_pd(remaining, _mm_mul_pd(s, s))));
+		_mm_storeu_pd(out + i, _mm_mul_pd(vk, _mm_add_pd(_mm_add_pd(_mm_mul_pd(s, sx), part), _mm_mul_pd(root, sz))));
+	}
+#endif
+	for (; i < n; ++i)
+	{
+		const double s = xs[i] - cx + 0.5;
+		out[i] = k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	}
+}
+
+/// The least index with the code, for a code above 0: where a rising index enters it.
+/// Codes 1 to 241 truncate the index toward 0, so code 121 holds from -1 to 1 (ends excluded).
+double codeEntry(int code)
+{
+	if (code >= 242)
+		return 120;
+	if (code > 121)
+		return code - 121;
+	return code - 122;
+}
+
+/// Where the code may change in a block of pixels x0 to end along which the index runs one
+/// way, from code0 at x0 to the neighbouring code1 at end: the pixel where the straight line
+/// between the ends reaches code1's bound; -1 when the codes are not neighbours.
+int crossingGuess(int x0, int end, double v0, double v1, int code0, int code1)
+{
+	if (std::abs(code1 - code0) != 1 || code0 == 0 || code1 == 0 || end <= x0)
+		return -1;
+	const double t = (codeEntry(std::max(code0, code1)) - v0) / (v1 - v0);
+	if (!(t > 0 && t <= 1))
+		return -1;
+	// Rounded up; the product lies within (0, end - x0].
+	const double along = t * (end - x0);
+	const int whole = static_cast<int>(along);
+	return std::clamp(x0 + whole + (whole < along ? 1 : 0), x0 + 1, end);
+}
+
+/// The first pixel with code1 after the guess missed it by one, confirmed by its code and
+/// the code of the pixel before it (which, the codes running one way, settles it); -1 if
+/// neither neighbour of the guess is it.
+template <class Index>
+int crossingNear(int guess, int x0, int end, int code0, int code1, const Index &index)
+{
+	for (int j : {guess - 1, guess + 1})
+		if (j > x0 && j <= end && shadeCode(index(j)) == code1 && shadeCode(index(j - 1)) == code0)
+			return j;
+	return -1;
 }
 
 /// Warns of a missing texture frame once per program run.
@@ -267,6 +334,8 @@ void Globe::drawOcean()
 	const int radius = static_cast<Uint16>(_view.getRadius() + 20);
 	const int cx = _view.getCenterX() + 1, cy = _view.getCenterY();
 	const int width = getWidth(), height = getHeight();
+	if (width <= 0)
+		return;
 	lock();
 	Uint8 *pixels = static_cast<Uint8 *>(_surface->pixels);
 	for (int y = 0; y < height; ++y)
@@ -410,6 +479,22 @@ void Globe::fillTexturedPolygon(const CachedPolygon &polygon, Surface *texture)
 	}
 }
 
+/// What the shading of one row of the globe works from.
+struct Globe::ShadeRow
+{
+	Uint8 *row;
+	/// The row's pixels inside the sphere.
+	int first, last;
+	/// The index at pixel x is k (s sun.x + rowPart + sqrt(rest - s^2) sun.z), s = x - cx + 0.5.
+	double cx, k, rowPart, rest;
+	/// Where the index turns along the row; away from it the index runs one way only.
+	double turn;
+	SunDirection sun;
+	/// The sun lies before the globe.
+	bool convex;
+	const Uint8 *noiseRow;
+};
+
 void Globe::drawShade()
 {
 	const SunDirection sun = computeSunDirection(_view.getCenterLongitude(), _view.getCenterLatitude());
@@ -423,11 +508,14 @@ void Globe::drawShade()
 	const double cx = _view.getCenterX(), cy = _view.getCenterY();
 	// Along a row the index is convex while the sun lies before the globe and concave while
 	// it lies behind: a block whose two ends are both fully lit, or both fully dark, is so
-	// throughout. Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least
-	// 99 (shade 31 whatever the noise).
+	// throughout.
 	const bool convex = sun.z >= 0;
-	const double litLimit = -67 - 1e-6, darkLimit = 99 + 1e-6;
-	const auto &codes = noisyShades().shade;
+	// Where the index changes by about a code or less per block, as on a large globe seen
+	// close, a row's indexes are best worked out side by side and each block's one change of
+	// code found by a probe; where it changes faster, in turn, block by block. The picture
+	// is the same either way.
+	const bool sideBySide = std::fabs(k) * Block <= 1.25;
+	const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
 	lock();
 	Uint8 *pixels = static_cast<Uint8 *>(_surface->pixels);
 	for (int y = 0; y < height; ++y)
@@ -461,77 +549,263 @@ void Globe::drawShade()
 		std::memset(row, 0, static_cast<size_t>(first));
 		std::memset(row + last + 1, 0, static_cast<size_t>(width - 1 - last));
 
-		const double rowPart = u * sun.y;
-		const double rest = r2 - u2;
-		auto index = [&](int x) {
-			const double s = x - cx + 0.5;
-			return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
-		};
-		const Uint8 *noiseRow = &_noiseRows[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * NoiseRowLength];
-		// Where the index turns along the row; away from it the index runs one way only.
-		const double spread = std::sqrt(sun.x * sun.x + sun.z * sun.z);
-		const double turn = spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9;
-		// Each block is judged by the index at its first pixel and at the first pixel after
-		// it (the last pixel of the row ends the last block): one new index per block.
-		double v0 = index(first);
-		bool lastLit = true;
-		for (int x0 = first; x0 <= last;)
+		const ShadeRow shadeRow{row, first, last, cx, k, u * sun.y, r2 - u2,
+			spread > 0 && sun.z != 0 ? (sun.z > 0 ? 1 : -1) * sun.x * std::sqrt(r2 - u2) / spread + cx - 0.5 : -1e9, sun,
+			convex, &_noiseRows[static_cast<size_t>(((y + _y) % 60 + 60) % 60) * NoiseRowLength]};
+		if (sideBySide)
+			shadeRowSideBySide(shadeRow);
+		else
+			shadeRowInTurn(shadeRow);
+	}
+	unlock();
+}
+
+void Globe::shadeRowInTurn(const ShadeRow &r)
+{
+	Uint8 *row = r.row;
+	const int first = r.first, last = r.last;
+	const double cx = r.cx, k = r.k, rowPart = r.rowPart, rest = r.rest, turn = r.turn;
+	const SunDirection sun = r.sun;
+	const bool convex = r.convex;
+	const double litLimit = LitLimit, darkLimit = DarkLimit;
+	const Uint8 *noiseRow = r.noiseRow;
+	const auto &codes = noisyShades().shade;
+	auto index = [&](int x) {
+		const double s = x - cx + 0.5;
+		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	};
+	// Each block is judged by the index at its first pixel and at the first pixel after
+	// it (the last pixel of the row ends the last block): one new index per block.
+	double v0 = index(first);
+	bool lastLit = true;
+	for (int x0 = first; x0 <= last;)
+	{
+		// Far from the night a long stretch is lit at once: one test for four blocks.
+		if (convex && lastLit && v0 <= litLimit && x0 + 4 * Block <= last)
 		{
-			// Far from the night a long stretch is lit at once: one test for four blocks.
-			if (convex && lastLit && v0 <= litLimit && x0 + 4 * Block <= last)
-			{
-				const double v = index(x0 + 4 * Block);
-				if (v <= litLimit)
-				{
-					if (_texturesHaveOceanShades)
-						litOcean(row + x0, 4 * Block);
-					x0 += 4 * Block;
-					v0 = v;
-					continue;
-				}
-			}
-			const int x1 = std::min(x0 + Block - 1, last);
-			const int end = std::min(x1 + 1, last);
-			const double v1 = index(end);
-			const int next = x1 + 1;
-			lastLit = false;
-			if (convex && v0 <= litLimit && v1 <= litLimit)
+			const double v = index(x0 + 4 * Block);
+			if (v <= litLimit)
 			{
 				if (_texturesHaveOceanShades)
-					litOcean(row + x0, x1 - x0 + 1);
-				lastLit = true;
+					litOcean(row + x0, 4 * Block);
+				x0 += 4 * Block;
+				v0 = v;
+				continue;
 			}
-			else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
+		}
+		const int x1 = std::min(x0 + Block - 1, last);
+		const int end = std::min(x1 + 1, last);
+		const double v1 = index(end);
+		const int next = x1 + 1;
+		lastLit = false;
+		if (convex && v0 <= litLimit && v1 <= litLimit)
+		{
+			if (_texturesHaveOceanShades)
+				litOcean(row + x0, x1 - x0 + 1);
+			lastLit = true;
+		}
+		else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
+		{
+			for (int x = x0; x <= x1; ++x)
+				row[x] = shaded.color[31][row[x]];
+		}
+		else
+		{
+			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const int count = x1 - x0 + 1;
+			const int code0 = shadeCode(v0);
+			Uint8 *pixel = row + x0;
+			// Running one way with the same code at both ends, the block has it throughout.
+			if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
 			{
-				for (int x = x0; x <= x1; ++x)
-					row[x] = shaded.color[31][row[x]];
+				const Uint8 *withNoise = codes + code0 * 4;
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
 			}
 			else
 			{
-				const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
-				const int count = x1 - x0 + 1;
-				const int code0 = shadeCode(v0);
-				Uint8 *pixel = row + x0;
-				// Running one way with the same code at both ends, the block has it throughout.
-				if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
-				{
-					const Uint8 *withNoise = codes + code0 * 4;
-					for (int i = 0; i < count; ++i)
-						pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
-				}
-				else
-				{
-					int code[Block];
-					blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
-					for (int i = 0; i < count; ++i)
-						pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
-				}
+				int code[Block];
+				blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
 			}
-			x0 = next;
-			v0 = v1;
+		}
+		x0 = next;
+		v0 = v1;
+	}
+}
+
+void Globe::shadeRowSideBySide(const ShadeRow &r)
+{
+	Uint8 *row = r.row;
+	const int first = r.first, last = r.last;
+	const double cx = r.cx, k = r.k, rowPart = r.rowPart, rest = r.rest, turn = r.turn;
+	const SunDirection sun = r.sun;
+	const bool convex = r.convex;
+	const double litLimit = LitLimit, darkLimit = DarkLimit;
+	const Uint8 *noiseRow = r.noiseRow;
+	const auto &codes = noisyShades().shade;
+	auto index = [&](int x) {
+		const double s = x - cx + 0.5;
+		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+	};
+	// Each block is judged by the index at its first pixel and at the first pixel after
+	// it (the last pixel of the row ends the last block), and a span of four blocks whose
+	// ends are both fully lit (or both dark, the sun behind) is so throughout. The indexes
+	// are worked out a row at a time, each on its own and so with the same value as one
+	// at a time, but side by side rather than waiting for one another: first the spans'
+	// ends, then the block ends inside the spans that are neither, then the probes.
+	const int blocks = (last - first) / Block + 1;
+	const int spans = (blocks + SpanBlocks - 1) / SpanBlocks;
+	const size_t scratch = static_cast<size_t>(4 * blocks + 4);
+	if (_shadeAt.size() < scratch)
+	{
+		_shadeAt.resize(scratch);
+		_shadeIndex.resize(scratch);
+		_shadeCode.resize(scratch);
+	}
+	// Per block end e (pixel min(first + e Block, last)): its index and code; after them
+	// the list of pixels being worked out, with the block end each is for.
+	double *v = _shadeIndex.data();
+	int *code = _shadeCode.data();
+	int *list = _shadeAt.data(), *listFor = list + (blocks + 1);
+	double *listIndex = v + (blocks + 1);
+	auto endAt = [&](int e) { return std::min(first + e * Block, last); };
+	auto spanEnd = [&](int span) { return std::min((span + 1) * SpanBlocks, blocks); };
+	auto uniform = [&](double v0, double v1) {
+		return convex ? v0 <= litLimit && v1 <= litLimit : v0 >= darkLimit && v1 >= darkLimit;
+	};
+	auto workOut = [&](int count) {
+		indexesAt(list, count, listIndex, cx, k, sun, rowPart, rest);
+		for (int i = 0; i < count; ++i)
+		{
+			v[listFor[i]] = listIndex[i];
+			code[listFor[i]] = shadeCode(listIndex[i]);
+		}
+	};
+	int listed = 0;
+	for (int span = 0; span <= spans; ++span)
+	{
+		const int e = std::min(span * SpanBlocks, blocks);
+		list[listed] = endAt(e);
+		listFor[listed++] = e;
+	}
+	workOut(listed);
+	// Whether each span is fully lit or dark throughout, after the probes' places.
+	int *whole = code + (2 * blocks + 2);
+	listed = 0;
+	for (int span = 0; span < spans; ++span)
+	{
+		whole[span] = uniform(v[span * SpanBlocks], v[spanEnd(span)]);
+		if (whole[span])
+			continue;
+		for (int e = span * SpanBlocks + 1; e < spanEnd(span); ++e)
+		{
+			list[listed] = endAt(e);
+			listFor[listed++] = e;
 		}
 	}
-	unlock();
+	if (listed == 0 && uniform(v[0], v[blocks]))
+	{
+		// The whole row at once.
+		if (!convex)
+			for (int x = first; x <= last; ++x)
+				row[x] = shaded.color[31][row[x]];
+		else if (_texturesHaveOceanShades)
+			litOcean(row + first, last - first + 1);
+		return;
+	}
+	workOut(listed);
+	// A block running one way between neighbouring codes changes code once: where the
+	// straight line between its ends says, to be confirmed by the codes either side. The
+	// probes of block b, if any, are list entries probe[b] and probe[b] + 1.
+	int *probe = code + (blocks + 1);
+	int probes = 0;
+	for (int span = 0; span < spans; ++span)
+	{
+		if (whole[span])
+			continue;
+		for (int b = span * SpanBlocks; b < spanEnd(span); ++b)
+		{
+			probe[b] = -1;
+			const int x0 = first + b * Block, end = endAt(b + 1);
+			if (uniform(v[b], v[b + 1]) || !(turn < x0 - 1 || turn > end + 1))
+				continue;
+			const int guess = crossingGuess(x0, end, v[b], v[b + 1], code[b], code[b + 1]);
+			if (guess < 0)
+				continue;
+			probe[b] = probes;
+			list[probes++] = guess - 1;
+			list[probes++] = guess;
+		}
+	}
+	indexesAt(list, probes, listIndex, cx, k, sun, rowPart, rest);
+	// The pixels: a fully lit or dark span at once, and its neighbours with it.
+	auto plainRun = [&](int from, int to) {
+		if (!convex)
+			for (int x = from; x <= to; ++x)
+				row[x] = shaded.color[31][row[x]];
+		else if (_texturesHaveOceanShades)
+			litOcean(row + from, to - from + 1);
+	};
+	for (int span = 0; span < spans; ++span)
+	{
+		if (whole[span])
+		{
+			int next = span + 1;
+			while (next < spans && whole[next])
+				++next;
+			plainRun(first + span * SpanBlocks * Block, std::min(first + next * SpanBlocks * Block - 1, last));
+			span = next - 1;
+			continue;
+		}
+		for (int b = span * SpanBlocks; b < spanEnd(span); ++b)
+		{
+			const int x0 = first + b * Block;
+			const int x1 = std::min(x0 + Block - 1, last);
+			if (uniform(v[b], v[b + 1]))
+			{
+				plainRun(x0, x1);
+				continue;
+			}
+			const int count = x1 - x0 + 1;
+			Uint8 *pixel = row + x0;
+			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const int end = endAt(b + 1);
+			const int code0 = code[b], code1 = code[b + 1];
+			// Running one way, the codes change only where the index crosses their bounds:
+			// the same code at both ends holds throughout.
+			int split = -1;
+			if ((turn < x0 - 1 || turn > end + 1) && code0 == code1)
+			{
+				split = count;
+			}
+			else if (probe[b] >= 0)
+			{
+				const int guess = list[probe[b] + 1];
+				const int j = shadeCode(listIndex[probe[b]]) == code0 && shadeCode(listIndex[probe[b] + 1]) == code1
+								  ? guess
+								  : crossingNear(guess, x0, end, code0, code1, index);
+				split = j < 0 ? -1 : j - x0;
+			}
+			if (split >= 0)
+			{
+				const Uint8 *withNoise = codes + code0 * 4;
+				for (int i = 0; i < split; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+				withNoise = codes + code1 * 4;
+				for (int i = split; i < count; ++i)
+					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+			}
+			else
+			{
+				int blockCode[Block];
+				blockCodes(blockCode, count, x0 - cx + 0.5, k, sun, rowPart, rest);
+				for (int i = 0; i < count; ++i)
+					pixel[i] = shaded.color[codes[blockCode[i] * 4 + noise[i]]][pixel[i]];
+			}
+		}
+	}
 }
 
 void Globe::drawShadedLine(Surface *layer, Bounds &bounds, int shade, double x1, double y1, double x2, double y2)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
 #include "Campaign/MovingTarget.h"
@@ -254,4 +259,409 @@ TEST(MovingTarget, AChaseKeepsWithinANanoradianOfThePlainStep)
 	}
 	EXPECT_TRUE(caught);
 	EXPECT_LT(worst, 1e-9);
+}
+
+namespace
+{
+
+/// The step of one mover alone, with the values it keeps from step to step, written out
+/// plainly: the reference that the steps worked out side by side must match to the last bit.
+struct ReferenceMover
+{
+	struct Trig
+	{
+		double lon, lat, sinLon, cosLon, sinLat, cosLat;
+	};
+	static constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+
+	/// The place, wrapped as the game wraps it.
+	Waypoint place;
+	double speedRadian = 0.0, speedLon = 0.0, speedLat = 0.0;
+	const Waypoint *fixedDestination = nullptr;
+	const ReferenceMover *moverDestination = nullptr;
+	Trig here{Nan, Nan, 0.0, 1.0, 0.0, 1.0}, there = here;
+	int carried = 0;
+	double cosStepOf = Nan, cosStep = 1.0, nextSinLat = 0.0, nextCosLat = 1.0, cosDelta = 1.0;
+
+	double lon() const { return place.getLongitude(); }
+	double lat() const { return place.getLatitude(); }
+	bool hasDestination() const { return fixedDestination != nullptr || moverDestination != nullptr; }
+	double destLon() const { return fixedDestination ? fixedDestination->getLongitude() : moverDestination->lon(); }
+	double destLat() const { return fixedDestination ? fixedDestination->getLatitude() : moverDestination->lat(); }
+
+	static void small(double x, double &s, double &c)
+	{
+		const double x2 = x * x;
+		s = x + x * x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880))));
+		c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 * (1.0 / 40320 + x2 * (-1.0 / 3628800)))));
+	}
+	static void sinCos(double x, double &s, double &c)
+	{
+		if (std::fabs(x) < 0.002)
+		{
+			const double x2 = x * x;
+			s = x + x * x2 * (-1.0 / 6 + x2 * (1.0 / 120));
+			c = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24 + x2 * (-1.0 / 720)));
+		}
+		else if (std::fabs(x) < 0.05)
+			small(x, s, c);
+		else
+		{
+			s = std::sin(x);
+			c = std::cos(x);
+		}
+	}
+	void calculateSpeed()
+	{
+		if (!hasDestination())
+		{
+			speedLon = speedLat = 0.0;
+			return;
+		}
+		if (here.lon != lon() || here.lat != lat())
+		{
+			here = {lon(), lat(), std::sin(lon()), std::cos(lon()), std::sin(lat()), std::cos(lat())};
+			carried = 0;
+		}
+		if (there.lon != destLon() || there.lat != destLat())
+		{
+			if (moverDestination && moverDestination->here.lon == destLon() && moverDestination->here.lat == destLat())
+				there = moverDestination->here;
+			else
+				there = {destLon(), destLat(), std::sin(destLon()), std::cos(destLon()), std::sin(destLat()), std::cos(destLat())};
+		}
+		const double delta = there.lon - here.lon;
+		double sinDelta, cosDelta_;
+		if (std::fabs(delta) < 0.05)
+			small(delta, sinDelta, cosDelta_);
+		else
+		{
+			sinDelta = there.sinLon * here.cosLon - there.cosLon * here.sinLon;
+			cosDelta_ = there.cosLon * here.cosLon + there.sinLon * here.sinLon;
+		}
+		cosDelta = cosDelta_;
+		const double nx = sinDelta * there.cosLat;
+		const double ny = here.cosLat * there.sinLat - cosDelta_ * here.sinLat * there.cosLat;
+		const double perLength = speedRadian / std::sqrt(ny * ny + nx * nx);
+		speedLat = ny * perLength;
+		double s, c;
+		sinCos(speedLat, s, c);
+		nextSinLat = here.sinLat * c + here.cosLat * s;
+		nextCosLat = here.cosLat * c - here.sinLat * s;
+		speedLon = nx * perLength / nextCosLat;
+		if (std::isnan(speedLon) || std::isnan(speedLat))
+		{
+			speedLon = speedLat = 0.0;
+			nextSinLat = here.sinLat;
+			nextCosLat = here.cosLat;
+		}
+	}
+	bool farther()
+	{
+		if (!(speedRadian < 3.141592653589793))
+			return false;
+		if (speedRadian < 0.0)
+			return true;
+		if (cosStepOf != speedRadian)
+		{
+			cosStepOf = speedRadian;
+			cosStep = std::cos(speedRadian);
+		}
+		const double cosine = here.sinLat * there.sinLat + here.cosLat * there.cosLat * cosDelta;
+		if (std::fabs(cosine - cosStep) > 1e-14)
+			return cosine < cosStep;
+		return Target::greatCircleAngle(lon(), lat(), destLon(), destLat()) > speedRadian;
+	}
+	void moveStep()
+	{
+		calculateSpeed();
+		if (!hasDestination())
+			return;
+		if (farther())
+		{
+			const double newLat = lat() + speedLat;
+			const double step = speedLon;
+			place.setLongitude(lon() + speedLon);
+			place.setLatitude(newLat);
+			if (lat() == newLat && std::fabs(step) < 0.05 && ++carried < 64)
+			{
+				double s, c;
+				sinCos(step, s, c);
+				here = {lon(), lat(), here.sinLon * c + here.cosLon * s, here.cosLon * c - here.sinLon * s, nextSinLat, nextCosLat};
+			}
+		}
+		else
+		{
+			place.setLongitude(destLon());
+			place.setLatitude(destLat());
+			if (lon() == there.lon && lat() == there.lat)
+				here = there;
+		}
+	}
+	void setSpeed(int knots)
+	{
+		speedRadian = knots * (1.0 / 60.0) * (3.141592653589793 / 180.0) / 720.0;
+		calculateSpeed();
+	}
+	void setDestination(const Waypoint *fixed, const ReferenceMover *mover)
+	{
+		fixedDestination = fixed;
+		moverDestination = mover;
+		calculateSpeed();
+	}
+	bool isAtDestination() const
+	{
+		return hasDestination() && std::fabs(destLon() - lon()) <= Target::POSITION_EPSILON &&
+			   std::fabs(destLat() - lat()) <= Target::POSITION_EPSILON;
+	}
+};
+
+/// Numbers that repeat from run to run.
+struct Draws
+{
+	uint64_t state = 0x9E3779B97F4A7C15ULL;
+	double next()
+	{
+		state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+		return static_cast<double>(state >> 11) / 9007199254740992.0;
+	}
+};
+
+bool sameBits(double a, double b)
+{
+	return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}
+
+TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
+{
+	// Two flyers from leg to leg, one moved with steps worked out ahead and one alone, and a
+	// craft that chases the first and starts afresh somewhere else whenever it catches it.
+	// The first legs go due north along a meridian, over the pole, east and then west across
+	// the zero meridian, along the equator, onto the mover's own place, shorter than a step,
+	// and fast enough that a step is no longer tiny; then legs anywhere at any speed.
+	const double legs[][3] = {{0.5, 1.3, 1500}, {0.5 + 3.141592653589793, 1.3, 2000}, {6.2, -0.1, 900}, {0.3, -0.1, 700},
+		{6.0, 0.0, 800}, {2.0, 0.0, 800}, {2.0, 0.0, 800}, {2.00001, 0.0, 3000}, {5.0, 1.45, 5000}};
+	const int legCount = sizeof legs / sizeof legs[0];
+	Draws draws;
+	Waypoint ends[2];
+	Mover flyers[2];
+	ReferenceMover reference[2];
+	int leg[2] = {0, 0}, legSteps[2] = {0, 0};
+	auto setOff = [&](int f) {
+		double lon, lat, knots;
+		if (leg[f] < legCount)
+		{
+			lon = legs[leg[f]][0] + f * 0.2;
+			lat = legs[leg[f]][1];
+			knots = legs[leg[f]][2];
+		}
+		else
+		{
+			lon = draws.next() * 6.283185307179586;
+			lat = (draws.next() - 0.5) * 3.0;
+			knots = 100 + std::floor(draws.next() * 5000);
+		}
+		++leg[f];
+		legSteps[f] = 0;
+		ends[f].setLongitude(lon);
+		ends[f].setLatitude(lat);
+		flyers[f].setSpeed(static_cast<int>(knots));
+		flyers[f].setDestination(&ends[f]);
+		reference[f].setSpeed(static_cast<int>(knots));
+		reference[f].setDestination(&ends[f], nullptr);
+	};
+	for (int f = 0; f < 2; ++f)
+	{
+		flyers[f].setLongitude(0.5 + f * 0.2);
+		flyers[f].setLatitude(-0.3);
+		reference[f].place.setLongitude(0.5 + f * 0.2);
+		reference[f].place.setLatitude(-0.3);
+		setOff(f);
+	}
+	Mover chaser;
+	ReferenceMover chaserReference;
+	auto startChase = [&] {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.0;
+		chaser.setLongitude(lon);
+		chaser.setLatitude(lat);
+		chaserReference.place.setLongitude(lon);
+		chaserReference.place.setLatitude(lat);
+		chaser.calculateSpeed();
+		chaserReference.calculateSpeed();
+	};
+	chaser.setSpeed(4000);
+	chaser.setDestination(&flyers[0]);
+	chaserReference.setSpeed(4000);
+	chaserReference.setDestination(nullptr, &reference[0]);
+	startChase();
+
+	auto same = [](const Mover &m, const ReferenceMover &r) {
+		return sameBits(m.getLongitude(), r.lon()) && sameBits(m.getLatitude(), r.lat()) &&
+			   sameBits(m.getSpeedLon(), r.speedLon) && sameBits(m.getSpeedLat(), r.speedLat) &&
+			   m.isAtDestination() == r.isAtDestination();
+	};
+	const int yearOfSteps = 365 * 24 * 720;
+	int prepared = 0, arrivals = 0, catches = 0;
+	for (int step = 0; step < yearOfSteps; ++step)
+	{
+		MovingTarget *ahead[] = {&flyers[0]};
+		MovingTarget::prepareSteps(ahead, 1);
+		prepared += flyers[0].hasPreparedStep();
+		for (int f = 0; f < 2; ++f)
+		{
+			flyers[f].moveStep();
+			reference[f].moveStep();
+			ASSERT_TRUE(same(flyers[f], reference[f])) << "flyer " << f << ", step " << step << ", leg " << leg[f];
+			// A leg that cannot end (its speed rounds to no progress) gives way to the next.
+			if (flyers[f].isAtDestination() || ++legSteps[f] > 200000)
+			{
+				arrivals += flyers[f].isAtDestination();
+				setOff(f);
+			}
+		}
+		MovingTarget *chasing[] = {&chaser};
+		MovingTarget::prepareSteps(chasing, 1);
+		prepared += chaser.hasPreparedStep();
+		chaser.moveStep();
+		chaserReference.moveStep();
+		ASSERT_TRUE(same(chaser, chaserReference)) << "chaser, step " << step;
+		if (chaser.isAtDestination())
+		{
+			++catches;
+			startChase();
+		}
+	}
+	// Most steps were worked out ahead; the year held many legs and many catches.
+	EXPECT_GT(prepared, yearOfSteps);
+	EXPECT_GT(arrivals, 100);
+	EXPECT_GT(catches, 100);
+}
+
+TEST(MovingTarget, AStepWorkedOutAheadGivesWayToAnyChangeBeforeTheMove)
+{
+	// Twins with the same history: one has its step worked out ahead, then both see the
+	// same change and move. A step taken as worked out after the change would part them.
+	const struct
+	{
+		const char *change;
+		std::function<void(Mover &, Waypoint &, Waypoint &)> apply;
+	} cases[] = {
+		{"none", [](Mover &, Waypoint &, Waypoint &) {}},
+		{"renewed speed vector", [](Mover &m, Waypoint &, Waypoint &) { m.calculateSpeed(); }},
+		{"own longitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLongitude(m.getLongitude() + 1e-9); }},
+		{"own latitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLatitude(m.getLatitude() - 1e-9); }},
+		{"destination moved", [](Mover &, Waypoint &there, Waypoint &) { there.setLatitude(there.getLatitude() + 1e-6); }},
+		{"other destination", [](Mover &m, Waypoint &, Waypoint &other) { m.setDestination(&other); }},
+		{"speed", [](Mover &m, Waypoint &, Waypoint &) { m.setSpeed(1001); }},
+		{"step length", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
+	};
+	for (const auto &c : cases)
+	{
+		// Each twin with destinations of its own, in the same places.
+		Waypoint there[2], other[2];
+		Mover twins[2];
+		for (int t = 0; t < 2; ++t)
+		{
+			there[t].setLongitude(1.8);
+			there[t].setLatitude(0.7);
+			other[t].setLongitude(0.2);
+			other[t].setLatitude(-0.4);
+			twins[t].setLongitude(1.0);
+			twins[t].setLatitude(0.2);
+			twins[t].setSpeed(1000);
+			twins[t].setDestination(&there[t]);
+			// Into the kept values' ordinary run: the first step takes them afresh.
+			for (int i = 0; i < 3; ++i)
+				twins[t].moveStep();
+		}
+		MovingTarget *ahead[] = {&twins[0]};
+		MovingTarget::prepareSteps(ahead, 1);
+		ASSERT_TRUE(twins[0].hasPreparedStep()) << c.change;
+		for (int t = 0; t < 2; ++t)
+			c.apply(twins[t], there[t], other[t]);
+		for (int i = 0; i < 2; ++i)
+		{
+			twins[0].moveStep();
+			twins[1].moveStep();
+			EXPECT_TRUE(sameBits(twins[0].getLongitude(), twins[1].getLongitude()) &&
+						sameBits(twins[0].getLatitude(), twins[1].getLatitude()) &&
+						sameBits(twins[0].getSpeedLon(), twins[1].getSpeedLon()) &&
+						sameBits(twins[0].getSpeedLat(), twins[1].getSpeedLat()))
+				<< c.change << ", step " << i;
+		}
+	}
+}
+
+TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
+{
+	// Nineteen movers, each on flights of its own, worked out in one batch every step: two
+	// full passes and a part one, so that a lane mixed up with another would part from its
+	// reference. Each seventh mover chases the one before it.
+	const int count = 19;
+	Draws draws;
+	Waypoint ends[count];
+	Mover movers[count];
+	ReferenceMover reference[count];
+	auto setOff = [&](int m) {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		const int knots = 100 + static_cast<int>(draws.next() * 4000);
+		movers[m].setSpeed(knots);
+		reference[m].setSpeed(knots);
+		if (m % 7 == 6)
+		{
+			movers[m].setDestination(&movers[m - 1]);
+			reference[m].setDestination(nullptr, &reference[m - 1]);
+			return;
+		}
+		ends[m].setLongitude(lon);
+		ends[m].setLatitude(lat);
+		movers[m].setDestination(&ends[m]);
+		reference[m].setDestination(&ends[m], nullptr);
+	};
+	auto placeAnywhere = [&](int m) {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		movers[m].setLongitude(lon);
+		movers[m].setLatitude(lat);
+		reference[m].place.setLongitude(lon);
+		reference[m].place.setLatitude(lat);
+		movers[m].calculateSpeed();
+		reference[m].calculateSpeed();
+	};
+	for (int m = 0; m < count; ++m)
+	{
+		placeAnywhere(m);
+		setOff(m);
+	}
+	MovingTarget *all[count];
+	for (int m = 0; m < count; ++m)
+		all[m] = &movers[m];
+	int prepared = 0, arrivals = 0;
+	const int steps = 20000;
+	for (int step = 0; step < steps; ++step)
+	{
+		MovingTarget::prepareSteps(all, count);
+		for (int m = 0; m < count; ++m)
+		{
+			prepared += movers[m].hasPreparedStep();
+			movers[m].moveStep();
+			reference[m].moveStep();
+			ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
+						sameBits(movers[m].getLatitude(), reference[m].lat()) &&
+						sameBits(movers[m].getSpeedLon(), reference[m].speedLon) &&
+						sameBits(movers[m].getSpeedLat(), reference[m].speedLat))
+				<< "mover " << m << ", step " << step;
+			if (movers[m].isAtDestination())
+			{
+				++arrivals;
+				if (m % 7 == 6)
+					placeAnywhere(m);
+				else
+					setOff(m);
+			}
+		}
+	}
+	EXPECT_GT(prepared, steps * count * 9 / 10);
+	EXPECT_GT(arrivals, 50);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -249,6 +250,51 @@ TEST_F(GlobeDrawing, TheShadingIsThatOfEveryPixelUnderTheSun)
 		}
 		EXPECT_GT(ocean, 5000) << c.zoom;
 		EXPECT_EQ(wrong, 0) << c.zoom;
+	}
+}
+
+TEST_F(GlobeDrawing, EveryOceanPixelTakesTheShadeOfItsOwnIndex)
+{
+	// The whole-screen globe of the largest window, the night crossing it, the sun before the
+	// globe and behind it: each ocean pixel as its own index gives it, minus 250 times the
+	// cosine between its normal and the sun, less its noise.
+	Options::globeRadarLines = false;
+	Options::globeFlightPaths = false;
+	const int width = 1856, height = 1080;
+	auto big = std::make_unique<Globe>(game.get(), width / 2, height / 2, width, height);
+	struct Case
+	{
+		int hour, zoom;
+		double lon, lat;
+	};
+	const Case cases[] = {{17, 5, 10 * DEG, -40 * DEG}, {17, 0, 10 * DEG, -40 * DEG}, {17, 3, 0.3, -0.2},
+		{7, 5, 2.0, 0.5}, {12, 5, 0.0, 0.0}, {20, 4, 1.0, 0.3}, {4, 2, 4.0, -0.9}};
+	for (const Case &c : cases)
+	{
+		campaign->setTime(GameClock(0, 0, c.hour, 5, 1, 1, 1999));
+		big->setZoomLevel(c.zoom);
+		big->centerOn(c.lon, c.lat);
+		big->draw();
+		const SunDirection sun = big->computeSunDirection(c.lon, c.lat);
+		const double r = big->getRadii()[c.zoom], r2 = r * r, k = -250 / r;
+		int ocean = 0, wrong = 0;
+		for (int y = 0; y < height; ++y)
+		{
+			const double u = y - height / 2 + 0.5, u2 = u * u, rest = r2 - u2;
+			for (int x = 0; x < width; ++x)
+			{
+				const double s = x - width / 2 + 0.5;
+				const int p = big->getPixel(x, y);
+				if (!(s * s + u2 < r2) || p < 192 || p >= 224)
+					continue;
+				++ocean;
+				const double v = k * (s * sun.x + u * sun.y + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+				const int h = v > 120 ? 50 : (v >= -110 ? globeShade(static_cast<int>(v)) : -31);
+				wrong += p != 192 + std::clamp(h - big->getNoise(x, y), 0, 31);
+			}
+		}
+		EXPECT_GT(ocean, 200000) << c.hour << " " << c.zoom;
+		EXPECT_EQ(wrong, 0) << c.hour << " " << c.zoom;
 	}
 }
 
