@@ -10,6 +10,7 @@
 #include "Campaign/MovingTarget.h"
 #include "Campaign/Waypoint.h"
 #include "SavedRecord.h"
+#include "Support/SanitizedBuild.h"
 
 using namespace Orvane;
 
@@ -502,7 +503,9 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 			   sameBits(m.getSpeedLon(), r.speedLon) && sameBits(m.getSpeedLat(), r.speedLat) &&
 			   m.isAtDestination() == r.isAtDestination();
 	};
-	const int yearOfSteps = 365 * 24 * 720;
+	// Under the sanitizers, which run it some hundred times slower, two weeks of it.
+	const int days = SLOW_SANITIZED_BUILD ? 14 : 365;
+	const int yearOfSteps = days * 24 * 720;
 	int prepared = 0, arrivals = 0, catches = 0;
 	for (int step = 0; step < yearOfSteps; ++step)
 	{
@@ -535,8 +538,8 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 	}
 	// Most steps were worked out ahead; the year held many legs and many catches.
 	EXPECT_GT(prepared, yearOfSteps);
-	EXPECT_GT(arrivals, 100);
-	EXPECT_GT(catches, 100);
+	EXPECT_GT(arrivals, 100 * days / 365);
+	EXPECT_GT(catches, 100 * days / 365);
 }
 
 TEST(MovingTarget, AStepWorkedOutAheadGivesWayToAnyChangeBeforeTheMove)

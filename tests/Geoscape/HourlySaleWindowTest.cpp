@@ -147,8 +147,15 @@ TEST_F(HourlySaleWindowTest, TheHourOpensTheSaleScreenOfOverfullStoresAndTheTerr
 		return !(p.at(2 * 40, 2 * 50) == map.at(2 * 40, 2 * 50)) && !(p.at(2 * 210, 2 * 150) == map.at(2 * 210, 2 * 150));
 	};
 	ASSERT_TRUE(shootUntil(window, program, siteInfo, "hourly-sale-terror-site", why)) << why;
+	ASSERT_TRUE(settled(window, program, "hourly-sale-terror-site"));
 	press(window, XK_Escape);
-	ASSERT_TRUE(shootUntil(window, program, backOnMap, "hourly-sale-after", why)) << why;
+	auto infoGone = [&](const Picture &p, std::string &reason) {
+		if (!showsWorldMap(p, data, reason))
+			return false;
+		reason = "the site's window is still there";
+		return p.at(2 * 40, 2 * 50) == map.at(2 * 40, 2 * 50) && p.at(2 * 210, 2 * 150) == map.at(2 * 210, 2 * 150);
+	};
+	ASSERT_TRUE(shootUntil(window, program, infoGone, "hourly-sale-after", why)) << why;
 
 	const std::vector<YAML::Node> saved = freshQuickSave(window);
 	ASSERT_EQ(saved.size(), 2u) << "no quick save";
