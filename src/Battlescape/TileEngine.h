@@ -83,9 +83,12 @@ private:
 	void discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo);
 	/// isUnitVisible, reusing or keeping what it found in the memo when one is given.
 	bool unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const;
+	/// The memo of the viewer's search for the target at the cell, one of the target's own;
+	/// none for a unit off the list. The memos are made anew when the list's length changes.
+	AimMemo *aimMemo(const CombatUnit *viewer, const CombatUnit *target, const MapTile *tile) const;
 	/// The search for an aim point on the unit of the cell from the eye, and whether the
 	/// line to it stays clear enough of smoke.
-	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const;
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr) const;
 	/// While set, the voxel lines note the cells they cross here, each once a stamp.
 	mutable std::vector<int> *_notes = nullptr;
 	mutable std::vector<unsigned> _noteMarks;

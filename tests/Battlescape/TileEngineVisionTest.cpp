@@ -943,3 +943,43 @@ TEST_F(VisionTest, AKeptSightingGoesWithWhatStandsOnItsLine)
 		EXPECT_EQ(sees(), steps[i].second) << "step " << i;
 	}
 }
+
+TEST_F(VisionTest, AWalkPastAWallSeesWhatAFreshSearchSees)
+{
+	// A soldier walks across the field, an alien on the far side; a stretch of wall stands
+	// between, with a pillar and a crate before it. At each step the soldier's look and the
+	// alien's question whether it sees the soldier, which try the aim they last saw by first,
+	// must agree with a search of their own; then the alien walks while the soldier stands.
+	Battlefield &b = field(30, 20, 2);
+	daylight();
+	for (int y = 6; y <= 9; ++y)
+		fixture->setPart(Position(14, y, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	fixture->setPart(Position(10, 3, 0), BattleFixture::SET_URBAN, Urban::PILLAR);
+	fixture->setPart(Position(12, 13, 0), BattleFixture::SET_URBAN, Urban::CRATE);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(4, 0, 0), 2);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(24, 10, 0), 6);
+	b.placeUnitsOnTiles();
+	int seen = 0, hidden = 0;
+	const auto walk = [&](CombatUnit *walker, const Position &from, const Position &step, int steps)
+	{
+		for (int i = 0; i < steps; ++i)
+		{
+			moveTo(walker, from + Position(step.x * i, step.y * i, 0));
+			soldier->setKneeled(i % 7 == 3);
+			engine().updateUnitVision(soldier);
+			const bool kept = soldier->getVisibleUnits() == std::vector<CombatUnit *>{alien};
+			TileEngine fresh(&b, engine().getVoxelShapes());
+			ASSERT_EQ(kept, fresh.isUnitVisible(alien->getTile(), soldier))
+				<< walker->getPosition() << " and " << (walker == soldier ? alien : soldier)->getPosition();
+			// The alien only asks, as a reaction does, keeping what it finds for the next ask.
+			ASSERT_EQ(engine().isUnitVisible(soldier->getTile(), alien), fresh.isUnitVisible(soldier->getTile(), alien))
+				<< walker->getPosition() << " and " << (walker == soldier ? alien : soldier)->getPosition();
+			++(kept ? seen : hidden);
+		}
+	};
+	walk(soldier, Position(4, 0, 0), Position(0, 1, 0), 20);
+	walk(soldier, Position(5, 19, 0), Position(0, -1, 0), 20);
+	walk(alien, Position(24, 0, 0), Position(0, 1, 0), 20);
+	EXPECT_GT(seen, 10);
+	EXPECT_GT(hidden, 10);
+}
