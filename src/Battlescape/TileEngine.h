@@ -119,6 +119,14 @@ private:
 	/// worked out on first use.
 	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13,
 		SUMMARY_OPEN_SHIFT = 16;
+	/// Summary bits 14 and 15: every voxel of the cell's west edge (x 0), or of its north
+	/// edge (y 0), is solid in every layer, so that no voxel line crosses it.
+	static constexpr unsigned SUMMARY_WEST_SEALED = 1u << 14, SUMMARY_NORTH_SEALED = 1u << 15;
+	/// Whether the voxel line from origin to target passes a sealed edge of a cell outside
+	/// the box of cells (x, y and level, lowest then highest of each), so that whatever it
+	/// hits first lies outside the box; looks at a few edges nearest the target only. The
+	/// cell of the edge is noted.
+	bool sealedBefore(const Position &origin, const Position &target, const int box[6]) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// Per cell its summary's layers that are air to every probe, while it is worked out (0

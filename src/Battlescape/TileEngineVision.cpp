@@ -507,6 +507,30 @@ unsigned TileEngine::summarizeCell(int index) const
 		}
 	}
 	unsigned summary = air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	// The edges that all the parts together close, layer by layer; doors, which open, never.
+	bool west = true, north = true;
+	const size_t shapes = _voxelShapes->size() / 16;
+	for (int layer = 0; layer < MapData::LOFT_LAYERS && (west || north); ++layer)
+	{
+		unsigned column = 0, row = 0;
+		for (int part = 0; part < MapTile::PARTS; ++part)
+		{
+			const MapData *data = tile->partData(part);
+			if (data == nullptr || data->isUfoDoor() || data->isDoor())
+				continue;
+			const int shape = data->getLoftIndex(layer);
+			if (shape < 0 || size_t(shape) >= shapes)
+				continue;
+			const uint16_t *rows = _voxelShapes->data() + size_t(shape) * 16;
+			// Terrain shapes are mirrored: bit 15 is the west edge.
+			for (int y = 0; y < 16; ++y)
+				column |= ((rows[y] >> 15) & 1u) << y;
+			row |= rows[0];
+		}
+		west = west && (column & 0xffffu) == 0xffffu;
+		north = north && (row & 0xffffu) == 0xffffu;
+	}
+	summary |= (west ? SUMMARY_WEST_SEALED : 0u) | (north ? SUMMARY_NORTH_SEALED : 0u);
 	if (!unitMayBeProbed(index, summary))
 		summary |= air << SUMMARY_OPEN_SHIFT;
 	_cellTerrain[size_t(index)] = summary;
@@ -682,6 +706,21 @@ struct UnitAimPoints
 		return a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest;
 	}
 
+	/// The box of cells (x, y and level, lowest then highest) outside which a line to the
+	/// point can meet nothing that counts: the target's cells and those a hit may lie in, the
+	/// point's cell, a level below and above.
+	void region(const Position &point, int box[6]) const
+	{
+		const int px = point.x / CELL, py = point.y / CELL, pz = point.z / LEVEL;
+		const int ax = px + at.x - cell.x, ay = py + at.y - cell.y;
+		box[0] = std::min({at.x, ax, px});
+		box[1] = std::max({at.x, ax, px}) + size - 1;
+		box[2] = std::min({at.y, ay, py});
+		box[3] = std::max({at.y, ay, py}) + size - 1;
+		box[4] = std::min({at.z, cell.z, pz, lowest / LEVEL}) - 1;
+		box[5] = std::max({at.z, cell.z, pz, highest / LEVEL}) + 1;
+	}
+
 	/// Whether the point is one the search tries.
 	bool tries(const Position &point) const { return std::find(points, points + count, point) != points + count; }
 
@@ -712,9 +751,36 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		return false;
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
+	// A line that must cross a sealed edge before it comes near the target misses it; on
+	// open ground there is none to look for.
+	bool sealedNear = false;
+	{
+		int box[6];
+		search.region(search.points[0], box);
+		const int width = _battle->getWidth(), length = _battle->getLength();
+		const int x0 = std::max(box[0] - 3, 0), x1 = std::min(box[1] + 3, width - 1);
+		const int y0 = std::max(box[2] - 3, 0), y1 = std::min(box[3] + 3, length - 1);
+		const int z0 = std::max(box[4], 0), z1 = std::min(box[5], _battle->getHeight() - 1);
+		for (int z = z0; z <= z1 && !sealedNear; ++z)
+		{
+			for (int y = y0; y <= y1 && !sealedNear; ++y)
+			{
+				for (int x = x0; x <= x1 && !sealedNear; ++x)
+				{
+					const bool inside = x >= box[0] && x <= box[1] && y >= box[2] && y <= box[3];
+					sealedNear = !inside
+						&& (cellTerrain(x + width * (y + length * z)) & (SUMMARY_WEST_SEALED | SUMMARY_NORTH_SEALED)) != 0;
+				}
+			}
+		}
+	}
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
+		int box[6];
+		search.region(point, box);
+		if (sealedNear && sealedBefore(origin, point, box))
+			continue;
 		impact.clear();
 		if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
 			continue;
@@ -723,6 +789,88 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 			if (scan != nullptr)
 				*scan = point;
 			return true;
+		}
+	}
+	return false;
+}
+
+bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6]) const
+{
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
+		return false;
+	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	// The voxel the walk reaches at step k, as it steps the line: order[0] drives, the
+	// others follow by their drifts.
+	int order[3] = {0, 1, 2};
+	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
+		std::swap(order[0], order[1]);
+	if (std::abs(to[2] - from[2]) > std::abs(to[order[0]] - from[order[0]]))
+		std::swap(order[0], order[2]);
+	const long long length = std::abs(to[order[0]] - from[order[0]]);
+	const auto voxelAt = [&](long long k, int v[3])
+	{
+		v[order[0]] = from[order[0]] + (to[order[0]] >= from[order[0]] ? 1 : -1) * int(k);
+		for (int f = 1; f < 3; ++f)
+		{
+			const int a = order[f];
+			const long long total = k * std::abs(to[a] - from[a]) - length / 2;
+			v[a] = from[a] + (to[a] >= from[a] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
+		}
+	};
+	const auto inBox = [&](int cx, int cy, int cz)
+	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
+	// Edges a few cells from the target; a wall that hides it stands close to it or not at all.
+	const int EDGES = 3;
+	for (int a = 0; a < 2; ++a)
+	{
+		if (to[a] == from[a])
+			continue;
+		const int b = 1 - a;
+		const bool rising = to[a] > from[a];
+		const int low = std::min(from[a], to[a]), high = std::max(from[a], to[a]);
+		const double inverse = 1.0 / double(to[a] - from[a]);
+		// The edges at multiples of a cell between the ends, nearest the target first.
+		int edge = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
+		for (int n = 0; n < EDGES && edge >= low && edge <= high; ++n, edge += rising ? -CELL : CELL)
+		{
+			// Where the straight line crosses the edge tells the cell to look at; the walk's
+			// own voxel there, worked out exactly, decides.
+			const double t = double(edge - from[a]) * inverse;
+			const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
+			if (across < 0 || up < 0)
+				continue;
+			int c[3];
+			c[a] = edge / CELL;
+			c[b] = int(across) / CELL;
+			c[2] = int(up) / LEVEL;
+			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2]))
+				continue;
+			const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+			if ((cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+				continue;
+			// The first step whose voxel lies on the edge.
+			const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
+			const long long moves = std::abs(edge - from[a]);
+			long long k = moves;
+			if (s != 0 && moves > 0)
+				k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+			if (k < 0 || k > length)
+				continue;
+			int v[3];
+			voxelAt(k, v);
+			if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
+				continue;
+			const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
+			if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
+				continue;
+			const int index = cx + width * (cy + mapLength * cz);
+			if ((cellTerrain(index) & sealed) != 0)
+			{
+				if (_notes != nullptr)
+					note(index);
+				return true;
+			}
 		}
 	}
 	return false;
