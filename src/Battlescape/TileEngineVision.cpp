@@ -751,35 +751,44 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		return false;
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
-	// A line that must cross a sealed edge before it comes near the target misses it; on
-	// open ground there is none to look for.
-	bool sealedNear = false;
+	// A line that must cross a sealed edge before it comes near the target misses it. The
+	// edges near the target are looked at, and those near the origin, where there are any.
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
+	const auto anySealed = [&](int x0, int x1, int y0, int y1, int z0, int z1, const int *skip)
 	{
-		int box[6];
-		search.region(search.points[0], box);
-		const int width = _battle->getWidth(), length = _battle->getLength();
-		const int x0 = std::max(box[0] - 3, 0), x1 = std::min(box[1] + 3, width - 1);
-		const int y0 = std::max(box[2] - 3, 0), y1 = std::min(box[3] + 3, length - 1);
-		const int z0 = std::max(box[4], 0), z1 = std::min(box[5], _battle->getHeight() - 1);
-		for (int z = z0; z <= z1 && !sealedNear; ++z)
+		for (int z = std::max(z0, 0); z <= std::min(z1, height - 1); ++z)
 		{
-			for (int y = y0; y <= y1 && !sealedNear; ++y)
+			for (int y = std::max(y0, 0); y <= std::min(y1, length - 1); ++y)
 			{
-				for (int x = x0; x <= x1 && !sealedNear; ++x)
+				for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x)
 				{
-					const bool inside = x >= box[0] && x <= box[1] && y >= box[2] && y <= box[3];
-					sealedNear = !inside
-						&& (cellTerrain(x + width * (y + length * z)) & (SUMMARY_WEST_SEALED | SUMMARY_NORTH_SEALED)) != 0;
+					if ((skip == nullptr || x < skip[0] || x > skip[1] || y < skip[2] || y > skip[3])
+						&& (cellTerrain(x + width * (y + length * z)) & (SUMMARY_WEST_SEALED | SUMMARY_NORTH_SEALED)) != 0)
+						return true;
 				}
 			}
 		}
-	}
+		return false;
+	};
+	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
+	int near[6];
+	search.region(search.points[0], near);
+	const int targetEdges = anySealed(near[0] - TARGET_EDGES, near[1] + TARGET_EDGES, near[2] - TARGET_EDGES,
+								near[3] + TARGET_EDGES, near[4], near[5], near)
+		? TARGET_EDGES
+		: 0;
+	const Position eye(origin.x / CELL, origin.y / CELL, origin.z / LEVEL);
+	const int originEdges = origin.x >= 0 && origin.y >= 0 && origin.z >= 0
+			&& anySealed(eye.x - ORIGIN_EDGES, eye.x + ORIGIN_EDGES, eye.y - ORIGIN_EDGES, eye.y + ORIGIN_EDGES,
+				eye.z - 1, eye.z + 1, nullptr)
+		? ORIGIN_EDGES
+		: 0;
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
 		int box[6];
 		search.region(point, box);
-		if (sealedNear && sealedBefore(origin, point, box))
+		if ((targetEdges > 0 || originEdges > 0) && sealedBefore(origin, point, box, targetEdges, originEdges))
 			continue;
 		impact.clear();
 		if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
@@ -794,7 +803,8 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	return false;
 }
 
-bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6]) const
+bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
+	int originEdges) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
@@ -820,8 +830,6 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	};
 	const auto inBox = [&](int cx, int cy, int cz)
 	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
-	// Edges a few cells from the target; a wall that hides it stands close to it or not at all.
-	const int EDGES = 3;
 	for (int a = 0; a < 2; ++a)
 	{
 		if (to[a] == from[a])
@@ -830,25 +838,22 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 		const bool rising = to[a] > from[a];
 		const int low = std::min(from[a], to[a]), high = std::max(from[a], to[a]);
 		const double inverse = 1.0 / double(to[a] - from[a]);
-		// The edges at multiples of a cell between the ends, nearest the target first.
-		int edge = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
-		for (int n = 0; n < EDGES && edge >= low && edge <= high; ++n, edge += rising ? -CELL : CELL)
+		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+		const auto crossesSealed = [&](int edge)
 		{
 			// Where the straight line crosses the edge tells the cell to look at; the walk's
 			// own voxel there, worked out exactly, decides.
 			const double t = double(edge - from[a]) * inverse;
 			const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
 			if (across < 0 || up < 0)
-				continue;
+				return false;
 			int c[3];
 			c[a] = edge / CELL;
 			c[b] = int(across) / CELL;
 			c[2] = int(up) / LEVEL;
-			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2]))
-				continue;
-			const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
-			if ((cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
-				continue;
+			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
+				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+				return false;
 			// The first step whose voxel lies on the edge.
 			const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
 			const long long moves = std::abs(edge - from[a]);
@@ -856,21 +861,39 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 			if (s != 0 && moves > 0)
 				k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
 			if (k < 0 || k > length)
-				continue;
+				return false;
 			int v[3];
 			voxelAt(k, v);
 			if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
-				continue;
+				return false;
 			const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
 			if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
-				continue;
+				return false;
 			const int index = cx + width * (cy + mapLength * cz);
-			if ((cellTerrain(index) & sealed) != 0)
-			{
-				if (_notes != nullptr)
-					note(index);
+			if ((cellTerrain(index) & sealed) == 0)
+				return false;
+			if (_notes != nullptr)
+				note(index);
+			return true;
+		};
+		// The edges at multiples of a cell between the ends: a few nearest the target, then a
+		// few nearest the origin short of those.
+		const int step = rising ? CELL : -CELL;
+		const int nearTarget = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
+		const int nearOrigin = rising ? (low + CELL - 1) / CELL * CELL : high / CELL * CELL;
+		int edge = nearTarget;
+		for (int n = 0; n < targetEdges && edge >= low && edge <= high; ++n, edge -= step)
+		{
+			if (crossesSealed(edge))
 				return true;
-			}
+		}
+		const int stop = edge;
+		edge = nearOrigin;
+		for (int n = 0; n < originEdges && edge >= low && edge <= high && (rising ? edge <= stop : edge >= stop);
+			 ++n, edge += step)
+		{
+			if (crossesSealed(edge))
+				return true;
 		}
 	}
 	return false;
