@@ -752,43 +752,19 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
 	// A line that must cross a sealed edge before it comes near the target misses it. The
-	// edges near the target are looked at, and those near the origin, where there are any.
-	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
-	const auto anySealed = [&](int x0, int x1, int y0, int y1, int z0, int z1, const int *skip)
-	{
-		for (int z = std::max(z0, 0); z <= std::min(z1, height - 1); ++z)
-		{
-			for (int y = std::max(y0, 0); y <= std::min(y1, length - 1); ++y)
-			{
-				for (int x = std::max(x0, 0); x <= std::min(x1, width - 1); ++x)
-				{
-					if ((skip == nullptr || x < skip[0] || x > skip[1] || y < skip[2] || y > skip[3])
-						&& (cellTerrain(x + width * (y + length * z)) & (SUMMARY_WEST_SEALED | SUMMARY_NORTH_SEALED)) != 0)
-						return true;
-				}
-			}
-		}
-		return false;
-	};
+	// edges near the target and near the eye are looked at where the line to the middle of
+	// the target passes sealed cells there.
 	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
 	int near[6];
 	search.region(search.points[0], near);
-	const int targetEdges = anySealed(near[0] - TARGET_EDGES, near[1] + TARGET_EDGES, near[2] - TARGET_EDGES,
-								near[3] + TARGET_EDGES, near[4], near[5], near)
-		? TARGET_EDGES
-		: 0;
-	const Position eye(origin.x / CELL, origin.y / CELL, origin.z / LEVEL);
-	const int originEdges = origin.x >= 0 && origin.y >= 0 && origin.z >= 0
-			&& anySealed(eye.x - ORIGIN_EDGES, eye.x + ORIGIN_EDGES, eye.y - ORIGIN_EDGES, eye.y + ORIGIN_EDGES,
-				eye.z - 1, eye.z + 1, nullptr)
-		? ORIGIN_EDGES
-		: 0;
+	const int targetEdges = sealedBefore(origin, search.points[0], near, TARGET_EDGES, 0, true) ? TARGET_EDGES : 0;
+	const int originEdges = sealedBefore(origin, search.points[0], near, 0, ORIGIN_EDGES, true) ? ORIGIN_EDGES : 0;
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
 		int box[6];
 		search.region(point, box);
-		if ((targetEdges > 0 || originEdges > 0) && sealedBefore(origin, point, box, targetEdges, originEdges))
+		if ((targetEdges > 0 || originEdges > 0) && sealedBefore(origin, point, box, targetEdges, originEdges, false))
 			continue;
 		impact.clear();
 		if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
@@ -804,7 +780,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 }
 
 bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-	int originEdges) const
+	int originEdges, bool loose) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
@@ -851,6 +827,21 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 			c[a] = edge / CELL;
 			c[b] = int(across) / CELL;
 			c[2] = int(up) / LEVEL;
+			if (loose)
+			{
+				// A sealed edge beside the line outside the box, for the lines close to it.
+				if (c[2] >= height)
+					return false;
+				for (int d = -1; d <= 1; ++d)
+				{
+					int n[3] = {c[0], c[1], c[2]};
+					n[b] += d;
+					if (n[0] >= 0 && n[1] >= 0 && n[0] < width && n[1] < mapLength && !inBox(n[0], n[1], n[2])
+						&& (cellTerrain(n[0] + width * (n[1] + mapLength * n[2])) & sealed) != 0)
+						return true;
+				}
+				return false;
+			}
 			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
 				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
 				return false;
