@@ -125,10 +125,9 @@ private:
 	/// Whether the voxel line from origin to target passes a sealed edge of a cell outside
 	/// the box of cells (x, y and level, lowest then highest of each), so that whatever it
 	/// hits first lies outside the box; looks at as many edges nearest the target and the
-	/// origin on each axis. The cell of the edge is noted. Loosely, whether any of those
-	/// edges has a sealed cell outside the box beside it, within a cell.
+	/// origin on each axis. The cell of the edge is noted.
 	bool sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-		int originEdges, bool loose) const;
+		int originEdges) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// Per cell its summary's layers that are air to every probe, while it is worked out (0

@@ -752,20 +752,23 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
 	// A line that must cross a sealed edge before it comes near the target misses it. The
-	// edges near the target and near the eye are looked at where the line to the middle of
-	// the target passes sealed cells there.
+	// edges nearest the target and the eye are looked at, for the other lines only when the
+	// first one, to the middle of the target, crosses one: the lines run close together.
 	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
-	int near[6];
-	search.region(search.points[0], near);
-	const int targetEdges = sealedBefore(origin, search.points[0], near, TARGET_EDGES, 0, true) ? TARGET_EDGES : 0;
-	const int originEdges = sealedBefore(origin, search.points[0], near, 0, ORIGIN_EDGES, true) ? ORIGIN_EDGES : 0;
+	int box[6];
+	search.region(search.points[0], box);
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES);
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
-		int box[6];
-		search.region(point, box);
-		if ((targetEdges > 0 || originEdges > 0) && sealedBefore(origin, point, box, targetEdges, originEdges, false))
+		if (walled && k == 0)
 			continue;
+		if (walled)
+		{
+			search.region(point, box);
+			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES))
+				continue;
+		}
 		impact.clear();
 		if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
 			continue;
@@ -780,7 +783,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 }
 
 bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-	int originEdges, bool loose) const
+	int originEdges) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
@@ -827,21 +830,6 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 			c[a] = edge / CELL;
 			c[b] = int(across) / CELL;
 			c[2] = int(up) / LEVEL;
-			if (loose)
-			{
-				// A sealed edge beside the line outside the box, for the lines close to it.
-				if (c[2] >= height)
-					return false;
-				for (int d = -1; d <= 1; ++d)
-				{
-					int n[3] = {c[0], c[1], c[2]};
-					n[b] += d;
-					if (n[0] >= 0 && n[1] >= 0 && n[0] < width && n[1] < mapLength && !inBox(n[0], n[1], n[2])
-						&& (cellTerrain(n[0] + width * (n[1] + mapLength * n[2])) & sealed) != 0)
-						return true;
-				}
-				return false;
-			}
 			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
 				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
 				return false;
