@@ -83,9 +83,12 @@ private:
 	void discoverCone(SightCache &cache, CombatUnit *unit, int facing, int eyeLevel, DiscoveryMemo *memo);
 	/// isUnitVisible, reusing or keeping what it found in the memo when one is given.
 	bool unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const;
+	/// The memo of the viewer's search for the target at the cell, one of the target's own;
+	/// none for a unit off the list. The memos are made anew when the list's length changes.
+	AimMemo *aimMemo(const CombatUnit *viewer, const CombatUnit *target, const MapTile *tile) const;
 	/// The search for an aim point on the unit of the cell from the eye, and whether the
 	/// line to it stays clear enough of smoke.
-	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const;
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr) const;
 	/// While set, the voxel lines note the cells they cross here, each once a stamp.
 	mutable std::vector<int> *_notes = nullptr;
 	mutable std::vector<unsigned> _noteMarks;
@@ -116,6 +119,15 @@ private:
 	/// worked out on first use.
 	static constexpr unsigned SUMMARY_AIR_LAYERS = 0xfff, SUMMARY_KNOWN = 1u << 12, SUMMARY_NO_FLOOR = 1u << 13,
 		SUMMARY_OPEN_SHIFT = 16;
+	/// Summary bits 14 and 15: every voxel of the cell's west edge (x 0), or of its north
+	/// edge (y 0), is solid in every layer, so that no voxel line crosses it.
+	static constexpr unsigned SUMMARY_WEST_SEALED = 1u << 14, SUMMARY_NORTH_SEALED = 1u << 15;
+	/// Whether the voxel line from origin to target passes a sealed edge of a cell outside
+	/// the box of cells (x, y and level, lowest then highest of each), so that whatever it
+	/// hits first lies outside the box; looks at as many edges nearest the target and the
+	/// origin on each axis. The cell of the edge is noted.
+	bool sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
+		int originEdges) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// Per cell its summary's layers that are air to every probe, while it is worked out (0

@@ -84,7 +84,8 @@ void TileEngine::collectReactors(CombatUnit *unit, std::vector<CombatUnit *> &sp
 			continue;
 		Position origin = eyeVoxel(other);
 		origin.z -= 2;
-		if (!findUnitAimPoint(origin, nullptr, &scan, tile, other) || !isUnitVisible(tile, other))
+		// Whether it sees the unit is mostly kept from its last look, and often enough says no.
+		if (!isUnitVisible(tile, other) || !findUnitAimPoint(origin, nullptr, &scan, tile, other))
 			continue;
 		if (other->getFaction() == CombatUnit::FACTION_PLAYER)
 			unit->setVisible(true);

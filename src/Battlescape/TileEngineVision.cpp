@@ -124,6 +124,8 @@ struct TileEngine::AimMemo
 	const CombatUnit *viewer = nullptr, *target = nullptr;
 	bool valid = false, seen = false;
 	Position eye, at;
+	/// Where the line that saw the target was aimed, from its cell's corner.
+	Position aim;
 	int tile = -1, lowest = 0, highest = 0, size = 0;
 	int shapes[4] = {};
 	unsigned made = 0;
@@ -187,6 +189,15 @@ struct TileEngine::SightCache
 	std::vector<DiscoveryMemo> discoveries;
 	std::vector<AimMemo> aims;
 	size_t units = 0;
+	/// Makes the memos anew for a list of units of another length.
+	void fit(size_t count)
+	{
+		if (units == count)
+			return;
+		units = count;
+		discoveries.assign(units, DiscoveryMemo());
+		aims.assign(units * units * 4, AimMemo());
+	}
 	/// Where markDiscovered notes the cells it marks, while a discovery is kept.
 	std::vector<int> *recording = nullptr;
 
@@ -496,6 +507,30 @@ unsigned TileEngine::summarizeCell(int index) const
 		}
 	}
 	unsigned summary = air | SUMMARY_KNOWN | (floor == nullptr || floor->isNoFloor() ? unsigned(SUMMARY_NO_FLOOR) : 0u);
+	// The edges that all the parts together close, layer by layer; doors, which open, never.
+	bool west = true, north = true;
+	const size_t shapes = _voxelShapes->size() / 16;
+	for (int layer = 0; layer < MapData::LOFT_LAYERS && (west || north); ++layer)
+	{
+		unsigned column = 0, row = 0;
+		for (int part = 0; part < MapTile::PARTS; ++part)
+		{
+			const MapData *data = tile->partData(part);
+			if (data == nullptr || data->isUfoDoor() || data->isDoor())
+				continue;
+			const int shape = data->getLoftIndex(layer);
+			if (shape < 0 || size_t(shape) >= shapes)
+				continue;
+			const uint16_t *rows = _voxelShapes->data() + size_t(shape) * 16;
+			// Terrain shapes are mirrored: bit 15 is the west edge.
+			for (int y = 0; y < 16; ++y)
+				column |= ((rows[y] >> 15) & 1u) << y;
+			row |= rows[0];
+		}
+		west = west && (column & 0xffffu) == 0xffffu;
+		north = north && (row & 0xffffu) == 0xffffu;
+	}
+	summary |= (west ? SUMMARY_WEST_SEALED : 0u) | (north ? SUMMARY_NORTH_SEALED : 0u);
 	if (!unitMayBeProbed(index, summary))
 		summary |= air << SUMMARY_OPEN_SHIFT;
 	_cellTerrain[size_t(index)] = summary;
@@ -611,6 +646,101 @@ Position TileEngine::eyeVoxel(const CombatUnit *unit) const
 	return eye;
 }
 
+namespace
+{
+
+/// The points an aim search at a unit tries, in the order it tries them, and what a hit of
+/// one must be to count.
+struct UnitAimPoints
+{
+	/// At most a row for each aim offset, of five slices.
+	Position points[AIM_ROWS * 5];
+	int count = 0;
+	Position cell, at;
+	int lowest = 0, highest = 0, size = 1;
+
+	UnitAimPoints(const Position &origin, const MapTile *tile, const CombatUnit *target)
+	{
+		cell = tile->getPosition();
+		at = target->getPosition();
+		const Position voxel(cell.x * CELL + 7, cell.y * CELL + 8, cell.z * LEVEL);
+		lowest = cell.z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
+		const int range = target->isOutOfPlay() ? 12 : target->currentHeight();
+		highest = lowest + range;
+		const int centre = (lowest + highest) / 2;
+		const int half = std::clamp(range / 2, 0, 10);
+		size = target->getSize();
+		const int radius = size > 1 ? 3 : target->loftempsAt(0);
+
+		// Slices across the line of sight: the middle, then both sides of it and both along it.
+		int slices[5][2] = {};
+		int sliceCount = 1;
+		const int dx = voxel.x - origin.x, dy = voxel.y - origin.y;
+		// Straight above or below the target there is no across: the middle alone.
+		if (dx != 0 || dy != 0)
+		{
+			const float factor = float(radius) / std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
+			const int p = int(std::floor(float(dy) * factor + 0.5f)), q = int(std::floor(float(-dx) * factor + 0.5f));
+			const int offsets[4][2] = {{p, q}, {-p, -q}, {q, -p}, {-q, p}};
+			for (int j = 0; j < 4; ++j)
+			{
+				slices[j + 1][0] = offsets[j][0];
+				slices[j + 1][1] = offsets[j][1];
+			}
+			sliceCount = 5;
+		}
+		for (int i = 0; i <= half; ++i)
+		{
+			const int z = centre + AIM_OFFSETS[i];
+			const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
+			for (int j = 0; j < slicesHere; ++j)
+				points[count++] = Position(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
+		}
+	}
+
+	/// Whether a line to the point that stopped at the impact met the target's body.
+	bool hits(const Position &point, const Position &hit) const
+	{
+		const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
+		const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
+		return a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest;
+	}
+
+	/// The box of cells (x, y and level, lowest then highest) outside which a line to the
+	/// point can meet nothing that counts: the target's cells and those a hit may lie in, the
+	/// point's cell, a level below and above.
+	void region(const Position &point, int box[6]) const
+	{
+		const int px = point.x / CELL, py = point.y / CELL, pz = point.z / LEVEL;
+		const int ax = px + at.x - cell.x, ay = py + at.y - cell.y;
+		box[0] = std::min({at.x, ax, px});
+		box[1] = std::max({at.x, ax, px}) + size - 1;
+		box[2] = std::min({at.y, ay, py});
+		box[3] = std::max({at.y, ay, py}) + size - 1;
+		box[4] = std::min({at.z, cell.z, pz, lowest / LEVEL}) - 1;
+		box[5] = std::max({at.z, cell.z, pz, highest / LEVEL}) + 1;
+	}
+
+	/// Whether the point is one the search tries.
+	bool tries(const Position &point) const { return std::find(points, points + count, point) != points + count; }
+
+	/// The farthest any impact that counts can lie from the origin along an axis, in voxels.
+	int farthest(const Position &origin) const
+	{
+		int most = std::max(std::abs(lowest - origin.z), std::abs(highest - origin.z));
+		for (int k = 0; k < count; ++k)
+		{
+			const int x0 = (points[k].x / CELL + at.x - cell.x) * CELL, y0 = (points[k].y / CELL + at.y - cell.y) * CELL;
+			const int x1 = x0 + size * CELL - 1, y1 = y0 + size * CELL - 1;
+			most = std::max({most, std::abs(x0 - origin.x), std::abs(x1 - origin.x), std::abs(y0 - origin.y),
+				std::abs(y1 - origin.y)});
+		}
+		return most;
+	}
+};
+
+}
+
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
 	const MapTile *tile, const CombatUnit *excluded) const
 {
@@ -619,55 +749,130 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const CombatUnit *target = potential != nullptr ? potential : tile->getUnit();
 	if (target == nullptr || target == excluded)
 		return false;
-	const Position &cell = tile->getPosition();
-	const Position voxel(cell.x * CELL + 7, cell.y * CELL + 8, cell.z * LEVEL);
-	const int lowest = cell.z * LEVEL - tile->surfaceLevel() + target->getFloatHeight();
-	const int range = target->isOutOfPlay() ? 12 : target->currentHeight();
-	const int highest = lowest + range;
-	const int centre = (lowest + highest) / 2;
-	const int half = std::clamp(range / 2, 0, 10);
-	const int size = target->getSize();
-	const int radius = size > 1 ? 3 : target->loftempsAt(0);
-
-	// Slices across the line of sight: the middle, then both sides of it and both along it.
-	int slices[5][2] = {};
-	int sliceCount = 1;
-	const int dx = voxel.x - origin.x, dy = voxel.y - origin.y;
-	// Straight above or below the target there is no across: the middle alone.
-	if (dx != 0 || dy != 0)
-	{
-		const float factor = float(radius) / std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
-		const int p = int(std::floor(float(dy) * factor + 0.5f)), q = int(std::floor(float(-dx) * factor + 0.5f));
-		const int offsets[4][2] = {{p, q}, {-p, -q}, {q, -p}, {-q, p}};
-		for (int j = 0; j < 4; ++j)
-		{
-			slices[j + 1][0] = offsets[j][0];
-			slices[j + 1][1] = offsets[j][1];
-		}
-		sliceCount = 5;
-	}
-
+	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
-	const Position &at = target->getPosition();
-	for (int i = 0; i <= half; ++i)
+	// A line that must cross a sealed edge before it comes near the target misses it. The
+	// edges nearest the target and the eye are looked at, for the other lines only when the
+	// first one, to the middle of the target, crosses one: the lines run close together.
+	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
+	int box[6];
+	search.region(search.points[0], box);
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES);
+	for (int k = 0; k < search.count; ++k)
 	{
-		const int z = centre + AIM_OFFSETS[i];
-		const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
-		for (int j = 0; j < slicesHere; ++j)
+		const Position &point = search.points[k];
+		if (walled && k == 0)
+			continue;
+		if (walled)
 		{
-			const Position point(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
-			impact.clear();
-			if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
+			search.region(point, box);
+			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES))
 				continue;
-			const Position &hit = impact.back();
-			const int a = hit.x / CELL - point.x / CELL - (at.x - cell.x);
-			const int b = hit.y / CELL - point.y / CELL - (at.y - cell.y);
-			if (a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest)
-			{
-				if (scan != nullptr)
-					*scan = point;
+		}
+		impact.clear();
+		if (traceLine(origin, point, false, &impact, excluded) != VOXEL_UNIT || impact.empty())
+			continue;
+		if (search.hits(point, impact.back()))
+		{
+			if (scan != nullptr)
+				*scan = point;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
+	int originEdges) const
+{
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
+		return false;
+	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	// The voxel the walk reaches at step k, as it steps the line: order[0] drives, the
+	// others follow by their drifts.
+	int order[3] = {0, 1, 2};
+	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
+		std::swap(order[0], order[1]);
+	if (std::abs(to[2] - from[2]) > std::abs(to[order[0]] - from[order[0]]))
+		std::swap(order[0], order[2]);
+	const long long length = std::abs(to[order[0]] - from[order[0]]);
+	const auto voxelAt = [&](long long k, int v[3])
+	{
+		v[order[0]] = from[order[0]] + (to[order[0]] >= from[order[0]] ? 1 : -1) * int(k);
+		for (int f = 1; f < 3; ++f)
+		{
+			const int a = order[f];
+			const long long total = k * std::abs(to[a] - from[a]) - length / 2;
+			v[a] = from[a] + (to[a] >= from[a] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
+		}
+	};
+	const auto inBox = [&](int cx, int cy, int cz)
+	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
+	for (int a = 0; a < 2; ++a)
+	{
+		if (to[a] == from[a])
+			continue;
+		const int b = 1 - a;
+		const bool rising = to[a] > from[a];
+		const int low = std::min(from[a], to[a]), high = std::max(from[a], to[a]);
+		const double inverse = 1.0 / double(to[a] - from[a]);
+		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+		const auto crossesSealed = [&](int edge)
+		{
+			// Where the straight line crosses the edge tells the cell to look at; the walk's
+			// own voxel there, worked out exactly, decides.
+			const double t = double(edge - from[a]) * inverse;
+			const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
+			if (across < 0 || up < 0)
+				return false;
+			int c[3];
+			c[a] = edge / CELL;
+			c[b] = int(across) / CELL;
+			c[2] = int(up) / LEVEL;
+			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
+				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+				return false;
+			// The first step whose voxel lies on the edge.
+			const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
+			const long long moves = std::abs(edge - from[a]);
+			long long k = moves;
+			if (s != 0 && moves > 0)
+				k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+			if (k < 0 || k > length)
+				return false;
+			int v[3];
+			voxelAt(k, v);
+			if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
+				return false;
+			const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
+			if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
+				return false;
+			const int index = cx + width * (cy + mapLength * cz);
+			if ((cellTerrain(index) & sealed) == 0)
+				return false;
+			if (_notes != nullptr)
+				note(index);
+			return true;
+		};
+		// The edges at multiples of a cell between the ends: a few nearest the target, then a
+		// few nearest the origin short of those.
+		const int step = rising ? CELL : -CELL;
+		const int nearTarget = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
+		const int nearOrigin = rising ? (low + CELL - 1) / CELL * CELL : high / CELL * CELL;
+		int edge = nearTarget;
+		for (int n = 0; n < targetEdges && edge >= low && edge <= high; ++n, edge -= step)
+		{
+			if (crossesSealed(edge))
 				return true;
-			}
+		}
+		const int stop = edge;
+		edge = nearOrigin;
+		for (int n = 0; n < originEdges && edge >= low && edge <= high && (rising ? edge <= stop : edge >= stop);
+			 ++n, edge += step)
+		{
+			if (crossesSealed(edge))
+				return true;
 		}
 	}
 	return false;
@@ -756,7 +961,22 @@ bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, i
 
 bool TileEngine::isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const
 {
-	return unitVisible(tile, viewer, nullptr);
+	return unitVisible(tile, viewer, tile != nullptr ? aimMemo(viewer, tile->getUnit(), tile) : nullptr);
+}
+
+TileEngine::AimMemo *TileEngine::aimMemo(const CombatUnit *viewer, const CombatUnit *target, const MapTile *tile) const
+{
+	if (target == nullptr)
+		return nullptr;
+	const std::vector<CombatUnit *> &units = _battle->getUnits();
+	SightCache &cache = sightCache();
+	cache.fit(units.size());
+	const size_t self = size_t(std::find(units.begin(), units.end(), viewer) - units.begin());
+	const size_t other = size_t(std::find(units.begin(), units.end(), target) - units.begin());
+	const int xo = tile->getPosition().x - target->getPosition().x, yo = tile->getPosition().y - target->getPosition().y;
+	if (self >= units.size() || other >= units.size() || xo < 0 || xo > 1 || yo < 0 || yo > 1)
+		return nullptr;
+	return &cache.aims[(self * units.size() + other) * 4 + size_t(xo + 2 * yo)];
 }
 
 bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimMemo *memo) const
@@ -792,6 +1012,14 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 			{ return m.unit->currentHeight() == m.height && m.unit->getFloatHeight() == m.floating; }))
 		return memo->seen;
 
+	// A target seen before may be seen along the same aim from here: when that point is one
+	// the search tries and its line meets the target, the search finds some point, and
+	// without smoke every line it may find is short enough to see along.
+	const Position &cell = tile->getPosition();
+	const Position corner(cell.x * CELL, cell.y * CELL, cell.z * LEVEL);
+	const bool seenBefore = memo->valid && memo->seen && memo->viewer == viewer && memo->target == target;
+	const Position lastAim = memo->aim + corner;
+
 	// Worked out again, noting every cell the lines cross.
 	search.cells.swap(memo->cells);
 	search.met.swap(memo->met);
@@ -805,7 +1033,29 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	}
 	_noteMarks.resize(size_t(_battle->getTileCount()), 0u);
 	_notes = &memo->cells;
-	memo->seen = sightLine(tile, viewer, eye);
+	bool known = false;
+	if (seenBefore && !sightCache().anySmoke)
+	{
+		const UnitAimPoints points(eye, tile, target);
+		if (points.tries(lastAim) && points.farthest(eye) + 2 <= OBSCURITY_LIMIT)
+		{
+			std::vector<Position> &impact = sightCache().path;
+			impact.clear();
+			known = traceLine(eye, lastAim, false, &impact, viewer) == VOXEL_UNIT && !impact.empty()
+				&& points.hits(lastAim, impact.back());
+			if (known)
+			{
+				memo->seen = true;
+				memo->aim = lastAim - corner;
+			}
+		}
+	}
+	Position aimed;
+	if (!known)
+	{
+		memo->seen = sightLine(tile, viewer, eye, &aimed);
+		memo->aim = aimed - corner;
+	}
 	_notes = nullptr;
 	// The units standing in those cells, or below them, whose bodies the lines may have met.
 	const int levelSize = _battle->getWidth() * _battle->getLength();
@@ -826,11 +1076,13 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	return memo->seen;
 }
 
-bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye) const
+bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed) const
 {
 	Position aim;
 	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
 		return false;
+	if (aimed != nullptr)
+		*aimed = aim;
 	SightCache &cache = sightCache();
 	std::vector<Position> &path = cache.path;
 	path.clear();
@@ -1429,12 +1681,7 @@ bool TileEngine::updateUnitVision(CombatUnit *unit)
 
 	// The memos are kept by the units' places in the list.
 	const std::vector<CombatUnit *> &units = battle.getUnits();
-	if (cache.units != units.size())
-	{
-		cache.units = units.size();
-		cache.discoveries.assign(cache.units, DiscoveryMemo());
-		cache.aims.assign(cache.units * cache.units * 4, AimMemo());
-	}
+	cache.fit(units.size());
 	const size_t self = size_t(std::find(units.begin(), units.end(), unit) - units.begin());
 
 	// The units in the cone, in the order the cone is scanned: a, then b, then the level.

@@ -943,3 +943,141 @@ TEST_F(VisionTest, AKeptSightingGoesWithWhatStandsOnItsLine)
 		EXPECT_EQ(sees(), steps[i].second) << "step " << i;
 	}
 }
+
+TEST_F(VisionTest, AWalkPastAWallSeesWhatAFreshSearchSees)
+{
+	// A soldier walks across the field, an alien on the far side; a stretch of wall stands
+	// between, with a pillar and a crate before it. At each step the soldier's look and the
+	// alien's question whether it sees the soldier, which try the aim they last saw by first,
+	// must agree with a search of their own; then the alien walks while the soldier stands.
+	Battlefield &b = field(30, 20, 2);
+	daylight();
+	for (int y = 6; y <= 9; ++y)
+		fixture->setPart(Position(14, y, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	fixture->setPart(Position(10, 3, 0), BattleFixture::SET_URBAN, Urban::PILLAR);
+	fixture->setPart(Position(12, 13, 0), BattleFixture::SET_URBAN, Urban::CRATE);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(4, 0, 0), 2);
+	CombatUnit *alien = fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(24, 10, 0), 6);
+	b.placeUnitsOnTiles();
+	int seen = 0, hidden = 0;
+	const auto walk = [&](CombatUnit *walker, const Position &from, const Position &step, int steps)
+	{
+		for (int i = 0; i < steps; ++i)
+		{
+			moveTo(walker, from + Position(step.x * i, step.y * i, 0));
+			soldier->setKneeled(i % 7 == 3);
+			engine().updateUnitVision(soldier);
+			const bool kept = soldier->getVisibleUnits() == std::vector<CombatUnit *>{alien};
+			TileEngine fresh(&b, engine().getVoxelShapes());
+			ASSERT_EQ(kept, fresh.isUnitVisible(alien->getTile(), soldier))
+				<< walker->getPosition() << " and " << (walker == soldier ? alien : soldier)->getPosition();
+			// The alien only asks, as a reaction does, keeping what it finds for the next ask.
+			ASSERT_EQ(engine().isUnitVisible(soldier->getTile(), alien), fresh.isUnitVisible(soldier->getTile(), alien))
+				<< walker->getPosition() << " and " << (walker == soldier ? alien : soldier)->getPosition();
+			++(kept ? seen : hidden);
+		}
+	};
+	walk(soldier, Position(4, 0, 0), Position(0, 1, 0), 20);
+	walk(soldier, Position(5, 19, 0), Position(0, -1, 0), 20);
+	walk(alien, Position(24, 0, 0), Position(0, 1, 0), 20);
+	EXPECT_GT(seen, 10);
+	EXPECT_GT(hidden, 10);
+}
+
+namespace
+{
+
+/// The aim search at a unit as the rules state it: every point in its order, each line traced
+/// to its end; the first whose impact lies on the target's body.
+bool referenceUnitAim(const TileEngine &engine, const Position &eye, const MapTile *tile, const CombatUnit *viewer,
+	Position &aim)
+{
+	const CombatUnit *target = tile->getUnit();
+	const Position &cell = tile->getPosition(), &at = target->getPosition();
+	const Position voxel(cell.x * 16 + 7, cell.y * 16 + 8, cell.z * 24);
+	const int lowest = cell.z * 24 - tile->surfaceLevel() + target->getFloatHeight();
+	const int range = target->isOutOfPlay() ? 12 : target->currentHeight();
+	const int highest = lowest + range, centre = (lowest + highest) / 2, half = std::clamp(range / 2, 0, 10);
+	const int size = target->getSize(), radius = size > 1 ? 3 : target->loftempsAt(0);
+	const int offsets[] = {0, -2, 2, -4, 4, -6, 6, -8, 8, -12, 12};
+	std::vector<std::pair<int, int>> slices = {{0, 0}};
+	const int dx = voxel.x - eye.x, dy = voxel.y - eye.y;
+	if (dx != 0 || dy != 0)
+	{
+		const float factor = float(radius) / std::sqrt(float(dx) * float(dx) + float(dy) * float(dy));
+		const int p = int(std::floor(float(dy) * factor + 0.5f)), q = int(std::floor(float(-dx) * factor + 0.5f));
+		slices.insert(slices.end(), {{p, q}, {-p, -q}, {q, -p}, {-q, p}});
+	}
+	std::vector<Position> impact;
+	for (int i = 0; i <= half; ++i)
+	{
+		for (int j = 0; j < std::min(int(slices.size()), i < half - 1 ? 3 : 5); ++j)
+		{
+			const Position point(voxel.x + slices[size_t(j)].first, voxel.y + slices[size_t(j)].second, centre + offsets[i]);
+			impact.clear();
+			if (engine.traceLine(eye, point, false, &impact, viewer) != UNIT || impact.empty())
+				continue;
+			const Position &hit = impact.back();
+			const int a = hit.x / 16 - point.x / 16 - (at.x - cell.x), b = hit.y / 16 - point.y / 16 - (at.y - cell.y);
+			if (a >= 0 && a < size && b >= 0 && b < size && hit.z >= lowest && hit.z <= highest)
+			{
+				aim = point;
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+}
+
+TEST_F(VisionTest, AimSearchesAmongWallsFindWhatEveryLineFinds)
+{
+	// Rooms of brick walls, doors and windows over two levels, units inside and out: the
+	// search passes over lines that must meet a wall before they come near the target, and
+	// finds what a search tracing every line finds, point for point.
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::WINDOW_WEST, Urban::DOOR, Urban::PILLAR,
+		Urban::UPPER_FLOOR, Urban::NO_FLOOR};
+	std::mt19937 random(29);
+	Battlefield &b = field(30, 24, 3);
+	for (int n = 0; n < 260; ++n)
+	{
+		const Position at(int(random() % 30), int(random() % 24), int(random() % 2));
+		// Rows of wall, the way rooms stand.
+		const int part = parts[random() % 7];
+		for (int k = 0; k < 4; ++k)
+		{
+			const Position p = part == Urban::BRICK_NORTH ? at + Position(k, 0, 0) : at + Position(0, k, 0);
+			if (b.tileAt(p) != nullptr)
+				fixture->setPart(p, BattleFixture::SET_URBAN, part);
+		}
+	}
+	std::vector<CombatUnit *> units;
+	for (int i = 0; i < 14; ++i)
+	{
+		const Position at(int(random() % 30), int(random() % 24), 0);
+		if (tile(at.x, at.y, 0)->getUnit() != nullptr || tile(at.x, at.y, 0)->partData(MapTile::OBJECT) != nullptr)
+			continue;
+		units.push_back(i % 2 == 0 ? fixture->addSoldier(i + 1, at, int(random() % 8))
+								   : fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, at, 0));
+	}
+	b.placeUnitsOnTiles();
+	int found = 0, missed = 0;
+	for (CombatUnit *viewer : units)
+	{
+		const Position eye = engine().eyeVoxel(viewer);
+		for (CombatUnit *target : units)
+		{
+			if (target == viewer)
+				continue;
+			Position aim(-1, -1, -1), expected(-1, -1, -1);
+			const bool seen = referenceUnitAim(engine(), eye, target->getTile(), viewer, expected);
+			ASSERT_EQ(engine().findUnitAimPoint(eye, nullptr, &aim, target->getTile(), viewer), seen)
+				<< viewer->getPosition() << " to " << target->getPosition();
+			EXPECT_EQ(aim, seen ? expected : Position(-1, -1, -1));
+			++(seen ? found : missed);
+		}
+	}
+	EXPECT_GT(found, 10);
+	EXPECT_GT(missed, 20);
+}
