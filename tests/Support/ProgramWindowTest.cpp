@@ -182,6 +182,43 @@ bool ProgramWindowTest::settled(XClient::WindowId window, Program &program, cons
 		keepAs, why);
 }
 
+bool ProgramWindowTest::settleAfter(XClient::WindowId window, Program &program, const std::function<void()> &act,
+	const std::string &keepAs, int restMilliseconds)
+{
+	Picture before;
+	if (!screenshot(window, before))
+		return false;
+	const int fromX = pointerX, fromY = pointerY;
+	act();
+	const auto underPointer = [](int atX, int atY, int px, int py) {
+		return px >= atX - 4 && px <= atX + 16 && py >= atY - 4 && py <= atY + 24;
+	};
+	const auto changed = [&](const Picture &p) {
+		for (int py = 0; py < 200; ++py)
+			for (int px = 0; px < 320; ++px)
+				if (!underPointer(fromX, fromY, px, py) && !underPointer(pointerX, pointerY, px, py) &&
+					!sameAt(p, before, px, py))
+					return true;
+		return false;
+	};
+	bool moved = false;
+	Picture last;
+	auto still = std::chrono::steady_clock::now();
+	std::string why;
+	return shootUntil(
+		window, program,
+		[&](const Picture &p, std::string &reason) {
+			const auto now = std::chrono::steady_clock::now();
+			if (!moved || !(p.pixels == last.pixels))
+				still = now;
+			moved = moved || changed(p);
+			last = p;
+			reason = moved ? "still changing" : "nothing changed";
+			return moved && now - still >= std::chrono::milliseconds(restMilliseconds);
+		},
+		keepAs, why);
+}
+
 bool ProgramWindowTest::shoot(XClient::WindowId window, Program &program, const std::string &keepAs)
 {
 	std::string why;

@@ -73,6 +73,12 @@ public:
 	/// Screenshots until two in a row are the same, the last kept under the name: a pop-up that
 	/// has finished growing takes clicks and keys, which it loses while it grows.
 	bool settled(XClient::WindowId window, Program &program, const std::string &keepAs);
+	/// Does what is asked (a click, a key) and waits until the screen has changed from what it
+	/// showed, apart from the pointer, and then kept still for the rest time: what a screen
+	/// opens after a delay has opened, and a pop-up has finished growing. The last screenshot is
+	/// kept under the name; false when that never came.
+	bool settleAfter(XClient::WindowId window, Program &program, const std::function<void()> &act,
+		const std::string &keepAs, int restMilliseconds = 1200);
 	/// A screenshot kept as it is.
 	bool shoot(XClient::WindowId window, Program &program, const std::string &keepAs);
 

@@ -69,25 +69,28 @@ TEST_F(ManufactureWindowTest, AProductionStartedFromTheBaseScreenIsInTheQuickSav
 	ASSERT_FALSE(before.empty()) << "no quick save";
 	const int funds = lastFunds(before);
 	ASSERT_TRUE(PlatformFiles::deleteFile(save));
-	press(window, XK_b);
-	ASSERT_TRUE(shoot(window, program, "manufacture-base"));
-	click(window, 250, 142);
-	ASSERT_TRUE(shoot(window, program, "manufacture-current"));
-	// The list's window opens in half a second, and so does the allocation's.
-	click(window, 80, 184, 1, 800);
-	ASSERT_TRUE(shoot(window, program, "manufacture-list"));
-	click(window, 80, 70 + 10 * row + 4);
-	ASSERT_TRUE(shoot(window, program, "manufacture-requirements"));
-	click(window, 236, 163, 1, 800);
-	ASSERT_TRUE(shoot(window, program, "manufacture-allocation"));
-	click(window, 138, 116, 3);
-	ASSERT_TRUE(shoot(window, program, "manufacture-assigned"));
-	click(window, 236, 158);
-	ASSERT_TRUE(shoot(window, program, "manufacture-list-again"));
-	click(window, 160, 162);
-	ASSERT_TRUE(shoot(window, program, "manufacture-running"));
-	click(window, 238, 184);
-	press(window, XK_Escape);
+	// Each step once the screen it opens has come to rest: the list's window and the
+	// allocation's open after half a second, and a pop-up takes no click while it grows.
+	const auto clickAt = [&](int px, int py, unsigned button = 1) {
+		return [this, window, px, py, button] { click(window, px, py, button, 0); };
+	};
+	ASSERT_TRUE(settleAfter(window, program, [&] { x.pressKey(window, XK_b); }, "manufacture-base"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(250, 142), "manufacture-current"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 184), "manufacture-list"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 70 + 10 * row + 4), "manufacture-requirements"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(236, 163), "manufacture-allocation"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(138, 116, 3), "manufacture-assigned"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(236, 158), "manufacture-list-again"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(160, 162), "manufacture-running"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(238, 184), "manufacture-base-again"));
+	// The world map's clock runs: it never keeps still.
+	x.pressKey(window, XK_Escape);
+	ASSERT_TRUE(shootUntil(window, program,
+		[&](const Picture &p) {
+			std::string reason;
+			return showsWorldMap(p, data, reason);
+		},
+		"manufacture-world-map-again"));
 	press(window, XK_F5);
 
 	const std::vector<YAML::Node> documents = quickSave();
