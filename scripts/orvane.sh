@@ -55,7 +55,7 @@ case "${1:-}" in
     cmake --build build/asan -j "$JOBS"
     export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # Each fuzz target runs for FUZZ_SECONDS, several at once; any finding fails the run.
+    # Each fuzz target runs for FUZZ_SECONDS, one a core; any finding fails the run.
     run_fuzzer() {
       local fuzzer=$1 name corpus seeds
       name=$(basename "$fuzzer")
@@ -82,7 +82,7 @@ case "${1:-}" in
     build/asan/orvane-simulate -data "$clock_seed/data" -user "$clock_seed" --months 1 --seed 23 \
       --checkpoint-month 1 month1.sav > /dev/null
     sed '1,/^---$/d' "$clock_seed/month1.sav" > build/asan/corpus/fuzz_CampaignClockFuzz/month1
-    ls build/asan/fuzz/fuzz_* 2>/dev/null | xargs -r -n 1 -P "$(( JOBS / 2 > 0 ? JOBS / 2 : 1 ))" bash -c 'run_fuzzer "$0"'
+    ls build/asan/fuzz/fuzz_* 2>/dev/null | xargs -r -n 1 -P "$JOBS" bash -c 'run_fuzzer "$0"'
     ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 600
     ;;
   *)
