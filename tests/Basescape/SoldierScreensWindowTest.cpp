@@ -41,16 +41,14 @@ TEST_F(SoldierScreensWindowTest, SackingASoldierLeavesSevenInTheQuickSave)
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map", why)) << why;
 
 
-	press(window, XK_b);
-	ASSERT_TRUE(shoot(window, program, "base-screen"));
-	click(window, 250, 90);
-	ASSERT_TRUE(shoot(window, program, "soldier-list"));
-	click(window, 40, 44);
-	ASSERT_TRUE(shoot(window, program, "soldier-info"));
+	// Each screen is used once it has come to rest: a click that comes while it opens is lost.
+	const auto clickAt = [&](int px, int py) { return [this, window, px, py] { click(window, px, py, 1, 0); }; };
+	ASSERT_TRUE(settleAfter(window, program, [&] { x.pressKey(window, XK_b); }, "base-screen"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(250, 90), "soldier-list"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(40, 44), "soldier-info"));
 	click(window, 94, 40);
-	click(window, 290, 40);
-	ASSERT_TRUE(shoot(window, program, "sack"));
-	click(window, 122, 123);
+	ASSERT_TRUE(settleAfter(window, program, clickAt(290, 40), "sack"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(122, 123), "sacked"));
 	click(window, 185, 40);
 	// The armour window grows open; its list of rows of 8 at (73, 88) holds the plain
 	// armour alone, in colour 208 and the shades above it.
@@ -65,11 +63,10 @@ TEST_F(SoldierScreensWindowTest, SackingASoldierLeavesSevenInTheQuickSave)
 		return false;
 	};
 	ASSERT_TRUE(shootUntil(window, program, oneRow, "armour", why)) << why;
-	click(window, 160, 144);
+	ASSERT_TRUE(settleAfter(window, program, clickAt(160, 144), "armour-chosen"));
 	click(window, 54, 40);
-	click(window, 82, 184);
-	ASSERT_TRUE(shoot(window, program, "memorial"));
-	click(window, 160, 184);
+	ASSERT_TRUE(settleAfter(window, program, clickAt(82, 184), "memorial"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(160, 184), "memorial-closed"));
 	press(window, XK_Escape);
 	press(window, XK_Escape);
 	ASSERT_TRUE(shootUntil(window, program, isWorldMap, "world-map-again", why)) << why;

@@ -90,21 +90,20 @@ TEST_F(TradeWindowTest, PurchasesAndSalesFromTheBaseScreenAreInTheQuickSave)
 	ASSERT_EQ(before.size(), 2u) << "no quick save before trading";
 	const int fundsBefore = before[1]["funds"][before[1]["funds"].size() - 1].as<int>();
 
-	press(window, XK_b);
-	ASSERT_TRUE(shoot(window, program, "trade-base"));
-	click(window, 250, 167);
-	ASSERT_TRUE(shoot(window, program, "purchase"));
+	// Each screen is used once it has come to rest: a click that comes while it opens is lost.
+	const auto clickAt = [&](int px, int py, unsigned button = 1) {
+		return [this, window, px, py, button] { click(window, px, py, button, 0); };
+	};
+	ASSERT_TRUE(settleAfter(window, program, [&] { x.pressKey(window, XK_b); }, "trade-base"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(250, 167), "purchase"));
 	// The rows' up arrows sit at x 235 of the purchase list, 190 of the sale list.
 	click(window, 240, 48);
 	click(window, 240, 48);
-	click(window, 240, 44 + 10 * sample.magazineRow + 4, 3);
-	ASSERT_TRUE(shoot(window, program, "purchase-planned"));
-	click(window, 80, 184);
-	click(window, 250, 180);
-	ASSERT_TRUE(shoot(window, program, "sell"));
-	click(window, 195, 44 + 10 * sample.sidearmRow + 4, 3);
-	ASSERT_TRUE(shoot(window, program, "sell-planned"));
-	click(window, 80, 184);
+	ASSERT_TRUE(settleAfter(window, program, clickAt(240, 44 + 10 * sample.magazineRow + 4, 3), "purchase-planned"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 184), "purchase-done"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(250, 180), "sell"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(195, 44 + 10 * sample.sidearmRow + 4, 3), "sell-planned"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 184), "sell-done"));
 	press(window, XK_Escape);
 
 	const std::vector<YAML::Node> after = freshQuickSave(window);

@@ -94,26 +94,23 @@ TEST_F(TransferWindowTest, ASoldierSentToTheSecondBaseAndItsAliensRemovedAreInTh
 		[&](const Picture &p) { std::string why; return showsWorldMap(p, data, why); }, "transfer-world-map"));
 
 	// Bases, Transfer, the second base, the free soldier (the first row), Transfer, OK.
-	press(window, XK_b);
-	ASSERT_TRUE(shoot(window, program, "transfer-base"));
-	click(window, 250, 154);
-	ASSERT_TRUE(shoot(window, program, "transfer-destination"));
-	click(window, 60, 83);
-	ASSERT_TRUE(shoot(window, program, "transfer-list"));
-	click(window, 206, 48);
-	ASSERT_TRUE(shoot(window, program, "transfer-list-chosen"));
-	click(window, 80, 184);
-	ASSERT_TRUE(shoot(window, program, "transfer-confirm"));
-	click(window, 80, 123);
+	// Each screen is used once it has come to rest: a click that comes while it opens is lost.
+	const auto clickAt = [&](int px, int py, unsigned button = 1) {
+		return [this, window, px, py, button] { click(window, px, py, button, 0); };
+	};
+	const auto key = [&](XClient::Key pressed) { return [this, window, pressed] { x.pressKey(window, pressed); }; };
+	ASSERT_TRUE(settleAfter(window, program, key(XK_b), "transfer-base"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(250, 154), "transfer-destination"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(60, 83), "transfer-list"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(206, 48), "transfer-list-chosen"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 184), "transfer-confirm"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 123), "transfer-done"));
 
 	// The second base, a right click on its vault, every alien of the row, Remove.
-	press(window, XK_2);
-	ASSERT_TRUE(shoot(window, program, "transfer-second-base"));
-	click(window, 48, 24, 3);
-	ASSERT_TRUE(shoot(window, program, "containment"));
-	click(window, 209, 57, 3);
-	ASSERT_TRUE(shoot(window, program, "containment-marked"));
-	click(window, 80, 184);
+	ASSERT_TRUE(settleAfter(window, program, key(XK_2), "transfer-second-base"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(48, 24, 3), "containment"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(209, 57, 3), "containment-marked"));
+	ASSERT_TRUE(settleAfter(window, program, clickAt(80, 184), "containment-done"));
 	press(window, XK_Escape);
 
 	const std::vector<YAML::Node> after = freshQuickSave(window);
