@@ -104,9 +104,8 @@ TEST_F(MonthEndScreensWindowTest, ACampaignDeepInDebtEndsInTheDefeatShow)
 	std::string why;
 	auto report = [&](const Picture &p, std::string &why) { return showsReport(p, why); };
 	ASSERT_TRUE(shootUntil(window, program, report, "debt-report", why)) << why;
-	x.pressKey(window, XK_Return);
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	ASSERT_TRUE(shoot(window, program, "debt-failure"));
+	// Each screen is used once it has come to rest: a key or click that comes while it opens is lost.
+	ASSERT_TRUE(settleAfter(window, program, [&] { x.pressKey(window, XK_Return); }, "debt-failure"));
 	x.pressKey(window, XK_Return);
 	// The first slide: the picture's ellipse in its own palette.
 	auto slide = [](const Picture &p, std::string &why) {
@@ -140,14 +139,12 @@ TEST_F(MonthEndScreensWindowTest, APsiLabOpensTheTrainingAfterTheAutomaticSave)
 	x.pressKey(window, XK_Return);
 	const std::string autosave = user + Campaign::AUTOSAVE_GEOSCAPE;
 	ASSERT_TRUE(waitFor([&] { return PlatformFiles::fileExists(autosave); }, 10000)) << "no automatic save";
+	// Each screen is used once it has come to rest: a click that comes while it opens is lost.
 	std::this_thread::sleep_for(std::chrono::milliseconds(800));
-	ASSERT_TRUE(shoot(window, program, "psi-bases"));
-	click(window, 160, 47);
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	ASSERT_TRUE(shoot(window, program, "psi-soldiers"));
+	ASSERT_TRUE(settled(window, program, "psi-bases"));
+	ASSERT_TRUE(settleAfter(window, program, [&] { click(window, 160, 47, 1, 0); }, "psi-soldiers"));
 	// The first soldier's row.
-	click(window, 60, 55);
-	ASSERT_TRUE(shoot(window, program, "psi-soldier-training"));
+	ASSERT_TRUE(settleAfter(window, program, [&] { click(window, 60, 55, 1, 0); }, "psi-soldier-training"));
 	click(window, 160, 181);
 	click(window, 160, 181);
 	auto worldMap = [&](const Picture &p, std::string &why) { return showsWorldMap(p, data, why); };
