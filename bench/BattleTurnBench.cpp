@@ -29,14 +29,6 @@ using namespace Orvane;
 namespace
 {
 
-/// The silent screen, handing the controller to the minds that ask for it.
-class TurnScreen : public SilentScreen
-{
-public:
-	BattlescapeGame *game = nullptr;
-	BattlescapeGame *getBattleGame() override { return game; }
-};
-
 /// The game with the sample data's rules and pack, made once.
 Game &sampleGame()
 {
@@ -99,7 +91,7 @@ void OtherSidesTurnTerrorMission(benchmark::State &state)
 		std::vector<Position> before;
 		for (const CombatUnit *unit : battle->getUnits())
 			before.push_back(unit->getPosition());
-		TurnScreen screen;
+		QuietBattleScreen screen;
 		auto controller = std::make_unique<BattlescapeGame>(battle, &screen);
 		screen.game = controller.get();
 		const int turn = battle->getTurn();

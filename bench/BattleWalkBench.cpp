@@ -25,7 +25,7 @@ void WalkTwentyStepsLargeTown(benchmark::State &state)
 {
 	BattleFixture fixture(battleBenchFolder());
 	Battlefield &battle = litLargeTown(fixture);
-	SilentScreen screen;
+	QuietBattleScreen screen;
 	BattlescapeGame game(&battle, &screen);
 	// The last soldier of the row, on the street with nobody east of him.
 	CombatUnit *walker = battle.getUnits()[BattleFixture::LARGE_SOLDIERS - 1];

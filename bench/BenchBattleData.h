@@ -2,17 +2,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
-#include "Battlescape/BattleScreen.h"
 #include "Battlescape/Battlefield.h"
 #include "Battlescape/TileEngine.h"
 #include "Engine/Logger.h"
 #include "Engine/Options.h"
 #include "fixtures/BattleFixture.h"
+#include "fixtures/QuietBattleScreen.h"
 #include "fixtures/SampleData.h"
 
 namespace Orvane
@@ -77,50 +76,5 @@ inline Battlefield &litLargeTown(Fixtures::BattleFixture &fixture)
 	return battle;
 }
 
-/// A battle screen that shows nothing, for the battle's controller run without a window.
-class SilentScreen : public BattleScreen
-{
-public:
-	BattlescapeGame *getBattleGame() override { return nullptr; }
-	void setStateInterval(unsigned) override {}
-	void refreshUnitPanel() override {}
-	void showWarning(const std::string &) override {}
-	void finishBattle(bool, int) override {}
-	void showLaunchButton(bool) override {}
-	void showPsiButton(bool) override {}
-	void setDebugText(const std::wstring &) override {}
-	void stopDragScroll() override {}
-	void showNextTurn() override {}
-	void showInfobox(const std::wstring &) override {}
-	void showInfoboxOK(const std::wstring &) override {}
-	void showMindProbe(CombatUnit *) override {}
-	void setCursorType(int kind, int) override { _cursor = kind; }
-	int getCursorType() const override { return _cursor; }
-	std::vector<Position> &getWaypointMarkers() override { return _waypoints; }
-	void invalidateMap() override {}
-	void setProjectile(Projectile *) override {}
-	Projectile *getProjectile() const override { return nullptr; }
-	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
-	void setUnitDying(bool) override {}
-	void drawMap() override {}
-	void cacheUnit(CombatUnit *) override {}
-	void cacheUnits() override {}
-	int getTileWidth() const override { return 32; }
-	int getTileHeight() const override { return 40; }
-	int getViewWidth() const override { return 320; }
-	int getViewHeight() const override { return 200; }
-	Position getMapOffset() const override { return Position(); }
-	void setMapOffset(const Position &) override {}
-	int getViewLevel() const override { return 0; }
-	void setViewLevel(int) override {}
-	void stopMouseScrolling() override {}
-	void centerOnPosition(const Position &, bool) override {}
-	Position mapToScreen(const Position &) const override { return Position(); }
-
-private:
-	int _cursor = 0;
-	std::vector<Position> _waypoints;
-	std::list<MapExplosion *> _explosions;
-};
 
 }

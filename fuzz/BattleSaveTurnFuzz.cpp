@@ -216,7 +216,7 @@ void check(Battlefield &battle)
 /// The player's side ends its turn; the others play theirs until the player's comes again.
 void playOneRound(Battlefield &battle, const Orvane::Ruleset &rules, int difficulty)
 {
-	Orvane::FuzzBattleScreen screen;
+	Orvane::QuietBattleScreen screen;
 	Orvane::BattlescapeGame game(&battle, &screen);
 	screen.game = &game;
 	game.setRules(&rules, difficulty);

@@ -1,15 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
-#include "Battlescape/BattleScreen.h"
-#include "Battlescape/MapExplosion.h"
 #include "Engine/Logger.h"
 #include "FuzzFile.h"
 #include "fixtures/BattleFixture.h"
+#include "fixtures/QuietBattleScreen.h"
 
 namespace Orvane
 {
@@ -60,60 +58,5 @@ Fixtures::BattleFixture::AsciiMap fuzzedAsciiBattle(Bytes &in, const char (&cell
 	return map;
 }
 
-/// A battle screen that shows nothing, for the controller played without a window: it hands
-/// the controller out to the minds and notes the end of the battle.
-class FuzzBattleScreen : public BattleScreen
-{
-public:
-	BattlescapeGame *game = nullptr;
-	bool finished = false;
-
-	~FuzzBattleScreen() override
-	{
-		for (MapExplosion *explosion : _explosions)
-			delete explosion;
-	}
-	BattlescapeGame *getBattleGame() override { return game; }
-	void setStateInterval(unsigned) override {}
-	void refreshUnitPanel() override {}
-	void showWarning(const std::string &) override {}
-	void finishBattle(bool, int) override { finished = true; }
-	void showLaunchButton(bool) override {}
-	void showPsiButton(bool) override {}
-	void setDebugText(const std::wstring &) override {}
-	void stopDragScroll() override {}
-	void showNextTurn() override {}
-	void showInfobox(const std::wstring &) override {}
-	void showInfoboxOK(const std::wstring &) override {}
-	void showMindProbe(CombatUnit *) override {}
-	void setCursorType(int kind, int) override { _cursor = kind; }
-	int getCursorType() const override { return _cursor; }
-	std::vector<Position> &getWaypointMarkers() override { return _waypoints; }
-	void invalidateMap() override {}
-	void setProjectile(Projectile *projectile) override { _projectile = projectile; }
-	Projectile *getProjectile() const override { return _projectile; }
-	std::list<MapExplosion *> &getExplosions() override { return _explosions; }
-	void setUnitDying(bool) override {}
-	void drawMap() override {}
-	void cacheUnit(CombatUnit *) override {}
-	void cacheUnits() override {}
-	int getTileWidth() const override { return 32; }
-	int getTileHeight() const override { return 40; }
-	int getViewWidth() const override { return 320; }
-	int getViewHeight() const override { return 200; }
-	Position getMapOffset() const override { return Position(); }
-	void setMapOffset(const Position &) override {}
-	int getViewLevel() const override { return 0; }
-	void setViewLevel(int) override {}
-	void stopMouseScrolling() override {}
-	void centerOnPosition(const Position &, bool) override {}
-	Position mapToScreen(const Position &) const override { return Position(); }
-
-private:
-	int _cursor = 0;
-	Projectile *_projectile = nullptr;
-	std::vector<Position> _waypoints;
-	std::list<MapExplosion *> _explosions;
-};
 
 }

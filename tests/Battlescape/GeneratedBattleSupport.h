@@ -29,98 +29,10 @@
 #include "Resources/ResourcePackFixture.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "fixtures/QuietBattleScreen.h"
 
 namespace Orvane
 {
-
-/// A battle screen that draws nothing and keeps only what a whole battle's run needs to
-/// know: whether the battle was finished, and whether a pop-up opened since it was last asked.
-class QuietBattleScreen : public BattleScreen
-{
-public:
-	BattlescapeGame *game = nullptr;
-	bool finished = false, nextTurnShown = false, popupShown = false;
-	int finishedSoldiers = -1, infoboxes = 0;
-	std::vector<std::string> warnings;
-
-	QuietBattleScreen() = default;
-	QuietBattleScreen(const QuietBattleScreen &) = delete;
-	QuietBattleScreen &operator=(const QuietBattleScreen &) = delete;
-	/// The sprites of an explosion cut short by the end of the battle are the view's to delete.
-	~QuietBattleScreen() override { clear(); }
-	/// As new, for the next battle.
-	void clear()
-	{
-		for (MapExplosion *explosion : explosions)
-			delete explosion;
-		explosions.clear();
-		waypoints.clear();
-		game = nullptr;
-		projectile = nullptr;
-		finished = nextTurnShown = popupShown = false;
-		finishedSoldiers = -1;
-		infoboxes = 0;
-		warnings.clear();
-		cursor = CURSOR_SELECT;
-		offset = Position(0, 0, 0);
-		viewLevel = 0;
-	}
-
-	BattlescapeGame *getBattleGame() override { return game; }
-	void setStateInterval(unsigned) override {}
-	void refreshUnitPanel() override {}
-	void showWarning(const std::string &key) override { warnings.push_back(key); }
-	void finishBattle(bool, int liveSoldiers) override
-	{
-		finished = true;
-		finishedSoldiers = liveSoldiers;
-	}
-	void showLaunchButton(bool) override {}
-	void showPsiButton(bool) override {}
-	void setDebugText(const std::wstring &) override {}
-	void stopDragScroll() override {}
-	void showNextTurn() override { nextTurnShown = popupShown = true; }
-	void showInfobox(const std::wstring &) override
-	{
-		++infoboxes;
-		popupShown = true;
-	}
-	void showInfoboxOK(const std::wstring &) override { popupShown = true; }
-	void showMindProbe(CombatUnit *) override {}
-	void setCursorType(int kind, int) override { cursor = kind; }
-	int getCursorType() const override { return cursor; }
-	std::vector<Position> &getWaypointMarkers() override { return waypoints; }
-	void invalidateMap() override {}
-	void setProjectile(Projectile *p) override { projectile = p; }
-	Projectile *getProjectile() const override { return projectile; }
-	std::list<MapExplosion *> &getExplosions() override { return explosions; }
-	void setUnitDying(bool) override {}
-	void drawMap() override {}
-	void cacheUnit(CombatUnit *) override {}
-	void cacheUnits() override {}
-	int getTileWidth() const override { return 32; }
-	int getTileHeight() const override { return 40; }
-	int getViewWidth() const override { return 320; }
-	int getViewHeight() const override { return 200; }
-	Position getMapOffset() const override { return offset; }
-	void setMapOffset(const Position &o) override { offset = o; }
-	int getViewLevel() const override { return viewLevel; }
-	void setViewLevel(int level) override { viewLevel = level; }
-	void stopMouseScrolling() override {}
-	void centerOnPosition(const Position &cell, bool) override { viewLevel = cell.z; }
-	Position mapToScreen(const Position &cell) const override
-	{
-		return Position((cell.x - cell.y) * 16 + offset.x, (cell.x + cell.y) * 8 - 24 * cell.z + offset.y, 0);
-	}
-
-private:
-	int cursor = CURSOR_SELECT;
-	std::vector<Position> waypoints;
-	Projectile *projectile = nullptr;
-	std::list<MapExplosion *> explosions;
-	Position offset{0, 0, 0};
-	int viewLevel = 0;
-};
 
 /// Battles generated from the sample data as the quick battle makes them, with the program's
 /// own action states and the hooks its entry point fills in, run by a controller over a quiet
