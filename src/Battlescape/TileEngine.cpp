@@ -656,6 +656,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
+	int lastCell = airCellOf(origin);
 	// Beyond these the arc has long left any map.
 	const double far = 1 << 24;
 	for (int i = 8; last.z > 0; ++i)
@@ -672,7 +673,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		// along an axis it moves on, so there both ends keep off the cell's faces.
 		int hit = VOXEL_EMPTY;
 		const int cell = airCellOf(p);
-		const bool known = cell >= 0 && cell == airCellOf(last) && cell == cache.cell && cache.air
+		const bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air
 			&& (cache.cellAir || (p.z == last.z && p.z % LEVEL / 2 == cache.layer));
 		if (!known || !clearOfFaces(last, p))
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
@@ -686,6 +687,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 			return hit;
 		}
 		last = p;
+		lastCell = cell;
 	}
 	if (!store && path != nullptr)
 		path->push_back(last);
