@@ -66,6 +66,13 @@ TileEngine::TileEngine(Battlefield *battle, const std::vector<uint16_t> *voxelSh
 		const auto first = voxelShapes->begin() + std::ptrdiff_t(n * 16);
 		_emptyShape[n] = std::all_of(first, first + 16, [](uint16_t row) { return row == 0; });
 	}
+	// A set of shapes names the empty shape after the table in 16 bits.
+	if (shapes < 0xffff)
+	{
+		_shapeRows.assign(voxelShapes->begin(), voxelShapes->begin() + std::ptrdiff_t(shapes * 16));
+		_shapeRows.resize(_shapeRows.size() + 16, 0);
+		_skipShape = unsigned(shapes);
+	}
 }
 
 namespace
@@ -128,32 +135,43 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 	const int layer = (voxel.z - cell.z * LEVEL) >> 1;
 	if (((terrain >> (ignoreUnits ? layer : layer + int(SUMMARY_OPEN_SHIFT))) & 1u) != 0)
 		return VOXEL_EMPTY;
+	const unsigned set = _cellProbe[size_t(index)] >> PROBE_SET_SHIFT;
+	if (set != 0)
+	{
+		// The cell's set of shapes answers for its parts without reading the cell.
+		const int part = setPartAt(set, voxel, unsigned(layer));
+		if (part != VOXEL_EMPTY || ignoreUnits || !unitMayBeProbed(index, terrain))
+			return part;
+	}
 	const MapTile *tile = _battle->getTile(index);
 	// The cells of a level follow each other: the one below is a level's length back.
 	const MapTile *below = cell.z > 0 ? tile - _battle->getWidth() * _battle->getLength() : nullptr;
 	if (tile->isEmpty() && tile->getUnit() == nullptr && (below == nullptr || below->getUnit() == nullptr))
 		return VOXEL_EMPTY;
 
-	const int height = voxel.z % LEVEL;
-	const MapData *floor = tile->partData(MapTile::FLOOR);
-	if (height < 2 && floor != nullptr && floor->isLift())
-	{
-		const MapData *lower = below != nullptr ? below->partData(MapTile::FLOOR) : nullptr;
-		if (cell.z == 0 || (lower != nullptr && !lower->isLift()))
-			return VOXEL_FLOOR;
-	}
 	const int x = voxel.x % CELL, y = voxel.y % CELL;
-	for (int part = 0; part < MapTile::PARTS; ++part)
+	if (set == 0)
 	{
-		const MapData *data = tile->partData(part);
-		// An opening or open UFO door lets everything through.
-		if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
-			continue;
-		if (shapeSolid(data->getLoftIndex(layer), x, y, true))
-			return part;
+		const int height = voxel.z % LEVEL;
+		const MapData *floor = tile->partData(MapTile::FLOOR);
+		if (height < 2 && floor != nullptr && floor->isLift())
+		{
+			const MapData *lower = below != nullptr ? below->partData(MapTile::FLOOR) : nullptr;
+			if (cell.z == 0 || (lower != nullptr && !lower->isLift()))
+				return VOXEL_FLOOR;
+		}
+		for (int part = 0; part < MapTile::PARTS; ++part)
+		{
+			const MapData *data = tile->partData(part);
+			// An opening or open UFO door lets everything through.
+			if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
+				continue;
+			if (shapeSolid(data->getLoftIndex(layer), x, y, true))
+				return part;
+		}
+		if (ignoreUnits)
+			return VOXEL_EMPTY;
 	}
-	if (ignoreUnits)
-		return VOXEL_EMPTY;
 
 	const MapTile *used = nullptr;
 	const CombatUnit *unit = probedUnit(tile, below, excluded, onlyVisible, onlyUnit, &used);
@@ -638,6 +656,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
+	int lastCell = airCellOf(origin);
 	// Beyond these the arc has long left any map.
 	const double far = 1 << 24;
 	for (int i = 8; last.z > 0; ++i)
@@ -654,7 +673,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		// along an axis it moves on, so there both ends keep off the cell's faces.
 		int hit = VOXEL_EMPTY;
 		const int cell = airCellOf(p);
-		const bool known = cell >= 0 && cell == airCellOf(last) && cell == cache.cell && cache.air
+		const bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air
 			&& (cache.cellAir || (p.z == last.z && p.z % LEVEL / 2 == cache.layer));
 		if (!known || !clearOfFaces(last, p))
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
@@ -668,6 +687,7 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 			return hit;
 		}
 		last = p;
+		lastCell = cell;
 	}
 	if (!store && path != nullptr)
 		path->push_back(last);

@@ -1,7 +1,9 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "MapTile.h"
@@ -130,9 +132,57 @@ private:
 		int originEdges) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
-	/// Per cell its summary's layers that are air to every probe, while it is worked out (0
-	/// until then); the map's width, length, height and cells a level.
-	mutable std::vector<uint16_t> _openLayers;
+	/// What a probe of a cell tests of its parts, without reading the cell: per cell its
+	/// summary's layers where no part is solid (bits 0-11), PROBE_UNIT when a unit may be met
+	/// in it and the number of its set of shapes (bits 16-31; 0 until its summary is worked
+	/// out, and for a cell that takes the long way: a grav lift or a shape beyond the table);
+	/// per set and layer the shape numbers of the four parts, 16 bits each
+	/// in part order, _skipShape (an empty shape after the table's) for a part that holds
+	/// nothing there. Cells with the same parts share a set. The map's width, length, height
+	/// and cells a level.
+	static constexpr uint32_t PROBE_AIR = 0xfff, PROBE_UNIT = 1u << 12, PROBE_SET_SHIFT = 16;
+	static constexpr unsigned SHAPE_SETS_MAX = 0xffff, SET_LAYERS = 12;
+	mutable std::vector<uint32_t> _cellProbe;
+	mutable std::vector<uint64_t> _shapeSets;
+	/// The shape table with an empty shape after it; none when it is too long for 16 bits.
+	std::vector<uint16_t> _shapeRows;
+	unsigned _skipShape = 0;
+	/// The part whose shape in the set is solid at the voxel, or VOXEL_EMPTY.
+	int setPartAt(unsigned set, const Position &voxel, unsigned layer) const
+	{
+		const uint64_t entry = _shapeSets[size_t(set) * SET_LAYERS + layer];
+		const uint16_t *rows = _shapeRows.data() + (unsigned(voxel.y) & 15u);
+		const unsigned bit = 15u - (unsigned(voxel.x) & 15u);
+		// Every part is tested, so that no guess of which answers is needed.
+		unsigned solid = 0;
+		for (unsigned part = 0; part < unsigned(MapTile::PARTS); ++part)
+			solid |= ((unsigned(rows[size_t((entry >> (16 * part)) & 0xffffu) * 16]) >> bit) & 1u) << part;
+		// The lowest solid part, by a table, since which one answers is a coin toss.
+		static constexpr int8_t first[16] = {-1, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+		return first[solid];
+	}
+	struct ShapeSetKey
+	{
+		const void *parts[MapTile::PARTS];
+		unsigned openDoors;
+		bool operator==(const ShapeSetKey &o) const
+		{
+			return openDoors == o.openDoors && std::equal(parts, parts + MapTile::PARTS, o.parts);
+		}
+	};
+	struct ShapeSetHash
+	{
+		size_t operator()(const ShapeSetKey &k) const
+		{
+			size_t h = k.openDoors;
+			for (const void *p : k.parts)
+				h = h * 0x9e3779b97f4a7c15ull + reinterpret_cast<uintptr_t>(p);
+			return h ^ (h >> 29);
+		}
+	};
+	mutable std::unordered_map<ShapeSetKey, uint16_t, ShapeSetHash> _shapeSetIds;
+	/// The number of the cell's set of shapes, made on first sight of its parts.
+	uint16_t shapeSetOf(const MapTile *tile) const;
 	mutable unsigned _mapCells[4] = {};
 	mutable int _cellLevelSize = 0;
 	/// What has changed on the map since the engine last looked, by MapTile's journals: the
@@ -178,16 +228,19 @@ public:
 	int probeVoxel(const Position &voxel, const CombatUnit *excluded = nullptr, bool ignoreUnits = false,
 		bool onlyVisible = false, const CombatUnit *onlyUnit = nullptr) const
 	{
-		// Most voxels lie in a layer of a cell where nothing is solid and no unit can be met,
-		// which a small table of such layers answers.
+		// Most cells hold no unit that can be met: most voxels lie in a layer of one where
+		// nothing is solid, and the cell's set of shapes answers for the others.
 		const unsigned x = unsigned(voxel.x) / 16, y = unsigned(voxel.y) / 16, z = unsigned(voxel.z) / 24;
-		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2] && !ignoreUnits
+		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2]
 			&& _seen[MapTile::TERRAIN] == MapTile::terrainRevision()
 			&& _seen[MapTile::OCCUPANCY] == MapTile::occupancyRevision())
 		{
-			const unsigned open = _openLayers[x + y * _mapCells[0] + z * _mapCells[3]];
-			if ((open >> ((unsigned(voxel.z) - z * 24) >> 1)) & 1u)
-				return VOXEL_EMPTY;
+			const uint32_t probe = _cellProbe[x + y * _mapCells[0] + z * _mapCells[3]];
+			if ((probe >> PROBE_SET_SHIFT) != 0 && (ignoreUnits || (probe & PROBE_UNIT) == 0))
+			{
+				const unsigned layer = (unsigned(voxel.z) - z * 24) >> 1;
+				return (probe >> layer) & 1u ? VOXEL_EMPTY : setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
+			}
 		}
 		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
 	}

@@ -288,7 +288,7 @@ void TileEngine::syncAll() const
 		|| _mapCells[2] != unsigned(height))
 	{
 		_cellTerrain.assign(cells, 0);
-		_openLayers.assign(cells, 0);
+		_cellProbe.assign(cells, 0);
 		_cellUnit.assign(cells, 0);
 		_mapCells[0] = unsigned(width);
 		_mapCells[1] = unsigned(length);
@@ -366,7 +366,10 @@ void TileEngine::syncAll() const
 	if (everywhere[MapTile::TERRAIN])
 	{
 		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
-		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
+		std::fill(_cellProbe.begin(), _cellProbe.end(), 0u);
+		// Every cell is summarized again, so the sets start afresh and stay few.
+		_shapeSets.clear();
+		_shapeSetIds.clear();
 		std::fill(_stamp.begin(), _stamp.end(), now);
 		std::fill(_nearStamp.begin(), _nearStamp.end(), now);
 		if (++_sightEpoch == 0)
@@ -382,7 +385,7 @@ void TileEngine::syncAll() const
 		for (int index : _changedCells[MapTile::TERRAIN])
 		{
 			_cellTerrain[size_t(index)] = 0;
-			_openLayers[size_t(index)] = 0;
+			_cellProbe[size_t(index)] = 0;
 			touch(index);
 			// What a step of a line from a cell stands against lies within one cell of it.
 			around(index, [&](int n)
@@ -406,7 +409,7 @@ void TileEngine::syncAll() const
 		for (size_t i = 0; i < cells; ++i)
 			_cellUnit[i] = battle.getTile(int(i))->getUnit() != nullptr;
 		std::fill(_cellTerrain.begin(), _cellTerrain.end(), 0u);
-		std::fill(_openLayers.begin(), _openLayers.end(), uint16_t(0));
+		std::fill(_cellProbe.begin(), _cellProbe.end(), 0u);
 		std::fill(_stamp.begin(), _stamp.end(), now);
 		if (cache != nullptr)
 			cache->unitsKnown = false;
@@ -418,11 +421,11 @@ void TileEngine::syncAll() const
 			_cellUnit[size_t(index)] = battle.getTile(index)->getUnit() != nullptr;
 			// Its summary, and the one of the cell above, tell whether a unit may be met.
 			_cellTerrain[size_t(index)] = 0;
-			_openLayers[size_t(index)] = 0;
+			_cellProbe[size_t(index)] = 0;
 			if (index + levelSize < int(cells))
 			{
 				_cellTerrain[size_t(index + levelSize)] = 0;
-				_openLayers[size_t(index + levelSize)] = 0;
+				_cellProbe[size_t(index + levelSize)] = 0;
 			}
 			touch(index);
 			if (cache != nullptr)
@@ -534,8 +537,66 @@ unsigned TileEngine::summarizeCell(int index) const
 	if (!unitMayBeProbed(index, summary))
 		summary |= air << SUMMARY_OPEN_SHIFT;
 	_cellTerrain[size_t(index)] = summary;
-	_openLayers[size_t(index)] = uint16_t(summary >> SUMMARY_OPEN_SHIFT);
+	_cellProbe[size_t(index)] = (uint32_t(shapeSetOf(tile)) << PROBE_SET_SHIFT) | (air & PROBE_AIR)
+		| (unitMayBeProbed(index, summary) ? PROBE_UNIT : 0u);
 	return summary;
+}
+
+uint16_t TileEngine::shapeSetOf(const MapTile *tile) const
+{
+	static_assert(SET_LAYERS == unsigned(MapData::LOFT_LAYERS), "a set holds every layer");
+	// The bottom of a grav lift has a rule of its own.
+	const MapData *floor = tile->partData(MapTile::FLOOR);
+	if (floor != nullptr && floor->isLift())
+		return 0;
+	ShapeSetKey key{};
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile->partData(part);
+		key.parts[part] = data;
+		if (data != nullptr && data->isUfoDoor() && tile->getFrame(part) != 0)
+			key.openDoors |= 1u << part;
+	}
+	if (_shapeRows.empty())
+		return 0;
+	const auto known = _shapeSetIds.find(key);
+	if (known != _shapeSetIds.end())
+		return known->second;
+	const size_t layers = size_t(MapData::LOFT_LAYERS);
+	// Set 0 is the long way.
+	if (_shapeSets.empty())
+		_shapeSets.assign(layers, 0);
+	if (_shapeSets.size() / layers >= SHAPE_SETS_MAX)
+		return 0;
+	const size_t shapes = _voxelShapes->size() / 16;
+	uint64_t entries[MapData::LOFT_LAYERS];
+	for (size_t layer = 0; layer < layers; ++layer)
+	{
+		uint64_t entry = 0;
+		for (int part = MapTile::PARTS - 1; part >= 0; --part)
+		{
+			const MapData *data = tile->partData(part);
+			unsigned field = _skipShape;
+			if (data != nullptr && (key.openDoors & (1u << part)) == 0)
+			{
+				const int shape = data->getLoftIndex(int(layer));
+				// A shape beyond the table throws when probed, which the long way does.
+				if (shape < 0 || size_t(shape) >= shapes)
+				{
+					_shapeSetIds.emplace(key, uint16_t(0));
+					return 0;
+				}
+				if (!_emptyShape[size_t(shape)])
+					field = unsigned(shape);
+			}
+			entry = (entry << 16) | field;
+		}
+		entries[layer] = entry;
+	}
+	const uint16_t id = uint16_t(_shapeSets.size() / layers);
+	_shapeSets.insert(_shapeSets.end(), entries, entries + layers);
+	_shapeSetIds.emplace(key, id);
+	return id;
 }
 
 bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const CombatUnit *excluded) const

@@ -718,3 +718,93 @@ TEST_F(EngineTest, KeptSightBlockageFollowsDoorsAndDestroyedWalls)
 	b.tileAt(Position(2, 3, 0))->destroyPart(MapTile::WEST_WALL, b);
 	EXPECT_EQ(line(3), -1);
 }
+
+namespace
+{
+
+/// What a probe of terrain answers, read straight from the cell's parts and the shape table.
+int terrainAt(const Battlefield &b, const std::vector<uint16_t> &shapes, const Position &v)
+{
+	if (v.x < 0 || v.y < 0 || v.z < 0 || v.x >= b.getWidth() * 16 || v.y >= b.getLength() * 16
+		|| v.z >= b.getHeight() * 24)
+		return OUTSIDE;
+	const Position cell(v.x / 16, v.y / 16, v.z / 24);
+	const MapTile *tile = b.tileAt(cell);
+	const MapData *floor = tile->partData(MapTile::FLOOR);
+	if (v.z % 24 < 2 && floor != nullptr && floor->isLift())
+	{
+		const MapData *lower = cell.z > 0 ? b.tileAt(cell - Position(0, 0, 1))->partData(MapTile::FLOOR) : nullptr;
+		if (cell.z == 0 || (lower != nullptr && !lower->isLift()))
+			return FLOOR;
+	}
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile->partData(part);
+		if (data == nullptr || (data->isUfoDoor() && tile->getFrame(part) != 0))
+			continue;
+		const size_t shape = size_t(data->getLoftIndex((v.z % 24) / 2));
+		if ((shapes.at(shape * 16 + size_t(v.y % 16)) >> (15 - v.x % 16)) & 1u)
+			return part;
+	}
+	return EMPTY;
+}
+
+/// Whether a probe that meets units may find one in the voxel's cell.
+bool unitNear(const Battlefield &b, const Position &v)
+{
+	const Position cell(v.x / 16, v.y / 16, v.z / 24);
+	return b.tileAt(cell)->getUnit() != nullptr
+		|| (cell.z > 0 && b.tileAt(cell - Position(0, 0, 1))->getUnit() != nullptr);
+}
+
+/// Random voxels of the map, a few just outside it, probed both ways against the parts.
+void compareProbes(const Battlefield &b, const TileEngine &engine, unsigned seed, int count)
+{
+	std::mt19937 random(seed);
+	const std::vector<uint16_t> &shapes = *engine.getVoxelShapes();
+	for (int n = 0; n < count; ++n)
+	{
+		const Position v(int(random() % unsigned(b.getWidth() * 16 + 2)) - 1,
+			int(random() % unsigned(b.getLength() * 16 + 2)) - 1, int(random() % unsigned(b.getHeight() * 24 + 2)) - 1);
+		const int expected = terrainAt(b, shapes, v);
+		ASSERT_EQ(engine.probeVoxel(v, nullptr, true), expected) << v;
+		if (expected != OUTSIDE && (expected != EMPTY || !unitNear(b, v)))
+		{
+			ASSERT_EQ(engine.probeVoxel(v), expected) << v;
+		}
+	}
+}
+
+}
+
+TEST_F(EngineTest, ProbesAgreeWithThePartsAsTheTerrainChanges)
+{
+	for (const char *name : {"standard", "town"})
+	{
+		SCOPED_TRACE(name);
+		Battlefield &b = std::string(name) == "standard" ? fixture->standard() : fixture->named("town");
+		const TileEngine &engine = *b.getTileEngine();
+		compareProbes(b, engine, 1, 20000);
+		// Open every UFO door, take away some walls and put others in, one cell at a time.
+		std::mt19937 random(2);
+		for (int i = 0; i < b.getTileCount(); ++i)
+		{
+			MapTile *tile = b.getTile(i);
+			for (int part = 0; part < MapTile::PARTS; ++part)
+			{
+				const MapData *data = tile->partData(part);
+				if (data != nullptr && data->isUfoDoor())
+					tile->setFrame(part, 1);
+			}
+			if (random() % 16 == 0)
+				tile->setPart(nullptr, -1, -1, int(random() % MapTile::PARTS));
+			else if (random() % 32 == 0)
+				fixture->setPart(tile->getPosition(), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+		}
+		compareProbes(b, engine, 3, 20000);
+		// And the whole map changed at once.
+		MapTile::terrainChanged();
+		b.getTile(0)->setPart(nullptr, -1, -1, MapTile::FLOOR);
+		compareProbes(b, engine, 4, 20000);
+	}
+}
