@@ -132,6 +132,9 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 	{
 		ASSERT_LT(attempt, 6) << "no battle whose first soldier has a full belt";
 		const int before = debriefings();
+		// The set-up keeps the squad of the last quick battle; without it the next one draws new
+		// soldiers.
+		dir.write("config/battle.cfg", "mission: 1\ncraft: 0\n");
 		ASSERT_TRUE(quickBattleFromMenu(x, window, program, shooter, [this] { return log(); }, menu, briefing, battle,
 			why))
 			<< why;
@@ -149,9 +152,10 @@ TEST_F(InventoryMovesWindowTest, MovesTheTimerAndTheUnitSheet)
 		ASSERT_TRUE(changedAndStill(window, program, battle, "moves-debug", debug));
 		x.pressKey(window, XK_i);
 		ASSERT_TRUE(changedAndStill(window, program, debug, "moves-inventory", first));
-		// The kits depend on the soldiers' drawn strength: with the belt's last cell empty (the
-		// empty back pack cell's colour) the battle is aborted and another taken.
-		if (!(at(first, 51, 125) == at(first, 227, 59)))
+		// The kits depend on the soldiers' drawn strength: unless the belt's last cell holds a
+		// grenade's plate like its second (an empty cell shows the paper doll behind it, whose
+		// colour there depends on the figure), the battle is aborted and another taken.
+		if (at(first, 51, 125) == at(first, 40, 125))
 			break;
 		x.pressKey(window, XK_Escape);
 		Picture back;
