@@ -513,11 +513,16 @@ bool MovingTarget::fartherThanOneStep()
 void MovingTarget::moveStep()
 {
 	_speedWorkedOut = true;
-	if (_prepared.ready && preparedStillHolds())
-		takePreparedStep();
-	else
-		stepAlone();
-	_prepared.ready = false;
+	if (_prepared.ready)
+	{
+		_prepared.ready = false;
+		if (preparedStillHolds())
+		{
+			takePreparedStep();
+			return;
+		}
+	}
+	stepAlone();
 }
 
 void MovingTarget::stepAlone()

@@ -641,7 +641,7 @@ void GeoscapeUpdates::prepareCraftSteps()
 	MovingTarget::StepBatch batch;
 	for (Base *base : *_campaign.getBases())
 		for (Craft *craft : *base->getCrafts())
-			if (craft->getTakeoff() <= 0)
+			if (craft->getTakeoff() <= 0 && craft->getDestination() != nullptr)
 				batch.add(*craft);
 }
 
