@@ -522,17 +522,18 @@ void MovingTarget::moveStep()
 			return;
 		}
 	}
-	stepAlone();
-}
-
-void MovingTarget::stepAlone()
-{
+	// A craft in its hangar takes this step too, every five seconds.
 	if (!_destination)
 	{
 		_speedLon = 0.0;
 		_speedLat = 0.0;
 		return;
 	}
+	stepAlone();
+}
+
+void MovingTarget::stepAlone()
+{
 	updateHere();
 	updateThere();
 	speedTowardDestination();

@@ -130,7 +130,7 @@ private:
 	/// The prepared step still starts from here, toward the same place, at the same speed.
 	bool preparedStillHolds() const;
 	void takePreparedStep();
-	/// The step as moveStep works it out, one mover alone.
+	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
 	/// The destination's values as takeThere would take them now, without keeping them.
 	Trig thereNow() const;
