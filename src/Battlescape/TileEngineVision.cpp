@@ -171,12 +171,24 @@ struct TileEngine::SightCache
 	std::vector<Position> path;
 	/// The walk through the tree of discovery lines: a node, its cell, the smoke so far and
 	/// whether its lines go up (1) or down (-1) from the eye level, 0 while they keep to it.
+	/// Packed into two words, each written and read whole: the step just pushed is most often
+	/// the next one taken, and a read of a word written in parts waits for the writes.
 	struct TreeStep
 	{
-		int32_t node, end, index;
-		int16_t density;
-		int8_t rise;
-		uint8_t depth;
+		uint64_t span, place;
+		TreeStep() = default;
+		TreeStep(int32_t node, int32_t end, int32_t index, int density, int rise, int depth)
+			: span(uint32_t(node) | uint64_t(uint32_t(end)) << 32),
+			  place(uint32_t(index) | uint64_t(uint16_t(density)) << 32 | uint64_t(uint8_t(int8_t(rise))) << 48
+				  | uint64_t(uint8_t(depth)) << 56)
+		{
+		}
+		int32_t node() const { return int32_t(uint32_t(span)); }
+		int32_t end() const { return int32_t(uint32_t(span >> 32)); }
+		int32_t index() const { return int32_t(uint32_t(place)); }
+		int density() const { return int(uint16_t(place >> 32)); }
+		int rise() const { return int(int8_t(uint8_t(place >> 48))); }
+		int depth() const { return int(uint8_t(place >> 56)); }
 	};
 	/// Room for the deepest walk: at most six steps wait at each depth.
 	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
@@ -1552,10 +1564,15 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 		};
 
-		stack[top++] = {0, nodes[0].end, origin, int16_t(startDensity), 0, 0};
+		stack[top++] = SightCache::TreeStep(0, nodes[0].end, origin, startDensity, 0, 0);
 		while (top > 0)
 		{
-			const SightCache::TreeStep at = stack[--top];
+			const SightCache::TreeStep step = stack[--top];
+			const struct
+			{
+				int32_t node, end, index;
+				int density, rise, depth;
+			} at{step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
 			const int u = at.depth + 1;
 			// The outcomes of the steps out of the node's cell serve all its children; those
 			// worked out on the way go back at the end.
@@ -1593,7 +1610,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 					markAhead(child, index, rise, aheadStack, markAhead);
 					return;
 				}
-				stack[top++] = {child, childEnd, index, int16_t(density), int8_t(rise), uint8_t(u)};
+				stack[top++] = SightCache::TreeStep(child, childEnd, index, density, rise, u);
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
 			for (int32_t c = at.node + 1; c < at.end;)
