@@ -35,22 +35,22 @@ struct Builder
 		spans.emplace_back();
 		DiscoveryTree::Node node{};
 		DiscoveryTree::Span span{};
-		node.flags = uint8_t(move);
+		uint8_t flags = uint8_t(move);
 		span.firstTarget = int32_t(targets.size());
-		node.least[0] = node.least[1] = node.least[2] = 255;
+		uint8_t least[3] = {255, 255, 255};
 		for (size_t i = first; i < last; ++i)
 		{
 			const uint8_t t[3] = {lines[i].u, lines[i].v, lines[i].w};
 			for (int a = 0; a < 3; ++a)
 			{
-				node.least[a] = std::min(node.least[a], t[a]);
+				least[a] = std::min(least[a], t[a]);
 				span.most[a] = std::max(span.most[a], t[a]);
 			}
 		}
 		for (size_t i = first; i < last; ++i)
 		{
-			if (lines[i].u == node.least[0] && lines[i].v == node.least[1] && lines[i].w == node.least[2])
-				node.flags |= DiscoveryTree::LEAST_IS_TARGET;
+			if (lines[i].u == least[0] && lines[i].v == least[1] && lines[i].w == least[2])
+				flags |= DiscoveryTree::LEAST_IS_TARGET;
 		}
 		// At most one line ends here: the one whose target this cell is.
 		for (size_t i = first; i < last; ++i)
@@ -58,7 +58,7 @@ struct Builder
 			if (lines[i].u == depth)
 			{
 				std::swap(lines[i], lines[first]);
-				node.flags |= DiscoveryTree::ENDS_HERE;
+				flags |= DiscoveryTree::ENDS_HERE;
 				targets.push_back(DiscoveryTree::Target(depth) | DiscoveryTree::Target(v) << 8
 					| DiscoveryTree::Target(w) << 16);
 				++first;
@@ -99,6 +99,7 @@ struct Builder
 				build(first + start[m], first + start[m] + counts[m], depth + 1, v + int(m & 1), w + int(m >> 1), int(m));
 		}
 		node.end = int32_t(nodes.size());
+		node.word = uint32_t(least[0]) | uint32_t(least[1]) << 8 | uint32_t(least[2]) << 16 | uint32_t(flags) << 24;
 		nodes[self] = node;
 		spans[self] = span;
 	}

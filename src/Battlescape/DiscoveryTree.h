@@ -20,15 +20,17 @@ namespace Orvane
 class DiscoveryTree
 {
 public:
-	/// Small, for the walk: the end of the node's subtree, the least u, v and w of the targets
-	/// below it, and in flags the step from its parent (FOLLOWS by v, CLIMBS by w), whether a
-	/// line ends here and whether the least target is one of the targets below (it always has
-	/// been, which makes a test of it a test of them all).
+	/// Small, for the walk: the end of the node's subtree, and in one word the least u, v and w
+	/// of the targets below it (a byte each, as a Target) with, in the top byte, the flags: the
+	/// step from its parent (FOLLOWS by v, CLIMBS by w), whether a line ends here and whether
+	/// the least target is one of the targets below (it always has been, which makes a test of
+	/// it a test of them all).
 	struct Node
 	{
 		int32_t end;
-		uint8_t least[3];
-		uint8_t flags;
+		uint32_t word;
+		uint32_t least() const { return word & 0xffffffu; }
+		uint8_t flags() const { return uint8_t(word >> 24); }
 	};
 	static constexpr uint8_t FOLLOWS = 1, CLIMBS = 2, ENDS_HERE = 4, LEAST_IS_TARGET = 8;
 	/// What a node's subtree spans, for the tests of whole subtrees: the greatest u, v and w

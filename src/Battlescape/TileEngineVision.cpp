@@ -171,12 +171,24 @@ struct TileEngine::SightCache
 	std::vector<Position> path;
 	/// The walk through the tree of discovery lines: a node, its cell, the smoke so far and
 	/// whether its lines go up (1) or down (-1) from the eye level, 0 while they keep to it.
+	/// Packed into two words, each written and read whole: the step just pushed is most often
+	/// the next one taken, and a read of a word written in parts waits for the writes.
 	struct TreeStep
 	{
-		int32_t node, index, density;
-		int16_t rise, depth;
-		/// The node's cell in the tree's frame: across and up (or down) from the eye.
-		int16_t v, w;
+		uint64_t span, place;
+		TreeStep() = default;
+		TreeStep(int32_t node, int32_t end, int32_t index, int density, int rise, int depth)
+			: span(uint32_t(node) | uint64_t(uint32_t(end)) << 32),
+			  place(uint32_t(index) | uint64_t(uint16_t(density)) << 32 | uint64_t(uint8_t(int8_t(rise))) << 48
+				  | uint64_t(uint8_t(depth)) << 56)
+		{
+		}
+		int32_t node() const { return int32_t(uint32_t(span)); }
+		int32_t end() const { return int32_t(uint32_t(span >> 32)); }
+		int32_t index() const { return int32_t(uint32_t(place)); }
+		int density() const { return int(uint16_t(place >> 32)); }
+		int rise() const { return int(int8_t(uint8_t(place >> 48))); }
+		int depth() const { return int(uint8_t(place >> 56)); }
 	};
 	/// Room for the deepest walk: at most six steps wait at each depth.
 	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
@@ -1426,11 +1438,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 	// the map when (0x80 + limit) - least keeps the top bit of every byte.
 	const auto limits = [](int u, int v, int w)
 	{ return uint32_t(0x80 + u) | uint32_t(0x80 + std::min(v, 127)) << 8 | uint32_t(0x80 + std::min(w, 127)) << 16; };
-	const auto fits = [](uint32_t limit, const uint8_t *least)
-	{
-		const uint32_t packed = uint32_t(least[0]) | uint32_t(least[1]) << 8 | uint32_t(least[2]) << 16;
-		return ((limit - packed) & 0x808080u) == 0x808080u;
-	};
+	const auto fits = [](uint32_t limit, uint32_t least) { return ((limit - least) & 0x808080u) == 0x808080u; };
 	// Cells newly seen are shown once the walk is done.
 	int *fresh = cache.freshCells.data();
 	int freshCount = 0;
@@ -1489,16 +1497,16 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		// When nothing in the box between a node's cell and the far end of its lines stops a
 		// line or thickens it, every line below reaches its end: the cells of the nodes below
 		// are marked in their order, without the steps' outcomes.
-		const auto openAhead = [&](int32_t node, int u, int v, int w, int rise, int density)
+		const auto openAhead = [&](int32_t node, int index, int rise, int density)
 		{
 			const DiscoveryTree::Span &span = spans[node];
 			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
 			if (a + density > DISCOVERY_LIMIT)
 				return false;
-			const int nearX = eye.x + u * frame.ux + v * frame.vx, nearY = eye.y + u * frame.uy + v * frame.vy;
+			const int nearX = index % width, nearY = index / width % length, nearZ = index / levelSize;
 			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
 			const int high = std::min<int>(span.most[2], up), low = std::min<int>(span.most[2], down);
-			const int z0 = rise > 0 ? eye.z + w : eye.z - low, z1 = rise < 0 ? eye.z - w : eye.z + high;
+			const int z0 = rise > 0 ? nearZ : eye.z - low, z1 = rise < 0 ? nearZ : eye.z + high;
 			const int x0 = std::min(nearX, farX), x1 = std::max(nearX, farX), y0 = std::min(nearY, farY),
 					  y1 = std::max(nearY, farY);
 			return cache.count(cache.walls, x0, x1, y0, y1, z0, z1) == 0
@@ -1522,19 +1530,19 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				const Ahead &parent = ahead[depth - 1];
 				const DiscoveryTree::Node n = nodes[i];
 				const uint32_t limit = parent.rise > 0 ? limitUp : parent.rise < 0 ? limitDown : limitLevel;
-				if (!fits(limit, n.least))
+				if (!fits(limit, n.least()))
 				{
 					i = n.end;
 					continue;
 				}
-				const int dv = n.flags & DiscoveryTree::FOLLOWS;
+				const int dv = n.flags() & DiscoveryTree::FOLLOWS;
 				const int across = parent.index + stepU + dv * stepV;
-				if ((n.flags & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
+				if ((n.flags() & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
 				{
 					// Where the lines part to go up or down, each way is walked by itself.
 					for (int way : {1, -1})
 					{
-						if (!fits(way > 0 ? limitUp : limitDown, n.least))
+						if (!fits(way > 0 ? limitUp : limitDown, n.least()))
 							continue;
 						const int at = across + way * levelSize;
 						fresh[freshCount] = at;
@@ -1546,7 +1554,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 					i = n.end;
 					continue;
 				}
-				const int at = across + ((n.flags & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
+				const int at = across + ((n.flags() & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
 				fresh[freshCount] = at;
 				freshCount += discovered[at] != pass;
 				discovered[at] = pass;
@@ -1556,24 +1564,33 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 		};
 
-		stack[top++] = {0, origin, startDensity, 0, 0, 0, 0};
+		stack[top++] = SightCache::TreeStep(0, nodes[0].end, origin, startDensity, 0, 0);
 		while (top > 0)
 		{
-			const SightCache::TreeStep at = stack[--top];
+			const SightCache::TreeStep step = stack[--top];
+			const struct
+			{
+				int32_t node, end, index;
+				int density, rise, depth;
+			} at{step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
 			const int u = at.depth + 1;
-			const int32_t end = nodes[at.node].end;
+			// The outcomes of the steps out of the node's cell serve all its children; those
+			// worked out on the way go back at the end.
+			uint64_t outcomes = steps[at.index];
+			const uint64_t knownOutcomes = outcomes;
+			const int ahead = at.index + stepU, aheadShift = 2 * (13 + codeU);
 			// A child at depth u reached by a step that follows by dv and climbs (1), falls
 			// (-1) or keeps to its level (0); rise tells where its lines go.
 			const auto visit = [&](int32_t child, int32_t childEnd, int dv, int dz, int rise)
 				__attribute__((always_inline))
 			{
-				const int index = at.index + stepU + dv * stepV + dz * levelSize;
-				const int code = 13 + codeU + dv * codeV + dz * 9;
-				unsigned outcome = unsigned(steps[at.index] >> (2 * code)) & 3u;
+				const int index = ahead + dv * stepV + dz * levelSize;
+				const int shift = aheadShift + 2 * (dv * codeV + dz * 9);
+				unsigned outcome = unsigned(outcomes >> shift) & 3u;
 				if (outcome == STEP_UNKNOWN)
 				{
 					outcome = stepOutcome(at.index, index);
-					steps[at.index] |= uint64_t(outcome) << (2 * code);
+					outcomes |= uint64_t(outcome) << shift;
 				}
 				if (outcome == STEP_STOPS)
 					return;
@@ -1583,42 +1600,43 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				fresh[freshCount] = index;
 				freshCount += discovered[index] != pass;
 				discovered[index] = pass;
-				const bool goesOn = outcome == STEP_PASSES && u + density <= DISCOVERY_LIMIT && childEnd != child + 1;
-				const int v = at.v + dv, w = at.w + (dz != 0 ? 1 : 0);
-				// Now and then a whole subtree may lie in open ground, from the eye or from here.
-				if (goesOn && density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
+				if (outcome != STEP_PASSES || u + density > DISCOVERY_LIMIT || childEnd == child + 1)
 					return;
-				if (goesOn && (u & 3) == 0 && childEnd - child > 32 && openAhead(child, u, v, w, rise, density))
+				// Now and then a whole subtree may lie in open ground, from the eye or from here.
+				if (density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
+					return;
+				if ((u & 3) == 0 && childEnd - child > 32 && openAhead(child, index, rise, density))
 				{
 					markAhead(child, index, rise, aheadStack, markAhead);
 					return;
 				}
-				stack[top] = {child, index, density, int16_t(rise), int16_t(u), int16_t(v), int16_t(w)};
-				top += goesOn;
+				stack[top++] = SightCache::TreeStep(child, childEnd, index, density, rise, u);
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
-			for (int32_t c = at.node + 1; c < end;)
+			for (int32_t c = at.node + 1; c < at.end;)
 			{
 				const DiscoveryTree::Node n = nodes[c];
 				const int32_t child = c;
 				c = n.end;
 				// Only lines to cells on the map count.
-				if (!fits(limit, n.least))
+				if (!fits(limit, n.least()))
 					continue;
-				const int dv = n.flags & DiscoveryTree::FOLLOWS;
-				if ((n.flags & DiscoveryTree::CLIMBS) == 0)
+				const int dv = n.flags() & DiscoveryTree::FOLLOWS;
+				if ((n.flags() & DiscoveryTree::CLIMBS) == 0)
 					visit(child, n.end, dv, 0, at.rise);
 				else if (at.rise != 0)
 					visit(child, n.end, dv, at.rise, at.rise);
 				else
 				{
 					// The first climb: the lines that go up and those that go down part here.
-					if (fits(limitUp, n.least))
+					if (fits(limitUp, n.least()))
 						visit(child, n.end, dv, 1, 1);
-					if (fits(limitDown, n.least))
+					if (fits(limitDown, n.least()))
 						visit(child, n.end, dv, -1, -1);
 				}
 			}
+			if (outcomes != knownOutcomes)
+				steps[at.index] = outcomes;
 		}
 		for (int i = 0; i < freshCount; ++i)
 			showDiscovered(cache, viewer, fresh[i]);
