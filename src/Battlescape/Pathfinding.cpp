@@ -40,7 +40,7 @@ bool ctrlDown()
 
 Pathfinding::Pathfinding(Battlefield *battle)
 	: _battle(battle), _width(battle->getWidth()), _length(battle->getLength()), _height(battle->getHeight()),
-	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _unit(nullptr), _moverSize(1),
+	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _terrainEpoch(1), _stepFlags(0), _unit(nullptr), _moverSize(1),
 	  _moverFlies(false), _previewShown(false), _strafing(false), _ctrlHeld(false), _totalCost(0),
 	  _movementType(MOVE_WALK)
 {
@@ -156,6 +156,7 @@ void Pathfinding::refreshCells()
 	}
 	_cellsRevision = MapTile::terrainRevision();
 	_stepBlocksRevision.fill(0);
+	++_terrainEpoch;
 }
 
 namespace
@@ -445,13 +446,13 @@ int Pathfinding::costOfStep(const Position &start, int startIndex, int direction
 	if (_moverSize == 1)
 	{
 		return target == nullptr
-			? stepRules<true, false>(start, startIndex, direction, end, nullptr, missile, fireSurcharge, endIndex)
-			: stepRules<true, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+			? stepRules<true, false, false>(start, startIndex, direction, end, nullptr, missile, fireSurcharge, endIndex)
+			: stepRules<true, true, false>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
 	}
-	return stepRules<false, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+	return stepRules<false, true, false>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
 }
 
-template <bool SMALL, bool TARGETED>
+template <bool SMALL, bool TARGETED, bool TERRAIN>
 int Pathfinding::stepRules(const Position &start, int startIndex, int direction, Position &end,
 	const CombatUnit *targetGiven, bool missile, int *fireSurcharge, int *endIndex)
 {
@@ -468,7 +469,7 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 	const int s = SMALL ? 0 : _moverSize - 1;
 	const int parts = (s + 1) * (s + 1);
 	const bool flying = _movementType == MOVE_FLY;
-	const bool hostile = _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
+	const bool hostile = !TERRAIN && _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	int partsUp = 0, partsDown = 0, partsFalling = 0;
 	bool fellDown = false, climbed = false;
 	int total = 0, surcharge = 0, reached = -1;
@@ -532,10 +533,18 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 			}
 			else if (flying && below >= 0)
 			{
-				const CombatUnit *under = unitAt(below);
-				if (under != nullptr && under != _unit
-					&& under->currentHeight() + under->getFloatHeight() - level(below) > 26)
-					return IMPOSSIBLE;
+				if (TERRAIN)
+				{
+					// Whoever is below is asked about when the step is taken.
+					_stepFlags |= STEP_BELOW;
+				}
+				else
+				{
+					const CombatUnit *under = unitAt(below);
+					if (under != nullptr && under != _unit
+						&& under->currentHeight() + under->getFloatHeight() - level(below) > 26)
+						return IMPOSSIBLE;
+				}
 			}
 			if (destTile < 0)
 				return IMPOSSIBLE;
@@ -589,7 +598,14 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 			// The far corner of a large unit does not fit through a doorway.
 			if (x > 0 && y > 0 && (isDoor(destTile, NORTH) || isDoor(destTile, WEST)))
 				return IMPOSSIBLE;
-			if (target != nullptr || unitAt(destTile) != nullptr || (!flying && !has(destTile, SOLID_FLOOR)))
+			if (TERRAIN && !flying && !has(destTile, SOLID_FLOOR))
+			{
+				// The units below a hole decide.
+				_stepFlags |= STEP_SLOW;
+				return IMPOSSIBLE;
+			}
+			if (target != nullptr || (!TERRAIN && unitAt(destTile) != nullptr)
+				|| (!flying && !has(destTile, SOLID_FLOOR)))
 			{
 				if (floorBlocks(destTile, target))
 					return IMPOSSIBLE;
@@ -621,7 +637,7 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 				partTotal += FIRE_SURCHARGE;
 				surcharge += FIRE_SURCHARGE;
 			}
-			if (_strafing && Options::strafe)
+			if (!TERRAIN && _strafing && Options::strafe)
 			{
 				if (s > 0)
 					_strafing = false;
@@ -653,11 +669,69 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 	}
 	if (endIndex != nullptr)
 		*endIndex = SMALL ? reached : indexAt(end);
+	if (TERRAIN)
+		_stepFlags |= STEP_MADE;
 	if (missile)
 		return 0;
 	if (fireSurcharge != nullptr)
 		*fireSurcharge = surcharge;
 	return total;
+}
+
+Pathfinding::TerrainSteps &Pathfinding::terrainSteps()
+{
+	TerrainSteps &known = _terrainSteps[costTable() * 2 + (_moverFlies ? 1 : 0)];
+	if (known.stamps.size() != _cells.size())
+	{
+		known.stamps.assign(_cells.size(), 0);
+		known.steps.assign(_cells.size() * 8, TerrainStep{});
+	}
+	return known;
+}
+
+const Pathfinding::TerrainStep *Pathfinding::terrainStepsOf(TerrainSteps &known, int index)
+{
+	TerrainStep *steps = &known.steps[size_t(index) * 8];
+	if (known.stamps[size_t(index)] == _terrainEpoch)
+		return steps;
+	const Position &start = _nodes[size_t(index)].getPosition();
+	for (int direction = 0; direction < 8; ++direction)
+	{
+		_stepFlags = 0;
+		Position end;
+		int endIndex = -1;
+		const int cost = stepRules<true, false, true>(start, index, direction, end, nullptr, false, nullptr, &endIndex);
+		TerrainStep &step = steps[direction];
+		step = TerrainStep{endIndex, 0, _stepFlags};
+		if ((step.flags & STEP_SLOW) != 0)
+			continue;
+		if ((step.flags & STEP_MADE) == 0)
+			step.flags = STEP_BLOCKED;
+		// A sum that reads as a blocked step, or an end off the map, is left to the rules.
+		else if (cost >= IMPOSSIBLE || endIndex < 0)
+			step.flags = STEP_SLOW;
+		else
+		{
+			step.cost = uint16_t(cost);
+			step.flags &= STEP_BELOW;
+		}
+	}
+	known.stamps[size_t(index)] = _terrainEpoch;
+	return steps;
+}
+
+int Pathfinding::quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const
+{
+	const TerrainStep &step = steps[direction];
+	// Units only ever stand in the way: a step the terrain blocks stays blocked.
+	if (step.flags == STEP_BLOCKED)
+		return IMPOSSIBLE;
+	if ((step.flags & STEP_SLOW) != 0 || _occupants[size_t(step.end)] != nullptr)
+		return -1;
+	if ((step.flags & STEP_BELOW) != 0 && _occupants[size_t(index + _deltas[direction] - _layer)] != nullptr)
+		return -1;
+	endIndex = step.end;
+	return hostile && _burning[size_t(step.end)] ? step.cost + FIRE_SURCHARGE : step.cost;
 }
 
 bool Pathfinding::headsForStairs(const Position &start, const Position &end)
@@ -867,6 +941,9 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 	if (first == nullptr || _unit == nullptr)
 		return false;
 	resetNodes();
+	// A one-cell unit's steps without a target mostly come from the terrain's.
+	TerrainSteps *known = _moverSize == 1 && target == nullptr ? &terrainSteps() : nullptr;
+	const bool hostile = _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
 	first->setEstimate(estimate(start, end));
@@ -888,12 +965,19 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 			_totalCost = current->getCost();
 			return true;
 		}
+		const TerrainStep *steps = known != nullptr ? terrainStepsOf(*known, currentIndex) : nullptr;
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
-			Position next;
 			int nextIndex = -1;
-			int cost =
-				costOfStep(current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			int cost = steps != nullptr && direction < DIR_UP && !(_strafing && Options::strafe)
+				? quickStep(steps, currentIndex, direction, hostile, nextIndex)
+				: -1;
+			if (cost < 0)
+			{
+				Position next;
+				cost = costOfStep(
+					current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			}
 			if (cost >= IMPOSSIBLE || nextIndex < 0)
 				continue;
 			if (sneak && _battle->getTile(nextIndex)->getVisible() != 0)
@@ -911,7 +995,7 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 			if (node.isQueued())
 				_queue.kill(node.getOpenEntry());
 			else
-				node.setEstimate(estimate(next, end));
+				node.setEstimate(estimate(node.getPosition(), end));
 			node.setOpenEntry(_queue.push(&node, node.getEstimate() + total));
 		}
 	}
@@ -930,6 +1014,8 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 	_movementType = unit->getMovementType();
 	const int energy = unit->getEnergy();
 	resetNodes();
+	TerrainSteps *known = _moverSize == 1 ? &terrainSteps() : nullptr;
+	const bool hostile = unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	_reached.clear();
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
@@ -943,12 +1029,19 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 			continue;
 		current->setOpenEntry(PathNode::NO_ENTRY);
 		const int currentIndex = int(current - _nodes.data());
+		const TerrainStep *steps = known != nullptr ? terrainStepsOf(*known, currentIndex) : nullptr;
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
-			Position next;
 			int nextIndex = -1;
-			const int cost =
-				costOfStep(current->getPosition(), currentIndex, direction, next, nullptr, false, nullptr, &nextIndex);
+			int cost = steps != nullptr && direction < DIR_UP && !(_strafing && Options::strafe)
+				? quickStep(steps, currentIndex, direction, hostile, nextIndex)
+				: -1;
+			if (cost < 0)
+			{
+				Position next;
+				cost = costOfStep(
+					current->getPosition(), currentIndex, direction, next, nullptr, false, nullptr, &nextIndex);
+			}
 			if (cost == IMPOSSIBLE)
 				continue;
 			const int total = current->getCost() + cost;

@@ -155,6 +155,39 @@ private:
 	std::vector<CombatUnit *> _occupants;
 	std::vector<uint8_t> _burning;
 	unsigned _occupancyRevision;
+	/// What a step of a one-cell unit without a target gives on the terrain alone, per
+	/// direction 0-7 of each cell: where it ends and its cost, worked out when a search first
+	/// leaves the cell after a change of the terrain. The units and the fire are asked about
+	/// when the step is taken.
+	struct TerrainStep
+	{
+		int32_t end;
+		uint16_t cost;
+		uint8_t flags;
+	};
+	enum TerrainStepFlag : uint8_t
+	{
+		/// Whoever stands in the cell below the neighbour may stand in the way.
+		STEP_BELOW = 1,
+		/// The terrain alone does not tell: the full rules are asked every time.
+		STEP_SLOW = 2,
+		/// The terrain stands in the way, whoever is about.
+		STEP_BLOCKED = 4,
+		/// Set by the terrain-only rules when the step can be made.
+		STEP_MADE = 8
+	};
+	struct TerrainSteps
+	{
+		std::vector<TerrainStep> steps;
+		/// The cells' steps are known when their stamp is the terrain's epoch.
+		std::vector<unsigned> stamps;
+	};
+	/// Per table of part costs, walking and flying armours apart.
+	std::array<TerrainSteps, 8> _terrainSteps;
+	/// Counts the rebuilds of the cells.
+	unsigned _terrainEpoch;
+	/// What the terrain-only rules met of the above.
+	uint8_t _stepFlags;
 	/// Scratch of the above: bits 1 and 2 (the parts' numbers) are set when the cell's west
 	/// and north walls stand in the way.
 	std::vector<uint8_t> _wallBlocks;
@@ -204,9 +237,19 @@ private:
 	int costOfStep(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
 		bool missile, int *fireSurcharge, int *endIndex);
 	/// The rules of costOfStep, for a unit of one cell or any size, with or without a target.
-	template <bool SMALL, bool TARGETED>
+	/// On the terrain alone (no units, no fire, no strafing), the rules note in _stepFlags
+	/// what they leave to be asked when the step is taken.
+	template <bool SMALL, bool TARGETED, bool TERRAIN>
 	int stepRules(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
 		bool missile, int *fireSurcharge, int *endIndex);
+	/// The terrain's steps of the stored movement type and armour, for the cell's steps to
+	/// be read.
+	TerrainSteps &terrainSteps();
+	/// The eight terrain steps of the cell, worked out unless known since the last change.
+	const TerrainStep *terrainStepsOf(TerrainSteps &known, int index);
+	/// costOfStep in a search of a one-cell unit without a target, direction 0-7, from the
+	/// cell's terrain steps; -1 when the full rules must be asked.
+	int quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const;
 	bool headsForStairsAt(const Position &start, const Position &end) const;
 	void resetNodes();
 	static int estimate(const Position &from, const Position &to);
