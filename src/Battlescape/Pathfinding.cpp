@@ -722,6 +722,14 @@ const Pathfinding::TerrainStep *Pathfinding::terrainStepsOf(TerrainSteps &known,
 
 int Pathfinding::quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const
 {
+	if (direction >= DIR_UP)
+	{
+		// The first rule of stepRules: without a lift or a flying armour there is no way up
+		// or down.
+		return !_moverFlies && !has(index, LIFT) ? IMPOSSIBLE : -1;
+	}
+	if (_strafing && Options::strafe)
+		return -1;
 	const TerrainStep &step = steps[direction];
 	// Units only ever stand in the way: a step the terrain blocks stays blocked.
 	if (step.flags == STEP_BLOCKED)
@@ -927,9 +935,18 @@ int Pathfinding::estimate(const Position &from, const Position &to)
 
 void Pathfinding::resetNodes()
 {
-	for (PathNode &node : _nodes)
-		node.reset();
+	// The nodes the last search never queued are as they were.
+	for (PathNode *node : _touched)
+		node->reset();
+	_touched.clear();
 	_queue.clear();
+}
+
+void Pathfinding::enqueue(PathNode &node, int priority)
+{
+	if (!node.isQueued())
+		_touched.push_back(&node);
+	node.setOpenEntry(_queue.push(&node, priority));
 }
 
 bool Pathfinding::searchBestPath(const Position &start, const Position &end, const CombatUnit *target, bool sneak,
@@ -947,7 +964,7 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
 	first->setEstimate(estimate(start, end));
-	first->setOpenEntry(_queue.push(first, first->getEstimate()));
+	enqueue(*first, first->getEstimate());
 	while (!_queue.empty())
 	{
 		PathNode *current = _queue.pop();
@@ -969,9 +986,7 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
 			int nextIndex = -1;
-			int cost = steps != nullptr && direction < DIR_UP && !(_strafing && Options::strafe)
-				? quickStep(steps, currentIndex, direction, hostile, nextIndex)
-				: -1;
+			int cost = steps == nullptr ? -1 : quickStep(steps, currentIndex, direction, hostile, nextIndex);
 			if (cost < 0)
 			{
 				Position next;
@@ -996,7 +1011,7 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 				_queue.kill(node.getOpenEntry());
 			else
 				node.setEstimate(estimate(node.getPosition(), end));
-			node.setOpenEntry(_queue.push(&node, node.getEstimate() + total));
+			enqueue(node, node.getEstimate() + total);
 		}
 	}
 	return false;
@@ -1020,7 +1035,7 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
 	first->setEstimate(0);
-	first->setOpenEntry(_queue.push(first, 0));
+	enqueue(*first, 0);
 	while (!_queue.empty())
 	{
 		PathNode *current = _queue.pop();
@@ -1033,9 +1048,7 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
 			int nextIndex = -1;
-			int cost = steps != nullptr && direction < DIR_UP && !(_strafing && Options::strafe)
-				? quickStep(steps, currentIndex, direction, hostile, nextIndex)
-				: -1;
+			int cost = steps == nullptr ? -1 : quickStep(steps, currentIndex, direction, hostile, nextIndex);
 			if (cost < 0)
 			{
 				Position next;
@@ -1055,7 +1068,7 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 			node.setEstimate(0);
 			if (node.isQueued())
 				_queue.kill(node.getOpenEntry());
-			node.setOpenEntry(_queue.push(&node, total));
+			enqueue(node, total);
 		}
 		current->setClosed(true);
 		_reached.push_back(current);

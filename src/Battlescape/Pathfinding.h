@@ -143,6 +143,8 @@ private:
 	std::vector<PathNode> _nodes;
 	PathNodeQueue _queue;
 	std::vector<PathNode *> _reached;
+	/// The nodes queued since the last reset.
+	std::vector<PathNode *> _touched;
 	std::vector<Cell> _cells;
 	/// Part costs per movement type; the last table, all 0, serves unknown types.
 	std::array<std::vector<PartCosts>, 4> _costs;
@@ -247,11 +249,13 @@ private:
 	TerrainSteps &terrainSteps();
 	/// The eight terrain steps of the cell, worked out unless known since the last change.
 	const TerrainStep *terrainStepsOf(TerrainSteps &known, int index);
-	/// costOfStep in a search of a one-cell unit without a target, direction 0-7, from the
-	/// cell's terrain steps; -1 when the full rules must be asked.
+	/// costOfStep in a search of a one-cell unit without a target, from the cell's terrain
+	/// steps; -1 when the full rules must be asked.
 	int quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const;
 	bool headsForStairsAt(const Position &start, const Position &end) const;
 	void resetNodes();
+	/// Queues the node with the priority, noting it for the next reset.
+	void enqueue(PathNode &node, int priority);
 	static int estimate(const Position &from, const Position &to);
 };
 
