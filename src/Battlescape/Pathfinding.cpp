@@ -50,6 +50,11 @@ Pathfinding::Pathfinding(Battlefield *battle)
 		const Position &v = vectors[direction];
 		_deltas[size_t(direction)] = v.x + v.y * _width + v.z * _layer;
 	}
+	for (size_t direction = 0; direction < _stepEnds.size(); ++direction)
+	{
+		const int delta = _deltas[direction];
+		_stepEnds[direction] = {delta, delta + _layer, delta - _layer, -_layer};
+	}
 	_nodes.reserve(size_t(_layer) * size_t(std::max(_height, 0)));
 	for (int i = 0; i < _layer * _height; ++i)
 		_nodes.emplace_back(Position(i % _layer % _width, i % _layer / _width, i / _layer));
@@ -702,19 +707,21 @@ const Pathfinding::TerrainStep *Pathfinding::terrainStepsOf(TerrainSteps &known,
 		int endIndex = -1;
 		const int cost = stepRules<true, false, true>(start, index, direction, end, nullptr, false, nullptr, &endIndex);
 		TerrainStep &step = steps[direction];
-		step = TerrainStep{endIndex, 0, _stepFlags};
+		step = TerrainStep{0, _stepFlags, 0};
 		if ((step.flags & STEP_SLOW) != 0)
 			continue;
 		if ((step.flags & STEP_MADE) == 0)
+		{
 			step.flags = STEP_BLOCKED;
+			continue;
+		}
+		const std::array<int, 4> &ends = _stepEnds[size_t(direction)];
+		const auto kind = std::find(ends.begin(), ends.end(), endIndex - index);
 		// A sum that reads as a blocked step, or an end off the map, is left to the rules.
-		else if (cost >= IMPOSSIBLE || endIndex < 0)
+		if (cost >= IMPOSSIBLE || endIndex < 0 || kind == ends.end())
 			step.flags = STEP_SLOW;
 		else
-		{
-			step.cost = uint16_t(cost);
-			step.flags &= STEP_BELOW;
-		}
+			step = TerrainStep{uint16_t(cost), uint8_t(step.flags & STEP_BELOW), uint8_t(kind - ends.begin())};
 	}
 	known.stamps[size_t(index)] = _terrainEpoch;
 	return steps;
@@ -734,12 +741,15 @@ int Pathfinding::quickStep(const TerrainStep *steps, int index, int direction, b
 	// Units only ever stand in the way: a step the terrain blocks stays blocked.
 	if (step.flags == STEP_BLOCKED)
 		return IMPOSSIBLE;
-	if ((step.flags & STEP_SLOW) != 0 || _occupants[size_t(step.end)] != nullptr)
+	if ((step.flags & STEP_SLOW) != 0)
 		return -1;
-	if ((step.flags & STEP_BELOW) != 0 && _occupants[size_t(index + _deltas[direction] - _layer)] != nullptr)
+	const std::array<int, 4> &ends = _stepEnds[size_t(direction)];
+	const int end = index + ends[step.end];
+	if (_occupants[size_t(end)] != nullptr
+		|| ((step.flags & STEP_BELOW) != 0 && _occupants[size_t(index + ends[2])] != nullptr))
 		return -1;
-	endIndex = step.end;
-	return hostile && _burning[size_t(step.end)] ? step.cost + FIRE_SURCHARGE : step.cost;
+	endIndex = end;
+	return hostile && _burning[size_t(end)] ? step.cost + FIRE_SURCHARGE : step.cost;
 }
 
 bool Pathfinding::headsForStairs(const Position &start, const Position &end)

@@ -140,6 +140,10 @@ private:
 	int _width, _length, _height, _layer;
 	/// The index difference of a step in each direction.
 	std::array<int, DIRECTIONS> _deltas;
+	/// Per direction 0-7, the index differences of where a one-cell step may end: the
+	/// neighbour, the one above (stairs), the one below (a slope), the cell below the start
+	/// (a fall).
+	std::array<std::array<int, 4>, 8> _stepEnds;
 	std::vector<PathNode> _nodes;
 	PathNodeQueue _queue;
 	std::vector<PathNode *> _reached;
@@ -163,9 +167,10 @@ private:
 	/// when the step is taken.
 	struct TerrainStep
 	{
-		int32_t end;
 		uint16_t cost;
 		uint8_t flags;
+		/// Which of the step's ends (see _stepEnds).
+		uint8_t end;
 	};
 	enum TerrainStepFlag : uint8_t
 	{
