@@ -83,6 +83,56 @@ PathNode *Pathfinding::getNode(const Position &position)
 	return index >= 0 ? &_nodes[size_t(index)] : nullptr;
 }
 
+void Pathfinding::summarizeCell(size_t i)
+{
+	const MapTile &tile = *_battle->getTile(int(i));
+	Cell &cell = _cells[i];
+	cell = Cell{};
+	_costs[0][i] = _costs[1][i] = _costs[2][i] = _costs[3][i] = PartCosts{};
+	const MapData *floor = tile.partData(FLOOR), *object = tile.partData(OBJECT);
+	if (floor == nullptr && object == nullptr && tile.partData(WEST) == nullptr && tile.partData(NORTH) == nullptr)
+		return;
+	// Levels beyond a few cells' height mean nothing more; the clamp keeps their
+	// differences from overflowing.
+	cell.level = std::clamp(tile.surfaceLevel(), -1000000, 1000000);
+	cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(object), -1, 100));
+	if (floor != nullptr)
+	{
+		cell.flags |= HAS_FLOOR;
+		if (!floor->isNoFloor())
+			cell.flags |= SOLID_FLOOR;
+		if (floor->isLift())
+			cell.flags |= LIFT;
+	}
+	if (object != nullptr)
+		cell.flags |= HAS_OBJECT;
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile.partData(part);
+		if (data == nullptr)
+			continue;
+		for (int type = 0; type < 3; ++type)
+			_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
+		if (data->isDoor())
+			cell.doors |= uint8_t(1u << part);
+		if (data->isUfoDoor() && !tile.ufoDoorOpen(part))
+			cell.doors |= uint8_t(1u << (4 + part));
+	}
+}
+
+void Pathfinding::supportCell(size_t i)
+{
+	Cell &cell = _cells[i];
+	cell.flags &= uint8_t(~(HOLLOW | UNSUPPORTED));
+	const bool fullBelow = i >= size_t(_layer) && _cells[i - size_t(_layer)].level == FULL_HEIGHT;
+	if (!fullBelow && (cell.flags & SOLID_FLOOR) == 0)
+	{
+		cell.flags |= HOLLOW;
+		if (i >= size_t(_layer))
+			cell.flags |= UNSUPPORTED;
+	}
+}
+
 void Pathfinding::refreshCells()
 {
 	const size_t count = _nodes.size();
@@ -108,60 +158,86 @@ void Pathfinding::refreshCells()
 	_occupancyRevision = MapTile::occupancyRevision();
 	if (_cellsRevision == MapTile::terrainRevision() && _cells.size() == count)
 		return;
+	// A few changed cells are summarized again with what depends on them; a new map, or
+	// more than the journal keeps, everything.
+	_changedCells.clear();
+	const bool few = _cells.size() == count && _cellsRevision != 0
+		&& MapTile::changesSince(MapTile::TERRAIN, _cellsRevision,
+			[&](const Position &p)
+			{
+				if (_battle->inside(p))
+					_changedCells.push_back(_battle->tileIndex(p));
+			})
+		&& _changedCells.size() <= count / 16;
+	if (few)
+	{
+		refreshChangedCells();
+		return;
+	}
 	_cells.resize(count);
 	for (auto &costs : _costs)
 		costs.resize(count);
 	for (size_t i = 0; i < count; ++i)
-	{
-		const MapTile &tile = *_battle->getTile(int(i));
-		Cell &cell = _cells[i];
-		cell = Cell{};
-		_costs[0][i] = _costs[1][i] = _costs[2][i] = _costs[3][i] = PartCosts{};
-		const MapData *floor = tile.partData(FLOOR), *object = tile.partData(OBJECT);
-		if (floor == nullptr && object == nullptr && tile.partData(WEST) == nullptr && tile.partData(NORTH) == nullptr)
-			continue;
-		// Levels beyond a few cells' height mean nothing more; the clamp keeps their
-		// differences from overflowing.
-		cell.level = std::clamp(tile.surfaceLevel(), -1000000, 1000000);
-		cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(object), -1, 100));
-		if (floor != nullptr)
-		{
-			cell.flags |= HAS_FLOOR;
-			if (!floor->isNoFloor())
-				cell.flags |= SOLID_FLOOR;
-			if (floor->isLift())
-				cell.flags |= LIFT;
-		}
-		if (object != nullptr)
-			cell.flags |= HAS_OBJECT;
-		for (int part = 0; part < MapTile::PARTS; ++part)
-		{
-			const MapData *data = tile.partData(part);
-			if (data == nullptr)
-				continue;
-			for (int type = 0; type < 3; ++type)
-				_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
-			if (data->isDoor())
-				cell.doors |= uint8_t(1u << part);
-			if (data->isUfoDoor() && !tile.ufoDoorOpen(part))
-				cell.doors |= uint8_t(1u << (4 + part));
-		}
-	}
+		summarizeCell(i);
 	// Support needs the level of the cell below, now known everywhere.
 	for (size_t i = 0; i < count; ++i)
-	{
-		Cell &cell = _cells[i];
-		const bool fullBelow = i >= size_t(_layer) && _cells[i - size_t(_layer)].level == FULL_HEIGHT;
-		if (!fullBelow && (cell.flags & SOLID_FLOOR) == 0)
-		{
-			cell.flags |= HOLLOW;
-			if (i >= size_t(_layer))
-				cell.flags |= UNSUPPORTED;
-		}
-	}
+		supportCell(i);
 	_cellsRevision = MapTile::terrainRevision();
 	_stepBlocksRevision.fill(0);
 	++_terrainEpoch;
+}
+
+void Pathfinding::refreshChangedCells()
+{
+	for (int i : _changedCells)
+		summarizeCell(size_t(i));
+	for (int i : _changedCells)
+	{
+		supportCell(size_t(i));
+		if (i + _layer < int(_cells.size()))
+			supportCell(size_t(i + _layer));
+	}
+	// A step's blockage reads the walls two cells around; a cell's terrain steps read its
+	// blockage, its neighbours and the cells above and below them.
+	const unsigned revision = MapTile::terrainRevision();
+	for (size_t table = 0; table < _stepBlocks.size(); ++table)
+	{
+		if (_stepBlocksRevision[table] != _cellsRevision)
+			continue;
+		for (int i : _changedCells)
+		{
+			const Position p = positionOf(i);
+			forBox(p, 2, 2, 0, [&](int cell, int x, int y)
+				{ _wallBlocks[table][size_t(cell)] = wallBlocksOf(table, cell, x, y); });
+		}
+		for (int i : _changedCells)
+		{
+			const Position p = positionOf(i);
+			forBox(p, 2, 2, 0, [&](int cell, int x, int y)
+				{ _stepBlocks[table][size_t(cell)] = stepBlocksOf(table, cell, x, y); });
+		}
+		_stepBlocksRevision[table] = revision;
+	}
+	for (TerrainSteps &known : _terrainSteps)
+	{
+		if (known.stamps.size() != _cells.size())
+			continue;
+		for (int i : _changedCells)
+			forBox(positionOf(i), 2, 2, 2, [&](int cell, int, int) { known.stamps[size_t(cell)] = 0; });
+	}
+	_cellsRevision = revision;
+}
+
+template <typename Visit>
+void Pathfinding::forBox(const Position &centre, int dx, int dy, int dz, Visit visit) const
+{
+	const int x0 = std::max(centre.x - dx, 0), x1 = std::min(centre.x + dx, _width - 1);
+	const int y0 = std::max(centre.y - dy, 0), y1 = std::min(centre.y + dy, _length - 1);
+	const int z0 = std::max(centre.z - dz, 0), z1 = std::min(centre.z + dz, _height - 1);
+	for (int z = z0; z <= z1; ++z)
+		for (int y = y0; y <= y1; ++y)
+			for (int x = x0; x <= x1; ++x)
+				visit(x + y * _width + z * _layer, x, y);
 }
 
 namespace
@@ -191,71 +267,71 @@ const StepWalls STEP_WALLS[8] = {
 
 }
 
+uint8_t Pathfinding::wallBlocksOf(size_t table, int i, int x, int y) const
+{
+	const PartCosts &costs = _costs[table][size_t(i)];
+	const int own = bigWall(i);
+	uint8_t walls = 0;
+	if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8 || costs[WEST] == IMPOSSIBLE)
+		walls |= 1u << WEST;
+	if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8 || costs[NORTH] == IMPOSSIBLE)
+		walls |= 1u << NORTH;
+	return walls;
+}
+
+uint8_t Pathfinding::stepBlocksOf(size_t table, int i, int x, int y) const
+{
+	const std::vector<uint8_t> &walls = _wallBlocks[table];
+	const bool west = x > 0, east = x + 1 < _width, north = y > 0, south = y + 1 < _length;
+	// A missing neighbour stands in the way of whatever looks at it.
+	const auto wall = [&](bool exists, int cell, int part)
+	{ return !exists || (walls[size_t(cell)] >> part & 1) != 0; };
+	const auto big = [&](bool exists, int cell, int excluded)
+	{
+		if (!exists)
+			return true;
+		const int kind = bigWall(cell);
+		return kind >= 1 && kind <= 3 && kind != excluded;
+	};
+	const int n = i - _width, e = i + 1, s = i + _width, w = i - 1;
+	const bool blocked[8] = {wall(true, i, NORTH),
+		wall(true, i, NORTH) || wall(north && east, n + 1, WEST) || wall(east, e, WEST) || wall(east, e, NORTH)
+			|| big(east, e, 2) || big(north, n, 2),
+		wall(east, e, WEST),
+		wall(east, e, WEST) || wall(south, s, NORTH) || wall(south && east, s + 1, NORTH)
+			|| wall(south && east, s + 1, WEST) || big(east, e, 3) || big(south, s, 3),
+		wall(south, s, NORTH),
+		wall(true, i, WEST) || wall(south, s, WEST) || wall(south, s, NORTH) || big(south, s, 2) || big(west, w, 2)
+			|| wall(south && west, s - 1, NORTH),
+		wall(true, i, WEST),
+		wall(true, i, WEST) || wall(true, i, NORTH) || wall(west, w, NORTH) || wall(north, n, WEST)
+			|| big(north, n, 3) || big(west, w, 3)};
+	uint8_t mask = 0;
+	for (int direction = 0; direction < 8; ++direction)
+		mask |= uint8_t(blocked[direction] ? 1u << direction : 0u);
+	return mask;
+}
+
 const uint8_t *Pathfinding::stepBlocks()
 {
 	const size_t table = costTable();
 	if (_stepBlocksRevision[table] == _cellsRevision)
 		return _stepBlocks[table].data();
 	const size_t count = _cells.size();
-	const std::vector<PartCosts> &costs = _costs[table];
 	// First whether each cell's own west and north walls stand in the way.
 	std::vector<uint8_t> &blocks = _stepBlocks[table];
-	blocks.assign(count, 0);
-	_wallBlocks.assign(count, 0);
-	for (int z = 0; z < _height; ++z)
+	blocks.resize(count);
+	std::vector<uint8_t> &walls = _wallBlocks[table];
+	walls.resize(count);
+	for (int pass = 0; pass < 2; ++pass)
 	{
-		for (int y = 0; y < _length; ++y)
+		uint8_t *out = pass == 0 ? walls.data() : blocks.data();
+		for (int z = 0, i = 0; z < _height; ++z)
 		{
-			for (int x = 0; x < _width; ++x)
+			for (int y = 0; y < _length; ++y)
 			{
-				const int i = x + y * _width + z * _layer;
-				const int own = bigWall(i);
-				uint8_t walls = 0;
-				if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8
-					|| costs[size_t(i)][WEST] == IMPOSSIBLE)
-					walls |= 1u << WEST;
-				if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8
-					|| costs[size_t(i)][NORTH] == IMPOSSIBLE)
-					walls |= 1u << NORTH;
-				_wallBlocks[size_t(i)] = walls;
-			}
-		}
-	}
-	for (int z = 0; z < _height; ++z)
-	{
-		for (int y = 0; y < _length; ++y)
-		{
-			for (int x = 0; x < _width; ++x)
-			{
-				const int i = x + y * _width + z * _layer;
-				const bool west = x > 0, east = x + 1 < _width, north = y > 0, south = y + 1 < _length;
-				// A missing neighbour stands in the way of whatever looks at it.
-				const auto wall = [&](bool exists, int cell, int part)
-				{ return !exists || (_wallBlocks[size_t(cell)] >> part & 1) != 0; };
-				const auto big = [&](bool exists, int cell, int excluded)
-				{
-					if (!exists)
-						return true;
-					const int kind = bigWall(cell);
-					return kind >= 1 && kind <= 3 && kind != excluded;
-				};
-				const int n = i - _width, e = i + 1, s = i + _width, w = i - 1;
-				const bool blocked[8] = {wall(true, i, NORTH),
-					wall(true, i, NORTH) || wall(north && east, n + 1, WEST) || wall(east, e, WEST)
-						|| wall(east, e, NORTH) || big(east, e, 2) || big(north, n, 2),
-					wall(east, e, WEST),
-					wall(east, e, WEST) || wall(south, s, NORTH) || wall(south && east, s + 1, NORTH)
-						|| wall(south && east, s + 1, WEST) || big(east, e, 3) || big(south, s, 3),
-					wall(south, s, NORTH),
-					wall(true, i, WEST) || wall(south, s, WEST) || wall(south, s, NORTH) || big(south, s, 2)
-						|| big(west, w, 2) || wall(south && west, s - 1, NORTH),
-					wall(true, i, WEST),
-					wall(true, i, WEST) || wall(true, i, NORTH) || wall(west, w, NORTH) || wall(north, n, WEST)
-						|| big(north, n, 3) || big(west, w, 3)};
-				uint8_t mask = 0;
-				for (int direction = 0; direction < 8; ++direction)
-					mask |= uint8_t(blocked[direction] ? 1u << direction : 0u);
-				blocks[size_t(i)] = mask;
+				for (int x = 0; x < _width; ++x, ++i)
+					out[i] = pass == 0 ? wallBlocksOf(table, i, x, y) : stepBlocksOf(table, i, x, y);
 			}
 		}
 	}

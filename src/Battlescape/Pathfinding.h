@@ -195,9 +195,12 @@ private:
 	unsigned _terrainEpoch;
 	/// What the terrain-only rules met of the above.
 	uint8_t _stepFlags;
-	/// Scratch of the above: bits 1 and 2 (the parts' numbers) are set when the cell's west
-	/// and north walls stand in the way.
-	std::vector<uint8_t> _wallBlocks;
+	/// Per table, the first pass of _stepBlocks, kept for a change of a few cells: bits 1
+	/// and 2 (the parts' numbers) are set when the cell's west and north walls stand in the
+	/// way.
+	std::array<std::vector<uint8_t>, 4> _wallBlocks;
+	/// Scratch of refreshCells: the cells whose terrain changed.
+	std::vector<int> _changedCells;
 
 	CombatUnit *_unit;
 	/// The stored unit's size and whether its armour flies, read once.
@@ -209,6 +212,18 @@ private:
 
 	/// Brings what is kept of the cells and their units up to date.
 	void refreshCells();
+	/// The cell's own record and part costs.
+	void summarizeCell(size_t index);
+	/// The cell's support, from its floor and the cell below.
+	void supportCell(size_t index);
+	/// The records of the cells in _changedCells, and what is kept that depends on them.
+	void refreshChangedCells();
+	/// Calls visit with the index, x and y of every cell of the map within the distances.
+	template <typename Visit>
+	void forBox(const Position &centre, int dx, int dy, int dz, Visit visit) const;
+	/// Bits of _wallBlocks and _stepBlocks of one cell; the first of the whole table.
+	uint8_t wallBlocksOf(size_t table, int index, int x, int y) const;
+	uint8_t stepBlocksOf(size_t table, int index, int x, int y) const;
 	/// The index of a position; -1 off the map.
 	int indexAt(const Position &p) const
 	{

@@ -10,6 +10,7 @@
 #include <vector>
 #include "GeneratedBattleSupport.h"
 #include "Battlescape/Pathfinding.h"
+#include "Rules/MapData.h"
 
 using namespace Orvane;
 
@@ -178,4 +179,79 @@ TEST_F(PathfindingGeneratedTest, TheSearchesAnswerAsRecordedOnEveryKindOfBattle)
 	// What the battles hold covers what the searches treat apart.
 	EXPECT_GT(large, 0);
 	EXPECT_GT(flyers, 0);
+}
+
+TEST_F(PathfindingGeneratedTest, WhatIsKeptAfterAFewChangedCellsIsWhatANewSearchWorksOut)
+{
+	for (const auto &b : {std::make_pair("STR_UFO_GROUND_ASSAULT", 22), std::make_pair("STR_TERROR_MISSION", 23),
+			 std::make_pair("STR_BASE_DEFENSE", 25)})
+	{
+		SCOPED_TRACE(b.first);
+		ASSERT_TRUE(launch(b.first, uint64_t(b.second)));
+		std::vector<CombatUnit *> units;
+		for (CombatUnit *unit : battle->getUnits())
+		{
+			if (!unit->isOutOfPlay() && unit->getTile() != nullptr)
+				units.push_back(unit);
+		}
+		Pathfinding &kept = *battle->getPathfinding();
+		// Everything worked out before the changes.
+		for (CombatUnit *unit : units)
+			kept.reachableTiles(unit, 80);
+		std::vector<Position> doors;
+		for (int i = 0; i < battle->getTileCount(); ++i)
+		{
+			const MapTile *tile = battle->getTile(i);
+			for (int part = 0; part < MapTile::PARTS; ++part)
+			{
+				if (tile->partData(part) != nullptr
+					&& (tile->partData(part)->isDoor() || tile->partData(part)->isUfoDoor()))
+					doors.push_back(tile->getPosition());
+			}
+		}
+		for (int round = 0; round < 4; ++round)
+		{
+			SCOPED_TRACE(round);
+			// A door opens, a part here and there is destroyed, a small blast.
+			if (!doors.empty())
+			{
+				MapTile *door = battle->tileAt(doors[draw() % doors.size()]);
+				for (int part = 0; part < MapTile::PARTS; ++part)
+					door->tryOpenDoor(part, nullptr, 0);
+			}
+			for (int n = 0; n < 6; ++n)
+				battle->tileAt(anyCell())->destroyPart(int(draw() % MapTile::PARTS), *battle);
+			const Position cell = anyCell();
+			battle->getTileEngine()->castExplosion(
+				Position(cell.x * 16 + 8, cell.y * 16 + 8, cell.z * 24 + 2), 40, TileEngine::DT_HIGH_EXPLOSIVE, 2, nullptr);
+
+			Pathfinding fresh(battle);
+			for (size_t u = 0; u < units.size(); u += 3)
+			{
+				CombatUnit *unit = units[u];
+				for (int type : {Pathfinding::MOVE_WALK, Pathfinding::MOVE_FLY})
+				{
+					kept.setMovementType(type);
+					fresh.setMovementType(type);
+					for (int i = 0; i < battle->getTileCount(); ++i)
+					{
+						const Position at = battle->getTile(i)->getPosition();
+						for (int direction = 0; direction < Pathfinding::DIRECTIONS; ++direction)
+						{
+							Position keptEnd, freshEnd;
+							const int keptCost = kept.stepCost(at, direction, &keptEnd, unit, nullptr, false);
+							const int freshCost = fresh.stepCost(at, direction, &freshEnd, unit, nullptr, false);
+							if (keptCost != freshCost || keptEnd != freshEnd)
+								FAIL() << "unit " << unit->getId() << " from " << at << " direction " << direction;
+						}
+					}
+				}
+				EXPECT_EQ(kept.reachableTiles(unit, 80), fresh.reachableTiles(unit, 80)) << unit->getId();
+				const Position goal = anyCell();
+				kept.findPath(unit, goal, nullptr, 1000);
+				fresh.findPath(unit, goal, nullptr, 1000);
+				EXPECT_EQ(kept.pathCopy(), fresh.pathCopy()) << unit->getId() << " to " << goal;
+			}
+		}
+	}
 }
