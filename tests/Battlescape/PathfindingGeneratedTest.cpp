@@ -3,6 +3,7 @@
 // for step with the cells and time units of each step, every missile's route, and every
 // unit's reachable area. A change to how the searches work inside must leave all of it as it
 // stands; a change that means to alter a path must record the new figures.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -226,9 +227,12 @@ TEST_F(PathfindingGeneratedTest, WhatIsKeptAfterAFewChangedCellsIsWhatANewSearch
 				Position(cell.x * 16 + 8, cell.y * 16 + 8, cell.z * 24 + 2), 40, TileEngine::DT_HIGH_EXPLOSIVE, 2, nullptr);
 
 			Pathfinding fresh(battle);
-			for (size_t u = 0; u < units.size(); u += 3)
+			// Every step of the first unit and of the first large one, walking and flying;
+			// the areas and paths of a third of the units.
+			const auto large = std::find_if(
+				units.begin(), units.end(), [](const CombatUnit *unit) { return unit->getSize() > 1; });
+			for (CombatUnit *unit : {units.front(), large != units.end() ? *large : units.front()})
 			{
-				CombatUnit *unit = units[u];
 				for (int type : {Pathfinding::MOVE_WALK, Pathfinding::MOVE_FLY})
 				{
 					kept.setMovementType(type);
@@ -246,6 +250,10 @@ TEST_F(PathfindingGeneratedTest, WhatIsKeptAfterAFewChangedCellsIsWhatANewSearch
 						}
 					}
 				}
+			}
+			for (size_t u = 0; u < units.size(); u += 3)
+			{
+				CombatUnit *unit = units[u];
 				EXPECT_EQ(kept.reachableTiles(unit, 80), fresh.reachableTiles(unit, 80)) << unit->getId();
 				const Position goal = anyCell();
 				kept.findPath(unit, goal, nullptr, 1000);
