@@ -191,9 +191,10 @@ private:
 	};
 	/// Per table of part costs, walking and flying armours apart.
 	std::array<TerrainSteps, 8> _terrainSteps;
-	/// Counts the rebuilds of the cells.
+	/// Counts the rebuilds of all the cells; a change of a few cells clears their
+	/// neighbourhood's stamps instead.
 	unsigned _terrainEpoch;
-	/// What the terrain-only rules met of the above.
+	/// What the terrain-only rules leave to be asked when the step is taken (TerrainStepFlag).
 	uint8_t _stepFlags;
 	/// Per table, the first pass of _stepBlocks, kept for a change of a few cells: bits 1
 	/// and 2 (the parts' numbers) are set when the cell's west and north walls stand in the
@@ -221,7 +222,8 @@ private:
 	/// Calls visit with the index, x and y of every cell of the map within the distances.
 	template <typename Visit>
 	void forBox(const Position &centre, int dx, int dy, int dz, Visit visit) const;
-	/// Bits of _wallBlocks and _stepBlocks of one cell; the first of the whole table.
+	/// One cell's bits of _wallBlocks, and of _stepBlocks (read from its neighbours' bits of
+	/// _wallBlocks).
 	uint8_t wallBlocksOf(size_t table, int index, int x, int y) const;
 	uint8_t stepBlocksOf(size_t table, int index, int x, int y) const;
 	/// The index of a position; -1 off the map.
