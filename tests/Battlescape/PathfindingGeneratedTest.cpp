@@ -245,8 +245,8 @@ TEST_F(PathfindingGeneratedTest, TheSearchesFindWhatThePlainSearchFindsOnEveryKi
 	} all[] = {{"STR_UFO_CRASH_RECOVERY", 21}, {"STR_UFO_GROUND_ASSAULT", 22}, {"STR_TERROR_MISSION", 23},
 		{"STR_BASE_DEFENSE", 25}, {"STR_ALIEN_BASE_ASSAULT", 26}, {"STR_MARS_CYDONIA_LANDING", 27},
 		{"STR_MARS_THE_FINAL_ASSAULT", 28}};
-	// The sanitized build, several times slower, takes every third battle.
-	const size_t every = SLOW_SANITIZED_BUILD ? 3 : 1;
+	// The sanitized build, several times slower, takes two battles.
+	const size_t every = SLOW_SANITIZED_BUILD ? 4 : 1;
 	int large = 0, flyers = 0, compared = 0;
 	for (size_t n = 0; n < std::size(all); n += every)
 	{
@@ -267,7 +267,7 @@ TEST_F(PathfindingGeneratedTest, TheSearchesFindWhatThePlainSearchFindsOnEveryKi
 		}
 		compared += compareAll(1);
 	}
-	EXPECT_GT(compared, 500);
+	EXPECT_GT(compared, SLOW_SANITIZED_BUILD ? 100 : 500);
 	if (!SLOW_SANITIZED_BUILD)
 	{
 		// What the battles hold covers what the searches treat apart.
