@@ -40,7 +40,7 @@ bool ctrlDown()
 
 Pathfinding::Pathfinding(Battlefield *battle)
 	: _battle(battle), _width(battle->getWidth()), _length(battle->getLength()), _height(battle->getHeight()),
-	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _unit(nullptr), _moverSize(1),
+	  _layer(_width * _length), _cellsRevision(0), _occupancyRevision(0), _terrainEpoch(1), _stepFlags(0), _unit(nullptr), _moverSize(1),
 	  _moverFlies(false), _previewShown(false), _strafing(false), _ctrlHeld(false), _totalCost(0),
 	  _movementType(MOVE_WALK)
 {
@@ -49,6 +49,11 @@ Pathfinding::Pathfinding(Battlefield *battle)
 	{
 		const Position &v = vectors[direction];
 		_deltas[size_t(direction)] = v.x + v.y * _width + v.z * _layer;
+	}
+	for (size_t direction = 0; direction < _stepEnds.size(); ++direction)
+	{
+		const int delta = _deltas[direction];
+		_stepEnds[direction] = {delta, delta + _layer, delta - _layer, -_layer};
 	}
 	_nodes.reserve(size_t(_layer) * size_t(std::max(_height, 0)));
 	for (int i = 0; i < _layer * _height; ++i)
@@ -78,6 +83,56 @@ PathNode *Pathfinding::getNode(const Position &position)
 	return index >= 0 ? &_nodes[size_t(index)] : nullptr;
 }
 
+void Pathfinding::summarizeCell(size_t i)
+{
+	const MapTile &tile = *_battle->getTile(int(i));
+	Cell &cell = _cells[i];
+	cell = Cell{};
+	_costs[0][i] = _costs[1][i] = _costs[2][i] = _costs[3][i] = PartCosts{};
+	const MapData *floor = tile.partData(FLOOR), *object = tile.partData(OBJECT);
+	if (floor == nullptr && object == nullptr && tile.partData(WEST) == nullptr && tile.partData(NORTH) == nullptr)
+		return;
+	// Levels beyond a few cells' height mean nothing more; the clamp keeps their
+	// differences from overflowing.
+	cell.level = std::clamp(tile.surfaceLevel(), -1000000, 1000000);
+	cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(object), -1, 100));
+	if (floor != nullptr)
+	{
+		cell.flags |= HAS_FLOOR;
+		if (!floor->isNoFloor())
+			cell.flags |= SOLID_FLOOR;
+		if (floor->isLift())
+			cell.flags |= LIFT;
+	}
+	if (object != nullptr)
+		cell.flags |= HAS_OBJECT;
+	for (int part = 0; part < MapTile::PARTS; ++part)
+	{
+		const MapData *data = tile.partData(part);
+		if (data == nullptr)
+			continue;
+		for (int type = 0; type < 3; ++type)
+			_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
+		if (data->isDoor())
+			cell.doors |= uint8_t(1u << part);
+		if (data->isUfoDoor() && !tile.ufoDoorOpen(part))
+			cell.doors |= uint8_t(1u << (4 + part));
+	}
+}
+
+void Pathfinding::supportCell(size_t i)
+{
+	Cell &cell = _cells[i];
+	cell.flags &= uint8_t(~(HOLLOW | UNSUPPORTED));
+	const bool fullBelow = i >= size_t(_layer) && _cells[i - size_t(_layer)].level == FULL_HEIGHT;
+	if (!fullBelow && (cell.flags & SOLID_FLOOR) == 0)
+	{
+		cell.flags |= HOLLOW;
+		if (i >= size_t(_layer))
+			cell.flags |= UNSUPPORTED;
+	}
+}
+
 void Pathfinding::refreshCells()
 {
 	const size_t count = _nodes.size();
@@ -103,59 +158,86 @@ void Pathfinding::refreshCells()
 	_occupancyRevision = MapTile::occupancyRevision();
 	if (_cellsRevision == MapTile::terrainRevision() && _cells.size() == count)
 		return;
+	// A few changed cells are summarized again with what depends on them; a new map, or
+	// more than the journal keeps, everything.
+	_changedCells.clear();
+	const bool few = _cells.size() == count && _cellsRevision != 0
+		&& MapTile::changesSince(MapTile::TERRAIN, _cellsRevision,
+			[&](const Position &p)
+			{
+				if (_battle->inside(p))
+					_changedCells.push_back(_battle->tileIndex(p));
+			})
+		&& _changedCells.size() <= count / 16;
+	if (few)
+	{
+		refreshChangedCells();
+		return;
+	}
 	_cells.resize(count);
 	for (auto &costs : _costs)
 		costs.resize(count);
 	for (size_t i = 0; i < count; ++i)
-	{
-		const MapTile &tile = *_battle->getTile(int(i));
-		Cell &cell = _cells[i];
-		cell = Cell{};
-		_costs[0][i] = _costs[1][i] = _costs[2][i] = _costs[3][i] = PartCosts{};
-		const MapData *floor = tile.partData(FLOOR), *object = tile.partData(OBJECT);
-		if (floor == nullptr && object == nullptr && tile.partData(WEST) == nullptr && tile.partData(NORTH) == nullptr)
-			continue;
-		// Levels beyond a few cells' height mean nothing more; the clamp keeps their
-		// differences from overflowing.
-		cell.level = std::clamp(tile.surfaceLevel(), -1000000, 1000000);
-		cell.bigWall = int8_t(std::clamp(MapTile::bigWallOf(object), -1, 100));
-		if (floor != nullptr)
-		{
-			cell.flags |= HAS_FLOOR;
-			if (!floor->isNoFloor())
-				cell.flags |= SOLID_FLOOR;
-			if (floor->isLift())
-				cell.flags |= LIFT;
-		}
-		if (object != nullptr)
-			cell.flags |= HAS_OBJECT;
-		for (int part = 0; part < MapTile::PARTS; ++part)
-		{
-			const MapData *data = tile.partData(part);
-			if (data == nullptr)
-				continue;
-			for (int type = 0; type < 3; ++type)
-				_costs[size_t(type)][i][size_t(part)] = uint16_t(std::clamp(tile.partTUCost(part, type), 0, 65535));
-			if (data->isDoor())
-				cell.doors |= uint8_t(1u << part);
-			if (data->isUfoDoor() && !tile.ufoDoorOpen(part))
-				cell.doors |= uint8_t(1u << (4 + part));
-		}
-	}
+		summarizeCell(i);
 	// Support needs the level of the cell below, now known everywhere.
 	for (size_t i = 0; i < count; ++i)
-	{
-		Cell &cell = _cells[i];
-		const bool fullBelow = i >= size_t(_layer) && _cells[i - size_t(_layer)].level == FULL_HEIGHT;
-		if (!fullBelow && (cell.flags & SOLID_FLOOR) == 0)
-		{
-			cell.flags |= HOLLOW;
-			if (i >= size_t(_layer))
-				cell.flags |= UNSUPPORTED;
-		}
-	}
+		supportCell(i);
 	_cellsRevision = MapTile::terrainRevision();
 	_stepBlocksRevision.fill(0);
+	++_terrainEpoch;
+}
+
+void Pathfinding::refreshChangedCells()
+{
+	for (int i : _changedCells)
+		summarizeCell(size_t(i));
+	for (int i : _changedCells)
+	{
+		supportCell(size_t(i));
+		if (i + _layer < int(_cells.size()))
+			supportCell(size_t(i + _layer));
+	}
+	// A step's blockage reads the walls two cells around; a cell's terrain steps read its
+	// blockage, its neighbours and the cells above and below them.
+	const unsigned revision = MapTile::terrainRevision();
+	for (size_t table = 0; table < _stepBlocks.size(); ++table)
+	{
+		if (_stepBlocksRevision[table] != _cellsRevision)
+			continue;
+		for (int i : _changedCells)
+		{
+			const Position p = positionOf(i);
+			forBox(p, 2, 2, 0, [&](int cell, int x, int y)
+				{ _wallBlocks[table][size_t(cell)] = wallBlocksOf(table, cell, x, y); });
+		}
+		for (int i : _changedCells)
+		{
+			const Position p = positionOf(i);
+			forBox(p, 2, 2, 0, [&](int cell, int x, int y)
+				{ _stepBlocks[table][size_t(cell)] = stepBlocksOf(table, cell, x, y); });
+		}
+		_stepBlocksRevision[table] = revision;
+	}
+	for (TerrainSteps &known : _terrainSteps)
+	{
+		if (known.stamps.size() != _cells.size())
+			continue;
+		for (int i : _changedCells)
+			forBox(positionOf(i), 2, 2, 2, [&](int cell, int, int) { known.stamps[size_t(cell)] = 0; });
+	}
+	_cellsRevision = revision;
+}
+
+template <typename Visit>
+void Pathfinding::forBox(const Position &centre, int dx, int dy, int dz, Visit visit) const
+{
+	const int x0 = std::max(centre.x - dx, 0), x1 = std::min(centre.x + dx, _width - 1);
+	const int y0 = std::max(centre.y - dy, 0), y1 = std::min(centre.y + dy, _length - 1);
+	const int z0 = std::max(centre.z - dz, 0), z1 = std::min(centre.z + dz, _height - 1);
+	for (int z = z0; z <= z1; ++z)
+		for (int y = y0; y <= y1; ++y)
+			for (int x = x0; x <= x1; ++x)
+				visit(x + y * _width + z * _layer, x, y);
 }
 
 namespace
@@ -185,71 +267,71 @@ const StepWalls STEP_WALLS[8] = {
 
 }
 
+uint8_t Pathfinding::wallBlocksOf(size_t table, int i, int x, int y) const
+{
+	const PartCosts &costs = _costs[table][size_t(i)];
+	const int own = bigWall(i);
+	uint8_t walls = 0;
+	if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8 || costs[WEST] == IMPOSSIBLE)
+		walls |= 1u << WEST;
+	if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8 || costs[NORTH] == IMPOSSIBLE)
+		walls |= 1u << NORTH;
+	return walls;
+}
+
+uint8_t Pathfinding::stepBlocksOf(size_t table, int i, int x, int y) const
+{
+	const std::vector<uint8_t> &walls = _wallBlocks[table];
+	const bool west = x > 0, east = x + 1 < _width, north = y > 0, south = y + 1 < _length;
+	// A missing neighbour stands in the way of whatever looks at it.
+	const auto wall = [&](bool exists, int cell, int part)
+	{ return !exists || (walls[size_t(cell)] >> part & 1) != 0; };
+	const auto big = [&](bool exists, int cell, int excluded)
+	{
+		if (!exists)
+			return true;
+		const int kind = bigWall(cell);
+		return kind >= 1 && kind <= 3 && kind != excluded;
+	};
+	const int n = i - _width, e = i + 1, s = i + _width, w = i - 1;
+	const bool blocked[8] = {wall(true, i, NORTH),
+		wall(true, i, NORTH) || wall(north && east, n + 1, WEST) || wall(east, e, WEST) || wall(east, e, NORTH)
+			|| big(east, e, 2) || big(north, n, 2),
+		wall(east, e, WEST),
+		wall(east, e, WEST) || wall(south, s, NORTH) || wall(south && east, s + 1, NORTH)
+			|| wall(south && east, s + 1, WEST) || big(east, e, 3) || big(south, s, 3),
+		wall(south, s, NORTH),
+		wall(true, i, WEST) || wall(south, s, WEST) || wall(south, s, NORTH) || big(south, s, 2) || big(west, w, 2)
+			|| wall(south && west, s - 1, NORTH),
+		wall(true, i, WEST),
+		wall(true, i, WEST) || wall(true, i, NORTH) || wall(west, w, NORTH) || wall(north, n, WEST)
+			|| big(north, n, 3) || big(west, w, 3)};
+	uint8_t mask = 0;
+	for (int direction = 0; direction < 8; ++direction)
+		mask |= uint8_t(blocked[direction] ? 1u << direction : 0u);
+	return mask;
+}
+
 const uint8_t *Pathfinding::stepBlocks()
 {
 	const size_t table = costTable();
 	if (_stepBlocksRevision[table] == _cellsRevision)
 		return _stepBlocks[table].data();
 	const size_t count = _cells.size();
-	const std::vector<PartCosts> &costs = _costs[table];
 	// First whether each cell's own west and north walls stand in the way.
 	std::vector<uint8_t> &blocks = _stepBlocks[table];
-	blocks.assign(count, 0);
-	_wallBlocks.assign(count, 0);
-	for (int z = 0; z < _height; ++z)
+	blocks.resize(count);
+	std::vector<uint8_t> &walls = _wallBlocks[table];
+	walls.resize(count);
+	for (int pass = 0; pass < 2; ++pass)
 	{
-		for (int y = 0; y < _length; ++y)
+		uint8_t *out = pass == 0 ? walls.data() : blocks.data();
+		for (int z = 0, i = 0; z < _height; ++z)
 		{
-			for (int x = 0; x < _width; ++x)
+			for (int y = 0; y < _length; ++y)
 			{
-				const int i = x + y * _width + z * _layer;
-				const int own = bigWall(i);
-				uint8_t walls = 0;
-				if (own == 4 || x == 0 || bigWall(i - 1) == 6 || bigWall(i - 1) == 8
-					|| costs[size_t(i)][WEST] == IMPOSSIBLE)
-					walls |= 1u << WEST;
-				if (own == 5 || y == 0 || bigWall(i - _width) == 7 || bigWall(i - _width) == 8
-					|| costs[size_t(i)][NORTH] == IMPOSSIBLE)
-					walls |= 1u << NORTH;
-				_wallBlocks[size_t(i)] = walls;
-			}
-		}
-	}
-	for (int z = 0; z < _height; ++z)
-	{
-		for (int y = 0; y < _length; ++y)
-		{
-			for (int x = 0; x < _width; ++x)
-			{
-				const int i = x + y * _width + z * _layer;
-				const bool west = x > 0, east = x + 1 < _width, north = y > 0, south = y + 1 < _length;
-				// A missing neighbour stands in the way of whatever looks at it.
-				const auto wall = [&](bool exists, int cell, int part)
-				{ return !exists || (_wallBlocks[size_t(cell)] >> part & 1) != 0; };
-				const auto big = [&](bool exists, int cell, int excluded)
-				{
-					if (!exists)
-						return true;
-					const int kind = bigWall(cell);
-					return kind >= 1 && kind <= 3 && kind != excluded;
-				};
-				const int n = i - _width, e = i + 1, s = i + _width, w = i - 1;
-				const bool blocked[8] = {wall(true, i, NORTH),
-					wall(true, i, NORTH) || wall(north && east, n + 1, WEST) || wall(east, e, WEST)
-						|| wall(east, e, NORTH) || big(east, e, 2) || big(north, n, 2),
-					wall(east, e, WEST),
-					wall(east, e, WEST) || wall(south, s, NORTH) || wall(south && east, s + 1, NORTH)
-						|| wall(south && east, s + 1, WEST) || big(east, e, 3) || big(south, s, 3),
-					wall(south, s, NORTH),
-					wall(true, i, WEST) || wall(south, s, WEST) || wall(south, s, NORTH) || big(south, s, 2)
-						|| big(west, w, 2) || wall(south && west, s - 1, NORTH),
-					wall(true, i, WEST),
-					wall(true, i, WEST) || wall(true, i, NORTH) || wall(west, w, NORTH) || wall(north, n, WEST)
-						|| big(north, n, 3) || big(west, w, 3)};
-				uint8_t mask = 0;
-				for (int direction = 0; direction < 8; ++direction)
-					mask |= uint8_t(blocked[direction] ? 1u << direction : 0u);
-				blocks[size_t(i)] = mask;
+				for (int x = 0; x < _width; ++x, ++i)
+					out[i] = pass == 0 ? wallBlocksOf(table, i, x, y) : stepBlocksOf(table, i, x, y);
 			}
 		}
 	}
@@ -445,13 +527,13 @@ int Pathfinding::costOfStep(const Position &start, int startIndex, int direction
 	if (_moverSize == 1)
 	{
 		return target == nullptr
-			? stepRules<true, false>(start, startIndex, direction, end, nullptr, missile, fireSurcharge, endIndex)
-			: stepRules<true, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+			? stepRules<true, false, false>(start, startIndex, direction, end, nullptr, missile, fireSurcharge, endIndex)
+			: stepRules<true, true, false>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
 	}
-	return stepRules<false, true>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
+	return stepRules<false, true, false>(start, startIndex, direction, end, target, missile, fireSurcharge, endIndex);
 }
 
-template <bool SMALL, bool TARGETED>
+template <bool SMALL, bool TARGETED, bool TERRAIN>
 int Pathfinding::stepRules(const Position &start, int startIndex, int direction, Position &end,
 	const CombatUnit *targetGiven, bool missile, int *fireSurcharge, int *endIndex)
 {
@@ -468,7 +550,7 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 	const int s = SMALL ? 0 : _moverSize - 1;
 	const int parts = (s + 1) * (s + 1);
 	const bool flying = _movementType == MOVE_FLY;
-	const bool hostile = _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
+	const bool hostile = !TERRAIN && _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	int partsUp = 0, partsDown = 0, partsFalling = 0;
 	bool fellDown = false, climbed = false;
 	int total = 0, surcharge = 0, reached = -1;
@@ -532,10 +614,18 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 			}
 			else if (flying && below >= 0)
 			{
-				const CombatUnit *under = unitAt(below);
-				if (under != nullptr && under != _unit
-					&& under->currentHeight() + under->getFloatHeight() - level(below) > 26)
-					return IMPOSSIBLE;
+				if (TERRAIN)
+				{
+					// Whoever is below is asked about when the step is taken.
+					_stepFlags |= STEP_BELOW;
+				}
+				else
+				{
+					const CombatUnit *under = unitAt(below);
+					if (under != nullptr && under != _unit
+						&& under->currentHeight() + under->getFloatHeight() - level(below) > 26)
+						return IMPOSSIBLE;
+				}
 			}
 			if (destTile < 0)
 				return IMPOSSIBLE;
@@ -589,7 +679,14 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 			// The far corner of a large unit does not fit through a doorway.
 			if (x > 0 && y > 0 && (isDoor(destTile, NORTH) || isDoor(destTile, WEST)))
 				return IMPOSSIBLE;
-			if (target != nullptr || unitAt(destTile) != nullptr || (!flying && !has(destTile, SOLID_FLOOR)))
+			if (TERRAIN && !flying && !has(destTile, SOLID_FLOOR))
+			{
+				// The units below a hole decide.
+				_stepFlags |= STEP_SLOW;
+				return IMPOSSIBLE;
+			}
+			if (target != nullptr || (!TERRAIN && unitAt(destTile) != nullptr)
+				|| (!flying && !has(destTile, SOLID_FLOOR)))
 			{
 				if (floorBlocks(destTile, target))
 					return IMPOSSIBLE;
@@ -621,7 +718,7 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 				partTotal += FIRE_SURCHARGE;
 				surcharge += FIRE_SURCHARGE;
 			}
-			if (_strafing && Options::strafe)
+			if (!TERRAIN && _strafing && Options::strafe)
 			{
 				if (s > 0)
 					_strafing = false;
@@ -653,11 +750,82 @@ int Pathfinding::stepRules(const Position &start, int startIndex, int direction,
 	}
 	if (endIndex != nullptr)
 		*endIndex = SMALL ? reached : indexAt(end);
+	if (TERRAIN)
+		_stepFlags |= STEP_MADE;
 	if (missile)
 		return 0;
 	if (fireSurcharge != nullptr)
 		*fireSurcharge = surcharge;
 	return total;
+}
+
+Pathfinding::TerrainSteps &Pathfinding::terrainSteps()
+{
+	TerrainSteps &known = _terrainSteps[costTable() * 2 + (_moverFlies ? 1 : 0)];
+	if (known.stamps.size() != _cells.size())
+	{
+		known.stamps.assign(_cells.size(), 0);
+		known.steps.assign(_cells.size() * 8, TerrainStep{});
+	}
+	return known;
+}
+
+const Pathfinding::TerrainStep *Pathfinding::terrainStepsOf(TerrainSteps &known, int index)
+{
+	TerrainStep *steps = &known.steps[size_t(index) * 8];
+	if (known.stamps[size_t(index)] == _terrainEpoch)
+		return steps;
+	const Position &start = _nodes[size_t(index)].getPosition();
+	for (int direction = 0; direction < 8; ++direction)
+	{
+		_stepFlags = 0;
+		Position end;
+		int endIndex = -1;
+		const int cost = stepRules<true, false, true>(start, index, direction, end, nullptr, false, nullptr, &endIndex);
+		TerrainStep &step = steps[direction];
+		step = TerrainStep{0, _stepFlags, 0};
+		if ((step.flags & STEP_SLOW) != 0)
+			continue;
+		if ((step.flags & STEP_MADE) == 0)
+		{
+			step.flags = STEP_BLOCKED;
+			continue;
+		}
+		const std::array<int, 4> &ends = _stepEnds[size_t(direction)];
+		const auto kind = std::find(ends.begin(), ends.end(), endIndex - index);
+		// A sum that reads as a blocked step, or an end off the map, is left to the rules.
+		if (cost >= IMPOSSIBLE || endIndex < 0 || kind == ends.end())
+			step.flags = STEP_SLOW;
+		else
+			step = TerrainStep{uint16_t(cost), uint8_t(step.flags & STEP_BELOW), uint8_t(kind - ends.begin())};
+	}
+	known.stamps[size_t(index)] = _terrainEpoch;
+	return steps;
+}
+
+int Pathfinding::quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const
+{
+	if (direction >= DIR_UP)
+	{
+		// The first rule of stepRules: without a lift or a flying armour there is no way up
+		// or down.
+		return !_moverFlies && !has(index, LIFT) ? IMPOSSIBLE : -1;
+	}
+	if (_strafing && Options::strafe)
+		return -1;
+	const TerrainStep &step = steps[direction];
+	// Units only ever stand in the way: a step the terrain blocks stays blocked.
+	if (step.flags == STEP_BLOCKED)
+		return IMPOSSIBLE;
+	if ((step.flags & STEP_SLOW) != 0)
+		return -1;
+	const std::array<int, 4> &ends = _stepEnds[size_t(direction)];
+	const int end = index + ends[step.end];
+	if (_occupants[size_t(end)] != nullptr
+		|| ((step.flags & STEP_BELOW) != 0 && _occupants[size_t(index + ends[2])] != nullptr))
+		return -1;
+	endIndex = end;
+	return hostile && _burning[size_t(end)] ? step.cost + FIRE_SURCHARGE : step.cost;
 }
 
 bool Pathfinding::headsForStairs(const Position &start, const Position &end)
@@ -853,9 +1021,18 @@ int Pathfinding::estimate(const Position &from, const Position &to)
 
 void Pathfinding::resetNodes()
 {
-	for (PathNode &node : _nodes)
-		node.reset();
+	// The nodes the last search never queued are as they were.
+	for (PathNode *node : _touched)
+		node->reset();
+	_touched.clear();
 	_queue.clear();
+}
+
+void Pathfinding::enqueue(PathNode &node, int priority)
+{
+	if (!node.isQueued())
+		_touched.push_back(&node);
+	node.setOpenEntry(_queue.push(&node, priority));
 }
 
 bool Pathfinding::searchBestPath(const Position &start, const Position &end, const CombatUnit *target, bool sneak,
@@ -867,10 +1044,13 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 	if (first == nullptr || _unit == nullptr)
 		return false;
 	resetNodes();
+	// A one-cell unit's steps without a target mostly come from the terrain's.
+	TerrainSteps *known = _moverSize == 1 && target == nullptr ? &terrainSteps() : nullptr;
+	const bool hostile = _unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
 	first->setEstimate(estimate(start, end));
-	first->setOpenEntry(_queue.push(first, first->getEstimate()));
+	enqueue(*first, first->getEstimate());
 	while (!_queue.empty())
 	{
 		PathNode *current = _queue.pop();
@@ -888,12 +1068,17 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 			_totalCost = current->getCost();
 			return true;
 		}
+		const TerrainStep *steps = known != nullptr ? terrainStepsOf(*known, currentIndex) : nullptr;
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
-			Position next;
 			int nextIndex = -1;
-			int cost =
-				costOfStep(current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			int cost = steps == nullptr ? -1 : quickStep(steps, currentIndex, direction, hostile, nextIndex);
+			if (cost < 0)
+			{
+				Position next;
+				cost = costOfStep(
+					current->getPosition(), currentIndex, direction, next, target, false, nullptr, &nextIndex);
+			}
 			if (cost >= IMPOSSIBLE || nextIndex < 0)
 				continue;
 			if (sneak && _battle->getTile(nextIndex)->getVisible() != 0)
@@ -911,8 +1096,8 @@ bool Pathfinding::searchBestPath(const Position &start, const Position &end, con
 			if (node.isQueued())
 				_queue.kill(node.getOpenEntry());
 			else
-				node.setEstimate(estimate(next, end));
-			node.setOpenEntry(_queue.push(&node, node.getEstimate() + total));
+				node.setEstimate(estimate(node.getPosition(), end));
+			enqueue(node, node.getEstimate() + total);
 		}
 	}
 	return false;
@@ -930,11 +1115,13 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 	_movementType = unit->getMovementType();
 	const int energy = unit->getEnergy();
 	resetNodes();
+	TerrainSteps *known = _moverSize == 1 ? &terrainSteps() : nullptr;
+	const bool hostile = unit->getFaction() == CombatUnit::FACTION_HOSTILE;
 	_reached.clear();
 	first->setCost(0);
 	first->setPrevious(nullptr, 0);
 	first->setEstimate(0);
-	first->setOpenEntry(_queue.push(first, 0));
+	enqueue(*first, 0);
 	while (!_queue.empty())
 	{
 		PathNode *current = _queue.pop();
@@ -943,12 +1130,17 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 			continue;
 		current->setOpenEntry(PathNode::NO_ENTRY);
 		const int currentIndex = int(current - _nodes.data());
+		const TerrainStep *steps = known != nullptr ? terrainStepsOf(*known, currentIndex) : nullptr;
 		for (int direction = 0; direction < DIRECTIONS; ++direction)
 		{
-			Position next;
 			int nextIndex = -1;
-			const int cost =
-				costOfStep(current->getPosition(), currentIndex, direction, next, nullptr, false, nullptr, &nextIndex);
+			int cost = steps == nullptr ? -1 : quickStep(steps, currentIndex, direction, hostile, nextIndex);
+			if (cost < 0)
+			{
+				Position next;
+				cost = costOfStep(
+					current->getPosition(), currentIndex, direction, next, nullptr, false, nullptr, &nextIndex);
+			}
 			if (cost == IMPOSSIBLE)
 				continue;
 			const int total = current->getCost() + cost;
@@ -962,7 +1154,7 @@ std::vector<int> Pathfinding::reachableTiles(CombatUnit *unit, int tuMax)
 			node.setEstimate(0);
 			if (node.isQueued())
 				_queue.kill(node.getOpenEntry());
-			node.setOpenEntry(_queue.push(&node, total));
+			enqueue(node, total);
 		}
 		current->setClosed(true);
 		_reached.push_back(current);

@@ -140,9 +140,15 @@ private:
 	int _width, _length, _height, _layer;
 	/// The index difference of a step in each direction.
 	std::array<int, DIRECTIONS> _deltas;
+	/// Per direction 0-7, the index differences of where a one-cell step may end: the
+	/// neighbour, the one above (stairs), the one below (a slope), the cell below the start
+	/// (a fall).
+	std::array<std::array<int, 4>, 8> _stepEnds;
 	std::vector<PathNode> _nodes;
 	PathNodeQueue _queue;
 	std::vector<PathNode *> _reached;
+	/// The nodes queued since the last reset.
+	std::vector<PathNode *> _touched;
 	std::vector<Cell> _cells;
 	/// Part costs per movement type; the last table, all 0, serves unknown types.
 	std::array<std::vector<PartCosts>, 4> _costs;
@@ -155,9 +161,47 @@ private:
 	std::vector<CombatUnit *> _occupants;
 	std::vector<uint8_t> _burning;
 	unsigned _occupancyRevision;
-	/// Scratch of the above: bits 1 and 2 (the parts' numbers) are set when the cell's west
-	/// and north walls stand in the way.
-	std::vector<uint8_t> _wallBlocks;
+	/// What a step of a one-cell unit without a target gives on the terrain alone, per
+	/// direction 0-7 of each cell: where it ends and its cost, worked out when a search first
+	/// leaves the cell after a change of the terrain. The units and the fire are asked about
+	/// when the step is taken.
+	struct TerrainStep
+	{
+		uint16_t cost;
+		uint8_t flags;
+		/// Which of the step's ends (see _stepEnds).
+		uint8_t end;
+	};
+	enum TerrainStepFlag : uint8_t
+	{
+		/// Whoever stands in the cell below the neighbour may stand in the way.
+		STEP_BELOW = 1,
+		/// The terrain alone does not tell: the full rules are asked every time.
+		STEP_SLOW = 2,
+		/// The terrain stands in the way, whoever is about.
+		STEP_BLOCKED = 4,
+		/// Set by the terrain-only rules when the step can be made.
+		STEP_MADE = 8
+	};
+	struct TerrainSteps
+	{
+		std::vector<TerrainStep> steps;
+		/// The cells' steps are known when their stamp is the terrain's epoch.
+		std::vector<unsigned> stamps;
+	};
+	/// Per table of part costs, walking and flying armours apart.
+	std::array<TerrainSteps, 8> _terrainSteps;
+	/// Counts the rebuilds of all the cells; a change of a few cells clears their
+	/// neighbourhood's stamps instead.
+	unsigned _terrainEpoch;
+	/// What the terrain-only rules leave to be asked when the step is taken (TerrainStepFlag).
+	uint8_t _stepFlags;
+	/// Per table, the first pass of _stepBlocks, kept for a change of a few cells: bits 1
+	/// and 2 (the parts' numbers) are set when the cell's west and north walls stand in the
+	/// way.
+	std::array<std::vector<uint8_t>, 4> _wallBlocks;
+	/// Scratch of refreshCells: the cells whose terrain changed.
+	std::vector<int> _changedCells;
 
 	CombatUnit *_unit;
 	/// The stored unit's size and whether its armour flies, read once.
@@ -169,6 +213,19 @@ private:
 
 	/// Brings what is kept of the cells and their units up to date.
 	void refreshCells();
+	/// The cell's own record and part costs.
+	void summarizeCell(size_t index);
+	/// The cell's support, from its floor and the cell below.
+	void supportCell(size_t index);
+	/// The records of the cells in _changedCells, and what is kept that depends on them.
+	void refreshChangedCells();
+	/// Calls visit with the index, x and y of every cell of the map within the distances.
+	template <typename Visit>
+	void forBox(const Position &centre, int dx, int dy, int dz, Visit visit) const;
+	/// One cell's bits of _wallBlocks, and of _stepBlocks (read from its neighbours' bits of
+	/// _wallBlocks).
+	uint8_t wallBlocksOf(size_t table, int index, int x, int y) const;
+	uint8_t stepBlocksOf(size_t table, int index, int x, int y) const;
 	/// The index of a position; -1 off the map.
 	int indexAt(const Position &p) const
 	{
@@ -204,11 +261,23 @@ private:
 	int costOfStep(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
 		bool missile, int *fireSurcharge, int *endIndex);
 	/// The rules of costOfStep, for a unit of one cell or any size, with or without a target.
-	template <bool SMALL, bool TARGETED>
+	/// On the terrain alone (no units, no fire, no strafing), the rules note in _stepFlags
+	/// what they leave to be asked when the step is taken.
+	template <bool SMALL, bool TARGETED, bool TERRAIN>
 	int stepRules(const Position &start, int startIndex, int direction, Position &end, const CombatUnit *target,
 		bool missile, int *fireSurcharge, int *endIndex);
+	/// The terrain's steps of the stored movement type and armour, for the cell's steps to
+	/// be read.
+	TerrainSteps &terrainSteps();
+	/// The eight terrain steps of the cell, worked out unless known since the last change.
+	const TerrainStep *terrainStepsOf(TerrainSteps &known, int index);
+	/// costOfStep in a search of a one-cell unit without a target, from the cell's terrain
+	/// steps; -1 when the full rules must be asked.
+	int quickStep(const TerrainStep *steps, int index, int direction, bool hostile, int &endIndex) const;
 	bool headsForStairsAt(const Position &start, const Position &end) const;
 	void resetNodes();
+	/// Queues the node with the priority, noting it for the next reset.
+	void enqueue(PathNode &node, int priority);
 	static int estimate(const Position &from, const Position &to);
 };
 
