@@ -7,6 +7,7 @@
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/ExplosionBState.h"
 #include "Battlescape/Screens/BattlescapeState.h"
+#include "Engine/RNG.h"
 #include "FrontEnd/LoadGameState.h"
 #include "FrontEnd/SaveGameState.h"
 #include "Rules/MapDataSet.h"
@@ -67,6 +68,9 @@ TEST_F(UnitDeathBattleScreenTest, APalidAtOneHealthShotInASoldiersSightLiesDeadW
 	auto *bullet = new CombatItem(game->getRuleset()->getItem("STR_CARBINE_MAG"), b->getItemIdCounter());
 	b->getItems().push_back(bullet);
 	BattlescapeGame *controller = screen->getBattleGame();
+	// A bullet's damage is drawn from 0 to twice its power, so one roll in sixty-one leaves the
+	// Palid standing: a fixed random state makes the hit a wounding one on every run.
+	RNG::setSeed(1);
 	controller->queueBack(new ExplosionBState(controller, Position(16 * palidAt.x + 8, 16 * palidAt.y + 8,
 		24 * palidAt.z + 10), bullet, soldier));
 	for (int n = 0; n < 100 && controller->isBusy(); ++n)

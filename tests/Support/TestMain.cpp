@@ -2,6 +2,19 @@
 #include <gtest/gtest.h>
 #include "Support/TempDir.h"
 #include "Engine/Logger.h"
+#include "Engine/RNG.h"
+
+namespace
+{
+
+/// Every test starts from the same random state, so that a run that fails fails again: the
+/// program seeds from the clock, which made rare rolls come and go between runs.
+struct FixedRandomState : ::testing::EmptyTestEventListener
+{
+	void OnTestStart(const ::testing::TestInfo &) override { Orvane::RNG::setSeed(0x5eed); }
+};
+
+}
 
 int main(int argc, char **argv)
 {
@@ -12,5 +25,6 @@ int main(int argc, char **argv)
 	static Orvane::TempDir logDir;
 	Orvane::Logger::logFilePath() = logDir.path() + "orvane.log";
 	::testing::InitGoogleTest(&argc, argv);
+	::testing::UnitTest::GetInstance()->listeners().Append(new FixedRandomState);
 	return RUN_ALL_TESTS();
 }
