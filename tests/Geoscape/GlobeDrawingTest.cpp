@@ -298,6 +298,103 @@ TEST_F(GlobeDrawing, EveryOceanPixelTakesTheShadeOfItsOwnIndex)
 	}
 }
 
+TEST_F(GlobeDrawing, EveryPixelOfLandAndOceanTakesTheShadeOfItsOwnIndex)
+{
+	// Land squares over much of the globe, every texture frame one picture holding every
+	// colour (anchored at the surface's corner, so each land pixel's colour before the
+	// shading is known), and beside it the default frames, which tell land from ocean. Each
+	// pixel of the surface is then as a plain reference shades it: in the small window and
+	// the whole-screen one, lit, dusk and night, the sun before and behind the globe, with
+	// and without ocean shades among the textures.
+	Options::globeRadarLines = false;
+	Options::globeFlightPaths = false;
+	std::vector<Fixtures::WorldRecord> squares;
+	for (int lat = -80; lat < 80; lat += 20)
+		for (int lon = -180 + (lat / 20 % 2 == 0 ? 0 : 20); lon < 180; lon += 40)
+			squares.push_back(landSquare(lon, lat, 20, static_cast<int16_t>((lon + 180) / 20 % 13)));
+	const std::string squaresFile = data.write("GEODATA/SQUARES.DAT", Fixtures::encodeWorldDat(squares));
+	auto pattern = [](int x, int y, bool oceanShades) {
+		const int c = (x + 32 * y) % 256;
+		return oceanShades || c <= 192 || c >= 224 ? c : c - 64;
+	};
+	struct Case
+	{
+		int width, height, hour, zoom;
+		double lon, lat;
+	};
+	const Case cases[] = {{1856, 1080, 17, 5, 10 * DEG, -40 * DEG}, {1856, 1080, 17, 0, 10 * DEG, -40 * DEG},
+		{1856, 1080, 7, 5, 2.0, 0.5}, {1856, 1080, 20, 4, 1.0, 0.3}, {1856, 1080, 4, 2, 4.0, -0.9},
+		{1856, 1080, 12, 3, 0.0, 0.0}, {256, 200, 17, 0, 0.3, -0.2}, {256, 200, 17, 5, 10 * DEG, -40 * DEG},
+		{256, 200, 6, 2, 2.9, 0.0}, {256, 200, 23, 4, 1.0, -0.1}};
+	for (const bool oceanShades : {true, false})
+	{
+		for (const Case &c : cases)
+		{
+			campaign->setTime(GameClock(0, 0, c.hour, 5, 1, 1, 1999));
+			auto drawn = [&](Globe &g) {
+				g.setZoomLevel(c.zoom);
+				g.centerOn(c.lon, c.lat);
+				g.draw();
+			};
+			// Ocean where the default frames' drawing shows an ocean colour.
+			std::vector<bool> overOcean(static_cast<size_t>(c.width * c.height));
+			game->setResourcePack(new GlobePack(squaresFile));
+			{
+				Globe g(game.get(), c.width / 2, c.height / 2, c.width, c.height);
+				drawn(g);
+				for (int y = 0; y < c.height; ++y)
+					for (int x = 0; x < c.width; ++x)
+						overOcean[static_cast<size_t>(y * c.width + x)] = g.getPixel(x, y) >= 192 && g.getPixel(x, y) < 224;
+			}
+			auto *pack = new GlobePack(squaresFile);
+			for (int n = 0; n < 39; ++n)
+			{
+				Surface *frame = pack->getSpriteSet("TEXTURE.DAT")->getFrame(n);
+				for (int y = 0; y < 32; ++y)
+					for (int x = 0; x < 32; ++x)
+						frame->setPixel(x, y, static_cast<Uint8>(pattern(x, y, oceanShades)));
+			}
+			game->setResourcePack(pack);
+			Globe big(game.get(), c.width / 2, c.height / 2, c.width, c.height);
+			drawn(big);
+			const SunDirection sun = big.computeSunDirection(c.lon, c.lat);
+			const double r = big.getRadii()[c.zoom], r2 = r * r, k = -250 / r;
+			int land = 0, ocean = 0, wrong = 0;
+			for (int y = 0; y < c.height; ++y)
+			{
+				const double u = y - c.height / 2 + 0.5, u2 = u * u, rest = r2 - u2;
+				for (int x = 0; x < c.width; ++x)
+				{
+					const double s = x - c.width / 2 + 0.5;
+					const int p = big.getPixel(x, y);
+					if (!(s * s + u2 < r2))
+					{
+						wrong += p != 0;
+						continue;
+					}
+					const double v = k * (s * sun.x + u * sun.y + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
+					const int h = v > 120 ? 50 : (v >= -110 ? globeShade(static_cast<int>(v)) : -31);
+					const int q = std::clamp(h - big.getNoise(x, y), 0, 31);
+					const bool isOcean = overOcean[static_cast<size_t>(y * c.width + x)];
+					const int before = isOcean ? 192 : pattern(x & 31, y & 31, oceanShades);
+					int expected = 0;
+					if (before >= 192 && before < 224)
+						expected = 192 + q;
+					else if (before != 0)
+						expected = std::min(before + q / 3, (before & 0xF0) + 15);
+					++(isOcean ? ocean : land);
+					if (p != expected && wrong++ == 0)
+						ADD_FAILURE() << "first at " << x << ", " << y << ": " << p << " for " << expected << " from " << before
+									  << " in shade " << q;
+				}
+			}
+			EXPECT_GT(land, c.width * c.height / 20) << c.width << " " << c.hour << " " << c.zoom;
+			EXPECT_GT(ocean, c.width * c.height / 20) << c.width << " " << c.hour << " " << c.zoom;
+			EXPECT_EQ(wrong, 0) << c.width << " " << c.hour << " " << c.zoom << (oceanShades ? " with" : " without") << " ocean shades";
+		}
+	}
+}
+
 TEST_F(GlobeDrawing, ARadarCircleOverTheOceanDarkensItByFour)
 {
 	Base *base = addBase(0.5, 0.3, true);
