@@ -88,19 +88,31 @@ inline int shadeCode(double v)
 	return v > 120 ? 242 : (v >= -110 ? static_cast<int>(v) + 121 : 0);
 }
 
-/// The shade 0-31 of each code less each noise value 0-3, at code x 4 + noise.
+/// The shade 0-31 of each code less each noise value 0-3, at code x 4 + noise; and each
+/// code's shade before the noise, a negative one as 0, from which the shade less a noise
+/// value is its difference (at least 0) capped at 31.
+/// The latter is kept sixteen times over, a register's worth, and beside it the masks of
+/// the first 0 to 16 bytes of a register.
 struct NoisyShades
 {
 	Uint8 shade[243 * 4];
+	Uint8 before[243];
+	alignas(16) Uint8 beforeSixteen[243][16];
+	alignas(16) Uint8 firstBytes[17][16];
 	NoisyShades()
 	{
 		const int16_t *table = globeShadeTable() + 120;
 		for (int c = 0; c < 243; ++c)
 		{
 			const int h = c == 0 ? -31 : (c == 242 ? 50 : table[c - 121]);
+			before[c] = static_cast<Uint8>(std::max(h, 0));
+			std::memset(beforeSixteen[c], before[c], 16);
 			for (int n = 0; n < 4; ++n)
 				shade[c * 4 + n] = static_cast<Uint8>(std::clamp(h - n, 0, 31));
 		}
+		for (int n = 0; n <= 16; ++n)
+			for (int i = 0; i < 16; ++i)
+				firstBytes[n][i] = i < n ? 0xFF : 0;
 	}
 };
 
@@ -112,18 +124,105 @@ const NoisyShades &noisyShades()
 }
 
 const int Block = 16;
+// A block is one register of pixels.
+static_assert(Block == 16, "the shading works a block in one SSE2 register");
 /// Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least 99 (shade 31
 /// whatever the noise).
 const double LitLimit = -67 - 1e-6, DarkLimit = 99 + 1e-6;
 /// Blocks judged together by the ends of their span before any is judged alone.
 const int SpanBlocks = 4;
 
+#if defined(__SSE2__)
+/// Sixteen pixels in their shades 0-31 (each at most 31), with the values of `shaded`.
+inline __m128i shadedColors(__m128i p, __m128i q)
+{
+	const __m128i ocean = _mm_cmpeq_epi8(_mm_and_si128(p, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
+	// A third of the shade, by 16-bit lanes: (q 11) >> 5 is q / 3 for q up to 31.
+	const __m128i lowThird = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(q, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(11)), 5);
+	const __m128i highThird = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(q, 8), _mm_set1_epi16(88)), _mm_set1_epi16(static_cast<short>(0xFF00)));
+	const __m128i third = _mm_or_si128(lowThird, highThird);
+	// Land darkens within its group of 16: p | 15 is the group's last colour.
+	const __m128i land = _mm_min_epu8(_mm_adds_epu8(p, third), _mm_or_si128(p, _mm_set1_epi8(0x0F)));
+	const __m128i out = _mm_or_si128(_mm_and_si128(ocean, _mm_add_epi8(q, _mm_set1_epi8(static_cast<char>(OceanColor)))), _mm_andnot_si128(ocean, land));
+	return _mm_andnot_si128(_mm_cmpeq_epi8(p, _mm_setzero_si128()), out);
+}
+
+/// Sixteen pixels shaded from their shades before the noise (0-50) less their noise.
+inline void shadeSixteen(Uint8 *pixel, const Uint8 *noise, __m128i before)
+{
+	const __m128i q = _mm_min_epu8(_mm_subs_epu8(before, _mm_loadu_si128(reinterpret_cast<const __m128i *>(noise))), _mm_set1_epi8(31));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(pixel), shadedColors(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel)), q));
+}
+#endif
+
 /// Lit pixels: land keeps its colour, ocean is the brightest blue.
 void litOcean(Uint8 *row, int count)
 {
-	for (int x = 0; x < count; ++x)
+	int x = 0;
+#if defined(__SSE2__)
+	for (; x + 16 <= count; x += 16)
+	{
+		const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+		const __m128i ocean = _mm_cmpeq_epi8(_mm_and_si128(p, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(row + x),
+			_mm_or_si128(_mm_andnot_si128(ocean, p), _mm_and_si128(ocean, _mm_set1_epi8(static_cast<char>(OceanColor)))));
+	}
+#endif
+	for (; x < count; ++x)
 		if (row[x] > OceanColor && row[x] < 224)
 			row[x] = OceanColor;
+}
+
+/// Night pixels: the darkest shade, whatever the noise.
+void darkRun(Uint8 *row, int count)
+{
+	int x = 0;
+#if defined(__SSE2__)
+	for (; x + 16 <= count; x += 16)
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(row + x),
+			shadedColors(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), _mm_set1_epi8(31)));
+#endif
+	for (; x < count; ++x)
+		row[x] = shaded.color[31][row[x]];
+}
+
+/// A block of pixels in the code code0 before the pixel split and code1 from it on.
+inline void shadeBlock(const NoisyShades &shades, Uint8 *pixel, const Uint8 *noise, int count, int code0, int code1, int split)
+{
+#if defined(__SSE2__)
+	if (count == Block)
+	{
+		auto load = [](const Uint8 *bytes) { return _mm_load_si128(reinterpret_cast<const __m128i *>(bytes)); };
+		const __m128i first = load(shades.firstBytes[split]);
+		const __m128i before = _mm_or_si128(_mm_and_si128(first, load(shades.beforeSixteen[code0])),
+			_mm_andnot_si128(first, load(shades.beforeSixteen[code1])));
+		shadeSixteen(pixel, noise, before);
+		return;
+	}
+#endif
+	const Uint8 *withNoise = shades.shade + code0 * 4;
+	for (int i = 0; i < split; ++i)
+		pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+	withNoise = shades.shade + code1 * 4;
+	for (int i = split; i < count; ++i)
+		pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+}
+
+/// A block of pixels each in its own code.
+void shadeBlockByCodes(const NoisyShades &shades, Uint8 *pixel, const Uint8 *noise, int count, const int *code)
+{
+#if defined(__SSE2__)
+	if (count == Block)
+	{
+		alignas(16) Uint8 before[16];
+		for (int i = 0; i < 16; ++i)
+			before[i] = shades.before[code[i]];
+		shadeSixteen(pixel, noise, _mm_load_si128(reinterpret_cast<const __m128i *>(before)));
+		return;
+	}
+#endif
+	for (int i = 0; i < count; ++i)
+		pixel[i] = shaded.color[shades.shade[code[i] * 4 + noise[i]]][pixel[i]];
 }
 
 /// The shade codes of a block of pixels of one row, from the first pixel's distance s across
@@ -569,7 +668,7 @@ void Globe::shadeRowInTurn(const ShadeRow &r)
 	const bool convex = r.convex;
 	const double litLimit = LitLimit, darkLimit = DarkLimit;
 	const Uint8 *noiseRow = r.noiseRow;
-	const auto &codes = noisyShades().shade;
+	const NoisyShades &shades = noisyShades();
 	auto index = [&](int x) {
 		const double s = x - cx + 0.5;
 		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
@@ -606,8 +705,7 @@ void Globe::shadeRowInTurn(const ShadeRow &r)
 		}
 		else if (!convex && v0 >= darkLimit && v1 >= darkLimit)
 		{
-			for (int x = x0; x <= x1; ++x)
-				row[x] = shaded.color[31][row[x]];
+			darkRun(row + x0, x1 - x0 + 1);
 		}
 		else
 		{
@@ -618,16 +716,13 @@ void Globe::shadeRowInTurn(const ShadeRow &r)
 			// Running one way with the same code at both ends, the block has it throughout.
 			if ((turn < x0 - 1 || turn > end + 1) && code0 == shadeCode(v1))
 			{
-				const Uint8 *withNoise = codes + code0 * 4;
-				for (int i = 0; i < count; ++i)
-					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+				shadeBlock(shades, pixel, noise, count, code0, code0, count);
 			}
 			else
 			{
 				int code[Block];
 				blockCodes(code, count, x0 - cx + 0.5, k, sun, rowPart, rest);
-				for (int i = 0; i < count; ++i)
-					pixel[i] = shaded.color[codes[code[i] * 4 + noise[i]]][pixel[i]];
+				shadeBlockByCodes(shades, pixel, noise, count, code);
 			}
 		}
 		x0 = next;
@@ -644,7 +739,7 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 	const bool convex = r.convex;
 	const double litLimit = LitLimit, darkLimit = DarkLimit;
 	const Uint8 *noiseRow = r.noiseRow;
-	const auto &codes = noisyShades().shade;
+	const NoisyShades &shades = noisyShades();
 	auto index = [&](int x) {
 		const double s = x - cx + 0.5;
 		return k * (s * sun.x + rowPart + std::sqrt(std::max(0.0, rest - s * s)) * sun.z);
@@ -709,8 +804,7 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 	{
 		// The whole row at once.
 		if (!convex)
-			for (int x = first; x <= last; ++x)
-				row[x] = shaded.color[31][row[x]];
+			darkRun(row + first, last - first + 1);
 		else if (_texturesHaveOceanShades)
 			litOcean(row + first, last - first + 1);
 		return;
@@ -741,10 +835,10 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 	}
 	indexesAt(list, probes, listIndex, cx, k, sun, rowPart, rest);
 	// The pixels: a fully lit or dark span at once, and its neighbours with it.
+	const unsigned noiseFirst = static_cast<unsigned>(((first + _x) % 60 + 60) % 60);
 	auto plainRun = [&](int from, int to) {
 		if (!convex)
-			for (int x = from; x <= to; ++x)
-				row[x] = shaded.color[31][row[x]];
+			darkRun(row + from, to - from + 1);
 		else if (_texturesHaveOceanShades)
 			litOcean(row + from, to - from + 1);
 	};
@@ -770,7 +864,7 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 			}
 			const int count = x1 - x0 + 1;
 			Uint8 *pixel = row + x0;
-			const Uint8 *noise = noiseRow + ((x0 + _x) % 60 + 60) % 60;
+			const Uint8 *noise = noiseRow + (noiseFirst + static_cast<unsigned>(b * Block)) % 60;
 			const int end = endAt(b + 1);
 			const int code0 = code[b], code1 = code[b + 1];
 			// Running one way, the codes change only where the index crosses their bounds:
@@ -790,19 +884,13 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 			}
 			if (split >= 0)
 			{
-				const Uint8 *withNoise = codes + code0 * 4;
-				for (int i = 0; i < split; ++i)
-					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
-				withNoise = codes + code1 * 4;
-				for (int i = split; i < count; ++i)
-					pixel[i] = shaded.color[withNoise[noise[i]]][pixel[i]];
+				shadeBlock(shades, pixel, noise, count, code0, code1, split);
 			}
 			else
 			{
 				int blockCode[Block];
 				blockCodes(blockCode, count, x0 - cx + 0.5, k, sun, rowPart, rest);
-				for (int i = 0; i < count; ++i)
-					pixel[i] = shaded.color[codes[blockCode[i] * 4 + noise[i]]][pixel[i]];
+				shadeBlockByCodes(shades, pixel, noise, count, blockCode);
 			}
 		}
 	}
