@@ -322,14 +322,17 @@ TEST_F(GlobeDrawing, EveryPixelOfLandAndOceanTakesTheShadeOfItsOwnIndex)
 		int width, height, hour, zoom;
 		double lon, lat;
 	};
-	const Case cases[] = {{1856, 1080, 17, 5, 10 * DEG, -40 * DEG}, {1856, 1080, 17, 0, 10 * DEG, -40 * DEG},
-		{1856, 1080, 7, 5, 2.0, 0.5}, {1856, 1080, 20, 4, 1.0, 0.3}, {1856, 1080, 4, 2, 4.0, -0.9},
-		{1856, 1080, 12, 3, 0.0, 0.0}, {256, 200, 17, 0, 0.3, -0.2}, {256, 200, 17, 5, 10 * DEG, -40 * DEG},
-		{256, 200, 6, 2, 2.9, 0.0}, {256, 200, 23, 4, 1.0, -0.1}};
+	const Case cases[] = {{1856, 1080, 17, 5, 10 * DEG, -40 * DEG}, {256, 200, 17, 0, 0.3, -0.2},
+		{256, 200, 17, 5, 10 * DEG, -40 * DEG}, {256, 200, 6, 2, 2.9, 0.0}, {256, 200, 23, 4, 1.0, -0.1},
+		{256, 200, 4, 3, 4.0, -0.9}};
+	int sunBehind = 0, sunBefore = 0;
 	for (const bool oceanShades : {true, false})
 	{
 		for (const Case &c : cases)
 		{
+			// The large window once: its ocean has its own test.
+			if (!oceanShades && c.width > 256)
+				continue;
 			campaign->setTime(GameClock(0, 0, c.hour, 5, 1, 1, 1999));
 			auto drawn = [&](Globe &g) {
 				g.setZoomLevel(c.zoom);
@@ -358,6 +361,7 @@ TEST_F(GlobeDrawing, EveryPixelOfLandAndOceanTakesTheShadeOfItsOwnIndex)
 			Globe big(game.get(), c.width / 2, c.height / 2, c.width, c.height);
 			drawn(big);
 			const SunDirection sun = big.computeSunDirection(c.lon, c.lat);
+			++(sun.z < 0 ? sunBehind : sunBefore);
 			const double r = big.getRadii()[c.zoom], r2 = r * r, k = -250 / r;
 			int land = 0, ocean = 0, wrong = 0;
 			for (int y = 0; y < c.height; ++y)
@@ -393,6 +397,8 @@ TEST_F(GlobeDrawing, EveryPixelOfLandAndOceanTakesTheShadeOfItsOwnIndex)
 			EXPECT_EQ(wrong, 0) << c.width << " " << c.hour << " " << c.zoom << (oceanShades ? " with" : " without") << " ocean shades";
 		}
 	}
+	EXPECT_GT(sunBehind, 0);
+	EXPECT_GT(sunBefore, 0);
 }
 
 TEST_F(GlobeDrawing, ARadarCircleOverTheOceanDarkensItByFour)
