@@ -294,14 +294,12 @@ double codeEntry(int code)
 
 /// Where the code may change in a block of pixels x0 to end along which the index runs one
 /// way, from code0 at x0 to the neighbouring code1 at end: the pixel where the straight line
-/// between the ends reaches code1's bound; -1 when the codes are not neighbours. The line's
-/// steepness comes as 1 / (v1 - v0), worked out beforehand for many blocks together: being a
-/// guess that the codes confirm, it may be off by a rounding.
-int crossingGuess(int x0, int end, double v0, double inverseRise, int code0, int code1)
+/// between the ends reaches code1's bound; -1 when the codes are not neighbours.
+int crossingGuess(int x0, int end, double v0, double v1, int code0, int code1)
 {
 	if (std::abs(code1 - code0) != 1 || code0 == 0 || code1 == 0 || end <= x0)
 		return -1;
-	const double t = (codeEntry(std::max(code0, code1)) - v0) * inverseRise;
+	const double t = (codeEntry(std::max(code0, code1)) - v0) / (v1 - v0);
 	if (!(t > 0 && t <= 1))
 		return -1;
 	// Rounded up; the product lies within (0, end - x0].
@@ -817,22 +815,6 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 	// probes of block b, if any, are list entries probe[b] and probe[b] + 1.
 	int *probe = code + (blocks + 1);
 	int probes = 0;
-	// 1 / (v[b + 1] - v[b]) of each block of the spans that are not whole, past the probes'
-	// indexes; the divisions go side by side, ahead of the probes that wait on them.
-	double *inverseRise = v + (3 * blocks + 2);
-	for (int span = 0; span < spans; ++span)
-	{
-		if (whole[span])
-			continue;
-		int b = span * SpanBlocks;
-#if defined(__SSE2__)
-		for (; b + 1 < spanEnd(span); b += 2)
-			_mm_storeu_pd(inverseRise + b,
-				_mm_div_pd(_mm_set1_pd(1.0), _mm_sub_pd(_mm_loadu_pd(v + b + 1), _mm_loadu_pd(v + b))));
-#endif
-		for (; b < spanEnd(span); ++b)
-			inverseRise[b] = 1.0 / (v[b + 1] - v[b]);
-	}
 	for (int span = 0; span < spans; ++span)
 	{
 		if (whole[span])
@@ -843,7 +825,7 @@ void Globe::shadeRowSideBySide(const ShadeRow &r)
 			const int x0 = first + b * Block, end = endAt(b + 1);
 			if (uniform(v[b], v[b + 1]) || !(turn < x0 - 1 || turn > end + 1))
 				continue;
-			const int guess = crossingGuess(x0, end, v[b], inverseRise[b], code[b], code[b + 1]);
+			const int guess = crossingGuess(x0, end, v[b], v[b + 1], code[b], code[b + 1]);
 			if (guess < 0)
 				continue;
 			probe[b] = probes;
