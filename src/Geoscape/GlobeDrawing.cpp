@@ -998,12 +998,18 @@ void Globe::drawRadarCircle(int segments, double lat, double lon, double angle)
 
 void Globe::clearLayer(Surface *layer, Bounds &bounds)
 {
-	if (!bounds.empty())
+	SDL_Surface *surface = layer->getSurface();
+	const int x0 = std::max(bounds.x0, 0), y0 = std::max(bounds.y0, 0);
+	const int x1 = std::min(bounds.x1, surface->w), y1 = std::min(bounds.y1, surface->h);
+	if (!bounds.empty() && x0 < x1 && y0 < y1)
 	{
-		SDL_Rect area = {static_cast<Sint16>(std::max(bounds.x0, 0)), static_cast<Sint16>(std::max(bounds.y0, 0)),
-						 static_cast<Uint16>(std::max(0, bounds.x1 - std::max(bounds.x0, 0))),
-						 static_cast<Uint16>(std::max(0, bounds.y1 - std::max(bounds.y0, 0)))};
-		SDL_FillRect(layer->getSurface(), &area, 0);
+		// Row by row through memset, which clears a wide layer some times faster than
+		// SDL's fill; each row stays in the cache for the drawing that follows.
+		layer->lock();
+		Uint8 *pixels = static_cast<Uint8 *>(surface->pixels);
+		for (int y = y0; y < y1; ++y)
+			std::memset(pixels + static_cast<size_t>(y) * surface->pitch + x0, 0, static_cast<size_t>(x1 - x0));
+		layer->unlock();
 	}
 	bounds.clear();
 }
