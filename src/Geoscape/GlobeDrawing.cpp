@@ -88,11 +88,10 @@ inline int shadeCode(double v)
 	return v > 120 ? 242 : (v >= -110 ? static_cast<int>(v) + 121 : 0);
 }
 
-/// The shade 0-31 of each code less each noise value 0-3, at code x 4 + noise; and each
-/// code's shade before the noise, a negative one as 0, from which the shade less a noise
-/// value is its difference (at least 0) capped at 31.
-/// The latter is kept sixteen times over, a register's worth, and beside it the masks of
-/// the first 0 to 16 bytes of a register.
+/// The shade 0-31 of each code less each noise value 0-3, at code x 4 + noise. Beside it each
+/// code's shade before the noise, a negative one as 0, from which the shade less a noise value
+/// is the difference (at least 0) capped at 31: alone, and sixteen times over to load as one
+/// register; and the masks of the first 0 to 16 bytes of a register.
 struct NoisyShades
 {
 	Uint8 shade[243 * 4];
@@ -124,8 +123,7 @@ const NoisyShades &noisyShades()
 }
 
 const int Block = 16;
-// A block is one register of pixels.
-static_assert(Block == 16, "the shading works a block in one SSE2 register");
+static_assert(Block == 16, "the shading works a block of pixels in one SSE2 register");
 /// Fully lit is at most -67 (shade 0 whatever the noise), fully dark at least 99 (shade 31
 /// whatever the noise).
 const double LitLimit = -67 - 1e-6, DarkLimit = 99 + 1e-6;
@@ -133,25 +131,36 @@ const double LitLimit = -67 - 1e-6, DarkLimit = 99 + 1e-6;
 const int SpanBlocks = 4;
 
 #if defined(__SSE2__)
+inline __m128i isOceanColor(__m128i p)
+{
+	// 192 to 223 are the colours whose top three bits are 110.
+	return _mm_cmpeq_epi8(_mm_and_si128(p, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
+}
+
 /// Sixteen pixels in their shades 0-31 (each at most 31), with the values of `shaded`.
 inline __m128i shadedColors(__m128i p, __m128i q)
 {
-	const __m128i ocean = _mm_cmpeq_epi8(_mm_and_si128(p, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
-	// A third of the shade, by 16-bit lanes: (q 11) >> 5 is q / 3 for q up to 31.
-	const __m128i lowThird = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(q, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(11)), 5);
-	const __m128i highThird = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(q, 8), _mm_set1_epi16(88)), _mm_set1_epi16(static_cast<short>(0xFF00)));
+	const __m128i ocean = isOceanColor(p);
+	// A third of the shade, by 16-bit lanes: 11 q >> 5 is q / 3 for q up to 31.
+	const __m128i lowThird =
+		_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(q, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(11)), 5);
+	const __m128i highThird =
+		_mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(q, 8), _mm_set1_epi16(88)), _mm_set1_epi16(static_cast<short>(0xFF00)));
 	const __m128i third = _mm_or_si128(lowThird, highThird);
 	// Land darkens within its group of 16: p | 15 is the group's last colour.
 	const __m128i land = _mm_min_epu8(_mm_adds_epu8(p, third), _mm_or_si128(p, _mm_set1_epi8(0x0F)));
-	const __m128i out = _mm_or_si128(_mm_and_si128(ocean, _mm_add_epi8(q, _mm_set1_epi8(static_cast<char>(OceanColor)))), _mm_andnot_si128(ocean, land));
+	const __m128i ramp = _mm_add_epi8(q, _mm_set1_epi8(static_cast<char>(OceanColor)));
+	const __m128i out = _mm_or_si128(_mm_and_si128(ocean, ramp), _mm_andnot_si128(ocean, land));
 	return _mm_andnot_si128(_mm_cmpeq_epi8(p, _mm_setzero_si128()), out);
 }
 
 /// Sixteen pixels shaded from their shades before the noise (0-50) less their noise.
 inline void shadeSixteen(Uint8 *pixel, const Uint8 *noise, __m128i before)
 {
-	const __m128i q = _mm_min_epu8(_mm_subs_epu8(before, _mm_loadu_si128(reinterpret_cast<const __m128i *>(noise))), _mm_set1_epi8(31));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(pixel), shadedColors(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel)), q));
+	const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i *>(noise));
+	const __m128i q = _mm_min_epu8(_mm_subs_epu8(before, n), _mm_set1_epi8(31));
+	const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(pixel), shadedColors(p, q));
 }
 #endif
 
@@ -163,7 +172,7 @@ void litOcean(Uint8 *row, int count)
 	for (; x + 16 <= count; x += 16)
 	{
 		const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
-		const __m128i ocean = _mm_cmpeq_epi8(_mm_and_si128(p, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
+		const __m128i ocean = isOceanColor(p);
 		_mm_storeu_si128(reinterpret_cast<__m128i *>(row + x),
 			_mm_or_si128(_mm_andnot_si128(ocean, p), _mm_and_si128(ocean, _mm_set1_epi8(static_cast<char>(OceanColor)))));
 	}
@@ -187,7 +196,8 @@ void darkRun(Uint8 *row, int count)
 }
 
 /// A block of pixels in the code code0 before the pixel split and code1 from it on.
-inline void shadeBlock(const NoisyShades &shades, Uint8 *pixel, const Uint8 *noise, int count, int code0, int code1, int split)
+inline void shadeBlock(const NoisyShades &shades, Uint8 *pixel, const Uint8 *noise, int count, int code0, int code1,
+	int split)
 {
 #if defined(__SSE2__)
 	if (count == Block)
@@ -1003,8 +1013,8 @@ void Globe::clearLayer(Surface *layer, Bounds &bounds)
 	const int x1 = std::min(bounds.x1, surface->w), y1 = std::min(bounds.y1, surface->h);
 	if (!bounds.empty() && x0 < x1 && y0 < y1)
 	{
-		// Row by row through memset, which clears a wide layer some times faster than
-		// SDL's fill; each row stays in the cache for the drawing that follows.
+		// Row by row through memset, which clears the wide rows of a large window faster
+		// than SDL's fill.
 		layer->lock();
 		Uint8 *pixels = static_cast<Uint8 *>(surface->pixels);
 		for (int y = y0; y < y1; ++y)
