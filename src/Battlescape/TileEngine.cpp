@@ -668,14 +668,20 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		const Position p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
 		if (store && path != nullptr)
 			path->push_back(p);
-		// A step inside air already known passes at once: the cell's air, or its layer's when
-		// the step stays level. The line's last extra probes may reach one voxel past its end
-		// along an axis it moves on, so there both ends keep off the cell's faces.
+		// A step inside air already known passes at once: within the cell, every voxel it may
+		// probe lies in the run of air layers kept. The line's last extra probes may reach one
+		// voxel past its end along an axis it moves on, so there both ends keep off the cell's
+		// faces and, upwards or downwards, one voxel inside the run.
 		int hit = VOXEL_EMPTY;
 		const int cell = airCellOf(p);
-		const bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air
-			&& (cache.cellAir || (p.z == last.z && p.z % LEVEL / 2 == cache.layer));
-		if (!known || !clearOfFaces(last, p))
+		bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air && clearOfFaces(last, p);
+		if (known)
+		{
+			const int base = p.z - p.z % LEVEL, margin = p.z != last.z ? 1 : 0;
+			known = std::min(p.z, last.z) - margin - base >= cache.airFirst * 2
+				&& std::max(p.z, last.z) + margin - base <= cache.airLast * 2 + 1;
+		}
+		if (!known)
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
 		if (hit != VOXEL_EMPTY)
 		{
