@@ -616,15 +616,12 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 namespace
 {
 
-/// Both ends of a step keep a voxel off the faces of their cell on every axis the step moves on.
-bool clearOfFaces(const Position &a, const Position &b)
+/// Whether a voxel line from a to b within one cell stays inside it: the line's last extra
+/// probes may reach one voxel past b along an axis it moves on, never back past a.
+bool staysInCell(int a, int b, int size)
 {
-	const auto clear = [](int u, int v, int size)
-	{
-		const int ou = u % size, ov = v % size;
-		return u == v || (ou > 0 && ou < size - 1 && ov > 0 && ov < size - 1);
-	};
-	return clear(a.x, b.x, CELL) && clear(a.y, b.y, CELL) && clear(a.z, b.z, LEVEL);
+	const int at = b % size;
+	return b > a ? at < size - 1 : b == a || at > 0;
 }
 
 }
@@ -668,18 +665,20 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		const Position p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
 		if (store && path != nullptr)
 			path->push_back(p);
-		// A step inside air already known passes at once: within the cell, every voxel it may
-		// probe lies in the run of air layers kept. The line's last extra probes may reach one
-		// voxel past its end along an axis it moves on, so there both ends keep off the cell's
-		// faces and, upwards or downwards, one voxel inside the run.
+		// A step within one cell passes at once when every voxel it may probe lies in a run of
+		// air layers of the cell, as kept for the line; the run is looked up when the kept one
+		// is for another cell or layer.
 		int hit = VOXEL_EMPTY;
 		const int cell = airCellOf(p);
-		bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air && clearOfFaces(last, p);
+		bool known = cell >= 0 && cell == lastCell && staysInCell(last.x, p.x, CELL) && staysInCell(last.y, p.y, CELL);
 		if (known)
 		{
-			const int base = p.z - p.z % LEVEL, margin = p.z != last.z ? 1 : 0;
-			known = std::min(p.z, last.z) - margin - base >= cache.airFirst * 2
-				&& std::max(p.z, last.z) + margin - base <= cache.airLast * 2 + 1;
+			const int base = p.z - p.z % LEVEL;
+			if (!cache.covers(cell, (p.z - base) >> 1))
+				airAt(cache, cell, (p.z - base) >> 1, excluded, false, nullptr);
+			const int low = std::min(last.z, p.z < last.z ? p.z - 1 : p.z) - base,
+					  high = std::max(last.z, p.z > last.z ? p.z + 1 : p.z) - base;
+			known = cache.air && low >= cache.airFirst * 2 && high <= cache.airLast * 2 + 1;
 		}
 		if (!known)
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
