@@ -634,6 +634,46 @@ int TileEngine::airCellOf(const Position &voxel) const
 	return _battle->inside(cell) ? _battle->tileIndex(cell) : -1;
 }
 
+bool TileEngine::lineInAir(const Position &a, const Position &b) const
+{
+	// The line keeps within the box of its ends but for its last extra probes, which may go
+	// one voxel past b along an axis it moves on.
+	int low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+	int high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+	const int from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+	for (int k = 0; k < 3; ++k)
+	{
+		if (to[k] > from[k])
+			++high[k];
+		else if (to[k] < from[k])
+			--low[k];
+	}
+	if ((low[0] | low[1] | low[2]) < 0)
+		return false;
+	const int x0 = low[0] / CELL, x1 = high[0] / CELL, y0 = low[1] / CELL, y1 = high[1] / CELL;
+	const int z0 = low[2] / LEVEL, z1 = high[2] / LEVEL;
+	if (x1 >= _battle->getWidth() || y1 >= _battle->getLength() || z1 >= _battle->getHeight())
+		return false;
+	const int width = _battle->getWidth(), levelSize = width * _battle->getLength();
+	for (int z = z0; z <= z1; ++z)
+	{
+		const int first = z == z0 ? (low[2] - z * LEVEL) >> 1 : 0;
+		const int last = z == z1 ? (high[2] - z * LEVEL) >> 1 : MapData::LOFT_LAYERS - 1;
+		const unsigned layers = ((2u << last) - 1) & ~((1u << first) - 1);
+		for (int y = y0; y <= y1; ++y)
+		{
+			for (int x = x0; x <= x1; ++x)
+			{
+				const int index = x + y * width + z * levelSize;
+				const unsigned terrain = cellTerrain(index);
+				if ((terrain & layers) != layers || unitMayBeProbed(index, terrain))
+					return false;
+			}
+		}
+	}
+	return true;
+}
+
 int TileEngine::traceArc(const Position &origin, const Position &target, bool store, std::vector<Position> *path,
 	const CombatUnit *excluded, double curvature, int deltaX, int deltaY, int deltaZ) const
 {
@@ -666,21 +706,25 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		if (store && path != nullptr)
 			path->push_back(p);
 		// A step within one cell passes at once when every voxel it may probe lies in a run of
-		// air layers of the cell, as kept for the line; the run is looked up when the kept one
-		// is for another cell or layer.
+		// air layers of the cell, as kept for the line (looked up when the kept one is for
+		// another cell or layer); a step into the next cells when their summaries show all the
+		// voxels it may probe as air.
 		int hit = VOXEL_EMPTY;
 		const int cell = airCellOf(p);
-		bool known = cell >= 0 && cell == lastCell && staysInCell(last.x, p.x, CELL) && staysInCell(last.y, p.y, CELL);
-		if (known)
+		bool known = false;
+		if (cell >= 0 && cell == lastCell)
 		{
-			const int base = p.z - p.z % LEVEL;
-			if (!cache.covers(cell, (p.z - base) >> 1))
-				airAt(cache, cell, (p.z - base) >> 1, excluded, false, nullptr);
-			const int low = std::min(last.z, p.z < last.z ? p.z - 1 : p.z) - base,
-					  high = std::max(last.z, p.z > last.z ? p.z + 1 : p.z) - base;
-			known = cache.air && low >= cache.airFirst * 2 && high <= cache.airLast * 2 + 1;
+			if (staysInCell(last.x, p.x, CELL) && staysInCell(last.y, p.y, CELL))
+			{
+				const int base = p.z - p.z % LEVEL;
+				if (!cache.covers(cell, (p.z - base) >> 1))
+					airAt(cache, cell, (p.z - base) >> 1, excluded, false, nullptr);
+				const int low = std::min(last.z, p.z < last.z ? p.z - 1 : p.z) - base,
+						  high = std::max(last.z, p.z > last.z ? p.z + 1 : p.z) - base;
+				known = cache.air && low >= cache.airFirst * 2 && high <= cache.airLast * 2 + 1;
+			}
 		}
-		if (!known)
+		if (!known && !lineInAir(last, p))
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
 		if (hit != VOXEL_EMPTY)
 		{

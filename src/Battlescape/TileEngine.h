@@ -414,6 +414,10 @@ private:
 		const CombatUnit *onlyUnit) const;
 	/// The index of the voxel's cell; -1 off the map.
 	int airCellOf(const Position &voxel) const;
+	/// Whether the cells' summaries show every voxel that a voxel line from a to b may probe
+	/// (an unfiltered one, or one excluding a unit) as air: in map, no unit to be met in the
+	/// cells and no part solid in the layers.
+	bool lineInAir(const Position &a, const Position &b) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;
 	BlastHooks _blastHooks;
 	/// Per cell and neighbour (27 offsets, itself included) the blockage of the current
