@@ -130,6 +130,8 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
 		|| _cellTerrain.empty())
 		syncChanges();
+	if (_probeSeen != MapTile::solidsRevision())
+		readyProbes();
 	const int index = _battle->tileIndex(cell);
 	const unsigned terrain = cellTerrain(index);
 	const int layer = (voxel.z - cell.z * LEVEL) >> 1;
@@ -188,6 +190,19 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 		? size_t(std::clamp(at.y - origin.y, 0, last) * 2 + std::clamp(at.x - origin.x, 0, last))
 		: 0;
 	return shapeSolid(unit->loftempsAt(shape), x, y, false) ? VOXEL_UNIT : VOXEL_EMPTY;
+}
+
+void TileEngine::readyProbes() const
+{
+	// A few dozen heights: worked out again at each change, which sends the next probe here.
+	const unsigned height = _mapCells[2] * LEVEL;
+	_probeLevels.resize(height);
+	for (unsigned z = 0; z < height; ++z)
+		_probeLevels[z] = {z / LEVEL * _mapCells[3], (z % LEVEL) >> 1};
+	_probeSpan[0] = _mapCells[0] * CELL;
+	_probeSpan[1] = _mapCells[1] * CELL;
+	_probeSpan[2] = height;
+	_probeSeen = MapTile::solidsRevision();
 }
 
 bool TileEngine::airAt(ProbeCache &cache, int index, int layer, const CombatUnit *excluded, bool onlyVisible,

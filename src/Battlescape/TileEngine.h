@@ -143,6 +143,15 @@ private:
 	static constexpr uint32_t PROBE_AIR = 0xfff, PROBE_UNIT = 1u << 12, PROBE_SET_SHIFT = 16;
 	static constexpr unsigned SHAPE_SETS_MAX = 0xffff, SET_LAYERS = 12;
 	mutable std::vector<uint32_t> _cellProbe;
+	/// What lets a probe read the table at once: the map's size in voxels (0 until a probe
+	/// has gone the long way), the terrain and occupancy revision it was read at and, per
+	/// voxel height, the index of the first cell of its level and its layer.
+	mutable unsigned _probeSpan[3] = {}, _probeSeen = 0;
+	struct ProbeLevel
+	{
+		uint32_t first, layer;
+	};
+	mutable std::vector<ProbeLevel> _probeLevels;
 	mutable std::vector<uint64_t> _shapeSets;
 	/// The shape table with an empty shape after it; none when it is too long for 16 bits.
 	std::vector<uint16_t> _shapeRows;
@@ -230,15 +239,15 @@ public:
 	{
 		// Most cells hold no unit that can be met: most voxels lie in a layer of one where
 		// nothing is solid, and the cell's set of shapes answers for the others.
-		const unsigned x = unsigned(voxel.x) / 16, y = unsigned(voxel.y) / 16, z = unsigned(voxel.z) / 24;
-		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2]
-			&& _seen[MapTile::TERRAIN] == MapTile::terrainRevision()
-			&& _seen[MapTile::OCCUPANCY] == MapTile::occupancyRevision())
+		const unsigned x = unsigned(voxel.x), y = unsigned(voxel.y), z = unsigned(voxel.z);
+		// One test for all three bounds: fewer branches to guess.
+		if (((x < _probeSpan[0]) & (y < _probeSpan[1]) & (z < _probeSpan[2])) && _probeSeen == MapTile::solidsRevision())
 		{
-			const uint32_t probe = _cellProbe[x + y * _mapCells[0] + z * _mapCells[3]];
+			const ProbeLevel &level = _probeLevels[z];
+			const uint32_t probe = _cellProbe[(x >> 4) + (y >> 4) * _mapCells[0] + level.first];
 			if ((probe >> PROBE_SET_SHIFT) != 0 && (ignoreUnits || (probe & PROBE_UNIT) == 0))
 			{
-				const unsigned layer = (unsigned(voxel.z) - z * 24) >> 1;
+				const unsigned layer = level.layer;
 				return (probe >> layer) & 1u ? VOXEL_EMPTY : setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
 			}
 		}
@@ -409,6 +418,8 @@ private:
 	const CombatUnit *probedUnit(const MapTile *tile, const MapTile *below, const CombatUnit *excluded,
 		bool onlyVisible, const CombatUnit *onlyUnit, const MapTile **used) const;
 	bool shapeSolid(int shape, int x, int y, bool mirrored) const;
+	/// Readies the probe's table for the map as synced: its sizes and the revision read.
+	void readyProbes() const;
 	/// probeVoxel for the voxels the table of open layers does not answer.
 	int probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
 		const CombatUnit *onlyUnit) const;
