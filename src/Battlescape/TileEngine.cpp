@@ -194,14 +194,16 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 
 void TileEngine::readyProbes() const
 {
-	// A few dozen heights: worked out again at each change, which sends the next probe here.
 	const unsigned height = _mapCells[2] * LEVEL;
-	_probeLevels.resize(height);
-	for (unsigned z = 0; z < height; ++z)
-		_probeLevels[z] = {z / LEVEL * _mapCells[3], (z % LEVEL) >> 1};
-	_probeSpan[0] = _mapCells[0] * CELL;
-	_probeSpan[1] = _mapCells[1] * CELL;
-	_probeSpan[2] = height;
+	if (_probeSpan[0] != _mapCells[0] * CELL || _probeSpan[1] != _mapCells[1] * CELL || _probeSpan[2] != height)
+	{
+		_probeLevels.resize(height);
+		for (unsigned z = 0; z < height; ++z)
+			_probeLevels[z] = {z / LEVEL * _mapCells[3], (z % LEVEL) >> 1};
+		_probeSpan[0] = _mapCells[0] * CELL;
+		_probeSpan[1] = _mapCells[1] * CELL;
+		_probeSpan[2] = height;
+	}
 	_probeSeen = MapTile::solidsRevision();
 }
 

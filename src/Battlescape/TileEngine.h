@@ -248,7 +248,9 @@ public:
 			if ((probe >> PROBE_SET_SHIFT) != 0 && (ignoreUnits || (probe & PROBE_UNIT) == 0))
 			{
 				const unsigned layer = level.layer;
-				return (probe >> layer) & 1u ? VOXEL_EMPTY : setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
+				if (__builtin_expect((probe >> layer) & 1u, 1))
+					return VOXEL_EMPTY;
+				return setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
 			}
 		}
 		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
