@@ -199,7 +199,7 @@ void TileEngine::readyProbes() const
 	{
 		_probeLevels.resize(height);
 		for (unsigned z = 0; z < height; ++z)
-			_probeLevels[z] = {z / LEVEL * _mapCells[3], (z % LEVEL) >> 1};
+			_probeLevels[z] = {z / LEVEL * _mapCells[3], 1u << ((z % LEVEL) >> 1)};
 		_probeSpan[0] = _mapCells[0] * CELL;
 		_probeSpan[1] = _mapCells[1] * CELL;
 		_probeSpan[2] = height;

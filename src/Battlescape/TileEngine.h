@@ -145,11 +145,12 @@ private:
 	mutable std::vector<uint32_t> _cellProbe;
 	/// What lets a probe read the table at once: the map's size in voxels (0 until a probe
 	/// has gone the long way), the terrain and occupancy revision it was read at and, per
-	/// voxel height, the index of the first cell of its level and its layer.
+	/// voxel height, the index of the first cell of its level and the bit of its layer.
 	mutable unsigned _probeSpan[3] = {}, _probeSeen = 0;
 	struct ProbeLevel
 	{
-		uint32_t first, layer;
+		/// The first cell of the level, and the bit of the layer.
+		uint32_t first, air;
 	};
 	mutable std::vector<ProbeLevel> _probeLevels;
 	mutable std::vector<uint64_t> _shapeSets;
@@ -245,13 +246,11 @@ public:
 		{
 			const ProbeLevel &level = _probeLevels[z];
 			const uint32_t probe = _cellProbe[(x >> 4) + (y >> 4) * _mapCells[0] + level.first];
+			// An air layer answers whatever the cell's set, where no unit is to be met.
+			if (__builtin_expect((probe & (ignoreUnits ? level.air : level.air | PROBE_UNIT)) == level.air, 1))
+				return VOXEL_EMPTY;
 			if ((probe >> PROBE_SET_SHIFT) != 0 && (ignoreUnits || (probe & PROBE_UNIT) == 0))
-			{
-				const unsigned layer = level.layer;
-				if (__builtin_expect((probe >> layer) & 1u, 1))
-					return VOXEL_EMPTY;
-				return setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
-			}
+				return setPartAt(probe >> PROBE_SET_SHIFT, voxel, unsigned(__builtin_ctz(level.air)));
 		}
 		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
 	}
