@@ -630,41 +630,8 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	return -1;
 }
 
-namespace
+bool TileEngine::boxInAir(const int low[3], const int high[3]) const
 {
-
-/// Whether a voxel line from a to b within one cell stays inside it: the line's last extra
-/// probes may reach one voxel past b along an axis it moves on, never back past a.
-bool staysInCell(int a, int b, int size)
-{
-	const int at = b % size;
-	return b > a ? at < size - 1 : b == a || at > 0;
-}
-
-}
-
-int TileEngine::airCellOf(const Position &voxel) const
-{
-	if (voxel.x < 0 || voxel.y < 0 || voxel.z < 0)
-		return -1;
-	const Position cell(voxel.x / CELL, voxel.y / CELL, voxel.z / LEVEL);
-	return _battle->inside(cell) ? _battle->tileIndex(cell) : -1;
-}
-
-bool TileEngine::lineInAir(const Position &a, const Position &b) const
-{
-	// The line keeps within the box of its ends but for its last extra probes, which may go
-	// one voxel past b along an axis it moves on.
-	int low[3] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-	int high[3] = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-	const int from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
-	for (int k = 0; k < 3; ++k)
-	{
-		if (to[k] > from[k])
-			++high[k];
-		else if (to[k] < from[k])
-			--low[k];
-	}
 	if ((low[0] | low[1] | low[2]) < 0)
 		return false;
 	const int x0 = low[0] / CELL, x1 = high[0] / CELL, y0 = low[1] / CELL, y1 = high[1] / CELL;
@@ -710,7 +677,10 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
-	int lastCell = airCellOf(origin);
+	// A box of voxels known to be air to the arc's probes, lowest and highest x, y and z: the
+	// run of air layers of one cell, none at first.
+	int air[6] = {0, -1, 0, -1, 0, -1};
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
 	// Beyond these the arc has long left any map.
 	const double far = 1 << 24;
 	for (int i = 8; last.z > 0; ++i)
@@ -722,26 +692,41 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		const Position p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
 		if (store && path != nullptr)
 			path->push_back(p);
-		// A step within one cell passes at once when every voxel it may probe lies in a run of
-		// air layers of the cell, as kept for the line (looked up when the kept one is for
-		// another cell or layer); a step into the next cells when their summaries show all the
-		// voxels it may probe as air.
-		int hit = VOXEL_EMPTY;
-		const int cell = airCellOf(p);
-		bool known = false;
-		if (cell >= 0 && cell == lastCell)
+		// The step's line keeps within the box of its ends but for its last extra probes, which
+		// may go one voxel past p along an axis it moves on. It passes at once inside the box
+		// of air, looked up again when p has left it; else when the cells' summaries show all
+		// the voxels it may probe as air.
+		const int from[3] = {last.x, last.y, last.z}, to[3] = {p.x, p.y, p.z};
+		int low[3], high[3];
+		for (int k = 0; k < 3; ++k)
 		{
-			if (staysInCell(last.x, p.x, CELL) && staysInCell(last.y, p.y, CELL))
+			low[k] = std::min(from[k], to[k] < from[k] ? to[k] - 1 : to[k]);
+			high[k] = std::max(from[k], to[k] > from[k] ? to[k] + 1 : to[k]);
+		}
+		const auto inAir = [&]()
+		{
+			return low[0] >= air[0] && high[0] <= air[1] && low[1] >= air[2] && high[1] <= air[3] && low[2] >= air[4]
+				&& high[2] <= air[5];
+		};
+		bool known = inAir();
+		if (!known && !(p.x >= air[0] && p.x <= air[1] && p.y >= air[2] && p.y <= air[3] && p.z >= air[4] && p.z <= air[5])
+			&& p.x >= 0 && p.y >= 0 && p.z >= 0 && p.x / CELL < width && p.y / CELL < length && p.z / LEVEL < height)
+		{
+			const Position at(p.x / CELL, p.y / CELL, p.z / LEVEL);
+			const int base = at.z * LEVEL;
+			if (airAt(cache, _battle->tileIndex(at), (p.z - base) >> 1, excluded, false, nullptr))
 			{
-				const int base = p.z - p.z % LEVEL;
-				if (!cache.covers(cell, (p.z - base) >> 1))
-					airAt(cache, cell, (p.z - base) >> 1, excluded, false, nullptr);
-				const int low = std::min(last.z, p.z < last.z ? p.z - 1 : p.z) - base,
-						  high = std::max(last.z, p.z > last.z ? p.z + 1 : p.z) - base;
-				known = cache.air && low >= cache.airFirst * 2 && high <= cache.airLast * 2 + 1;
+				air[0] = at.x * CELL;
+				air[1] = air[0] + CELL - 1;
+				air[2] = at.y * CELL;
+				air[3] = air[2] + CELL - 1;
+				air[4] = base + cache.airFirst * 2;
+				air[5] = base + cache.airLast * 2 + 1;
+				known = inAir();
 			}
 		}
-		if (!known && !lineInAir(last, p))
+		int hit = VOXEL_EMPTY;
+		if (!known && !boxInAir(low, high))
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
 		if (hit != VOXEL_EMPTY)
 		{
@@ -753,7 +738,6 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 			return hit;
 		}
 		last = p;
-		lastCell = cell;
 	}
 	if (!store && path != nullptr)
 		path->push_back(last);

@@ -424,12 +424,10 @@ private:
 	/// probeVoxel for the voxels the table of open layers does not answer.
 	int probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
 		const CombatUnit *onlyUnit) const;
-	/// The index of the voxel's cell; -1 off the map.
-	int airCellOf(const Position &voxel) const;
-	/// Whether the cells' summaries show every voxel that a voxel line from a to b may probe
-	/// (an unfiltered one, or one excluding a unit) as air: in map, no unit to be met in the
-	/// cells and no part solid in the layers.
-	bool lineInAir(const Position &a, const Position &b) const;
+	/// Whether the cells' summaries show every voxel of the box (lowest and highest x, y and z)
+	/// as air to a probe, unfiltered or excluding a unit: on the map, no unit to be met in its
+	/// cells and no part solid in its layers.
+	bool boxInAir(const int low[3], const int high[3]) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;
 	BlastHooks _blastHooks;
 	/// Per cell and neighbour (27 offsets, itself included) the blockage of the current
