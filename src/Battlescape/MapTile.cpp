@@ -33,9 +33,11 @@ int terrainLevel(const MapData *data)
 
 MapTile::Journal MapTile::_journals[MapTile::CHANGE_KINDS];
 unsigned MapTile::_animationStep = 0;
+unsigned MapTile::_solidsRevision = 1;
 
 void MapTile::changed(ChangeKind kind, const Position &cell)
 {
+	raiseSolidsRevision(kind);
 	Journal &j = _journals[kind];
 	if (++j.revision == 0)
 		changedEverywhere(kind);
@@ -45,6 +47,7 @@ void MapTile::changed(ChangeKind kind, const Position &cell)
 
 void MapTile::changedEverywhere(ChangeKind kind)
 {
+	raiseSolidsRevision(kind);
 	Journal &j = _journals[kind];
 	if (++j.revision == 0)
 		j.revision = 1;

@@ -213,6 +213,9 @@ public:
 	static void occupancyChanged() { changedEverywhere(OCCUPANCY); }
 	static unsigned smokeRevision() { return revision(SMOKE); }
 	static void smokeChanged() { changedEverywhere(SMOKE); }
+	/// Raised by every change of the terrain or the occupancy (never 0): one number for what
+	/// a voxel probe reads.
+	static unsigned solidsRevision() { return _solidsRevision; }
 
 private:
 	// What the voxel probe reads comes first, in one cache line.
@@ -244,6 +247,12 @@ private:
 		Position cells[JOURNAL_SIZE];
 	};
 	static Journal _journals[CHANGE_KINDS];
+	static unsigned _solidsRevision;
+	static void raiseSolidsRevision(ChangeKind kind)
+	{
+		if (kind != SMOKE && ++_solidsRevision == 0)
+			_solidsRevision = 1;
+	}
 };
 
 }

@@ -130,6 +130,8 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 	if (_seen[MapTile::TERRAIN] != MapTile::terrainRevision() || _seen[MapTile::OCCUPANCY] != MapTile::occupancyRevision()
 		|| _cellTerrain.empty())
 		syncChanges();
+	if (_probeSeen != MapTile::solidsRevision())
+		readyProbes();
 	const int index = _battle->tileIndex(cell);
 	const unsigned terrain = cellTerrain(index);
 	const int layer = (voxel.z - cell.z * LEVEL) >> 1;
@@ -188,6 +190,21 @@ int TileEngine::probeCell(const Position &voxel, const CombatUnit *excluded, boo
 		? size_t(std::clamp(at.y - origin.y, 0, last) * 2 + std::clamp(at.x - origin.x, 0, last))
 		: 0;
 	return shapeSolid(unit->loftempsAt(shape), x, y, false) ? VOXEL_UNIT : VOXEL_EMPTY;
+}
+
+void TileEngine::readyProbes() const
+{
+	const unsigned height = _mapCells[2] * LEVEL;
+	if (_probeSpan[0] != _mapCells[0] * CELL || _probeSpan[1] != _mapCells[1] * CELL || _probeSpan[2] != height)
+	{
+		_probeLevels.resize(height);
+		for (unsigned z = 0; z < height; ++z)
+			_probeLevels[z] = {z / LEVEL * _mapCells[3], 1u << ((z % LEVEL) >> 1)};
+		_probeSpan[0] = _mapCells[0] * CELL;
+		_probeSpan[1] = _mapCells[1] * CELL;
+		_probeSpan[2] = height;
+	}
+	_probeSeen = MapTile::solidsRevision();
 }
 
 bool TileEngine::airAt(ProbeCache &cache, int index, int layer, const CombatUnit *excluded, bool onlyVisible,
@@ -613,28 +630,32 @@ int TileEngine::traceVoxels(ProbeCache &cache, const Position &origin, const Pos
 	return -1;
 }
 
-namespace
+bool TileEngine::boxInAir(const int low[3], const int high[3]) const
 {
-
-/// Both ends of a step keep a voxel off the faces of their cell on every axis the step moves on.
-bool clearOfFaces(const Position &a, const Position &b)
-{
-	const auto clear = [](int u, int v, int size)
+	if ((low[0] | low[1] | low[2]) < 0)
+		return false;
+	const int x0 = low[0] / CELL, x1 = high[0] / CELL, y0 = low[1] / CELL, y1 = high[1] / CELL;
+	const int z0 = low[2] / LEVEL, z1 = high[2] / LEVEL;
+	if (x1 >= _battle->getWidth() || y1 >= _battle->getLength() || z1 >= _battle->getHeight())
+		return false;
+	const int width = _battle->getWidth(), levelSize = width * _battle->getLength();
+	for (int z = z0; z <= z1; ++z)
 	{
-		const int ou = u % size, ov = v % size;
-		return u == v || (ou > 0 && ou < size - 1 && ov > 0 && ov < size - 1);
-	};
-	return clear(a.x, b.x, CELL) && clear(a.y, b.y, CELL) && clear(a.z, b.z, LEVEL);
-}
-
-}
-
-int TileEngine::airCellOf(const Position &voxel) const
-{
-	if (voxel.x < 0 || voxel.y < 0 || voxel.z < 0)
-		return -1;
-	const Position cell(voxel.x / CELL, voxel.y / CELL, voxel.z / LEVEL);
-	return _battle->inside(cell) ? _battle->tileIndex(cell) : -1;
+		const int first = z == z0 ? (low[2] - z * LEVEL) >> 1 : 0;
+		const int last = z == z1 ? (high[2] - z * LEVEL) >> 1 : MapData::LOFT_LAYERS - 1;
+		const unsigned layers = ((2u << last) - 1) & ~((1u << first) - 1);
+		for (int y = y0; y <= y1; ++y)
+		{
+			for (int x = x0; x <= x1; ++x)
+			{
+				const int index = x + y * width + z * levelSize;
+				const unsigned terrain = cellTerrain(index);
+				if ((terrain & layers) != layers || unitMayBeProbed(index, terrain))
+					return false;
+			}
+		}
+	}
+	return true;
 }
 
 int TileEngine::traceArc(const Position &origin, const Position &target, bool store, std::vector<Position> *path,
@@ -656,7 +677,10 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 	syncChanges();
 	ProbeCache cache;
 	Position last = origin;
-	int lastCell = airCellOf(origin);
+	// A box of voxels known to be air to the arc's probes, lowest and highest x, y and z: the
+	// run of air layers of one cell, none at first.
+	int air[6] = {0, -1, 0, -1, 0, -1};
+	const int width = _battle->getWidth(), length = _battle->getLength(), height = _battle->getHeight();
 	// Beyond these the arc has long left any map.
 	const double far = 1 << 24;
 	for (int i = 8; last.z > 0; ++i)
@@ -668,14 +692,41 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 		const Position p(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z));
 		if (store && path != nullptr)
 			path->push_back(p);
-		// A step inside air already known passes at once: the cell's air, or its layer's when
-		// the step stays level. The line's last extra probes may reach one voxel past its end
-		// along an axis it moves on, so there both ends keep off the cell's faces.
+		// The step's line keeps within the box of its ends but for its last extra probes, which
+		// may go one voxel past p along an axis it moves on. It passes at once inside the box
+		// of air, looked up again when p has left it; else when the cells' summaries show all
+		// the voxels it may probe as air.
+		const int from[3] = {last.x, last.y, last.z}, to[3] = {p.x, p.y, p.z};
+		int low[3], high[3];
+		for (int k = 0; k < 3; ++k)
+		{
+			low[k] = std::min(from[k], to[k] < from[k] ? to[k] - 1 : to[k]);
+			high[k] = std::max(from[k], to[k] > from[k] ? to[k] + 1 : to[k]);
+		}
+		const auto inAir = [&]()
+		{
+			return low[0] >= air[0] && high[0] <= air[1] && low[1] >= air[2] && high[1] <= air[3] && low[2] >= air[4]
+				&& high[2] <= air[5];
+		};
+		bool known = inAir();
+		if (!known && !(p.x >= air[0] && p.x <= air[1] && p.y >= air[2] && p.y <= air[3] && p.z >= air[4] && p.z <= air[5])
+			&& p.x >= 0 && p.y >= 0 && p.z >= 0 && p.x / CELL < width && p.y / CELL < length && p.z / LEVEL < height)
+		{
+			const Position at(p.x / CELL, p.y / CELL, p.z / LEVEL);
+			const int base = at.z * LEVEL;
+			if (airAt(cache, _battle->tileIndex(at), (p.z - base) >> 1, excluded, false, nullptr))
+			{
+				air[0] = at.x * CELL;
+				air[1] = air[0] + CELL - 1;
+				air[2] = at.y * CELL;
+				air[3] = air[2] + CELL - 1;
+				air[4] = base + cache.airFirst * 2;
+				air[5] = base + cache.airLast * 2 + 1;
+				known = inAir();
+			}
+		}
 		int hit = VOXEL_EMPTY;
-		const int cell = airCellOf(p);
-		const bool known = cell >= 0 && cell == lastCell && cell == cache.cell && cache.air
-			&& (cache.cellAir || (p.z == last.z && p.z % LEVEL / 2 == cache.layer));
-		if (!known || !clearOfFaces(last, p))
+		if (!known && !boxInAir(low, high))
 			hit = traceVoxels(cache, last, p, false, nullptr, excluded, false, nullptr);
 		if (hit != VOXEL_EMPTY)
 		{
@@ -687,7 +738,6 @@ int TileEngine::traceArc(const Position &origin, const Position &target, bool st
 			return hit;
 		}
 		last = p;
-		lastCell = cell;
 	}
 	if (!store && path != nullptr)
 		path->push_back(last);

@@ -143,6 +143,16 @@ private:
 	static constexpr uint32_t PROBE_AIR = 0xfff, PROBE_UNIT = 1u << 12, PROBE_SET_SHIFT = 16;
 	static constexpr unsigned SHAPE_SETS_MAX = 0xffff, SET_LAYERS = 12;
 	mutable std::vector<uint32_t> _cellProbe;
+	/// What lets a probe read the table at once: the map's size in voxels (0 until a probe
+	/// has gone the long way), the terrain and occupancy revision it was read at and, per
+	/// voxel height, the index of the first cell of its level and the bit of its layer.
+	mutable unsigned _probeSpan[3] = {}, _probeSeen = 0;
+	struct ProbeLevel
+	{
+		/// The first cell of the level, and the bit of the layer.
+		uint32_t first, air;
+	};
+	mutable std::vector<ProbeLevel> _probeLevels;
 	mutable std::vector<uint64_t> _shapeSets;
 	/// The shape table with an empty shape after it; none when it is too long for 16 bits.
 	std::vector<uint16_t> _shapeRows;
@@ -230,17 +240,17 @@ public:
 	{
 		// Most cells hold no unit that can be met: most voxels lie in a layer of one where
 		// nothing is solid, and the cell's set of shapes answers for the others.
-		const unsigned x = unsigned(voxel.x) / 16, y = unsigned(voxel.y) / 16, z = unsigned(voxel.z) / 24;
-		if (x < _mapCells[0] && y < _mapCells[1] && z < _mapCells[2]
-			&& _seen[MapTile::TERRAIN] == MapTile::terrainRevision()
-			&& _seen[MapTile::OCCUPANCY] == MapTile::occupancyRevision())
+		const unsigned x = unsigned(voxel.x), y = unsigned(voxel.y), z = unsigned(voxel.z);
+		// One test for all three bounds: fewer branches to guess.
+		if (((x < _probeSpan[0]) & (y < _probeSpan[1]) & (z < _probeSpan[2])) && _probeSeen == MapTile::solidsRevision())
 		{
-			const uint32_t probe = _cellProbe[x + y * _mapCells[0] + z * _mapCells[3]];
+			const ProbeLevel &level = _probeLevels[z];
+			const uint32_t probe = _cellProbe[(x >> 4) + (y >> 4) * _mapCells[0] + level.first];
+			// An air layer answers whatever the cell's set, where no unit is to be met.
+			if (__builtin_expect((probe & (ignoreUnits ? level.air : level.air | PROBE_UNIT)) == level.air, 1))
+				return VOXEL_EMPTY;
 			if ((probe >> PROBE_SET_SHIFT) != 0 && (ignoreUnits || (probe & PROBE_UNIT) == 0))
-			{
-				const unsigned layer = (unsigned(voxel.z) - z * 24) >> 1;
-				return (probe >> layer) & 1u ? VOXEL_EMPTY : setPartAt(probe >> PROBE_SET_SHIFT, voxel, layer);
-			}
+				return setPartAt(probe >> PROBE_SET_SHIFT, voxel, unsigned(__builtin_ctz(level.air)));
 		}
 		return probeCell(voxel, excluded, ignoreUnits, onlyVisible, onlyUnit);
 	}
@@ -409,11 +419,15 @@ private:
 	const CombatUnit *probedUnit(const MapTile *tile, const MapTile *below, const CombatUnit *excluded,
 		bool onlyVisible, const CombatUnit *onlyUnit, const MapTile **used) const;
 	bool shapeSolid(int shape, int x, int y, bool mirrored) const;
+	/// Readies the probe's table for the map as synced: its sizes and the revision read.
+	void readyProbes() const;
 	/// probeVoxel for the voxels the table of open layers does not answer.
 	int probeCell(const Position &voxel, const CombatUnit *excluded, bool ignoreUnits, bool onlyVisible,
 		const CombatUnit *onlyUnit) const;
-	/// The index of the voxel's cell; -1 off the map.
-	int airCellOf(const Position &voxel) const;
+	/// Whether the cells' summaries show every voxel of the box (lowest and highest x, y and z)
+	/// as air to a probe, unfiltered or excluding a unit: on the map, no unit to be met in its
+	/// cells and no part solid in its layers.
+	bool boxInAir(const int low[3], const int high[3]) const;
 	int sightStep(const MapTile *from, const MapTile *to) const;
 	BlastHooks _blastHooks;
 	/// Per cell and neighbour (27 offsets, itself included) the blockage of the current

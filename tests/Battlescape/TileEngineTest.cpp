@@ -596,6 +596,61 @@ TEST_F(EngineTest, FastLinesAgreeWithTheLineProbedVoxelByVoxel)
 	}
 }
 
+namespace
+{
+
+/// Random arcs over the map, some from a unit's cell and excluding it, each against the arc
+/// as the rules draw it: every piece a line probed voxel by voxel.
+void compareArcs(const Battlefield &b, const TileEngine &engine, unsigned seed, int count)
+{
+	std::mt19937 random(seed);
+	const int w = b.getWidth() * 16, l = b.getLength() * 16, h = b.getHeight() * 24;
+	for (int n = 0; n < count; ++n)
+	{
+		Position from(int(random() % unsigned(w)), int(random() % unsigned(l)), 1 + int(random() % unsigned(h - 1)));
+		const CombatUnit *excluded = nullptr;
+		if (n % 4 == 0 && !b.getUnits().empty())
+		{
+			excluded = b.getUnits()[size_t(n / 4) % b.getUnits().size()];
+			const Position &cell = excluded->getPosition();
+			from = Position(cell.x * 16 + 8, cell.y * 16 + 8, cell.z * 24 + 1 + int(random() % 20));
+		}
+		// Short throws and long ones, some far off the map.
+		Position to(from.x + int(random() % 320) - 160, from.y + int(random() % 320) - 160, int(random() % unsigned(h)));
+		if (n % 7 == 0)
+			to = Position(int(random() % unsigned(3 * w)) - w, int(random() % unsigned(3 * l)) - l, int(random() % 40));
+		const double curvature = 0.5 + (n % 5) * 0.5;
+		std::vector<Position> path;
+		const int result = engine.traceArc(from, to, false, &path, excluded, curvature);
+		const double ro = std::sqrt(double((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)
+			+ (to.z - from.z) * (to.z - from.z)));
+		int expected = -1;
+		Position last = from, end = from;
+		if (ro > 2.220446049250313e-16)
+		{
+			const double te = std::atan2(to.y - from.y, to.x - from.x), fi = std::acos((to.z - from.z) / ro);
+			const double zA = std::sqrt(ro) * curvature, zK = 4 * zA / ro / ro;
+			for (int i = 8; last.z > 0 && expected == -1; ++i)
+			{
+				const Position p(int(from.x + i * std::cos(te) * std::sin(fi)), int(from.y + i * std::sin(te) * std::sin(fi)),
+					int(from.z + i * std::cos(fi) - zK * (i - ro / 2) * (i - ro / 2) + zA));
+				Position impact;
+				expected = referenceLine(engine, last, p, excluded, false, impact);
+				if (expected != -1 && last.z < p.z)
+					expected = OUTSIDE;
+				end = last = p;
+			}
+		}
+		ASSERT_EQ(result, expected) << from << " " << to << " " << curvature;
+		if (ro > 2.220446049250313e-16)
+		{
+			ASSERT_EQ(path.back(), end) << from << " " << to << " " << curvature;
+		}
+	}
+}
+
+}
+
 TEST_F(EngineTest, FastArcsAgreeWithArcsTracedVoxelByVoxel)
 {
 	Battlefield &b = fixture->standard();
@@ -634,6 +689,31 @@ TEST_F(EngineTest, FastArcsAgreeWithArcsTracedVoxelByVoxel)
 		}
 	}
 	(void)b;
+}
+
+TEST_F(EngineTest, FastArcsAgreeOnTheTownAsItChanges)
+{
+	// The town with its units, some arcs thrown from a unit's cell; again once walls have gone
+	// and others have come and the units have moved.
+	Battlefield &town = fixture->named("town");
+	const TileEngine &engine = *town.getTileEngine();
+	compareArcs(town, engine, 6, 1500);
+	std::mt19937 random(8);
+	for (int i = 0; i < town.getTileCount(); ++i)
+	{
+		MapTile *tile = town.getTile(i);
+		if (random() % 12 == 0)
+			tile->setPart(nullptr, -1, -1, int(random() % MapTile::PARTS));
+		else if (random() % 24 == 0)
+			fixture->setPart(tile->getPosition(), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+	}
+	for (CombatUnit *unit : town.getUnits())
+	{
+		const Position &at = unit->getPosition();
+		unit->setPosition(Position((at.x + 7) % town.getWidth(), (at.y + 3) % town.getLength(), at.z));
+	}
+	town.placeUnitsOnTiles();
+	compareArcs(town, engine, 7, 1500);
 }
 
 TEST_F(EngineTest, TheSharedMaps)
@@ -807,4 +887,43 @@ TEST_F(EngineTest, ProbesAgreeWithThePartsAsTheTerrainChanges)
 		b.getTile(0)->setPart(nullptr, -1, -1, MapTile::FLOOR);
 		compareProbes(b, engine, 4, 20000);
 	}
+}
+
+TEST_F(EngineTest, ProbesFollowAUnitFromCellToCell)
+{
+	// A soldier walks into a street cell whose voxels every probe answered as air, and on.
+	Battlefield &b = fixture->named("town");
+	const TileEngine &engine = *b.getTileEngine();
+	CombatUnit *unit = nullptr;
+	for (CombatUnit *u : b.getUnits())
+	{
+		if (u->getSize() == 1 && u->getPosition().z == 0)
+			unit = u;
+	}
+	ASSERT_NE(unit, nullptr);
+	const Position home = unit->getPosition();
+	Position street(-1, -1, -1);
+	for (int i = 0; i < b.getTileCount() && street.x < 0; ++i)
+	{
+		const MapTile *tile = b.getTile(i);
+		const Position &at = tile->getPosition();
+		if (at.z == 0 && tile->getUnit() == nullptr && b.tileAt(at + Position(0, 0, 1))->getUnit() == nullptr
+			&& terrainAt(b, *engine.getVoxelShapes(), voxel(at.x, at.y, 0, 8, 8, 10)) == EMPTY
+			&& engine.probeVoxel(voxel(at.x, at.y, 0, 8, 8, 10)) == EMPTY)
+			street = at;
+	}
+	ASSERT_GE(street.x, 0);
+	const Position chest = voxel(street.x, street.y, 0, 8, 8, 10);
+	compareProbes(b, engine, 9, 2000);
+	EXPECT_EQ(engine.probeVoxel(chest), EMPTY);
+	unit->setPosition(street);
+	b.placeUnitsOnTiles();
+	EXPECT_EQ(engine.probeVoxel(chest), UNIT);
+	EXPECT_EQ(engine.probeVoxel(chest, unit), EMPTY);
+	EXPECT_EQ(engine.probeVoxel(voxel(home.x, home.y, 0, 8, 8, 10)), terrainAt(b, *engine.getVoxelShapes(),
+		voxel(home.x, home.y, 0, 8, 8, 10)));
+	unit->setPosition(home);
+	b.placeUnitsOnTiles();
+	EXPECT_EQ(engine.probeVoxel(chest), EMPTY);
+	EXPECT_EQ(engine.probeVoxel(voxel(home.x, home.y, 0, 8, 8, 10)), UNIT);
 }
