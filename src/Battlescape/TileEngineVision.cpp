@@ -1564,15 +1564,18 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 		};
 
-		stack[top++] = SightCache::TreeStep(0, nodes[0].end, origin, startDensity, 0, 0);
-		while (top > 0)
+		// The step the walk takes next: the child found last, which a stack would give back
+		// first, goes on at once without passing through the stack.
+		struct Next
 		{
-			const SightCache::TreeStep step = stack[--top];
-			const struct
-			{
-				int32_t node, end, index;
-				int density, rise, depth;
-			} at{step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+			int32_t node, end, index;
+			int density, rise, depth;
+		};
+		Next at{0, nodes[0].end, origin, startDensity, 0, 0};
+		for (;;)
+		{
+			Next next{};
+			bool hasNext = false;
 			const int u = at.depth + 1;
 			// The outcomes of the steps out of the node's cell serve all its children; those
 			// worked out on the way go back at the end.
@@ -1610,7 +1613,10 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 					markAhead(child, index, rise, aheadStack, markAhead);
 					return;
 				}
-				stack[top++] = SightCache::TreeStep(child, childEnd, index, density, rise, u);
+				if (hasNext)
+					stack[top++] = SightCache::TreeStep(next.node, next.end, next.index, next.density, next.rise, next.depth);
+				next = {child, childEnd, index, density, rise, u};
+				hasNext = true;
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
 			for (int32_t c = at.node + 1; c < at.end;)
@@ -1637,6 +1643,15 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 			if (outcomes != knownOutcomes)
 				steps[at.index] = outcomes;
+			if (hasNext)
+				at = next;
+			else if (top > 0)
+			{
+				const SightCache::TreeStep step = stack[--top];
+				at = {step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+			}
+			else
+				break;
 		}
 		for (int i = 0; i < freshCount; ++i)
 			showDiscovered(cache, viewer, fresh[i]);
