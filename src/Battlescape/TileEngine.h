@@ -127,9 +127,11 @@ private:
 	/// Whether the voxel line from origin to target passes a sealed edge of a cell outside
 	/// the box of cells (x, y and level, lowest then highest of each), so that whatever it
 	/// hits first lies outside the box; looks at as many edges nearest the target and the
-	/// origin on each axis. The cell of the edge is noted.
+	/// origin on each axis. The cell of the edge is noted. A search of many close lines
+	/// passes the edge that sealed the last one (2·edge + axis, or -1), tried first when it is
+	/// one of those edges, and gets back the one that sealed this line.
 	bool sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-		int originEdges) const;
+		int originEdges, int *sealing = nullptr) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// What a probe of a cell tests of its parts, without reading the cell: per cell its

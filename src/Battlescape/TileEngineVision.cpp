@@ -830,7 +830,8 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
 	int box[6];
 	search.region(search.points[0], box);
-	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES);
+	int sealing = -1;
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES, &sealing);
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
@@ -839,7 +840,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		if (walled)
 		{
 			search.region(point, box);
-			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES))
+			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, &sealing))
 				continue;
 		}
 		impact.clear();
@@ -856,7 +857,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 }
 
 bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-	int originEdges) const
+	int originEdges, int *sealing) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
@@ -882,69 +883,112 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	};
 	const auto inBox = [&](int cx, int cy, int cz)
 	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
+	const double inverses[2] = {to[0] != from[0] ? 1.0 / double(to[0] - from[0]) : 0.0,
+		to[1] != from[1] ? 1.0 / double(to[1] - from[1]) : 0.0};
+	const auto crossesSealed = [&](int a, int edge)
+	{
+		// Where the straight line crosses the edge tells the cell to look at; the walk's
+		// own voxel there, worked out exactly, decides.
+		const int b = 1 - a;
+		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+		const double t = double(edge - from[a]) * inverses[a];
+		const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
+		if (across < 0 || up < 0)
+			return false;
+		int c[3];
+		c[a] = edge / CELL;
+		c[b] = int(across) / CELL;
+		c[2] = int(up) / LEVEL;
+		if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
+			|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+			return false;
+		// The first step whose voxel lies on the edge.
+		const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
+		const long long moves = std::abs(edge - from[a]);
+		long long k = moves;
+		if (s != 0 && moves > 0)
+			k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+		if (k < 0 || k > length)
+			return false;
+		int v[3];
+		voxelAt(k, v);
+		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
+			return false;
+		const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
+		if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
+			return false;
+		const int index = cx + width * (cy + mapLength * cz);
+		if ((cellTerrain(index) & sealed) == 0)
+			return false;
+		if (_notes != nullptr)
+			note(index);
+		return true;
+	};
+	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
+	// nearest the origin short of those.
+	struct Edges
+	{
+		bool rising;
+		int low, high, step, nearTarget, nearOrigin;
+	};
+	const auto edgesOf = [&](int a)
+	{
+		Edges e;
+		e.rising = to[a] > from[a];
+		e.low = std::min(from[a], to[a]);
+		e.high = std::max(from[a], to[a]);
+		e.step = e.rising ? CELL : -CELL;
+		e.nearTarget = e.rising ? e.high / CELL * CELL : (e.low + CELL - 1) / CELL * CELL;
+		e.nearOrigin = e.rising ? (e.low + CELL - 1) / CELL * CELL : e.high / CELL * CELL;
+		return e;
+	};
+	// The edge that sealed the line before, when it is one of this line's: the lines of a
+	// search run close together, so that most often one edge seals them all.
+	if (sealing != nullptr && *sealing >= 0)
+	{
+		const int a = *sealing & 1, edge = *sealing >> 1;
+		if (to[a] != from[a])
+		{
+			const Edges e = edgesOf(a);
+			// The edges from the one nearest the target towards the origin, as far as both
+			// loops below go.
+			const int inRange = e.rising ? (e.nearTarget >= e.nearOrigin ? (e.nearTarget - e.nearOrigin) / CELL + 1 : 0)
+										 : (e.nearOrigin >= e.nearTarget ? (e.nearOrigin - e.nearTarget) / CELL + 1 : 0);
+			const int nearTargetCount = std::min(std::max(targetEdges, 0), inRange);
+			const int fromTarget = (e.nearTarget - edge) / e.step, fromOrigin = (edge - e.nearOrigin) / e.step;
+			const bool onGrid = edge % CELL == 0 && edge >= e.low && edge <= e.high;
+			const bool looked = onGrid
+				&& ((fromTarget >= 0 && fromTarget < nearTargetCount)
+					|| (fromOrigin >= 0 && fromOrigin < originEdges && fromTarget >= nearTargetCount));
+			if (looked && crossesSealed(a, edge))
+				return true;
+		}
+	}
 	for (int a = 0; a < 2; ++a)
 	{
 		if (to[a] == from[a])
 			continue;
-		const int b = 1 - a;
-		const bool rising = to[a] > from[a];
-		const int low = std::min(from[a], to[a]), high = std::max(from[a], to[a]);
-		const double inverse = 1.0 / double(to[a] - from[a]);
-		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
-		const auto crossesSealed = [&](int edge)
+		const Edges e = edgesOf(a);
+		const auto seals = [&](int edge)
 		{
-			// Where the straight line crosses the edge tells the cell to look at; the walk's
-			// own voxel there, worked out exactly, decides.
-			const double t = double(edge - from[a]) * inverse;
-			const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
-			if (across < 0 || up < 0)
+			if (!crossesSealed(a, edge))
 				return false;
-			int c[3];
-			c[a] = edge / CELL;
-			c[b] = int(across) / CELL;
-			c[2] = int(up) / LEVEL;
-			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
-				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
-				return false;
-			// The first step whose voxel lies on the edge.
-			const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
-			const long long moves = std::abs(edge - from[a]);
-			long long k = moves;
-			if (s != 0 && moves > 0)
-				k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
-			if (k < 0 || k > length)
-				return false;
-			int v[3];
-			voxelAt(k, v);
-			if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
-				return false;
-			const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
-			if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
-				return false;
-			const int index = cx + width * (cy + mapLength * cz);
-			if ((cellTerrain(index) & sealed) == 0)
-				return false;
-			if (_notes != nullptr)
-				note(index);
+			if (sealing != nullptr)
+				*sealing = 2 * edge + a;
 			return true;
 		};
-		// The edges at multiples of a cell between the ends: a few nearest the target, then a
-		// few nearest the origin short of those.
-		const int step = rising ? CELL : -CELL;
-		const int nearTarget = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
-		const int nearOrigin = rising ? (low + CELL - 1) / CELL * CELL : high / CELL * CELL;
-		int edge = nearTarget;
-		for (int n = 0; n < targetEdges && edge >= low && edge <= high; ++n, edge -= step)
+		int edge = e.nearTarget;
+		for (int n = 0; n < targetEdges && edge >= e.low && edge <= e.high; ++n, edge -= e.step)
 		{
-			if (crossesSealed(edge))
+			if (seals(edge))
 				return true;
 		}
 		const int stop = edge;
-		edge = nearOrigin;
-		for (int n = 0; n < originEdges && edge >= low && edge <= high && (rising ? edge <= stop : edge >= stop);
-			 ++n, edge += step)
+		edge = e.nearOrigin;
+		for (int n = 0; n < originEdges && edge >= e.low && edge <= e.high && (e.rising ? edge <= stop : edge >= stop);
+			 ++n, edge += e.step)
 		{
-			if (crossesSealed(edge))
+			if (seals(edge))
 				return true;
 		}
 	}
