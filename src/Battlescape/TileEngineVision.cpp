@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <type_traits>
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
@@ -825,9 +827,11 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
 	// A line that must cross a sealed edge before it comes near the target misses it. The
-	// edges nearest the target and the eye are looked at, for the other lines only when the
-	// first one, to the middle of the target, crosses one: the lines run close together.
-	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
+	// edges nearest the target are looked at first, then all the others from the eye on; for
+	// the other lines only when the first one, to the middle of the target, crosses one: the
+	// lines run close together. Every edge between the ends counts: the cells of the line in
+	// the box around the target come after all those outside it.
+	const int TARGET_EDGES = 10, ORIGIN_EDGES = std::numeric_limits<int>::max();
 	int box[6];
 	search.region(search.points[0], box);
 	int sealing = -1;
@@ -885,12 +889,15 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
 	const double inverses[2] = {to[0] != from[0] ? 1.0 / double(to[0] - from[0]) : 0.0,
 		to[1] != from[1] ? 1.0 / double(to[1] - from[1]) : 0.0};
-	const auto crossesSealed = [&](int a, int edge)
+	// Each axis has its own code: x = 0, y = 1.
+	using X = std::integral_constant<int, 0>;
+	using Y = std::integral_constant<int, 1>;
+	const auto crossesSealed = [&](auto axis, int edge)
 	{
 		// Where the straight line crosses the edge tells the cell to look at; the walk's
 		// own voxel there, worked out exactly, decides.
-		const int b = 1 - a;
-		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+		constexpr int a = decltype(axis)::value, b = 1 - a;
+		constexpr unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
 		const double t = double(edge - from[a]) * inverses[a];
 		const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
 		if (across < 0 || up < 0)
@@ -960,18 +967,19 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 			const bool looked = onGrid
 				&& ((fromTarget >= 0 && fromTarget < nearTargetCount)
 					|| (fromOrigin >= 0 && fromOrigin < originEdges && fromTarget >= nearTargetCount));
-			if (looked && crossesSealed(a, edge))
+			if (looked && (a == 0 ? crossesSealed(X(), edge) : crossesSealed(Y(), edge)))
 				return true;
 		}
 	}
-	for (int a = 0; a < 2; ++a)
+	const auto sealedOn = [&](auto axis)
 	{
+		constexpr int a = decltype(axis)::value;
 		if (to[a] == from[a])
-			continue;
+			return false;
 		const Edges e = edgesOf(a);
 		const auto seals = [&](int edge)
 		{
-			if (!crossesSealed(a, edge))
+			if (!crossesSealed(axis, edge))
 				return false;
 			if (sealing != nullptr)
 				*sealing = 2 * edge + a;
@@ -991,8 +999,9 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 			if (seals(edge))
 				return true;
 		}
-	}
-	return false;
+		return false;
+	};
+	return sealedOn(X()) || sealedOn(Y());
 }
 
 bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,

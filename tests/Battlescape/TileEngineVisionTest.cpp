@@ -1081,3 +1081,52 @@ TEST_F(VisionTest, AimSearchesAmongWallsFindWhatEveryLineFinds)
 	EXPECT_GT(found, 10);
 	EXPECT_GT(missed, 20);
 }
+
+TEST_F(VisionTest, AimSearchesInTheTownFindWhatEveryLineFindsStepByStep)
+{
+	// The town's units, each stepping along its row a few cells: from every cell, the search
+	// at each other unit finds what a search tracing every line finds, point for point. Its
+	// lines are long and cross whole streets and houses, so that walls far from both ends
+	// stop many of them, and the lines of one search follow each other from one cell's eye
+	// to the next.
+	Battlefield &b = fixture->named("town");
+	b.placeUnitsOnTiles();
+	const std::vector<CombatUnit *> units = b.getUnits();
+	ASSERT_GT(units.size(), 10u);
+	int found = 0, missed = 0;
+	for (size_t v = 0; v < units.size(); v += 2)
+	{
+		CombatUnit *viewer = units[v];
+		const Position home = viewer->getPosition();
+		for (int step = 0; step < 3; ++step)
+		{
+			const Position to = home + Position(step, 0, 0);
+			MapTile *cell = b.tileAt(to);
+			if (cell == nullptr || (cell->getUnit() != nullptr && cell->getUnit() != viewer)
+				|| cell->partData(MapTile::OBJECT) != nullptr)
+				break;
+			b.tileAt(viewer->getPosition())->setUnit(nullptr);
+			viewer->setPosition(to);
+			cell->setUnit(viewer);
+			viewer->setTile(cell);
+			const Position eye = engine().eyeVoxel(viewer);
+			for (CombatUnit *target : units)
+			{
+				if (target == viewer || target->getTile() == nullptr)
+					continue;
+				Position aim(-1, -1, -1), expected(-1, -1, -1);
+				const bool seen = referenceUnitAim(engine(), eye, target->getTile(), viewer, expected);
+				ASSERT_EQ(engine().findUnitAimPoint(eye, nullptr, &aim, target->getTile(), viewer), seen)
+					<< viewer->getPosition() << " to " << target->getPosition();
+				EXPECT_EQ(aim, seen ? expected : Position(-1, -1, -1));
+				++(seen ? found : missed);
+			}
+		}
+		b.tileAt(viewer->getPosition())->setUnit(nullptr);
+		viewer->setPosition(home);
+		b.tileAt(home)->setUnit(viewer);
+		viewer->setTile(b.tileAt(home));
+	}
+	EXPECT_GT(found, 50);
+	EXPECT_GT(missed, 200);
+}
