@@ -54,9 +54,11 @@ public:
 	/// Where the unit's eyes are, in voxels.
 	Position eyeVoxel(const CombatUnit *unit) const;
 	/// Whether a voxel line from the origin can reach the unit on the cell (or the potential
-	/// unit, when one is given); the point it reaches goes to scan.
+	/// unit, when one is given); the point it reaches goes to scan. A search made again, as
+	/// after a step, may keep the sealed edge that stopped its lines last time in sealing (-1
+	/// at first), which it tries first: it changes nothing of what the search finds.
 	bool findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-		const CombatUnit *excluded) const;
+		const CombatUnit *excluded, int *sealing = nullptr) const;
 	/// The same for a part (0-3) of the cell.
 	bool findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
 		const CombatUnit *excluded) const;
@@ -90,7 +92,8 @@ private:
 	AimMemo *aimMemo(const CombatUnit *viewer, const CombatUnit *target, const MapTile *tile) const;
 	/// The search for an aim point on the unit of the cell from the eye, and whether the
 	/// line to it stays clear enough of smoke.
-	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr) const;
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr,
+		int *sealing = nullptr) const;
 	/// While set, the voxel lines note the cells they cross here, each once a stamp.
 	mutable std::vector<int> *_notes = nullptr;
 	mutable std::vector<unsigned> _noteMarks;

@@ -131,6 +131,9 @@ struct TileEngine::AimMemo
 	int tile = -1, lowest = 0, highest = 0, size = 0;
 	int shapes[4] = {};
 	unsigned made = 0;
+	/// The sealed edge that stopped the search's lines last, which the next search tries
+	/// first (as sealedBefore takes it).
+	int sealing = -1;
 	std::vector<int> cells;
 	struct Met
 	{
@@ -817,7 +820,7 @@ struct UnitAimPoints
 }
 
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
-	const MapTile *tile, const CombatUnit *excluded) const
+	const MapTile *tile, const CombatUnit *excluded, int *sealing) const
 {
 	if (tile == nullptr)
 		return false;
@@ -834,8 +837,10 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const int TARGET_EDGES = 10, ORIGIN_EDGES = std::numeric_limits<int>::max();
 	int box[6];
 	search.region(search.points[0], box);
-	int sealing = -1;
-	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES, &sealing);
+	int kept = -1;
+	if (sealing == nullptr)
+		sealing = &kept;
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES, sealing);
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
@@ -844,7 +849,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		if (walled)
 		{
 			search.region(point, box);
-			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, &sealing))
+			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
 				continue;
 		}
 		impact.clear();
@@ -1144,6 +1149,8 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	const Position &cell = tile->getPosition();
 	const Position corner(cell.x * CELL, cell.y * CELL, cell.z * LEVEL);
 	const bool seenBefore = memo->valid && memo->seen && memo->viewer == viewer && memo->target == target;
+	// The edge that sealed the lines of the viewer's last search for the target, if any.
+	const int sealing = memo->viewer == viewer && memo->target == target ? memo->sealing : -1;
 	const Position lastAim = memo->aim + corner;
 
 	// Worked out again, noting every cell the lines cross.
@@ -1179,7 +1186,8 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	Position aimed;
 	if (!known)
 	{
-		memo->seen = sightLine(tile, viewer, eye, &aimed);
+		memo->sealing = sealing;
+		memo->seen = sightLine(tile, viewer, eye, &aimed, &memo->sealing);
 		memo->aim = aimed - corner;
 	}
 	_notes = nullptr;
@@ -1202,10 +1210,11 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	return memo->seen;
 }
 
-bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed) const
+bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed,
+	int *sealing) const
 {
 	Position aim;
-	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer, sealing))
 		return false;
 	if (aimed != nullptr)
 		*aimed = aim;
