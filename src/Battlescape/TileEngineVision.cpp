@@ -1668,9 +1668,11 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				if (outcome != STEP_PASSES || u + density > DISCOVERY_LIMIT || childEnd == child + 1)
 					return;
 				// Now and then a whole subtree may lie in open ground, from the eye or from here.
+				// Marking a subtree's cells costs a small part of walking it, so that even small
+				// ones are worth a look.
 				if (density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
 					return;
-				if ((u & 3) == 0 && childEnd - child > 32 && openAhead(child, index, rise, density))
+				if ((u & 3) == 0 && childEnd - child > 8 && openAhead(child, index, rise, density))
 				{
 					markAhead(child, index, rise, aheadStack, markAhead);
 					return;

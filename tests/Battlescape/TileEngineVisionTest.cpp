@@ -1130,3 +1130,50 @@ TEST_F(VisionTest, AimSearchesInTheTownFindWhatEveryLineFindsStepByStep)
 	EXPECT_GT(found, 50);
 	EXPECT_GT(missed, 200);
 }
+
+TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMark)
+{
+	// Wide fields with only a few walls, pillars and floors about, where whole subtrees of
+	// lines far from the eye lie in the open while those near them do not: each look marks
+	// the cells of the rules' lines and nothing else, and counts each once.
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::PILLAR, Urban::CRATE, Urban::UPPER_FLOOR,
+		Urban::HEDGE, Urban::WINDOW_NORTH};
+	for (int map = 0; map < 2; ++map)
+	{
+		std::mt19937 random(211 + map);
+		Battlefield &b = field(40 - 6 * map, 36, 3);
+		for (int n = 0; n < 14 + 10 * map; ++n)
+		{
+			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 2));
+			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 7]);
+		}
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
+		b.placeUnitsOnTiles();
+		for (int n = 0; n < 80; ++n)
+		{
+			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 3));
+			soldier->getTile()->setUnit(nullptr);
+			soldier->setPosition(to);
+			tile(to.x, to.y, to.z)->setUnit(soldier);
+			soldier->setTile(tile(to.x, to.y, to.z));
+			soldier->setDirection(int(random() % 8));
+			b.resetTileVisibility();
+			engine().updateUnitVision(soldier);
+			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
+			for (int i = 0; i < b.getTileCount(); ++i)
+			{
+				const bool marked = expected.count(i) != 0;
+				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
+					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
+					<< b.getTile(i)->getPosition();
+				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
+			}
+			std::set<int> listed;
+			for (const MapTile *seen : soldier->getVisibleTiles())
+				EXPECT_TRUE(listed.insert(b.tileIndex(seen->getPosition())).second) << "map " << map << " look " << n;
+			EXPECT_EQ(listed, expected) << "map " << map << " look " << n;
+		}
+	}
+}
