@@ -55,8 +55,9 @@ public:
 	Position eyeVoxel(const CombatUnit *unit) const;
 	/// Whether a voxel line from the origin can reach the unit on the cell (or the potential
 	/// unit, when one is given); the point it reaches goes to scan. A search made again, as
-	/// after a step, may keep the sealed edge that stopped its lines last time in sealing (-1
-	/// at first), which it tries first: it changes nothing of what the search finds.
+	/// after a step, may keep in sealing (-1 at first) what its lines met last time: the
+	/// sealed edge that stopped them, which it tries first, or -2 when its first line met
+	/// none, which it then looks for only near the ends. It changes nothing of what it finds.
 	bool findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
 		const CombatUnit *excluded, int *sealing = nullptr) const;
 	/// The same for a part (0-3) of the cell.

@@ -833,14 +833,19 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	// edges nearest the target are looked at first, then all the others from the eye on; for
 	// the other lines only when the first one, to the middle of the target, crosses one: the
 	// lines run close together. Every edge between the ends counts: the cells of the line in
-	// the box around the target come after all those outside it.
-	const int TARGET_EDGES = 10, ORIGIN_EDGES = std::numeric_limits<int>::max();
+	// the box around the target come after all those outside it. A first line that met none
+	// last time, most often one in sight, is looked at near its ends only.
+	const int TARGET_EDGES = 10, ORIGIN_EDGES = std::numeric_limits<int>::max(), NEAR_ORIGIN_EDGES = 3;
+	const int UNSEALED = -2;
 	int box[6];
 	search.region(search.points[0], box);
 	int kept = -1;
 	if (sealing == nullptr)
 		sealing = &kept;
-	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES, sealing);
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES,
+		*sealing == UNSEALED ? NEAR_ORIGIN_EDGES : ORIGIN_EDGES, sealing);
+	if (!walled)
+		*sealing = UNSEALED;
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
