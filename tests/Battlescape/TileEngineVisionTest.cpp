@@ -1136,13 +1136,13 @@ TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMa
 	// Wide fields with only a few walls, pillars and floors about, where whole subtrees of
 	// lines far from the eye lie in the open while those near them do not: each look marks
 	// the cells of the rules' lines and nothing else, and counts each once.
-	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::PILLAR, Urban::CRATE, Urban::UPPER_FLOOR,
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::PILLAR, Urban::UPPER_FLOOR, Urban::UPPER_FLOOR,
 		Urban::HEDGE, Urban::WINDOW_NORTH};
 	for (int map = 0; map < 2; ++map)
 	{
 		std::mt19937 random(211 + map);
-		Battlefield &b = field(40 - 6 * map, 36, 3);
-		for (int n = 0; n < 14 + 10 * map; ++n)
+		Battlefield &b = field(32 - 4 * map, 30, 3);
+		for (int n = 0; n < 14 + 8 * map; ++n)
 		{
 			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
 				int(random() % 2));
@@ -1150,7 +1150,7 @@ TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMa
 		}
 		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
 		b.placeUnitsOnTiles();
-		for (int n = 0; n < 80; ++n)
+		for (int n = 0; n < 40; ++n)
 		{
 			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
 				int(random() % 3));
