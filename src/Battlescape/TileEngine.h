@@ -54,9 +54,12 @@ public:
 	/// Where the unit's eyes are, in voxels.
 	Position eyeVoxel(const CombatUnit *unit) const;
 	/// Whether a voxel line from the origin can reach the unit on the cell (or the potential
-	/// unit, when one is given); the point it reaches goes to scan.
+	/// unit, when one is given); the point it reaches goes to scan. A search made again, as
+	/// after a step, may keep in sealing (-1 at first) what its lines met last time: the
+	/// sealed edge that stopped them, which it tries first, or -2 when its first line met
+	/// none, which it then looks for only near the ends. It changes nothing of what it finds.
 	bool findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan, const MapTile *tile,
-		const CombatUnit *excluded) const;
+		const CombatUnit *excluded, int *sealing = nullptr) const;
 	/// The same for a part (0-3) of the cell.
 	bool findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
 		const CombatUnit *excluded) const;
@@ -90,7 +93,8 @@ private:
 	AimMemo *aimMemo(const CombatUnit *viewer, const CombatUnit *target, const MapTile *tile) const;
 	/// The search for an aim point on the unit of the cell from the eye, and whether the
 	/// line to it stays clear enough of smoke.
-	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr) const;
+	bool sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed = nullptr,
+		int *sealing = nullptr) const;
 	/// While set, the voxel lines note the cells they cross here, each once a stamp.
 	mutable std::vector<int> *_notes = nullptr;
 	mutable std::vector<unsigned> _noteMarks;
@@ -127,9 +131,11 @@ private:
 	/// Whether the voxel line from origin to target passes a sealed edge of a cell outside
 	/// the box of cells (x, y and level, lowest then highest of each), so that whatever it
 	/// hits first lies outside the box; looks at as many edges nearest the target and the
-	/// origin on each axis. The cell of the edge is noted.
+	/// origin on each axis. The cell of the edge is noted. A search of many close lines
+	/// passes the edge that sealed the last one (2·edge + axis, or -1), tried first when it is
+	/// one of those edges, and gets back the one that sealed this line.
 	bool sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-		int originEdges) const;
+		int originEdges, int *sealing = nullptr) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// What a probe of a cell tests of its parts, without reading the cell: per cell its

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <type_traits>
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
@@ -129,6 +131,9 @@ struct TileEngine::AimMemo
 	int tile = -1, lowest = 0, highest = 0, size = 0;
 	int shapes[4] = {};
 	unsigned made = 0;
+	/// The sealed edge that stopped the search's lines last, which the next search tries
+	/// first (as sealedBefore takes it).
+	int sealing = -1;
 	std::vector<int> cells;
 	struct Met
 	{
@@ -815,7 +820,7 @@ struct UnitAimPoints
 }
 
 bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *potential, Position *scan,
-	const MapTile *tile, const CombatUnit *excluded) const
+	const MapTile *tile, const CombatUnit *excluded, int *sealing) const
 {
 	if (tile == nullptr)
 		return false;
@@ -825,12 +830,22 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	const UnitAimPoints search(origin, tile, target);
 	std::vector<Position> &impact = sightCache().path;
 	// A line that must cross a sealed edge before it comes near the target misses it. The
-	// edges nearest the target and the eye are looked at, for the other lines only when the
-	// first one, to the middle of the target, crosses one: the lines run close together.
-	const int TARGET_EDGES = 10, ORIGIN_EDGES = 3;
+	// edges nearest the target are looked at first, then all the others from the eye on; for
+	// the other lines only when the first one, to the middle of the target, crosses one: the
+	// lines run close together. Every edge between the ends counts: the cells of the line in
+	// the box around the target come after all those outside it. A first line that met none
+	// last time, most often one in sight, is looked at near its ends only.
+	const int TARGET_EDGES = 10, ORIGIN_EDGES = std::numeric_limits<int>::max(), NEAR_ORIGIN_EDGES = 3;
+	const int UNSEALED = -2;
 	int box[6];
 	search.region(search.points[0], box);
-	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES, ORIGIN_EDGES);
+	int kept = -1;
+	if (sealing == nullptr)
+		sealing = &kept;
+	const bool walled = sealedBefore(origin, search.points[0], box, TARGET_EDGES,
+		*sealing == UNSEALED ? NEAR_ORIGIN_EDGES : ORIGIN_EDGES, sealing);
+	if (!walled)
+		*sealing = UNSEALED;
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
@@ -839,7 +854,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		if (walled)
 		{
 			search.region(point, box);
-			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES))
+			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
 				continue;
 		}
 		impact.clear();
@@ -856,7 +871,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 }
 
 bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
-	int originEdges) const
+	int originEdges, int *sealing) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
@@ -882,73 +897,121 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	};
 	const auto inBox = [&](int cx, int cy, int cz)
 	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
-	for (int a = 0; a < 2; ++a)
+	const double inverses[2] = {to[0] != from[0] ? 1.0 / double(to[0] - from[0]) : 0.0,
+		to[1] != from[1] ? 1.0 / double(to[1] - from[1]) : 0.0};
+	// Each axis has its own code: x = 0, y = 1.
+	using X = std::integral_constant<int, 0>;
+	using Y = std::integral_constant<int, 1>;
+	const auto crossesSealed = [&](auto axis, int edge)
 	{
-		if (to[a] == from[a])
-			continue;
-		const int b = 1 - a;
-		const bool rising = to[a] > from[a];
-		const int low = std::min(from[a], to[a]), high = std::max(from[a], to[a]);
-		const double inverse = 1.0 / double(to[a] - from[a]);
-		const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
-		const auto crossesSealed = [&](int edge)
+		// Where the straight line crosses the edge tells the cell to look at; the walk's
+		// own voxel there, worked out exactly, decides.
+		constexpr int a = decltype(axis)::value, b = 1 - a;
+		constexpr unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+		const double t = double(edge - from[a]) * inverses[a];
+		const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
+		if (across < 0 || up < 0)
+			return false;
+		int c[3];
+		c[a] = edge / CELL;
+		c[b] = int(across) / CELL;
+		c[2] = int(up) / LEVEL;
+		if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
+			|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+			return false;
+		// The first step whose voxel lies on the edge.
+		const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
+		const long long moves = std::abs(edge - from[a]);
+		long long k = moves;
+		if (s != 0 && moves > 0)
+			k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+		if (k < 0 || k > length)
+			return false;
+		int v[3];
+		voxelAt(k, v);
+		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
+			return false;
+		const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
+		if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
+			return false;
+		const int index = cx + width * (cy + mapLength * cz);
+		if ((cellTerrain(index) & sealed) == 0)
+			return false;
+		if (_notes != nullptr)
+			note(index);
+		return true;
+	};
+	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
+	// nearest the origin short of those.
+	struct Edges
+	{
+		bool rising;
+		int low, high, step, nearTarget, nearOrigin;
+	};
+	const auto edgesOf = [&](int a)
+	{
+		Edges e;
+		e.rising = to[a] > from[a];
+		e.low = std::min(from[a], to[a]);
+		e.high = std::max(from[a], to[a]);
+		e.step = e.rising ? CELL : -CELL;
+		e.nearTarget = e.rising ? e.high / CELL * CELL : (e.low + CELL - 1) / CELL * CELL;
+		e.nearOrigin = e.rising ? (e.low + CELL - 1) / CELL * CELL : e.high / CELL * CELL;
+		return e;
+	};
+	// The edge that sealed the line before, when it is one of this line's: the lines of a
+	// search run close together, so that most often one edge seals them all.
+	if (sealing != nullptr && *sealing >= 0)
+	{
+		const int a = *sealing & 1, edge = *sealing >> 1;
+		if (to[a] != from[a])
 		{
-			// Where the straight line crosses the edge tells the cell to look at; the walk's
-			// own voxel there, worked out exactly, decides.
-			const double t = double(edge - from[a]) * inverse;
-			const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
-			if (across < 0 || up < 0)
-				return false;
-			int c[3];
-			c[a] = edge / CELL;
-			c[b] = int(across) / CELL;
-			c[2] = int(up) / LEVEL;
-			if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
-				|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
-				return false;
-			// The first step whose voxel lies on the edge.
-			const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
-			const long long moves = std::abs(edge - from[a]);
-			long long k = moves;
-			if (s != 0 && moves > 0)
-				k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
-			if (k < 0 || k > length)
-				return false;
-			int v[3];
-			voxelAt(k, v);
-			if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
-				return false;
-			const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
-			if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
-				return false;
-			const int index = cx + width * (cy + mapLength * cz);
-			if ((cellTerrain(index) & sealed) == 0)
-				return false;
-			if (_notes != nullptr)
-				note(index);
-			return true;
-		};
-		// The edges at multiples of a cell between the ends: a few nearest the target, then a
-		// few nearest the origin short of those.
-		const int step = rising ? CELL : -CELL;
-		const int nearTarget = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
-		const int nearOrigin = rising ? (low + CELL - 1) / CELL * CELL : high / CELL * CELL;
-		int edge = nearTarget;
-		for (int n = 0; n < targetEdges && edge >= low && edge <= high; ++n, edge -= step)
-		{
-			if (crossesSealed(edge))
-				return true;
-		}
-		const int stop = edge;
-		edge = nearOrigin;
-		for (int n = 0; n < originEdges && edge >= low && edge <= high && (rising ? edge <= stop : edge >= stop);
-			 ++n, edge += step)
-		{
-			if (crossesSealed(edge))
+			const Edges e = edgesOf(a);
+			// The edges from the one nearest the target towards the origin, as far as both
+			// loops below go.
+			const int inRange = e.rising ? (e.nearTarget >= e.nearOrigin ? (e.nearTarget - e.nearOrigin) / CELL + 1 : 0)
+										 : (e.nearOrigin >= e.nearTarget ? (e.nearOrigin - e.nearTarget) / CELL + 1 : 0);
+			const int nearTargetCount = std::min(std::max(targetEdges, 0), inRange);
+			const int fromTarget = (e.nearTarget - edge) / e.step, fromOrigin = (edge - e.nearOrigin) / e.step;
+			const bool onGrid = edge % CELL == 0 && edge >= e.low && edge <= e.high;
+			const bool looked = onGrid
+				&& ((fromTarget >= 0 && fromTarget < nearTargetCount)
+					|| (fromOrigin >= 0 && fromOrigin < originEdges && fromTarget >= nearTargetCount));
+			if (looked && (a == 0 ? crossesSealed(X(), edge) : crossesSealed(Y(), edge)))
 				return true;
 		}
 	}
-	return false;
+	const auto sealedOn = [&](auto axis)
+	{
+		constexpr int a = decltype(axis)::value;
+		if (to[a] == from[a])
+			return false;
+		const Edges e = edgesOf(a);
+		const auto seals = [&](int edge)
+		{
+			if (!crossesSealed(axis, edge))
+				return false;
+			if (sealing != nullptr)
+				*sealing = 2 * edge + a;
+			return true;
+		};
+		int edge = e.nearTarget;
+		for (int n = 0; n < targetEdges && edge >= e.low && edge <= e.high; ++n, edge -= e.step)
+		{
+			if (seals(edge))
+				return true;
+		}
+		const int stop = edge;
+		edge = e.nearOrigin;
+		for (int n = 0; n < originEdges && edge >= e.low && edge <= e.high && (e.rising ? edge <= stop : edge >= stop);
+			 ++n, edge += e.step)
+		{
+			if (seals(edge))
+				return true;
+		}
+		return false;
+	};
+	return sealedOn(X()) || sealedOn(Y());
 }
 
 bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,
@@ -1091,6 +1154,8 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	const Position &cell = tile->getPosition();
 	const Position corner(cell.x * CELL, cell.y * CELL, cell.z * LEVEL);
 	const bool seenBefore = memo->valid && memo->seen && memo->viewer == viewer && memo->target == target;
+	// The edge that sealed the lines of the viewer's last search for the target, if any.
+	const int sealing = memo->viewer == viewer && memo->target == target ? memo->sealing : -1;
 	const Position lastAim = memo->aim + corner;
 
 	// Worked out again, noting every cell the lines cross.
@@ -1126,7 +1191,8 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	Position aimed;
 	if (!known)
 	{
-		memo->seen = sightLine(tile, viewer, eye, &aimed);
+		memo->sealing = sealing;
+		memo->seen = sightLine(tile, viewer, eye, &aimed, &memo->sealing);
 		memo->aim = aimed - corner;
 	}
 	_notes = nullptr;
@@ -1149,10 +1215,11 @@ bool TileEngine::unitVisible(const MapTile *tile, const CombatUnit *viewer, AimM
 	return memo->seen;
 }
 
-bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed) const
+bool TileEngine::sightLine(const MapTile *tile, const CombatUnit *viewer, const Position &eye, Position *aimed,
+	int *sealing) const
 {
 	Position aim;
-	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer))
+	if (!findUnitAimPoint(eye, nullptr, &aim, tile, viewer, sealing))
 		return false;
 	if (aimed != nullptr)
 		*aimed = aim;
@@ -1564,15 +1631,18 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 		};
 
-		stack[top++] = SightCache::TreeStep(0, nodes[0].end, origin, startDensity, 0, 0);
-		while (top > 0)
+		// The step the walk takes next: the child found last, which a stack would give back
+		// first, goes on at once without passing through the stack.
+		struct Next
 		{
-			const SightCache::TreeStep step = stack[--top];
-			const struct
-			{
-				int32_t node, end, index;
-				int density, rise, depth;
-			} at{step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+			int32_t node, end, index;
+			int density, rise, depth;
+		};
+		Next at{0, nodes[0].end, origin, startDensity, 0, 0};
+		for (;;)
+		{
+			Next next{};
+			bool hasNext = false;
 			const int u = at.depth + 1;
 			// The outcomes of the steps out of the node's cell serve all its children; those
 			// worked out on the way go back at the end.
@@ -1603,14 +1673,19 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 				if (outcome != STEP_PASSES || u + density > DISCOVERY_LIMIT || childEnd == child + 1)
 					return;
 				// Now and then a whole subtree may lie in open ground, from the eye or from here.
+				// Marking a subtree's cells costs a small part of walking it, so that even small
+				// ones are worth a look.
 				if (density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
 					return;
-				if ((u & 3) == 0 && childEnd - child > 32 && openAhead(child, index, rise, density))
+				if ((u & 3) == 0 && childEnd - child > 8 && openAhead(child, index, rise, density))
 				{
 					markAhead(child, index, rise, aheadStack, markAhead);
 					return;
 				}
-				stack[top++] = SightCache::TreeStep(child, childEnd, index, density, rise, u);
+				if (hasNext)
+					stack[top++] = SightCache::TreeStep(next.node, next.end, next.index, next.density, next.rise, next.depth);
+				next = {child, childEnd, index, density, rise, u};
+				hasNext = true;
 			};
 			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
 			for (int32_t c = at.node + 1; c < at.end;)
@@ -1637,6 +1712,15 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 			if (outcomes != knownOutcomes)
 				steps[at.index] = outcomes;
+			if (hasNext)
+				at = next;
+			else if (top > 0)
+			{
+				const SightCache::TreeStep step = stack[--top];
+				at = {step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+			}
+			else
+				break;
 		}
 		for (int i = 0; i < freshCount; ++i)
 			showDiscovered(cache, viewer, fresh[i]);

@@ -1081,3 +1081,99 @@ TEST_F(VisionTest, AimSearchesAmongWallsFindWhatEveryLineFinds)
 	EXPECT_GT(found, 10);
 	EXPECT_GT(missed, 20);
 }
+
+TEST_F(VisionTest, AimSearchesInTheTownFindWhatEveryLineFindsStepByStep)
+{
+	// The town's units, each stepping along its row a few cells: from every cell, the search
+	// at each other unit finds what a search tracing every line finds, point for point. Its
+	// lines are long and cross whole streets and houses, so that walls far from both ends
+	// stop many of them, and the lines of one search follow each other from one cell's eye
+	// to the next.
+	Battlefield &b = fixture->named("town");
+	b.placeUnitsOnTiles();
+	const std::vector<CombatUnit *> units = b.getUnits();
+	ASSERT_GT(units.size(), 10u);
+	int found = 0, missed = 0;
+	for (size_t v = 0; v < units.size(); v += 2)
+	{
+		CombatUnit *viewer = units[v];
+		const Position home = viewer->getPosition();
+		for (int step = 0; step < 3; ++step)
+		{
+			const Position to = home + Position(step, 0, 0);
+			MapTile *cell = b.tileAt(to);
+			if (cell == nullptr || (cell->getUnit() != nullptr && cell->getUnit() != viewer)
+				|| cell->partData(MapTile::OBJECT) != nullptr)
+				break;
+			b.tileAt(viewer->getPosition())->setUnit(nullptr);
+			viewer->setPosition(to);
+			cell->setUnit(viewer);
+			viewer->setTile(cell);
+			const Position eye = engine().eyeVoxel(viewer);
+			for (CombatUnit *target : units)
+			{
+				if (target == viewer || target->getTile() == nullptr)
+					continue;
+				Position aim(-1, -1, -1), expected(-1, -1, -1);
+				const bool seen = referenceUnitAim(engine(), eye, target->getTile(), viewer, expected);
+				ASSERT_EQ(engine().findUnitAimPoint(eye, nullptr, &aim, target->getTile(), viewer), seen)
+					<< viewer->getPosition() << " to " << target->getPosition();
+				EXPECT_EQ(aim, seen ? expected : Position(-1, -1, -1));
+				++(seen ? found : missed);
+			}
+		}
+		b.tileAt(viewer->getPosition())->setUnit(nullptr);
+		viewer->setPosition(home);
+		b.tileAt(home)->setUnit(viewer);
+		viewer->setTile(b.tileAt(home));
+	}
+	EXPECT_GT(found, 50);
+	EXPECT_GT(missed, 200);
+}
+
+TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMark)
+{
+	// Wide fields with only a few walls, pillars and floors about, where whole subtrees of
+	// lines far from the eye lie in the open while those near them do not: each look marks
+	// the cells of the rules' lines and nothing else, and counts each once.
+	const int parts[] = {Urban::BRICK_WEST, Urban::BRICK_NORTH, Urban::PILLAR, Urban::UPPER_FLOOR, Urban::UPPER_FLOOR,
+		Urban::HEDGE, Urban::WINDOW_NORTH};
+	for (int map = 0; map < 2; ++map)
+	{
+		std::mt19937 random(211 + map);
+		Battlefield &b = field(32 - 4 * map, 30, 3);
+		for (int n = 0; n < 14 + 8 * map; ++n)
+		{
+			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 2));
+			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 7]);
+		}
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
+		b.placeUnitsOnTiles();
+		for (int n = 0; n < 40; ++n)
+		{
+			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+				int(random() % 3));
+			soldier->getTile()->setUnit(nullptr);
+			soldier->setPosition(to);
+			tile(to.x, to.y, to.z)->setUnit(soldier);
+			soldier->setTile(tile(to.x, to.y, to.z));
+			soldier->setDirection(int(random() % 8));
+			b.resetTileVisibility();
+			engine().updateUnitVision(soldier);
+			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
+			for (int i = 0; i < b.getTileCount(); ++i)
+			{
+				const bool marked = expected.count(i) != 0;
+				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
+					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
+					<< b.getTile(i)->getPosition();
+				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
+			}
+			std::set<int> listed;
+			for (const MapTile *seen : soldier->getVisibleTiles())
+				EXPECT_TRUE(listed.insert(b.tileIndex(seen->getPosition())).second) << "map " << map << " look " << n;
+			EXPECT_EQ(listed, expected) << "map " << map << " look " << n;
+		}
+	}
+}
