@@ -599,6 +599,41 @@ TEST_F(EngineTest, FastLinesAgreeWithTheLineProbedVoxelByVoxel)
 namespace
 {
 
+/// Whether traceArc gives what the arc as the rules draw it gives, every piece a line probed
+/// voxel by voxel: the same result and the same last point.
+::testing::AssertionResult arcAsTraced(const TileEngine &engine, const Position &from, const Position &to,
+	const CombatUnit *excluded, double curvature)
+{
+	std::vector<Position> path;
+	const int result = engine.traceArc(from, to, false, &path, excluded, curvature);
+	const double ro = std::sqrt(double((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)
+		+ (to.z - from.z) * (to.z - from.z)));
+	int expected = -1;
+	Position last = from, end = from;
+	if (ro > 2.220446049250313e-16)
+	{
+		const double te = std::atan2(to.y - from.y, to.x - from.x), fi = std::acos((to.z - from.z) / ro);
+		const double zA = std::sqrt(ro) * curvature, zK = 4 * zA / ro / ro;
+		for (int i = 8; last.z > 0 && expected == -1; ++i)
+		{
+			const Position p(int(from.x + i * std::cos(te) * std::sin(fi)), int(from.y + i * std::sin(te) * std::sin(fi)),
+				int(from.z + i * std::cos(fi) - zK * (i - ro / 2) * (i - ro / 2) + zA));
+			Position impact;
+			expected = referenceLine(engine, last, p, excluded, false, impact);
+			if (expected != -1 && last.z < p.z)
+				expected = OUTSIDE;
+			end = last = p;
+		}
+	}
+	if (result != expected)
+		return ::testing::AssertionFailure() << from << " " << to << " " << curvature << ": " << result << ", traced "
+											 << expected;
+	if (ro > 2.220446049250313e-16 && !(path.back() == end))
+		return ::testing::AssertionFailure() << from << " " << to << " " << curvature << ": ends at " << path.back()
+											 << ", traced at " << end;
+	return ::testing::AssertionSuccess();
+}
+
 /// Random arcs over the map, some from a unit's cell and excluding it, each against the arc
 /// as the rules draw it: every piece a line probed voxel by voxel.
 void compareArcs(const Battlefield &b, const TileEngine &engine, unsigned seed, int count)
@@ -620,32 +655,7 @@ void compareArcs(const Battlefield &b, const TileEngine &engine, unsigned seed, 
 		if (n % 7 == 0)
 			to = Position(int(random() % unsigned(3 * w)) - w, int(random() % unsigned(3 * l)) - l, int(random() % 40));
 		const double curvature = 0.5 + (n % 5) * 0.5;
-		std::vector<Position> path;
-		const int result = engine.traceArc(from, to, false, &path, excluded, curvature);
-		const double ro = std::sqrt(double((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)
-			+ (to.z - from.z) * (to.z - from.z)));
-		int expected = -1;
-		Position last = from, end = from;
-		if (ro > 2.220446049250313e-16)
-		{
-			const double te = std::atan2(to.y - from.y, to.x - from.x), fi = std::acos((to.z - from.z) / ro);
-			const double zA = std::sqrt(ro) * curvature, zK = 4 * zA / ro / ro;
-			for (int i = 8; last.z > 0 && expected == -1; ++i)
-			{
-				const Position p(int(from.x + i * std::cos(te) * std::sin(fi)), int(from.y + i * std::sin(te) * std::sin(fi)),
-					int(from.z + i * std::cos(fi) - zK * (i - ro / 2) * (i - ro / 2) + zA));
-				Position impact;
-				expected = referenceLine(engine, last, p, excluded, false, impact);
-				if (expected != -1 && last.z < p.z)
-					expected = OUTSIDE;
-				end = last = p;
-			}
-		}
-		ASSERT_EQ(result, expected) << from << " " << to << " " << curvature;
-		if (ro > 2.220446049250313e-16)
-		{
-			ASSERT_EQ(path.back(), end) << from << " " << to << " " << curvature;
-		}
+		ASSERT_TRUE(arcAsTraced(engine, from, to, excluded, curvature));
 	}
 }
 
@@ -660,33 +670,7 @@ TEST_F(EngineTest, FastArcsAgreeWithArcsTracedVoxelByVoxel)
 		const Position from(int(random() % 160), int(random() % 160), 1 + int(random() % 60));
 		const Position to(int(random() % 160), int(random() % 160), int(random() % 40));
 		const double curvature = 0.5 + (n % 5) * 0.5;
-		std::vector<Position> path;
-		const int result = engine().traceArc(from, to, false, &path, nullptr, curvature);
-		// The arc as the rules draw it, each piece a line probed voxel by voxel.
-		const double ro = std::sqrt(double((to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y)
-			+ (to.z - from.z) * (to.z - from.z)));
-		int expected = -1;
-		Position last = from, end = from;
-		if (ro > 2.220446049250313e-16)
-		{
-			const double te = std::atan2(to.y - from.y, to.x - from.x), fi = std::acos((to.z - from.z) / ro);
-			const double zA = std::sqrt(ro) * curvature, zK = 4 * zA / ro / ro;
-			for (int i = 8; last.z > 0 && expected == -1; ++i)
-			{
-				const Position p(int(from.x + i * std::cos(te) * std::sin(fi)), int(from.y + i * std::sin(te) * std::sin(fi)),
-					int(from.z + i * std::cos(fi) - zK * (i - ro / 2) * (i - ro / 2) + zA));
-				Position impact;
-				expected = referenceLine(engine(), last, p, nullptr, false, impact);
-				if (expected != -1 && last.z < p.z)
-					expected = OUTSIDE;
-				end = last = p;
-			}
-		}
-		ASSERT_EQ(result, expected) << from << " " << to << " " << curvature;
-		if (ro > 2.220446049250313e-16)
-		{
-			ASSERT_EQ(path.back(), end) << from << " " << to << " " << curvature;
-		}
+		ASSERT_TRUE(arcAsTraced(engine(), from, to, nullptr, curvature));
 	}
 	(void)b;
 }
