@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include "BattleTestSupport.h"
 #include "Battlescape/TileEngine.h"
 #include "Engine/Options.h"
@@ -22,6 +23,14 @@ const int UNIT = TileEngine::VOXEL_UNIT;
 struct VisionTest : BattleTest
 {
 	bool strafe = false;
+	/// Puts the unit in the cell, off the one it stood in.
+	void moveUnit(CombatUnit *unit, const Position &to)
+	{
+		unit->getTile()->setUnit(nullptr);
+		unit->setPosition(to);
+		tile(to.x, to.y, to.z)->setUnit(unit);
+		unit->setTile(tile(to.x, to.y, to.z));
+	}
 	void SetUp() override
 	{
 		BattleTest::SetUp();
@@ -140,6 +149,24 @@ std::set<int> referenceDiscovery(const TileEngine &engine, const Battlefield &b,
 			marked.insert(b.tileIndex(t->getUnit()->getPosition()));
 	}
 	return marked;
+}
+
+/// A fresh look of the unit marks as discovered and visible exactly the cells the reference
+/// discovery marks, which `expected` takes; map and look name it in a failure.
+void expectLookAsReference(TileEngine &engine, Battlefield &b, CombatUnit *unit, int map, int look,
+	std::set<int> &expected)
+{
+	std::ostringstream what;
+	what << "map " << map << " look " << look << " from " << unit->getPosition() << " facing " << unit->getDirection();
+	b.resetTileVisibility();
+	engine.updateUnitVision(unit);
+	expected = referenceDiscovery(engine, b, unit);
+	for (int i = 0; i < b.getTileCount(); ++i)
+	{
+		const bool marked = expected.count(i) != 0;
+		ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked) << what.str() << " cell " << b.getTile(i)->getPosition();
+		ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << what.str() << " cell " << b.getTile(i)->getPosition();
+	}
 }
 
 }
@@ -311,26 +338,14 @@ TEST_F(VisionTest, HundredsOfLooksMarkWhatTheLinesOfSightMark)
 		{
 			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
 				int(random() % 4));
-			soldier->getTile()->setUnit(nullptr);
-			soldier->setPosition(to);
-			tile(to.x, to.y, to.z)->setUnit(soldier);
-			soldier->setTile(tile(to.x, to.y, to.z));
+			moveUnit(soldier, to);
 			soldier->setDirection(int(random() % 8));
 			soldier->setKneeled(random() % 3 == 0);
 			if (n % 5 == 0)
 				tile(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())), int(random() % 4))
 					->setSmoke(int(random() % 12));
-			b.resetTileVisibility();
-			engine().updateUnitVision(soldier);
-			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
-			for (int i = 0; i < b.getTileCount(); ++i)
-			{
-				const bool marked = expected.count(i) != 0;
-				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
-					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
-					<< b.getTile(i)->getPosition();
-				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
-			}
+			std::set<int> expected;
+			ASSERT_NO_FATAL_FAILURE(expectLookAsReference(engine(), b, soldier, map, n, expected));
 		}
 	}
 }
@@ -1154,22 +1169,10 @@ TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMa
 		{
 			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
 				int(random() % 3));
-			soldier->getTile()->setUnit(nullptr);
-			soldier->setPosition(to);
-			tile(to.x, to.y, to.z)->setUnit(soldier);
-			soldier->setTile(tile(to.x, to.y, to.z));
+			moveUnit(soldier, to);
 			soldier->setDirection(int(random() % 8));
-			b.resetTileVisibility();
-			engine().updateUnitVision(soldier);
-			const std::set<int> expected = referenceDiscovery(engine(), b, soldier);
-			for (int i = 0; i < b.getTileCount(); ++i)
-			{
-				const bool marked = expected.count(i) != 0;
-				ASSERT_EQ(b.getTile(i)->isDiscovered(2), marked)
-					<< "map " << map << " look " << n << " from " << to << " facing " << soldier->getDirection() << " cell "
-					<< b.getTile(i)->getPosition();
-				ASSERT_EQ(b.getTile(i)->getVisible(), marked ? 1 : 0) << "map " << map << " look " << n;
-			}
+			std::set<int> expected;
+			ASSERT_NO_FATAL_FAILURE(expectLookAsReference(engine(), b, soldier, map, n, expected));
 			std::set<int> listed;
 			for (const MapTile *seen : soldier->getVisibleTiles())
 				EXPECT_TRUE(listed.insert(b.tileIndex(seen->getPosition())).second) << "map " << map << " look " << n;
