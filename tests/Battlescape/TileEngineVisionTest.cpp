@@ -151,6 +151,13 @@ std::set<int> referenceDiscovery(const TileEngine &engine, const Battlefield &b,
 	return marked;
 }
 
+/// A cell of the field drawn at random, on one of its lowest `levels` levels.
+Position randomCell(std::mt19937 &random, const Battlefield &b, int levels)
+{
+	return Position(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
+		int(random() % unsigned(levels)));
+}
+
 /// A fresh look of the unit marks as discovered and visible exactly the cells the reference
 /// discovery marks, which `expected` takes; map and look name it in a failure.
 void expectLookAsReference(TileEngine &engine, Battlefield &b, CombatUnit *unit, int map, int look,
@@ -328,22 +335,19 @@ TEST_F(VisionTest, HundredsOfLooksMarkWhatTheLinesOfSightMark)
 		Battlefield &b = field(22 + 4 * map, 26 - 3 * map, 4);
 		for (int n = 0; n < 180; ++n)
 		{
-			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
-				int(random() % 3));
+			const Position at = randomCell(random, b, 3);
 			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 11]);
 		}
 		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
 		b.placeUnitsOnTiles();
 		for (int n = 0; n < 100; ++n)
 		{
-			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
-				int(random() % 4));
+			const Position to = randomCell(random, b, 4);
 			moveUnit(soldier, to);
 			soldier->setDirection(int(random() % 8));
 			soldier->setKneeled(random() % 3 == 0);
 			if (n % 5 == 0)
-				tile(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())), int(random() % 4))
-					->setSmoke(int(random() % 12));
+				b.tileAt(randomCell(random, b, 4))->setSmoke(int(random() % 12));
 			std::set<int> expected;
 			ASSERT_NO_FATAL_FAILURE(expectLookAsReference(engine(), b, soldier, map, n, expected));
 		}
@@ -1159,16 +1163,14 @@ TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMa
 		Battlefield &b = field(32 - 4 * map, 30, 3);
 		for (int n = 0; n < 14 + 8 * map; ++n)
 		{
-			const Position at(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
-				int(random() % 2));
+			const Position at = randomCell(random, b, 2);
 			fixture->setPart(at, BattleFixture::SET_URBAN, parts[random() % 7]);
 		}
 		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
 		b.placeUnitsOnTiles();
 		for (int n = 0; n < 40; ++n)
 		{
-			const Position to(int(random() % unsigned(b.getWidth())), int(random() % unsigned(b.getLength())),
-				int(random() % 3));
+			const Position to = randomCell(random, b, 3);
 			moveUnit(soldier, to);
 			soldier->setDirection(int(random() % 8));
 			std::set<int> expected;
