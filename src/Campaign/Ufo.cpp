@@ -7,6 +7,7 @@
 #include "Base.h"
 #include "Craft.h"
 #include "Engine/Exception.h"
+#include "MotionTable.h"
 #include "Engine/Language.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/RuleUfoTrajectory.h"
@@ -210,12 +211,15 @@ void Ufo::setDestination(Target *destination)
 		delete old;
 }
 
-void Ufo::advanceFiveSeconds()
+void Ufo::advanceFiveSeconds(MotionTable *steps)
 {
 	switch (_status)
 	{
 	case FLYING:
-		moveStep();
+		if (steps != nullptr)
+			steps->moveStep(*this);
+		else
+			moveStep();
 		if (isAtDestination())
 			setSpeed(0);
 		break;

@@ -628,21 +628,14 @@ void GeoscapeUpdates::prepareUfoSteps()
 {
 	if (_interceptions.isZooming())
 		return;
-	MovingTarget::StepBatch batch;
-	for (Ufo *ufo : *_campaign.getUfos())
-		if (ufo->getStatus() == Ufo::FLYING)
-			batch.add(*ufo);
+	_ufoSteps.workOut();
 }
 
 void GeoscapeUpdates::prepareCraftSteps()
 {
 	if (_interceptions.isZooming())
 		return;
-	MovingTarget::StepBatch batch;
-	for (Base *base : *_campaign.getBases())
-		for (Craft *craft : *base->getCrafts())
-			if (craft->getTakeoff() <= 0 && craft->getDestination() != nullptr)
-				batch.add(*craft);
+	_craftSteps.workOut();
 }
 
 bool GeoscapeUpdates::advanceUfos()
@@ -655,7 +648,7 @@ bool GeoscapeUpdates::advanceUfos()
 		{
 			if (_interceptions.isZooming())
 				break;
-			ufo->advanceFiveSeconds();
+			ufo->advanceFiveSeconds(&_ufoSteps);
 			if (!ufo->isAtDestination())
 				break;
 			const size_t sites = _campaign.getTerrorSites()->size();
@@ -763,7 +756,7 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 			}
 		}
 		if (!_interceptions.isZooming())
-			craft->think();
+			craft->think(&_craftSteps);
 		if (craft->getDestination() != nullptr && craft->isAtDestination())
 			craftArrived(*craft);
 		++i;
