@@ -1,26 +1,10 @@
 #include "MotionTable.h"
-#include <cstring>
-#include "MovingTarget.h"
 #include "StepLanes.h"
 
 namespace Orvane
 {
 
 using namespace StepMath;
-
-namespace
-{
-
-/// Not zero where the two values differ in any bit.
-inline uint64_t differ(double a, double b)
-{
-	uint64_t x, y;
-	std::memcpy(&x, &a, sizeof x);
-	std::memcpy(&y, &b, sizeof y);
-	return x ^ y;
-}
-
-}
 
 MotionTable::~MotionTable()
 {
@@ -68,6 +52,10 @@ void MotionTable::join(MovingTarget &mover)
 	block.taken |= bit;
 	block.plain &= static_cast<uint8_t>(~bit);
 	block.movers[lane] = &mover;
+	if (mover._destinationMover != nullptr)
+		block.chasing |= bit;
+	else
+		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirror = this;
 	mover._mirrorRow = b * Width + lane;
 	const MovingTarget::Trig &here = mover._here, &there = mover._there;
@@ -109,9 +97,9 @@ void MotionTable::workOut()
 		if (block.held == 0)
 			continue;
 		double(&v)[Columns][Width] = block.values;
-		for (uint8_t held = block.held; held != 0; held &= held - 1)
+		for (uint8_t chasing = block.held & block.chasing; chasing != 0; chasing &= chasing - 1)
 		{
-			const size_t lane = static_cast<size_t>(__builtin_ctz(held));
+			const size_t lane = static_cast<size_t>(__builtin_ctz(chasing));
 			const Target &destination = *block.destinations[lane];
 			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
 				continue;
@@ -136,43 +124,8 @@ void MotionTable::workOut()
 	}
 }
 
-void MotionTable::moveStep(MovingTarget &mover)
+void MotionTable::moveAlone(MovingTarget &mover)
 {
-	if (mover._mirror == this)
-	{
-		const size_t lane = mover._mirrorRow % Width;
-		Block &block = _blocks[mover._mirrorRow / Width];
-		const uint8_t bit = static_cast<uint8_t>(1u << lane);
-		const double(&v)[Columns][Width] = block.values;
-		const Target *destination = block.destinations[lane];
-		// The checks moveStep makes of a step worked out ahead, to the bit: a place of
-		// not-a-number never makes a plain step, and a zero of the other sign only leaves the
-		// step to the mover.
-		if ((block.plain & ~block.taken & bit) != 0 && mover._destination == destination &&
-			(differ(mover._lon, v[FromLon][lane]) | differ(mover._lat, v[FromLat][lane]) |
-				differ(mover._speedRadian, v[SpeedRadian][lane]) | differ(destination->getLongitude(), v[ThereLon][lane]) |
-				differ(destination->getLatitude(), v[ThereLat][lane])) == 0)
-		{
-			// As moveStep takes a step worked out ahead, but for the values a step works out
-			// afresh before it reads them. A mover in the table has no step of its own
-			// worked out ahead and has its speed vector worked out.
-			block.taken |= bit;
-			if (block.newThere & bit)
-				mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],
-					v[ThereSinLat][lane], v[ThereCosLat][lane]};
-			mover._speedLon = v[SpeedLon][lane];
-			mover._speedLat = v[SpeedLat][lane];
-			// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
-			mover._lon = v[Lon][lane];
-			mover._lat = v[Lat][lane];
-			mover._carried = ++block.carried[lane];
-			if (mover._carried < CarryLimit)
-				mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
-			else
-				leave(block, lane);
-			return;
-		}
-	}
 	mover.moveStep();
 	join(mover);
 }

@@ -102,6 +102,8 @@ private:
 	Trig _here, _there;
 	/// The destination when it travels too: its own sines and cosines serve.
 	MovingTarget *_destinationMover = nullptr;
+	/// How many steps carried values serve before they are taken afresh.
+	static constexpr int CarryLimit = 64;
 	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
 	int _carried = 0;
 	/// The cosine of the step length, for the step length it was taken for.

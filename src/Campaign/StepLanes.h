@@ -21,8 +21,6 @@ const double Pi = 3.141592653589793;
 const double SmallAngle = 0.05;
 /// Below this shorter series serve.
 const double TinyAngle = 0.002;
-/// How many steps carried values serve before they are taken afresh.
-const int CarryLimit = 64;
 /// Within this of the step's cosine the remaining angle itself decides whether it is longer.
 const double CosineMargin = 1e-14;
 
