@@ -614,6 +614,9 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 		queue(DefeatNotice{});
 		return;
 	}
+	// Only a craft that reaches its UFO starts the zoom to a fight, so the UFOs all see the
+	// zoom as it stood when the step began.
+	_zooming = _interceptions.isZooming();
 	prepareUfoSteps();
 	if (!advanceUfos())
 		return;
@@ -626,14 +629,14 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 
 void GeoscapeUpdates::prepareUfoSteps()
 {
-	if (_interceptions.isZooming())
+	if (_zooming)
 		return;
 	_ufoSteps.workOut();
 }
 
 void GeoscapeUpdates::prepareCraftSteps()
 {
-	if (_interceptions.isZooming())
+	if (_zooming)
 		return;
 	_craftSteps.workOut();
 }
@@ -646,7 +649,7 @@ bool GeoscapeUpdates::advanceUfos()
 		{
 		case Ufo::FLYING:
 		{
-			if (_interceptions.isZooming())
+			if (_zooming)
 				break;
 			ufo->advanceFiveSeconds(&_ufoSteps);
 			if (!ufo->isAtDestination())
@@ -755,10 +758,13 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 				craft->setDestination(craft->getBase());
 			}
 		}
-		if (!_interceptions.isZooming())
+		if (!_zooming)
 			craft->think(&_craftSteps);
 		if (craft->getDestination() != nullptr && craft->isAtDestination())
+		{
 			craftArrived(*craft);
+			_zooming = _interceptions.isZooming();
+		}
 		++i;
 	}
 }
@@ -888,7 +894,9 @@ void GeoscapeUpdates::craftArrived(Craft &craft)
 void GeoscapeUpdates::removeDestroyedUfos()
 {
 	std::vector<Ufo *> &ufos = *_campaign.getUfos();
-	for (auto i = ufos.begin(); i != ufos.end();)
+	// Most steps destroy none.
+	for (auto i = std::find_if(ufos.begin(), ufos.end(), [](const Ufo *ufo) { return ufo->getStatus() == Ufo::DESTROYED; });
+		 i != ufos.end();)
 	{
 		Ufo *ufo = *i;
 		if (ufo->getStatus() != Ufo::DESTROYED)

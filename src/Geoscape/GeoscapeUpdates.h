@@ -110,6 +110,8 @@ private:
 	bool _warnedNoTerrorRule = false;
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
+	/// Whether the world map zooms to a fight, as the five-second update last saw it.
+	bool _zooming = false;
 	/// The steps of the flying UFOs and of the crafts under way, from one step to the next.
 	MotionTable _ufoSteps, _craftSteps;
 
