@@ -886,5 +886,5 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 			}
 		}
 	}
-	EXPECT_GT(arrivals, 50);
+	EXPECT_GT(arrivals, steps / 1000);
 }
