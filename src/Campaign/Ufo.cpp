@@ -211,7 +211,7 @@ void Ufo::setDestination(Target *destination)
 		delete old;
 }
 
-void Ufo::advanceFiveSeconds(MotionTable *steps)
+bool Ufo::advanceFiveSeconds(MotionTable *steps)
 {
 	switch (_status)
 	{
@@ -220,9 +220,11 @@ void Ufo::advanceFiveSeconds(MotionTable *steps)
 			steps->moveStep(*this);
 		else
 			moveStep();
-		if (isAtDestination())
-			setSpeed(0);
-		break;
+		if (!isAtDestination())
+			return false;
+		// Standing on its destination, it stays there.
+		setSpeed(0);
+		return true;
 	case LANDED:
 		// Stops at 0, so a ground time that is not a multiple of 5 still ends.
 		_secondsRemaining = _secondsRemaining > 5 ? _secondsRemaining - 5 : 0;
@@ -234,6 +236,7 @@ void Ufo::advanceFiveSeconds(MotionTable *steps)
 	default:
 		break;
 	}
+	return false;
 }
 
 int Ufo::getVisibility() const

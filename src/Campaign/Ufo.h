@@ -45,7 +45,8 @@ public:
 	void setDestination(Target *destination) override;
 
 	/// The 5-second step; a flying UFO takes its step through the table when one is given.
-	void advanceFiveSeconds(MotionTable *steps = nullptr);
+	/// True when the UFO flew and is at its destination.
+	bool advanceFiveSeconds(MotionTable *steps = nullptr);
 	/// Detection modifier in percent, by size and altitude.
 	int getVisibility() const;
 

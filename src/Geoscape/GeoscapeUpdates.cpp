@@ -651,8 +651,7 @@ bool GeoscapeUpdates::advanceUfos()
 		{
 			if (_zooming)
 				break;
-			ufo->advanceFiveSeconds(&_ufoSteps);
-			if (!ufo->isAtDestination())
+			if (!ufo->advanceFiveSeconds(&_ufoSteps))
 				break;
 			const size_t sites = _campaign.getTerrorSites()->size();
 			AlienMission *mission = ufo->getMission();
