@@ -9,6 +9,7 @@
 #include "Campaign/Base.h"
 #include "Campaign/Campaign.h"
 #include "Campaign/Craft.h"
+#include "Campaign/MotionTable.h"
 #include "Campaign/Ufo.h"
 #include "Campaign/Waypoint.h"
 #include "Engine/Language.h"
@@ -221,6 +222,38 @@ void BM_MoveStep(benchmark::State &state)
 	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
 }
 BENCHMARK(BM_MoveStep);
+
+/// The movement step alone of every mover as the five-second update moves them, through the
+/// tables it keeps from step to step: the UFOs' steps worked out and each UFO moved, then the
+/// crafts'.
+void BM_MoveStepThroughTables(benchmark::State &state)
+{
+	World &w = world();
+	w.restart();
+	std::vector<MovingTarget *> ufos, crafts;
+	for (const World::Start &s : w.starts)
+		(dynamic_cast<Ufo *>(s.mover) != nullptr ? ufos : crafts).push_back(s.mover);
+	MotionTable ufoSteps, craftSteps;
+	int steps = 0;
+	for (auto _ : state)
+	{
+		for (auto [table, movers] : {std::make_pair(&ufoSteps, &ufos), std::make_pair(&craftSteps, &crafts)})
+		{
+			table->workOut();
+			for (MovingTarget *mover : *movers)
+				table->moveStep(*mover);
+		}
+		if (++steps == 2000)
+		{
+			state.PauseTiming();
+			w.restart();
+			steps = 0;
+			state.ResumeTiming();
+		}
+	}
+	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
+}
+BENCHMARK(BM_MoveStepThroughTables);
 
 /// The movement step of every mover in turn, each one working its step out alone, as a
 /// mover moved outside the clock's update does.

@@ -10,6 +10,7 @@
 #include "CraftWeapon.h"
 #include "Engine/Language.h"
 #include "ItemStock.h"
+#include "MotionTable.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleCraftWeapon.h"
 #include "Rules/RuleItem.h"
@@ -256,11 +257,13 @@ void Craft::launch(Target *destination, Campaign &campaign)
 	}
 }
 
-void Craft::think()
+void Craft::think(MotionTable *steps)
 {
 	// A negative wait from a damaged save counts as none.
 	if (_takeoff > 0)
 		--_takeoff;
+	else if (steps != nullptr)
+		steps->moveStep(*this);
 	else
 		moveStep();
 	if (_base && _destination == _base && isAtDestination())

@@ -13,6 +13,7 @@ class ItemStock;
 class Vehicle;
 class Ruleset;
 class Campaign;
+class MotionTable;
 
 /// One of the player's aircraft, with its weapons, cargo and vehicles.
 class Craft : public MovingTarget
@@ -48,8 +49,9 @@ public:
 	void launch(Target *destination, Campaign &campaign);
 	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
 	void changeRules(const RuleCraft *rule);
-	/// The 5-second step: waits out take-off or moves, and comes to rest at its base.
-	void think();
+	/// The 5-second step: waits out take-off or moves, and comes to rest at its base; the
+	/// move goes through the table when one is given.
+	void think(MotionTable *steps = nullptr);
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
 	void checkup();
 	/// One refuelling step.

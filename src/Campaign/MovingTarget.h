@@ -6,6 +6,8 @@
 namespace Orvane
 {
 
+class MotionTable;
+
 /// A target that travels: it heads for a destination along the great circle, one step
 /// per 5 seconds of game time. The sines and cosines of its own position and of its
 /// destination's are kept from step to step, so that a step needs no trigonometry of its own.
@@ -79,6 +81,18 @@ protected:
 	bool _speedWorkedOut = false;
 
 private:
+	friend class MotionTable;
+	/// The table whose row mirrors this mover's kept values, and the row; any change of them
+	/// but the table's own gives the row up.
+	MotionTable *_mirror = nullptr;
+	size_t _mirrorRow = 0;
+	void leaveTable()
+	{
+		if (_mirror != nullptr)
+			leaveTableNow();
+	}
+	void leaveTableNow();
+
 	/// The sines and cosines of a point, valid while the point stays where they were taken.
 	struct Trig
 	{
@@ -88,12 +102,15 @@ private:
 	Trig _here, _there;
 	/// The destination when it travels too: its own sines and cosines serve.
 	MovingTarget *_destinationMover = nullptr;
+	/// How many steps carried values serve before they are taken afresh.
+	static constexpr int CarryLimit = 64;
 	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
 	int _carried = 0;
 	/// The cosine of the step length, for the step length it was taken for.
 	double _cosStepOf, _cosStep;
 	/// The sine and cosine of the latitude the last speed vector leads to, and the cosine of
-	/// the longitude between here and the destination it was worked out from.
+	/// the longitude between here and the destination it was worked out from: each step works
+	/// them out before it reads them, and a step taken from a table leaves them as they were.
 	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
 
 	/// A step worked out ahead by prepareSteps. Any change of destination or speed drops it;

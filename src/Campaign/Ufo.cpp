@@ -7,6 +7,7 @@
 #include "Base.h"
 #include "Craft.h"
 #include "Engine/Exception.h"
+#include "MotionTable.h"
 #include "Engine/Language.h"
 #include "Rules/RuleUfo.h"
 #include "Rules/RuleUfoTrajectory.h"
@@ -210,15 +211,20 @@ void Ufo::setDestination(Target *destination)
 		delete old;
 }
 
-void Ufo::advanceFiveSeconds()
+bool Ufo::advanceFiveSeconds(MotionTable *steps)
 {
 	switch (_status)
 	{
 	case FLYING:
-		moveStep();
-		if (isAtDestination())
-			setSpeed(0);
-		break;
+		if (steps != nullptr)
+			steps->moveStep(*this);
+		else
+			moveStep();
+		if (!isAtDestination())
+			return false;
+		// Standing on its destination, it stays there.
+		setSpeed(0);
+		return true;
 	case LANDED:
 		// Stops at 0, so a ground time that is not a multiple of 5 still ends.
 		_secondsRemaining = _secondsRemaining > 5 ? _secondsRemaining - 5 : 0;
@@ -230,6 +236,7 @@ void Ufo::advanceFiveSeconds()
 	default:
 		break;
 	}
+	return false;
 }
 
 int Ufo::getVisibility() const

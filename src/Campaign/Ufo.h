@@ -11,6 +11,7 @@ class RuleUfoTrajectory;
 class AlienMission;
 class Ruleset;
 class Campaign;
+class MotionTable;
 
 /// An alien craft on the globe, flying its mission's trajectory from waypoint to waypoint.
 class Ufo : public MovingTarget
@@ -43,8 +44,9 @@ public:
 	/// A waypoint left behind is deleted.
 	void setDestination(Target *destination) override;
 
-	/// The 5-second step.
-	void advanceFiveSeconds();
+	/// The 5-second step; a flying UFO takes its step through the table when one is given.
+	/// True when the UFO flew and is at its destination.
+	bool advanceFiveSeconds(MotionTable *steps = nullptr);
 	/// Detection modifier in percent, by size and altitude.
 	int getVisibility() const;
 

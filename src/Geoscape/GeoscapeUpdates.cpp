@@ -614,6 +614,9 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 		queue(DefeatNotice{});
 		return;
 	}
+	// Only a craft that reaches its UFO starts the zoom to a fight, so the UFOs all see the
+	// zoom as it stood when the step began.
+	_zooming = _interceptions.isZooming();
 	prepareUfoSteps();
 	if (!advanceUfos())
 		return;
@@ -626,23 +629,16 @@ void GeoscapeUpdates::runFiveSecondUpdate()
 
 void GeoscapeUpdates::prepareUfoSteps()
 {
-	if (_interceptions.isZooming())
+	if (_zooming)
 		return;
-	MovingTarget::StepBatch batch;
-	for (Ufo *ufo : *_campaign.getUfos())
-		if (ufo->getStatus() == Ufo::FLYING)
-			batch.add(*ufo);
+	_ufoSteps.workOut();
 }
 
 void GeoscapeUpdates::prepareCraftSteps()
 {
-	if (_interceptions.isZooming())
+	if (_zooming)
 		return;
-	MovingTarget::StepBatch batch;
-	for (Base *base : *_campaign.getBases())
-		for (Craft *craft : *base->getCrafts())
-			if (craft->getTakeoff() <= 0 && craft->getDestination() != nullptr)
-				batch.add(*craft);
+	_craftSteps.workOut();
 }
 
 bool GeoscapeUpdates::advanceUfos()
@@ -653,10 +649,9 @@ bool GeoscapeUpdates::advanceUfos()
 		{
 		case Ufo::FLYING:
 		{
-			if (_interceptions.isZooming())
+			if (_zooming)
 				break;
-			ufo->advanceFiveSeconds();
-			if (!ufo->isAtDestination())
+			if (!ufo->advanceFiveSeconds(&_ufoSteps))
 				break;
 			const size_t sites = _campaign.getTerrorSites()->size();
 			AlienMission *mission = ufo->getMission();
@@ -762,10 +757,13 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 				craft->setDestination(craft->getBase());
 			}
 		}
-		if (!_interceptions.isZooming())
-			craft->think();
+		if (!_zooming)
+			craft->think(&_craftSteps);
 		if (craft->getDestination() != nullptr && craft->isAtDestination())
+		{
 			craftArrived(*craft);
+			_zooming = _interceptions.isZooming();
+		}
 		++i;
 	}
 }
@@ -895,7 +893,9 @@ void GeoscapeUpdates::craftArrived(Craft &craft)
 void GeoscapeUpdates::removeDestroyedUfos()
 {
 	std::vector<Ufo *> &ufos = *_campaign.getUfos();
-	for (auto i = ufos.begin(); i != ufos.end();)
+	// Most steps destroy none.
+	for (auto i = std::find_if(ufos.begin(), ufos.end(), [](const Ufo *ufo) { return ufo->getStatus() == Ufo::DESTROYED; });
+		 i != ufos.end();)
 	{
 		Ufo *ufo = *i;
 		if (ufo->getStatus() != Ufo::DESTROYED)

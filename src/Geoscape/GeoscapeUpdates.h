@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Campaign/MotionTable.h"
 #include "Notices.h"
 
 namespace Orvane
@@ -109,6 +110,10 @@ private:
 	bool _warnedNoTerrorRule = false;
 	bool _warnedNoAlienBaseRule = false;
 	bool _warnedNoSupplyRule = false;
+	/// Whether the world map zooms to a fight, as the five-second update last saw it.
+	bool _zooming = false;
+	/// The steps of the flying UFOs and of the crafts under way, from one step to the next.
+	MotionTable _ufoSteps, _craftSteps;
 
 	/// Works out together the steps of the flying UFOs, or of the crafts leaving their
 	/// take-off behind, that the coming loop moves one by one.

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
+#include "Campaign/MotionTable.h"
 #include "Campaign/MovingTarget.h"
 #include "Campaign/Waypoint.h"
 #include "SavedRecord.h"
@@ -667,4 +669,222 @@ TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
 	}
 	EXPECT_GT(prepared, steps * count * 9 / 10);
 	EXPECT_GT(arrivals, 50);
+}
+
+namespace
+{
+
+bool sameMotion(const MovingTarget &a, const MovingTarget &b)
+{
+	return sameBits(a.getLongitude(), b.getLongitude()) && sameBits(a.getLatitude(), b.getLatitude()) &&
+		   sameBits(a.getSpeedLon(), b.getSpeedLon()) && sameBits(a.getSpeedLat(), b.getSpeedLat()) &&
+		   a.isAtDestination() == b.isAtDestination();
+}
+
+}
+
+TEST(MotionTable, ARowGivesWayToAnyChangeOfItsMoverAndTheStepsStayThoseOfTheMoverAlone)
+{
+	// Twins with the same history: one moved through a table, one alone. Each sees the same
+	// change, either before the steps are worked out or between that and its move; both then
+	// go on past the point where the kept values are taken afresh.
+	using Change = std::function<void(Mover &, Waypoint &, Waypoint &, bool tabled)>;
+	const struct
+	{
+		const char *change;
+		Change apply;
+	} cases[] = {
+		{"none", [](Mover &, Waypoint &, Waypoint &, bool) {}},
+		{"renewed speed vector", [](Mover &m, Waypoint &, Waypoint &, bool) { m.calculateSpeed(); }},
+		{"own longitude", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLongitude(m.getLongitude() + 1e-9); }},
+		{"own latitude", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLatitude(m.getLatitude() - 1e-9); }},
+		{"own place set again", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLongitude(m.getLongitude()); }},
+		{"destination moved", [](Mover &, Waypoint &there, Waypoint &, bool) { there.setLatitude(there.getLatitude() + 1e-6); }},
+		{"other destination", [](Mover &m, Waypoint &, Waypoint &other, bool) { m.setDestination(&other); }},
+		{"no destination", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setDestination(nullptr); }},
+		{"speed", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setSpeed(1001); }},
+		{"step length", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
+		{"loaded", [](Mover &m, Waypoint &, Waypoint &, bool) { m.load(savedRecord(m)); }},
+		{"a step of its own", [](Mover &m, Waypoint &, Waypoint &, bool) { m.moveStep(); }},
+		{"its step worked out alone", [](Mover &m, Waypoint &, Waypoint &, bool tabled) {
+			 if (tabled)
+			 {
+				 MovingTarget *alone[] = {&m};
+				 MovingTarget::prepareSteps(alone, 1);
+			 }
+		 }},
+	};
+	for (const auto &c : cases)
+	{
+		for (const bool beforeWorkingOut : {true, false})
+		{
+			Waypoint there[2], other[2];
+			Mover twins[2];
+			for (int t = 0; t < 2; ++t)
+			{
+				there[t].setLongitude(1.8);
+				there[t].setLatitude(0.7);
+				other[t].setLongitude(0.2);
+				other[t].setLatitude(-0.4);
+				twins[t].setLongitude(1.0);
+				twins[t].setLatitude(0.2);
+				twins[t].setSpeed(1000);
+				twins[t].setDestination(&there[t]);
+			}
+			MotionTable table;
+			const std::string name = std::string(c.change) + (beforeWorkingOut ? ", before" : ", after") + " working out";
+			// Into the table's ordinary run first; then the change once; then on past the
+			// kept values' renewal.
+			for (int step = 0; step < 80; ++step)
+			{
+				if (step == 10 && beforeWorkingOut)
+					for (int t = 0; t < 2; ++t)
+						c.apply(twins[t], there[t], other[t], t == 0);
+				table.workOut();
+				if (step == 10 && !beforeWorkingOut)
+					for (int t = 0; t < 2; ++t)
+						c.apply(twins[t], there[t], other[t], t == 0);
+				table.moveStep(twins[0]);
+				twins[1].moveStep();
+				ASSERT_TRUE(sameMotion(twins[0], twins[1])) << name << ", step " << step;
+			}
+		}
+	}
+}
+
+TEST(MotionTable, MoversComeAndGoWhileTheTableAndTheOthersGoOn)
+{
+	// Movers through a table beside twins moved alone. Some go away while they hold rows,
+	// some skip steps, new ones take the free rows; then the table itself goes and the movers
+	// go on alone.
+	Waypoint there;
+	there.setLongitude(2.5);
+	there.setLatitude(-0.3);
+	const int count = 12;
+	std::unique_ptr<Mover> tabled[count], alone[count];
+	auto start = [&](int m) {
+		for (std::unique_ptr<Mover> *fleet : {tabled, alone})
+		{
+			fleet[m] = std::make_unique<Mover>();
+			fleet[m]->setLongitude(0.3 + 0.05 * m);
+			fleet[m]->setLatitude(0.1 * m - 0.5);
+			fleet[m]->setSpeed(800 + 50 * m);
+			fleet[m]->setDestination(&there);
+		}
+	};
+	for (int m = 0; m < count; ++m)
+		start(m);
+	auto table = std::make_unique<MotionTable>();
+	for (int step = 0; step < 300; ++step)
+	{
+		// A while without the table, then a new one.
+		if (step == 200)
+			table.reset();
+		if (step == 250)
+			table = std::make_unique<MotionTable>();
+		if (step % 37 == 36)
+		{
+			// Gone while holding a row, and a newcomer in its place.
+			const int m = step % count;
+			tabled[m].reset();
+			start(m);
+		}
+		if (table)
+			table->workOut();
+		for (int m = 0; m < count; ++m)
+		{
+			// Each fifth mover now and then misses a step, as a UFO on the ground does.
+			if (m % 5 == 0 && step % 11 < 3)
+				continue;
+			if (table)
+				table->moveStep(*tabled[m]);
+			else
+				tabled[m]->moveStep();
+			alone[m]->moveStep();
+			ASSERT_TRUE(sameMotion(*tabled[m], *alone[m])) << "mover " << m << ", step " << step;
+		}
+	}
+}
+
+TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLastBit)
+{
+	// As the clock moves them: flyers through one table, then crafts that chase them through
+	// another. Flights end and start anew, chasers catch up and start elsewhere; now and then
+	// a mover is set down somewhere else, re-speeded, or takes a step outside its table.
+	const int flyerCount = 13, chaserCount = 6, count = flyerCount + chaserCount;
+	Draws draws;
+	Waypoint ends[count];
+	Mover movers[count];
+	ReferenceMover reference[count];
+	auto setOff = [&](int m) {
+		const int knots = 100 + static_cast<int>(draws.next() * 4000);
+		movers[m].setSpeed(knots);
+		reference[m].setSpeed(knots);
+		if (m >= flyerCount)
+		{
+			const int target = (m - flyerCount) * 2;
+			movers[m].setDestination(&movers[target]);
+			reference[m].setDestination(nullptr, &reference[target]);
+			return;
+		}
+		ends[m].setLongitude(draws.next() * 6.283185307179586);
+		ends[m].setLatitude((draws.next() - 0.5) * 2.8);
+		movers[m].setDestination(&ends[m]);
+		reference[m].setDestination(&ends[m], nullptr);
+	};
+	auto placeAnywhere = [&](int m) {
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		movers[m].setLongitude(lon);
+		movers[m].setLatitude(lat);
+		reference[m].place.setLongitude(lon);
+		reference[m].place.setLatitude(lat);
+	};
+	for (int m = 0; m < count; ++m)
+	{
+		placeAnywhere(m);
+		movers[m].calculateSpeed();
+		reference[m].calculateSpeed();
+		setOff(m);
+	}
+	MotionTable flyers, chasers;
+	int arrivals = 0;
+	const int steps = SLOW_SANITIZED_BUILD ? 5000 : 50000;
+	for (int step = 0; step < steps; ++step)
+	{
+		for (int group = 0; group < 2; ++group)
+		{
+			MotionTable &table = group == 0 ? flyers : chasers;
+			table.workOut();
+			for (int m = group == 0 ? 0 : flyerCount; m < (group == 0 ? flyerCount : count); ++m)
+			{
+				const double roll = draws.next();
+				if (roll < 0.001)
+					placeAnywhere(m);
+				else if (roll < 0.002)
+				{
+					const int knots = movers[m].getSpeed() + 7;
+					movers[m].setSpeed(knots);
+					reference[m].setSpeed(knots);
+				}
+				if (roll > 0.999)
+					movers[m].moveStep();
+				else
+					table.moveStep(movers[m]);
+				reference[m].moveStep();
+				ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
+							sameBits(movers[m].getLatitude(), reference[m].lat()) &&
+							sameBits(movers[m].getSpeedLon(), reference[m].speedLon) &&
+							sameBits(movers[m].getSpeedLat(), reference[m].speedLat))
+					<< "mover " << m << ", step " << step;
+				if (movers[m].isAtDestination())
+				{
+					++arrivals;
+					if (m >= flyerCount)
+						placeAnywhere(m);
+					setOff(m);
+				}
+			}
+		}
+	}
+	EXPECT_GT(arrivals, steps / 1000);
 }

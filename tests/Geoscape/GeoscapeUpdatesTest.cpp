@@ -1,6 +1,9 @@
 #include "UpdatesFixture.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,6 +31,23 @@
 #include "Rules/RuleUfoTrajectory.h"
 
 using namespace Orvane;
+
+namespace
+{
+
+bool sameBits(double a, double b)
+{
+	return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameMotion(const MovingTarget &a, const MovingTarget &b)
+{
+	return sameBits(a.getLongitude(), b.getLongitude()) && sameBits(a.getLatitude(), b.getLatitude()) &&
+		   sameBits(a.getSpeedLon(), b.getSpeedLon()) && sameBits(a.getSpeedLat(), b.getSpeedLat()) &&
+		   a.isAtDestination() == b.isAtDestination();
+}
+
+}
 
 TEST_F(Updates, WithoutABaseTheCampaignIsLostAndNothingMoves)
 {
@@ -412,3 +432,107 @@ TEST_F(Updates, TheFirstTickChargesTheRunningCostsButNotTheFirstBasesStaff)
 	}
 }
 
+
+TEST_F(Updates, AFightThatStartsTheZoomStopsTheCraftsAfterItForTheRestOfTheStep)
+{
+	// A slow UFO, which the craft before the other in its base's list reaches at once.
+	Ufo *ufo = addUfo(10, 0);
+	flyTo(ufo, 20, 0, 1);
+	sendOut(transport(), 10, 0, ufo);
+	Waypoint *w = addWaypoint(30, 0);
+	sendOut(interceptor(), 40, 0, w);
+	world.zoomOnStart = true;
+	const double before = interceptor()->getLongitude();
+	updates->runFiveSecondUpdate();
+	ASSERT_EQ(world.started.size(), 1u);
+	EXPECT_EQ(interceptor()->getLongitude(), before);
+	world.zooming = world.zoomOnStart = false;
+	updates->runFiveSecondUpdate();
+	EXPECT_LT(interceptor()->getLongitude(), before);
+}
+
+TEST_F(Updates, TheClockMovesEveryUfoAndCraftToTheBitAsEachMovesAlone)
+{
+	// The campaign's movers beside twins outside it, each moved on its own. On the way UFOs
+	// are re-speeded, re-targeted, set down elsewhere, land and take off again, go and come,
+	// and a craft chases one of them; the steps stay the same to the last bit.
+	const double starts[][4] = {{10, 5, 60, 30}, {20, -10, 80, 20}, {30, 15, 100, -20}, {40, 0, 120, 10},
+		{50, -5, 130, 40}, {60, 10, 150, -30}};
+	const int count = sizeof starts / sizeof starts[0];
+	std::vector<Ufo *> ufos;
+	std::vector<std::unique_ptr<Ufo>> twins;
+	auto addPair = [&](const double *s, int speed) {
+		ufos.push_back(addUfo(s[0], s[1]));
+		flyTo(ufos.back(), s[2], s[3], speed);
+		twins.push_back(std::make_unique<Ufo>(rules->getUfo("SCOUT")));
+		twins.back()->setLongitude(ufos.back()->getLongitude());
+		twins.back()->setLatitude(ufos.back()->getLatitude());
+		flyTo(twins.back().get(), s[2], s[3], speed);
+	};
+	for (int u = 0; u < count; ++u)
+		addPair(starts[u], 900 + 150 * u);
+	Waypoint *far = addWaypoint(170, 40);
+	sendOut(interceptor(), 6, 12, ufos[0]);
+	sendOut(transport(), 5, -20, far);
+	Waypoint farTwin;
+	farTwin.setLongitude(far->getLongitude());
+	farTwin.setLatitude(far->getLatitude());
+	Craft chaser(interceptor()->getRules(), nullptr, 0), patrol(transport()->getRules(), nullptr, 0);
+	sendOut(&chaser, 6, 12, twins[0].get());
+	sendOut(&patrol, 5, -20, &farTwin);
+
+	for (int step = 0; step < 400; ++step)
+	{
+		auto both = [&](size_t u, const std::function<void(Ufo &)> &change) {
+			change(*ufos[u]);
+			change(*twins[u]);
+		};
+		switch (step)
+		{
+		case 50:
+			both(2, [](Ufo &u) { u.setSpeed(1700); });
+			break;
+		case 80:
+			both(3, [](Ufo &u) { flyTo(&u, 10, -40, u.getSpeed()); });
+			break;
+		case 100:
+			both(1, [](Ufo &u) { u.setStatus(Ufo::LANDED); });
+			break;
+		case 140:
+			both(1, [](Ufo &u) { u.setStatus(Ufo::FLYING); });
+			break;
+		case 120:
+			// Gone from the campaign's list while it holds a row; its twin goes with it.
+			ufos[4]->setStatus(Ufo::DESTROYED);
+			twins[4]->setStatus(Ufo::DESTROYED);
+			break;
+		case 160:
+			addPair(starts[4], 1234);
+			break;
+		case 200:
+			both(0, [](Ufo &u) { u.setLongitude(u.getLongitude() + 0.01); });
+			break;
+		default:
+			break;
+		}
+		updates->runFiveSecondUpdate();
+		for (std::unique_ptr<Ufo> &twin : twins)
+			twin->advanceFiveSeconds();
+		chaser.think();
+		patrol.think();
+		ASSERT_EQ(campaign->getUfos()->size(),
+			static_cast<size_t>(std::count_if(twins.begin(), twins.end(),
+				[](const std::unique_ptr<Ufo> &twin) { return twin->getStatus() != Ufo::DESTROYED; })))
+			<< "step " << step;
+		for (size_t u = 0; u < ufos.size(); ++u)
+		{
+			if (twins[u]->getStatus() != Ufo::DESTROYED)
+			{
+				ASSERT_TRUE(sameMotion(*ufos[u], *twins[u])) << "UFO " << u << ", step " << step;
+			}
+		}
+		ASSERT_TRUE(sameMotion(*interceptor(), chaser)) << "step " << step;
+		ASSERT_TRUE(sameMotion(*transport(), patrol)) << "step " << step;
+	}
+	EXPECT_FALSE(world.fights.empty());
+}

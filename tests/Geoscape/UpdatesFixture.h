@@ -37,6 +37,8 @@ struct Recorder : NoticeSink, InterceptionHost
 	int resets = 0;
 	size_t windows = 0;
 	bool zooming = false, starting = false, windowsCanBeMade = true;
+	/// Fights that start zoom the globe in, as the world map does.
+	bool zoomOnStart = false;
 	std::vector<std::pair<Craft *, Ufo *>> fights;
 	std::vector<std::pair<double, double>> started;
 	std::vector<std::string> music;
@@ -55,7 +57,11 @@ struct Recorder : NoticeSink, InterceptionHost
 		fights.emplace_back(&craft, &ufo);
 		return true;
 	}
-	void startInterceptions(double lon, double lat) override { started.emplace_back(lon, lat); }
+	void startInterceptions(double lon, double lat) override
+	{
+		started.emplace_back(lon, lat);
+		zooming = zooming || zoomOnStart;
+	}
 	void closeInterceptionsOf(const void *object) override { closed.push_back(object); }
 	void playMusic(const std::string &track) override { music.push_back(track); }
 

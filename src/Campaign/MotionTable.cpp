@@ -1,0 +1,133 @@
+#include "MotionTable.h"
+#include "StepLanes.h"
+
+namespace Orvane
+{
+
+using namespace StepMath;
+
+MotionTable::~MotionTable()
+{
+	for (Block &block : _blocks)
+		for (size_t lane = 0; lane < Width; ++lane)
+			if (block.held & (1u << lane))
+				block.movers[lane]->_mirror = nullptr;
+}
+
+void MotionTable::release(size_t row)
+{
+	Block &block = _blocks[row / Width];
+	const uint8_t bit = static_cast<uint8_t>(1u << (row % Width));
+	block.held &= static_cast<uint8_t>(~bit);
+	block.movers[row % Width] = nullptr;
+}
+
+void MotionTable::leave(Block &block, size_t lane)
+{
+	block.movers[lane]->_mirror = nullptr;
+	block.held &= static_cast<uint8_t>(~(1u << lane));
+	block.movers[lane] = nullptr;
+}
+
+void MotionTable::join(MovingTarget &mover)
+{
+	// As MovingTarget::StepBatch::add: values to take afresh of its own place and of the step
+	// length are left to its own step.
+	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
+		mover._cosStepOf != mover._speedRadian || mover._prepared.ready || mover._mirror != nullptr)
+		return;
+	// The first free row, so that the rows stay together in as few blocks as they can.
+	size_t b = 0;
+	while (b < _blocks.size() && _blocks[b].held == 0xff)
+		++b;
+	if (b == _blocks.size())
+		_blocks.emplace_back();
+	Block &block = _blocks[b];
+	size_t lane = 0;
+	while (block.held & (1u << lane))
+		++lane;
+	const uint8_t bit = static_cast<uint8_t>(1u << lane);
+	block.held |= bit;
+	// In step with its mover, with no step worked out yet.
+	block.taken |= bit;
+	block.plain &= static_cast<uint8_t>(~bit);
+	block.movers[lane] = &mover;
+	if (mover._destinationMover != nullptr)
+		block.chasing |= bit;
+	else
+		block.chasing &= static_cast<uint8_t>(~bit);
+	mover._mirror = this;
+	mover._mirrorRow = b * Width + lane;
+	const MovingTarget::Trig &here = mover._here, &there = mover._there;
+	double(&v)[Columns][Width] = block.values;
+	v[Lon][lane] = here.lon;
+	v[Lat][lane] = here.lat;
+	v[SinLon][lane] = here.sinLon;
+	v[CosLon][lane] = here.cosLon;
+	v[SinLat][lane] = here.sinLat;
+	v[CosLat][lane] = here.cosLat;
+	v[ThereLon][lane] = there.lon;
+	v[ThereLat][lane] = there.lat;
+	v[ThereSinLon][lane] = there.sinLon;
+	v[ThereCosLon][lane] = there.cosLon;
+	v[ThereSinLat][lane] = there.sinLat;
+	v[ThereCosLat][lane] = there.cosLat;
+	v[SpeedRadian][lane] = mover._speedRadian;
+	v[CosStep][lane] = mover._cosStep;
+	block.destinations[lane] = mover._destination;
+	block.carried[lane] = mover._carried;
+}
+
+void MotionTable::workOut()
+{
+#if defined(__SSE2__)
+	static_assert(StepLanes == Width, "a block for each pass");
+	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereSinLon,
+		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
+	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
+#endif
+	for (Block &block : _blocks)
+	{
+		// A row whose step was not taken no longer matches its mover.
+		for (uint8_t stale = block.held & static_cast<uint8_t>(~block.taken); stale != 0; stale &= stale - 1)
+			leave(block, static_cast<size_t>(__builtin_ctz(stale)));
+		block.taken = 0;
+		block.newThere = 0;
+		block.plain = 0;
+		if (block.held == 0)
+			continue;
+		double(&v)[Columns][Width] = block.values;
+		for (uint8_t chasing = block.held & block.chasing; chasing != 0; chasing &= chasing - 1)
+		{
+			const size_t lane = static_cast<size_t>(__builtin_ctz(chasing));
+			const Target &destination = *block.destinations[lane];
+			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
+				continue;
+			const MovingTarget::Trig there = block.movers[lane]->thereNow();
+			v[ThereLon][lane] = there.lon;
+			v[ThereLat][lane] = there.lat;
+			v[ThereSinLon][lane] = there.sinLon;
+			v[ThereCosLon][lane] = there.cosLon;
+			v[ThereSinLat][lane] = there.sinLat;
+			v[ThereCosLat][lane] = there.cosLat;
+			block.newThere |= static_cast<uint8_t>(1u << lane);
+		}
+#if defined(__SSE2__)
+		std::memcpy(v[FromLon], v[Lon], sizeof v[Lon]);
+		std::memcpy(v[FromLat], v[Lat], sizeof v[Lat]);
+		auto input = [&](int quantity, int l) { return v[inputs[quantity]][l]; };
+		double *out[StepOut::Count];
+		for (int q = 0; q < StepOut::Count; ++q)
+			out[q] = v[outputs[q]];
+		block.plain = static_cast<uint8_t>(workOutSteps(input, out) & block.held);
+#endif
+	}
+}
+
+void MotionTable::moveAlone(MovingTarget &mover)
+{
+	mover.moveStep();
+	join(mover);
+}
+
+}

@@ -1,0 +1,146 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#include "MovingTarget.h"
+
+namespace Orvane
+{
+
+/// The coming steps of the movers one update of the clock moves, kept in columns from step
+/// to step, a row a mover: the step arithmetic of several movers side by side then loads its
+/// values as it stored them the step before, instead of gathering them from each mover.
+/// A mover joins when it takes a step of its own through the table, and keeps its row while
+/// it takes every step the table works out for it; anything that changes its kept values
+/// (a new destination or speed, a step of its own elsewhere, a load) or a step it did not
+/// take gives the row up. Each mover is still moved on its own, when and in the order the
+/// update moves it, with the numbers its own moveStep would reach.
+class MotionTable
+{
+public:
+	MotionTable() = default;
+	/// The movers leave the table.
+	~MotionTable();
+	MotionTable(const MotionTable &) = delete;
+	MotionTable &operator=(const MotionTable &) = delete;
+
+	/// Works out the coming steps of the movers in the table; those that did not take the
+	/// last step worked out for them leave it first.
+	void workOut();
+	/// The mover's moveStep: the step worked out when it still starts from the mover's
+	/// place toward its destination's at its speed; otherwise a step of its own, after which
+	/// it joins the table when its next step can be worked out there.
+	void moveStep(MovingTarget &mover)
+	{
+		if (mover._mirror != this || !takeWorkedOut(mover))
+			moveAlone(mover);
+	}
+	/// Called by a mover whose kept values change or that goes away.
+	void release(size_t row);
+
+private:
+	static constexpr size_t Width = 8;
+	/// A row's values: the mover's place and its sines and cosines, which a step worked out
+	/// replaces with those of the place reached, and the place it started from.
+	enum Column
+	{
+		Lon,
+		Lat,
+		SinLon,
+		CosLon,
+		SinLat,
+		CosLat,
+		FromLon,
+		FromLat,
+		ThereLon,
+		ThereLat,
+		ThereSinLon,
+		ThereCosLon,
+		ThereSinLat,
+		ThereCosLat,
+		SpeedRadian,
+		CosStep,
+		SpeedLon,
+		SpeedLat,
+		CosDelta,
+		Columns
+	};
+	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
+	/// mask stands for lane l.
+	struct alignas(64) Block
+	{
+		double values[Columns][Width];
+		MovingTarget *movers[Width];
+		const Target *destinations[Width];
+		int carried[Width];
+		/// A mover holds the row.
+		uint8_t held = 0;
+		/// The mover took the last step worked out for it.
+		uint8_t taken = 0;
+		/// The step worked out is a plain one.
+		uint8_t plain = 0;
+		/// The destination's values were taken afresh for the step worked out.
+		uint8_t newThere = 0;
+		/// The destination travels too: its values are compared before each step is worked
+		/// out. Those of any other destination stay until it is moved, which the step finds.
+		uint8_t chasing = 0;
+	};
+	std::vector<Block> _blocks;
+	std::vector<size_t> _free;
+
+	/// Not zero where the two values differ in any bit.
+	static uint64_t differ(double a, double b)
+	{
+		uint64_t x, y;
+		std::memcpy(&x, &a, sizeof x);
+		std::memcpy(&y, &b, sizeof y);
+		return x ^ y;
+	}
+	/// The step worked out for the mover, which holds a row, as moveStep would take it; false
+	/// when the step is left to the mover.
+	inline bool takeWorkedOut(MovingTarget &mover);
+	/// A step of the mover's own; then it joins the table when its next step can be worked
+	/// out there.
+	void moveAlone(MovingTarget &mover);
+	/// The mover takes a free row, when its next step can be worked out there.
+	void join(MovingTarget &mover);
+	/// The row is free again and its mover out of the table.
+	void leave(Block &block, size_t lane);
+};
+
+inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
+{
+	const size_t lane = mover._mirrorRow % Width;
+	Block &block = _blocks[mover._mirrorRow / Width];
+	const uint8_t bit = static_cast<uint8_t>(1u << lane);
+	const double(&v)[Columns][Width] = block.values;
+	const Target *destination = block.destinations[lane];
+	// The checks moveStep makes of a step worked out ahead, to the bit: a place of not-a-number
+	// never makes a plain step, and a zero of the other sign only leaves the step to the mover.
+	if ((block.plain & ~block.taken & bit) == 0 || mover._destination != destination ||
+		(differ(mover._lon, v[FromLon][lane]) | differ(mover._lat, v[FromLat][lane]) |
+			differ(mover._speedRadian, v[SpeedRadian][lane]) | differ(destination->getLongitude(), v[ThereLon][lane]) |
+			differ(destination->getLatitude(), v[ThereLat][lane])) != 0)
+		return false;
+	// As moveStep takes a step worked out ahead, but for the values a step works out afresh
+	// before it reads them. A mover in the table has no step of its own worked out ahead and
+	// has its speed vector worked out.
+	block.taken |= bit;
+	if (block.newThere & bit)
+		mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],
+			v[ThereSinLat][lane], v[ThereCosLat][lane]};
+	mover._speedLon = v[SpeedLon][lane];
+	mover._speedLat = v[SpeedLat][lane];
+	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
+	mover._lon = v[Lon][lane];
+	mover._lat = v[Lat][lane];
+	mover._carried = ++block.carried[lane];
+	if (mover._carried < MovingTarget::CarryLimit)
+		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
+	else
+		leave(block, lane);
+	return true;
+}
+
+}
