@@ -1,0 +1,386 @@
+#include "DiscoverySweep.h"
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include "DiscoveryTree.h"
+
+namespace Orvane
+{
+
+namespace
+{
+
+/// How a discovery step ends, as the sight cache keeps it (two bits a neighbour step).
+const unsigned STEP_UNKNOWN = 0, STEP_PASSES = 1, STEP_STOPS = 3;
+
+/// Whether every byte of least is within the byte of limit (0x80 + the farthest value).
+inline bool fits(uint32_t limit, uint32_t least)
+{
+	return ((limit - least) & 0x808080u) == 0x808080u;
+}
+
+/// The greatest and the least of each byte of two least words.
+inline uint32_t mostOf(uint32_t a, uint32_t b)
+{
+	uint32_t r = 0;
+	for (int s = 0; s < 24; s += 8)
+		r |= std::max(a >> s & 0xffu, b >> s & 0xffu) << s;
+	return r;
+}
+inline uint32_t leastOf(uint32_t a, uint32_t b)
+{
+	uint32_t r = 0;
+	for (int s = 0; s < 24; s += 8)
+		r |= std::min(a >> s & 0xffu, b >> s & 0xffu) << s;
+	return r;
+}
+
+/// The bits of x where mask has them, packed from bit 0: in one instruction where the
+/// processor has it.
+template <bool Bmi2> inline uint64_t extract(uint64_t x, uint64_t mask)
+{
+#if defined(__x86_64__)
+	if constexpr (Bmi2)
+	{
+		uint64_t r;
+		__asm__("pextq %2, %1, %0" : "=r"(r) : "r"(x), "rm"(mask));
+		return r;
+	}
+#endif
+	uint64_t r = 0;
+	for (uint64_t bit = 1; mask != 0; mask &= mask - 1, bit <<= 1)
+	{
+		if ((x & mask & (~mask + 1)) != 0)
+			r |= bit;
+	}
+	return r;
+}
+
+/// ORs count bits of x into the mask from bit at on.
+inline void deposit(uint64_t *to, uint64_t x, int at, int count)
+{
+	const int word = at >> 6, shift = at & 63;
+	to[word] |= x << shift;
+	if (shift != 0 && shift + count > 64)
+		to[word + 1] |= x >> (64 - shift);
+}
+
+bool hasBmi2()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+	static const bool has = __builtin_cpu_supports("bmi2");
+	return has;
+#else
+	return false;
+#endif
+}
+
+}
+
+DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length()), _rise(tree.rise())
+{
+	const std::vector<DiscoveryTree::Node> &nodes = tree.nodes();
+	const size_t count = nodes.size();
+	const int span = _length + 1, rises = _rise + 1;
+	const auto place = [&](int u, int v, int w) { return (size_t(u) * size_t(span) + size_t(v)) * size_t(rises) + size_t(w); };
+	// Each node's cell, as u | v << 8 | w << 16, and its children by the kind of step.
+	std::vector<uint32_t> cellOf(count);
+	std::vector<int32_t> childOf(count * 4, -1);
+	{
+		struct Open
+		{
+			int32_t node, end;
+		};
+		std::vector<Open> open;
+		cellOf[0] = 0;
+		open.push_back({0, nodes[0].end});
+		for (int32_t i = 1; i < int32_t(count); ++i)
+		{
+			while (i >= open.back().end)
+				open.pop_back();
+			const int32_t parent = open.back().node;
+			const int move = nodes[size_t(i)].flags() & (DiscoveryTree::FOLLOWS | DiscoveryTree::CLIMBS);
+			cellOf[size_t(i)] = cellOf[size_t(parent)] + 1u + (uint32_t(move & 1) << 8) + (uint32_t(move >> 1) << 16);
+			childOf[size_t(parent) * 4 + size_t(move)] = i;
+			open.push_back({i, nodes[size_t(i)].end});
+		}
+	}
+	// The nodes of each cell in bit order, layer by layer: those coming from the cell before by
+	// each kind of step in turn, each run in that cell's order.
+	_cellAt.assign(place(_length, _length, _rise) + 1, -1);
+	std::vector<std::vector<int32_t>> order;
+	std::vector<int32_t> layer, next;
+	std::vector<int32_t> bitOf(count, 0);
+	_cellAt[place(0, 0, 0)] = 0;
+	order.push_back({0});
+	layer.push_back(0);
+	std::vector<uint32_t> coords{0};
+	while (!layer.empty())
+	{
+		next.clear();
+		// The cells of the next layer, in the order they are first reached.
+		for (int32_t cell : layer)
+		{
+			for (int32_t node : order[size_t(cell)])
+			{
+				for (int move = 0; move < 4; ++move)
+				{
+					const int32_t child = childOf[size_t(node) * 4 + size_t(move)];
+					if (child < 0)
+						continue;
+					const uint32_t c = cellOf[size_t(child)];
+					int32_t &at = _cellAt[place(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16))];
+					if (at < 0)
+					{
+						at = int32_t(order.size());
+						order.emplace_back();
+						coords.push_back(c);
+						next.push_back(at);
+					}
+				}
+			}
+		}
+		for (int32_t cell : next)
+		{
+			const uint32_t c = coords[size_t(cell)];
+			const int u = int(c & 0xff), v = int(c >> 8 & 0xff), w = int(c >> 16);
+			for (int move = 0; move < 4; ++move)
+			{
+				const int pv = v - (move & 1), pw = w - (move >> 1);
+				if (pv < 0 || pw < 0 || pv > u - 1)
+					continue;
+				const int32_t from = _cellAt[place(u - 1, pv, pw)];
+				if (from < 0)
+					continue;
+				for (int32_t node : order[size_t(from)])
+				{
+					const int32_t child = childOf[size_t(node) * 4 + size_t(move)];
+					if (child >= 0)
+					{
+						bitOf[size_t(child)] = int32_t(order[size_t(cell)].size());
+						order[size_t(cell)].push_back(child);
+					}
+				}
+			}
+		}
+		std::swap(layer, next);
+	}
+	// The tables: per cell its nodes' least targets, and per step its select masks.
+	_cells.resize(order.size());
+	for (size_t cell = 0; cell < order.size(); ++cell)
+	{
+		Cell &c = _cells[cell];
+		const std::vector<int32_t> &list = order[cell];
+		if (list.size() > size_t(64 * WORDS))
+		{
+			_usable = false;
+			return;
+		}
+		c.nodes = uint16_t(list.size());
+		c.words = uint8_t((list.size() + 63) / 64);
+		c.firstLeast = int32_t(_leasts.size());
+		c.most = 0;
+		c.least = 0xffffffu;
+		for (int32_t node : list)
+		{
+			const uint32_t least = nodes[size_t(node)].least();
+			_leasts.push_back(least);
+			c.most = mostOf(c.most, least);
+			c.least = leastOf(c.least, least);
+		}
+	}
+	for (size_t cell = 0; cell < order.size(); ++cell)
+	{
+		Cell &c = _cells[cell];
+		c.firstStep = int32_t(_steps.size());
+		c.steps = 0;
+		const uint32_t at = coords[cell];
+		for (int move = 0; move < 4; ++move)
+		{
+			Step step{};
+			step.move = uint8_t(move);
+			int32_t first = -1;
+			for (int32_t node : order[cell])
+			{
+				const int32_t child = childOf[size_t(node) * 4 + size_t(move)];
+				if (child < 0)
+					continue;
+				if (first < 0)
+					first = child;
+				const int32_t bit = bitOf[size_t(node)];
+				step.select[bit >> 6] |= uint64_t(1) << (bit & 63);
+				++step.counts[bit >> 6];
+			}
+			if (first < 0)
+				continue;
+			const uint32_t n = at + 1u + (uint32_t(move & 1) << 8) + (uint32_t(move >> 1) << 16);
+			step.next = _cellAt[place(int(n & 0xff), int(n >> 8 & 0xff), int(n >> 16))];
+			step.at = uint16_t(bitOf[size_t(first)]);
+			_steps.push_back(step);
+			++c.steps;
+		}
+	}
+	_leasts.shrink_to_fit();
+	_steps.shrink_to_fit();
+}
+
+size_t DiscoverySweep::bytes() const
+{
+	return _cellAt.capacity() * sizeof(int32_t) + _cells.capacity() * sizeof(Cell) + _steps.capacity() * sizeof(Step)
+		+ _leasts.capacity() * sizeof(uint32_t);
+}
+
+const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
+{
+	// Made again whenever the tree is: it depends on nothing else.
+	static std::unique_ptr<DiscoverySweep> sweep;
+	if (sweep == nullptr || sweep->_length != tree.length() || sweep->_rise != tree.rise())
+		sweep = std::make_unique<DiscoverySweep>(tree);
+	return sweep->usable() ? sweep.get() : nullptr;
+}
+
+void DiscoverySweep::sweep(Look &look, Layers &layers) const
+{
+	if (hasBmi2())
+		sweepWith<true>(look, layers);
+	else
+		sweepWith<false>(look, layers);
+}
+
+template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) const
+{
+	const int across = 2 * _rise + 1;
+	const size_t places = size_t(_length + 2) * size_t(across);
+	if (layers.across != across || layers.masks[0].size() < places * WORDS)
+	{
+		// Only when the tree grows: the masks start clear and are cleared as they are used.
+		layers.across = across;
+		for (int i = 0; i < 2; ++i)
+		{
+			layers.masks[i].assign(places * WORDS, 0);
+			layers.live[i].clear();
+			layers.live[i].reserve(2 * places);
+		}
+	}
+	const Cell *cells = _cells.data();
+	const Step *allSteps = _steps.data();
+	const uint32_t *leasts = _leasts.data();
+	uint64_t *steps = look.steps;
+	unsigned *discovered = look.discovered;
+	const unsigned pass = look.pass;
+	int *fresh = look.fresh;
+	int freshCount = look.freshCount;
+
+	int cur = 0;
+	{
+		const uint32_t root = uint32_t(_rise);
+		layers.masks[cur][root * WORDS] = 1;
+		layers.live[cur].push_back(root);
+		layers.live[cur].push_back(0);
+	}
+	for (int u = 0; !layers.live[cur].empty(); ++u)
+	{
+		uint64_t *masks = layers.masks[cur].data(), *nextMasks = layers.masks[cur ^ 1].data();
+		std::vector<uint32_t> &live = layers.live[cur], &nextLive = layers.live[cur ^ 1];
+		const int rowStart = look.origin + u * look.stepU;
+		for (size_t l = 0; l < live.size(); l += 2)
+		{
+			const uint32_t place = live[l];
+			const Cell &cell = cells[live[l + 1]];
+			uint64_t *mask = masks + size_t(place) * WORDS;
+			const int v = int(place) / across, w = int(place) % across - _rise;
+			const int index = rowStart + v * look.stepV + w * look.levelSize;
+			uint64_t outcomes = steps[index];
+			const uint64_t known = outcomes;
+			const int ahead = index + look.stepU, aheadShift = 2 * (13 + look.codeU);
+			for (int s = 0; s < cell.steps; ++s)
+			{
+				const Step &step = allSteps[cell.firstStep + s];
+				uint64_t carried[WORDS] = {};
+				uint64_t any = 0;
+				if (cell.words == 1)
+				{
+					const uint64_t r = extract<Bmi2>(mask[0], step.select[0]);
+					any = r;
+					deposit(carried, r, step.at, step.counts[0]);
+				}
+				else
+				{
+					int at = step.at;
+					for (int k = 0; k < cell.words; ++k)
+					{
+						const uint64_t r = extract<Bmi2>(mask[k], step.select[k]);
+						any |= r;
+						if (r != 0)
+							deposit(carried, r, at, step.counts[k]);
+						at += step.counts[k];
+					}
+				}
+				if (any == 0)
+					continue;
+				const int dv = step.move & 1;
+				const Cell &nextCell = cells[step.next];
+				// A first climb parts the lines going up from those going down.
+				const int ways[2] = {(step.move & 2) == 0 ? w : w > 0 ? w + 1 : w < 0 ? w - 1 : w + 1, w - 1};
+				const int wayCount = (step.move & 2) != 0 && w == 0 ? 2 : 1;
+				for (int k = 0; k < wayCount; ++k)
+				{
+					const int toW = ways[k], dz = toW - w;
+					const uint32_t limit = toW > 0 ? look.limitUp : toW < 0 ? look.limitDown : look.limitLevel;
+					uint64_t kept[WORDS] = {carried[0], carried[1], carried[2]};
+					// Only lines to cells on the map count: where some of the cell's do not, each
+					// carried bit is tested.
+					if (!fits(limit, nextCell.most))
+					{
+						if (!fits(limit, nextCell.least))
+							continue;
+						for (int word = 0; word < nextCell.words; ++word)
+						{
+							for (uint64_t bits = kept[word]; bits != 0; bits &= bits - 1)
+							{
+								const int bit = word * 64 + __builtin_ctzll(bits);
+								if (!fits(limit, leasts[nextCell.firstLeast + bit]))
+									kept[word] &= ~(uint64_t(1) << (bit & 63));
+							}
+						}
+						if ((kept[0] | kept[1] | kept[2]) == 0)
+							continue;
+					}
+					const int to = ahead + dv * look.stepV + dz * look.levelSize;
+					const int shift = aheadShift + 2 * (dv * look.codeV + dz * 9);
+					unsigned outcome = unsigned(outcomes >> shift) & 3u;
+					if (outcome == STEP_UNKNOWN)
+					{
+						outcome = look.outcome(look.context, index, to);
+						outcomes |= uint64_t(outcome) << shift;
+					}
+					if (outcome == STEP_STOPS)
+						continue;
+					fresh[freshCount] = to;
+					freshCount += discovered[to] != pass;
+					discovered[to] = pass;
+					if (outcome != STEP_PASSES || nextCell.steps == 0)
+						continue;
+					const uint32_t nextPlace = uint32_t(int(place) + dv * across + dz);
+					uint64_t *into = nextMasks + size_t(nextPlace) * WORDS;
+					if ((into[0] | into[1] | into[2]) == 0)
+					{
+						nextLive.push_back(nextPlace);
+						nextLive.push_back(uint32_t(step.next));
+					}
+					into[0] |= kept[0];
+					into[1] |= kept[1];
+					into[2] |= kept[2];
+				}
+			}
+			if (outcomes != known)
+				steps[index] = outcomes;
+			mask[0] = mask[1] = mask[2] = 0;
+		}
+		live.clear();
+		cur ^= 1;
+	}
+	look.freshCount = freshCount;
+}
+
+}

@@ -1,0 +1,103 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Orvane
+{
+
+class DiscoveryTree;
+
+/// The discovery tree's lines swept layer by layer along u, every cell of the tree's frame
+/// visited once a look: the tree's nodes at a cell are bits of a mask, the lines that are
+/// still going on, and a step to a next cell carries all of them at once. For looks without
+/// smoke, where a line ends only at a wall or a floor, which stops every line of the step.
+///
+/// A cell's bits are laid out so that the nodes coming from one cell before form one run, in
+/// that cell's own bit order: the bits a step carries are then picked out of the cell's mask
+/// by one fixed select mask and land, packed, at a fixed place in the next cell's mask.
+class DiscoverySweep
+{
+public:
+	/// At most this many words of 64 nodes in a cell; a tree with fuller cells has no sweep.
+	static constexpr int WORDS = 3;
+	using Mask = uint64_t[WORDS];
+
+	/// The sweep of the tree, made with it and kept as long as it; null when a cell of it
+	/// holds more nodes than a mask does.
+	static const DiscoverySweep *forTree(const DiscoveryTree &tree);
+
+	explicit DiscoverySweep(const DiscoveryTree &tree);
+	bool usable() const { return _usable; }
+	/// The memory the tables take, in bytes.
+	size_t bytes() const;
+
+	/// What the sweep from one eye along one eighth of the cone needs to know of the map and
+	/// of the look, and where it marks the cells it reaches.
+	struct Look
+	{
+		/// The eye's cell, and how a step along u, along v and up a level moves the cell's
+		/// index and the code of a neighbour step (-1, 0 or 1 on x, y and z as 1, 3, 9).
+		int origin, stepU, stepV, levelSize, codeU, codeV;
+		/// The limits of the least targets of the lines that go up, go down and keep to the
+		/// eye's level, as the walk tests them: a byte each of 0x80 + the farthest u, v, w.
+		uint32_t limitUp, limitDown, limitLevel;
+		/// The cached step outcomes by cell, two bits a neighbour, and the worker for those
+		/// not worked out yet.
+		uint64_t *steps;
+		unsigned (*outcome)(const void *context, int from, int to);
+		const void *context;
+		/// The pass's marks by cell, and the list of the cells marked first in this pass.
+		unsigned *discovered;
+		unsigned pass;
+		int *fresh;
+		int freshCount;
+	};
+	/// The masks of two layers of cells, kept between looks so that a look allocates nothing.
+	struct Layers
+	{
+		std::vector<uint64_t> masks[2];
+		/// The cells with bits in a layer: their place in the layer and their cell in the tables.
+		std::vector<uint32_t> live[2];
+		/// How the layers are laid out: this many places a v, from w = -rise to rise.
+		int across = 0;
+	};
+	/// Sweeps the lines of the look, as the walk does them when no smoke is about.
+	void sweep(Look &look, Layers &layers) const;
+
+private:
+	/// A cell of the tree's frame: where its nodes' least targets begin in the list, how many
+	/// words its masks take, its steps, and over its nodes the greatest and the least of the
+	/// least targets' u, v and w (as the tree's least words).
+	struct Cell
+	{
+		uint32_t most, least;
+		int32_t firstLeast, firstStep;
+		uint16_t nodes;
+		uint8_t words, steps;
+	};
+	/// A step to a next cell: the bits of the cell's mask it takes, how many of them a word,
+	/// the next cell and where they land in it, and the kind of step (bit 0 follows by v, bit
+	/// 1 climbs).
+	struct Step
+	{
+		uint64_t select[WORDS];
+		int32_t next;
+		uint16_t at;
+		uint8_t move;
+		uint8_t counts[WORDS];
+	};
+
+	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
+
+	int _length, _rise;
+	bool _usable = true;
+	/// The cells by (u, v, w), -1 where there is none.
+	std::vector<int32_t> _cellAt;
+	std::vector<Cell> _cells;
+	std::vector<Step> _steps;
+	/// The least target of each node, cell by cell in bit order.
+	std::vector<uint32_t> _leasts;
+};
+
+}
