@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "DiscoveryTree.h"
 
 namespace Orvane
@@ -178,16 +181,20 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		}
 		c.nodes = uint16_t(list.size());
 		c.words = uint8_t((list.size() + 63) / 64);
-		c.firstLeast = int32_t(_leasts.size());
+		c.firstLeast = int32_t(_leasts[0].size());
 		c.most = 0;
 		c.least = 0xffffffu;
 		for (int32_t node : list)
 		{
 			const uint32_t least = nodes[size_t(node)].least();
-			_leasts.push_back(least);
+			for (int a = 0; a < 3; ++a)
+				_leasts[a].push_back(uint8_t(least >> (8 * a)));
 			c.most = mostOf(c.most, least);
 			c.least = leastOf(c.least, least);
 		}
+		// Room for whole runs of 16 at any bit.
+		for (size_t a = 0; a < 3; ++a)
+			_leasts[a].resize(_leasts[a].size() + (16 - list.size() % 16) % 16 + 16, 0);
 	}
 	for (size_t cell = 0; cell < order.size(); ++cell)
 	{
@@ -220,14 +227,15 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 			++c.steps;
 		}
 	}
-	_leasts.shrink_to_fit();
+	for (std::vector<uint8_t> &l : _leasts)
+		l.shrink_to_fit();
 	_steps.shrink_to_fit();
 }
 
 size_t DiscoverySweep::bytes() const
 {
 	return _cellAt.capacity() * sizeof(int32_t) + _cells.capacity() * sizeof(Cell) + _steps.capacity() * sizeof(Step)
-		+ _leasts.capacity() * sizeof(uint32_t);
+		+ 3 * _leasts[0].capacity();
 }
 
 const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
@@ -237,6 +245,40 @@ const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
 	if (sweep == nullptr || sweep->_length != tree.length() || sweep->_rise != tree.rise())
 		sweep = std::make_unique<DiscoverySweep>(tree);
 	return sweep->usable() ? sweep.get() : nullptr;
+}
+
+void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
+	uint64_t &kept2) const
+{
+	const uint8_t *leasts[3] = {_leasts[0].data() + cell.firstLeast, _leasts[1].data() + cell.firstLeast,
+		_leasts[2].data() + cell.firstLeast};
+	int farthest[3];
+	for (int a = 0; a < 3; ++a)
+		farthest[a] = int(limit >> (8 * a) & 0xffu) - 0x80;
+	uint64_t beyond[WORDS] = {};
+#if defined(__SSE2__)
+	// Sixteen nodes at a time: a node is off the map when one of its least u, v, w is beyond.
+	const __m128i most[3] = {_mm_set1_epi8(char(farthest[0])), _mm_set1_epi8(char(farthest[1])),
+		_mm_set1_epi8(char(farthest[2]))};
+	for (int run = at & ~15; run < end; run += 16)
+	{
+		__m128i out = _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[0] + run)), most[0]);
+		out = _mm_or_si128(out,
+			_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[1] + run)), most[1]));
+		out = _mm_or_si128(out,
+			_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[2] + run)), most[2]));
+		beyond[run >> 6] |= uint64_t(unsigned(_mm_movemask_epi8(out))) << (run & 63);
+	}
+#else
+	for (int bit = at; bit < end; ++bit)
+	{
+		if (leasts[0][bit] > farthest[0] || leasts[1][bit] > farthest[1] || leasts[2][bit] > farthest[2])
+			beyond[bit >> 6] |= uint64_t(1) << (bit & 63);
+	}
+#endif
+	kept0 &= ~beyond[0];
+	kept1 &= ~beyond[1];
+	kept2 &= ~beyond[2];
 }
 
 void DiscoverySweep::sweep(Look &look, Layers &layers) const
@@ -264,7 +306,6 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 	}
 	const Cell *cells = _cells.data();
 	const Step *allSteps = _steps.data();
-	const uint32_t *leasts = _leasts.data();
 	uint64_t *steps = look.steps;
 	unsigned *discovered = look.discovered;
 	const unsigned pass = look.pass;
@@ -296,54 +337,58 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 			for (int s = 0; s < cell.steps; ++s)
 			{
 				const Step &step = allSteps[cell.firstStep + s];
-				uint64_t carried[WORDS] = {};
-				uint64_t any = 0;
-				if (cell.words == 1)
+				// The step's bits, packed, where they land in the next cell: kept in registers,
+				// as a store of a word read back with others waits for it.
+				uint64_t carried0 = 0, carried1 = 0, carried2 = 0;
+				const auto put = [&](uint64_t bits, int at)
 				{
-					const uint64_t r = extract<Bmi2>(mask[0], step.select[0]);
-					any = r;
-					deposit(carried, r, step.at, step.counts[0]);
-				}
+					const int shift = at & 63;
+					const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
+					if (at < 64)
+					{
+						carried0 |= low;
+						carried1 |= high;
+					}
+					else if (at < 128)
+					{
+						carried1 |= low;
+						carried2 |= high;
+					}
+					else
+						carried2 |= low;
+				};
+				if (cell.words == 1)
+					put(extract<Bmi2>(mask[0], step.select[0]), step.at);
 				else
 				{
 					int at = step.at;
 					for (int k = 0; k < cell.words; ++k)
 					{
-						const uint64_t r = extract<Bmi2>(mask[k], step.select[k]);
-						any |= r;
-						if (r != 0)
-							deposit(carried, r, at, step.counts[k]);
+						put(extract<Bmi2>(mask[k], step.select[k]), at);
 						at += step.counts[k];
 					}
 				}
-				if (any == 0)
+				if ((carried0 | carried1 | carried2) == 0)
 					continue;
 				const int dv = step.move & 1;
 				const Cell &nextCell = cells[step.next];
 				// A first climb parts the lines going up from those going down.
-				const int ways[2] = {(step.move & 2) == 0 ? w : w > 0 ? w + 1 : w < 0 ? w - 1 : w + 1, w - 1};
-				const int wayCount = (step.move & 2) != 0 && w == 0 ? 2 : 1;
-				for (int k = 0; k < wayCount; ++k)
+				const bool parts = (step.move & 2) != 0 && w == 0;
+				const int firstW = (step.move & 2) == 0 ? w : w >= 0 ? w + 1 : w - 1;
+				for (int k = 0; k < (parts ? 2 : 1); ++k)
 				{
-					const int toW = ways[k], dz = toW - w;
+					const int toW = k == 0 ? firstW : -1, dz = toW - w;
 					const uint32_t limit = toW > 0 ? look.limitUp : toW < 0 ? look.limitDown : look.limitLevel;
-					uint64_t kept[WORDS] = {carried[0], carried[1], carried[2]};
+					uint64_t kept0 = carried0, kept1 = carried1, kept2 = carried2;
 					// Only lines to cells on the map count: where some of the cell's do not, each
-					// carried bit is tested.
+					// carried node is tested.
 					if (!fits(limit, nextCell.most))
 					{
 						if (!fits(limit, nextCell.least))
 							continue;
-						for (int word = 0; word < nextCell.words; ++word)
-						{
-							for (uint64_t bits = kept[word]; bits != 0; bits &= bits - 1)
-							{
-								const int bit = word * 64 + __builtin_ctzll(bits);
-								if (!fits(limit, leasts[nextCell.firstLeast + bit]))
-									kept[word] &= ~(uint64_t(1) << (bit & 63));
-							}
-						}
-						if ((kept[0] | kept[1] | kept[2]) == 0)
+						dropOffMap(nextCell, limit, step.at, step.at + step.counts[0] + step.counts[1] + step.counts[2],
+							kept0, kept1, kept2);
+						if ((kept0 | kept1 | kept2) == 0)
 							continue;
 					}
 					const int to = ahead + dv * look.stepV + dz * look.levelSize;
@@ -368,9 +413,9 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 						nextLive.push_back(nextPlace);
 						nextLive.push_back(uint32_t(step.next));
 					}
-					into[0] |= kept[0];
-					into[1] |= kept[1];
-					into[2] |= kept[2];
+					into[0] |= kept0;
+					into[1] |= kept1;
+					into[2] |= kept2;
 				}
 			}
 			if (outcomes != known)

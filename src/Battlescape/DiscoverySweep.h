@@ -88,6 +88,10 @@ private:
 		uint8_t counts[WORDS];
 	};
 
+	/// Clears in the kept words the bits from at to end of the nodes whose least target lies
+	/// beyond the limit.
+	void dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
+		uint64_t &kept2) const;
 	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
 
 	int _length, _rise;
@@ -96,8 +100,9 @@ private:
 	std::vector<int32_t> _cellAt;
 	std::vector<Cell> _cells;
 	std::vector<Step> _steps;
-	/// The least target of each node, cell by cell in bit order.
-	std::vector<uint32_t> _leasts;
+	/// The u, v and w of each node's least target, cell by cell in bit order, each cell's
+	/// padded to whole runs of 16 with one more run to spare.
+	std::vector<uint8_t> _leasts[3];
 };
 
 }
