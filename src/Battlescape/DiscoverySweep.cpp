@@ -247,7 +247,7 @@ const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
 	return sweep->usable() ? sweep.get() : nullptr;
 }
 
-void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
+inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
 	uint64_t &kept2) const
 {
 	const uint8_t *leasts[3] = {_leasts[0].data() + cell.firstLeast, _leasts[1].data() + cell.firstLeast,
@@ -291,7 +291,7 @@ void DiscoverySweep::sweep(Look &look, Layers &layers) const
 
 template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) const
 {
-	const int across = 2 * _rise + 1;
+	const int rise = _rise, across = 2 * rise + 1;
 	const size_t places = size_t(_length + 2) * size_t(across);
 	if (layers.across != across || layers.masks[0].size() < places * WORDS)
 	{
@@ -300,56 +300,72 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 		for (int i = 0; i < 2; ++i)
 		{
 			layers.masks[i].assign(places * WORDS, 0);
-			layers.live[i].clear();
-			layers.live[i].reserve(2 * places);
+			layers.live[i].assign(places, Layers::Live{});
 		}
 	}
-	const Cell *cells = _cells.data();
-	const Step *allSteps = _steps.data();
-	uint64_t *steps = look.steps;
-	unsigned *discovered = look.discovered;
+	// All that the sweep reads again and again in locals, where the stores to the masks and
+	// marks cannot be taken to change them.
+	const Cell *const cells = _cells.data();
+	const Step *const allSteps = _steps.data();
+	uint64_t *const steps = look.steps;
+	unsigned *const discovered = look.discovered;
 	const unsigned pass = look.pass;
-	int *fresh = look.fresh;
+	int *const fresh = look.fresh;
 	int freshCount = look.freshCount;
-
-	int cur = 0;
+	const uint32_t limitUp = look.limitUp, limitDown = look.limitDown, limitLevel = look.limitLevel;
+	unsigned (*const outcomeOf)(const void *, int, int) = look.outcome;
+	const void *const context = look.context;
+	// By whether a step follows by v and the level it goes to (-1, 0, 1, from 0): how it moves
+	// the cell's index and its place in the layer, and where its outcome is kept.
+	int moveIndex[2][3], movePlace[2][3], moveShift[2][3];
+	for (int dv = 0; dv < 2; ++dv)
 	{
-		const uint32_t root = uint32_t(_rise);
-		layers.masks[cur][root * WORDS] = 1;
-		layers.live[cur].push_back(root);
-		layers.live[cur].push_back(0);
-	}
-	for (int u = 0; !layers.live[cur].empty(); ++u)
-	{
-		uint64_t *masks = layers.masks[cur].data(), *nextMasks = layers.masks[cur ^ 1].data();
-		std::vector<uint32_t> &live = layers.live[cur], &nextLive = layers.live[cur ^ 1];
-		const int rowStart = look.origin + u * look.stepU;
-		for (size_t l = 0; l < live.size(); l += 2)
+		for (int dz = -1; dz <= 1; ++dz)
 		{
-			const uint32_t place = live[l];
-			const Cell &cell = cells[live[l + 1]];
-			uint64_t *mask = masks + size_t(place) * WORDS;
-			const int v = int(place) / across, w = int(place) % across - _rise;
-			const int index = rowStart + v * look.stepV + w * look.levelSize;
-			uint64_t outcomes = steps[index];
+			moveIndex[dv][dz + 1] = look.stepU + dv * look.stepV + dz * look.levelSize;
+			movePlace[dv][dz + 1] = dv * across + dz;
+			moveShift[dv][dz + 1] = 2 * (13 + look.codeU + dv * look.codeV + dz * 9);
+		}
+	}
+	uint64_t *const masks[2] = {layers.masks[0].data(), layers.masks[1].data()};
+	Layers::Live *const lives[2] = {layers.live[0].data(), layers.live[1].data()};
+
+	int cur = 0, count = 1;
+	masks[0][size_t(rise) * WORDS] = 1;
+	lives[0][0] = {uint32_t(rise), 0, look.origin, 0};
+	while (count > 0)
+	{
+		uint64_t *const here = masks[cur], *const nextMasks = masks[cur ^ 1];
+		const Layers::Live *const live = lives[cur];
+		Layers::Live *const nextLive = lives[cur ^ 1];
+		int nextCount = 0;
+		for (int l = 0; l < count; ++l)
+		{
+			const Layers::Live at = live[l];
+			const Cell &cell = cells[at.cell];
+			uint64_t *const mask = here + size_t(at.place) * WORDS;
+			const uint64_t mask0 = mask[0], mask1 = mask[1], mask2 = mask[2];
+			mask[0] = mask[1] = mask[2] = 0;
+			uint64_t outcomes = steps[at.index];
 			const uint64_t known = outcomes;
-			const int ahead = index + look.stepU, aheadShift = 2 * (13 + look.codeU);
-			for (int s = 0; s < cell.steps; ++s)
+			// The lines of a level step keep their way; those going up or down keep theirs.
+			const uint32_t limitHere = at.w > 0 ? limitUp : at.w < 0 ? limitDown : limitLevel;
+			const Step *step = allSteps + cell.firstStep;
+			for (const Step *const stepEnd = step + cell.steps; step != stepEnd; ++step)
 			{
-				const Step &step = allSteps[cell.firstStep + s];
 				// The step's bits, packed, where they land in the next cell: kept in registers,
 				// as a store of a word read back with others waits for it.
 				uint64_t carried0 = 0, carried1 = 0, carried2 = 0;
-				const auto put = [&](uint64_t bits, int at)
+				const auto put = [&](uint64_t bits, int to)
 				{
-					const int shift = at & 63;
+					const int shift = to & 63;
 					const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
-					if (at < 64)
+					if (to < 64)
 					{
 						carried0 |= low;
 						carried1 |= high;
 					}
-					else if (at < 128)
+					else if (to < 128)
 					{
 						carried1 |= low;
 						carried2 |= high;
@@ -358,72 +374,71 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 						carried2 |= low;
 				};
 				if (cell.words == 1)
-					put(extract<Bmi2>(mask[0], step.select[0]), step.at);
+					put(extract<Bmi2>(mask0, step->select[0]), step->at);
 				else
 				{
-					int at = step.at;
-					for (int k = 0; k < cell.words; ++k)
-					{
-						put(extract<Bmi2>(mask[k], step.select[k]), at);
-						at += step.counts[k];
-					}
+					put(extract<Bmi2>(mask0, step->select[0]), step->at);
+					put(extract<Bmi2>(mask1, step->select[1]), step->at + step->counts[0]);
+					if (cell.words == 3)
+						put(extract<Bmi2>(mask2, step->select[2]), step->at + step->counts[0] + step->counts[1]);
 				}
 				if ((carried0 | carried1 | carried2) == 0)
 					continue;
-				const int dv = step.move & 1;
-				const Cell &nextCell = cells[step.next];
-				// A first climb parts the lines going up from those going down.
-				const bool parts = (step.move & 2) != 0 && w == 0;
-				const int firstW = (step.move & 2) == 0 ? w : w >= 0 ? w + 1 : w - 1;
-				for (int k = 0; k < (parts ? 2 : 1); ++k)
+				const int dv = step->move & 1;
+				const Cell &nextCell = cells[step->next];
+				const auto carry = [&](int dz, uint32_t limit) __attribute__((always_inline))
 				{
-					const int toW = k == 0 ? firstW : -1, dz = toW - w;
-					const uint32_t limit = toW > 0 ? look.limitUp : toW < 0 ? look.limitDown : look.limitLevel;
 					uint64_t kept0 = carried0, kept1 = carried1, kept2 = carried2;
 					// Only lines to cells on the map count: where some of the cell's do not, each
 					// carried node is tested.
 					if (!fits(limit, nextCell.most))
 					{
 						if (!fits(limit, nextCell.least))
-							continue;
-						dropOffMap(nextCell, limit, step.at, step.at + step.counts[0] + step.counts[1] + step.counts[2],
+							return;
+						dropOffMap(nextCell, limit, step->at, step->at + step->counts[0] + step->counts[1] + step->counts[2],
 							kept0, kept1, kept2);
 						if ((kept0 | kept1 | kept2) == 0)
-							continue;
+							return;
 					}
-					const int to = ahead + dv * look.stepV + dz * look.levelSize;
-					const int shift = aheadShift + 2 * (dv * look.codeV + dz * 9);
+					const int to = at.index + moveIndex[dv][dz + 1];
+					const int shift = moveShift[dv][dz + 1];
 					unsigned outcome = unsigned(outcomes >> shift) & 3u;
 					if (outcome == STEP_UNKNOWN)
 					{
-						outcome = look.outcome(look.context, index, to);
+						outcome = outcomeOf(context, at.index, to);
 						outcomes |= uint64_t(outcome) << shift;
 					}
 					if (outcome == STEP_STOPS)
-						continue;
+						return;
 					fresh[freshCount] = to;
 					freshCount += discovered[to] != pass;
 					discovered[to] = pass;
 					if (outcome != STEP_PASSES || nextCell.steps == 0)
-						continue;
-					const uint32_t nextPlace = uint32_t(int(place) + dv * across + dz);
-					uint64_t *into = nextMasks + size_t(nextPlace) * WORDS;
+						return;
+					const uint32_t place = uint32_t(int(at.place) + movePlace[dv][dz + 1]);
+					uint64_t *const into = nextMasks + size_t(place) * WORDS;
 					if ((into[0] | into[1] | into[2]) == 0)
-					{
-						nextLive.push_back(nextPlace);
-						nextLive.push_back(uint32_t(step.next));
-					}
+						nextLive[nextCount++] = {place, uint32_t(step->next), to, at.w + dz};
 					into[0] |= kept0;
 					into[1] |= kept1;
 					into[2] |= kept2;
+				};
+				if ((step->move & 2) == 0)
+					carry(0, limitHere);
+				else if (at.w != 0)
+					carry(at.w > 0 ? 1 : -1, limitHere);
+				else
+				{
+					// The first climb: the lines that go up and those that go down part here.
+					carry(1, limitUp);
+					carry(-1, limitDown);
 				}
 			}
 			if (outcomes != known)
-				steps[index] = outcomes;
-			mask[0] = mask[1] = mask[2] = 0;
+				steps[at.index] = outcomes;
 		}
-		live.clear();
 		cur ^= 1;
+		count = nextCount;
 	}
 	look.freshCount = freshCount;
 }

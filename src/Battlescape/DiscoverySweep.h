@@ -57,8 +57,14 @@ public:
 	struct Layers
 	{
 		std::vector<uint64_t> masks[2];
-		/// The cells with bits in a layer: their place in the layer and their cell in the tables.
-		std::vector<uint32_t> live[2];
+		/// A cell with bits in a layer: its place in the layer (by v, then w from -rise), its
+		/// cell in the tables, its index on the map and its w, below the eye when negative.
+		struct Live
+		{
+			uint32_t place, cell;
+			int32_t index, w;
+		};
+		std::vector<Live> live[2];
 		/// How the layers are laid out: this many places a v, from w = -rise to rise.
 		int across = 0;
 	};
