@@ -181,20 +181,19 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		}
 		c.nodes = uint16_t(list.size());
 		c.words = uint8_t((list.size() + 63) / 64);
-		c.firstLeast = int32_t(_leasts[0].size());
+		c.firstLeast = int32_t(_leasts.size());
 		c.most = 0;
 		c.least = 0xffffffu;
-		for (int32_t node : list)
+		// By runs of 16 nodes: their u, then their v, then their w.
+		_leasts.resize(_leasts.size() + (list.size() + 15) / 16 * 48, 0);
+		for (size_t bit = 0; bit < list.size(); ++bit)
 		{
-			const uint32_t least = nodes[size_t(node)].least();
-			for (int a = 0; a < 3; ++a)
-				_leasts[a].push_back(uint8_t(least >> (8 * a)));
+			const uint32_t least = nodes[size_t(list[bit])].least();
+			for (size_t a = 0; a < 3; ++a)
+				_leasts[size_t(c.firstLeast) + bit / 16 * 48 + a * 16 + bit % 16] = uint8_t(least >> (8 * a));
 			c.most = mostOf(c.most, least);
 			c.least = leastOf(c.least, least);
 		}
-		// Room for whole runs of 16 at any bit.
-		for (size_t a = 0; a < 3; ++a)
-			_leasts[a].resize(_leasts[a].size() + (16 - list.size() % 16) % 16 + 16, 0);
 	}
 	for (size_t cell = 0; cell < order.size(); ++cell)
 	{
@@ -227,15 +226,30 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 			++c.steps;
 		}
 	}
-	for (std::vector<uint8_t> &l : _leasts)
-		l.shrink_to_fit();
+	for (Step &step : _steps)
+	{
+		const Cell &next = _cells[size_t(step.next)];
+		step.nextSteps = next.steps;
+		step.nextWords = next.words;
+		// Over the nodes the step reaches, the greatest and least of their least targets.
+		step.most = 0;
+		step.least = 0xffffffu;
+		for (int bit = step.at; bit < step.at + step.counts[0] + step.counts[1] + step.counts[2]; ++bit)
+		{
+			const uint8_t *run = _leasts.data() + next.firstLeast + bit / 16 * 48 + bit % 16;
+			const uint32_t least = uint32_t(run[0]) | uint32_t(run[16]) << 8 | uint32_t(run[32]) << 16;
+			step.most = mostOf(step.most, least);
+			step.least = leastOf(step.least, least);
+		}
+	}
+	_leasts.shrink_to_fit();
 	_steps.shrink_to_fit();
 }
 
 size_t DiscoverySweep::bytes() const
 {
 	return _cellAt.capacity() * sizeof(int32_t) + _cells.capacity() * sizeof(Cell) + _steps.capacity() * sizeof(Step)
-		+ 3 * _leasts[0].capacity();
+		+ _leasts.capacity();
 }
 
 const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
@@ -247,38 +261,33 @@ const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
 	return sweep->usable() ? sweep.get() : nullptr;
 }
 
-inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
-	uint64_t &kept2) const
+inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end,
+	uint64_t *beyond) const
 {
-	const uint8_t *leasts[3] = {_leasts[0].data() + cell.firstLeast, _leasts[1].data() + cell.firstLeast,
-		_leasts[2].data() + cell.firstLeast};
+	const uint8_t *const leasts = _leasts.data() + cell.firstLeast;
 	int farthest[3];
 	for (int a = 0; a < 3; ++a)
 		farthest[a] = int(limit >> (8 * a) & 0xffu) - 0x80;
-	uint64_t beyond[WORDS] = {};
 #if defined(__SSE2__)
 	// Sixteen nodes at a time: a node is off the map when one of its least u, v, w is beyond.
 	const __m128i most[3] = {_mm_set1_epi8(char(farthest[0])), _mm_set1_epi8(char(farthest[1])),
 		_mm_set1_epi8(char(farthest[2]))};
 	for (int run = at & ~15; run < end; run += 16)
 	{
-		__m128i out = _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[0] + run)), most[0]);
-		out = _mm_or_si128(out,
-			_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[1] + run)), most[1]));
-		out = _mm_or_si128(out,
-			_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(leasts[2] + run)), most[2]));
+		const __m128i *const runs = reinterpret_cast<const __m128i *>(leasts + run * 3);
+		__m128i out = _mm_cmpgt_epi8(_mm_loadu_si128(runs), most[0]);
+		out = _mm_or_si128(out, _mm_cmpgt_epi8(_mm_loadu_si128(runs + 1), most[1]));
+		out = _mm_or_si128(out, _mm_cmpgt_epi8(_mm_loadu_si128(runs + 2), most[2]));
 		beyond[run >> 6] |= uint64_t(unsigned(_mm_movemask_epi8(out))) << (run & 63);
 	}
 #else
 	for (int bit = at; bit < end; ++bit)
 	{
-		if (leasts[0][bit] > farthest[0] || leasts[1][bit] > farthest[1] || leasts[2][bit] > farthest[2])
+		const uint8_t *const run = leasts + bit / 16 * 48 + bit % 16;
+		if (run[0] > farthest[0] || run[16] > farthest[1] || run[32] > farthest[2])
 			beyond[bit >> 6] |= uint64_t(1) << (bit & 63);
 	}
 #endif
-	kept0 &= ~beyond[0];
-	kept1 &= ~beyond[1];
-	kept2 &= ~beyond[2];
 }
 
 void DiscoverySweep::sweep(Look &look, Layers &layers) const
@@ -350,89 +359,111 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 			const uint64_t known = outcomes;
 			// The lines of a level step keep their way; those going up or down keep theirs.
 			const uint32_t limitHere = at.w > 0 ? limitUp : at.w < 0 ? limitDown : limitLevel;
+			// A step carries the bits of its nodes into the next cell; those of the nodes whose
+			// lines all end off the map drop out. Most cells hold one word of nodes, and so do
+			// the cells they step to: they have a way of their own.
+			const auto carry = [&](const Step &step, auto words, const uint64_t *carried, int dz, uint32_t limit)
+				__attribute__((always_inline))
+			{
+				constexpr int W = decltype(words)::value;
+				const int dv = step.move & 1;
+				const int shift = moveShift[dv][dz + 1];
+				unsigned outcome = unsigned(outcomes >> shift) & 3u;
+				if (outcome == STEP_STOPS)
+					return;
+				uint64_t kept[W];
+				for (int k = 0; k < W; ++k)
+					kept[k] = carried[k];
+				if (!fits(limit, step.most))
+				{
+					if (!fits(limit, step.least))
+						return;
+					uint64_t beyond[WORDS] = {};
+					dropOffMap(cells[step.next], limit, step.at, step.at + step.counts[0] + step.counts[1] + step.counts[2],
+						beyond);
+					uint64_t any = 0;
+					for (int k = 0; k < W; ++k)
+					{
+						kept[k] &= ~beyond[k];
+						any |= kept[k];
+					}
+					if (any == 0)
+						return;
+				}
+				const int to = at.index + moveIndex[dv][dz + 1];
+				if (outcome == STEP_UNKNOWN)
+				{
+					outcome = outcomeOf(context, at.index, to);
+					outcomes |= uint64_t(outcome) << shift;
+					if (outcome == STEP_STOPS)
+						return;
+				}
+				fresh[freshCount] = to;
+				freshCount += discovered[to] != pass;
+				discovered[to] = pass;
+				if (outcome != STEP_PASSES || step.nextSteps == 0)
+					return;
+				const uint32_t place = uint32_t(int(at.place) + movePlace[dv][dz + 1]);
+				uint64_t *const into = nextMasks + size_t(place) * WORDS;
+				uint64_t before = 0;
+				for (int k = 0; k < W; ++k)
+					before |= into[k];
+				if (before == 0)
+					nextLive[nextCount++] = {place, uint32_t(step.next), to, at.w + dz};
+				for (int k = 0; k < W; ++k)
+					into[k] |= kept[k];
+			};
+			// A level step keeps the lines' way, and so does a climb off the eye's level; the
+			// first climb parts the lines that go up from those that go down.
+			const auto ways = [&](const Step &step, auto words, const uint64_t *carried) __attribute__((always_inline))
+			{
+				if ((step.move & 2) == 0)
+					carry(step, words, carried, 0, limitHere);
+				else if (at.w != 0)
+					carry(step, words, carried, at.w > 0 ? 1 : -1, limitHere);
+				else
+				{
+					carry(step, words, carried, 1, limitUp);
+					carry(step, words, carried, -1, limitDown);
+				}
+			};
 			const Step *step = allSteps + cell.firstStep;
 			for (const Step *const stepEnd = step + cell.steps; step != stepEnd; ++step)
 			{
-				// The step's bits, packed, where they land in the next cell: kept in registers,
-				// as a store of a word read back with others waits for it.
-				uint64_t carried0 = 0, carried1 = 0, carried2 = 0;
+				if (cell.words == 1 && step->nextWords == 1)
+				{
+					const uint64_t carried[1] = {extract<Bmi2>(mask0, step->select[0]) << step->at};
+					if (carried[0] != 0)
+						ways(*step, std::integral_constant<int, 1>(), carried);
+					continue;
+				}
+				// The step's bits, packed, where they land in the next cell.
+				uint64_t carried[WORDS] = {};
 				const auto put = [&](uint64_t bits, int to)
 				{
 					const int shift = to & 63;
 					const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
 					if (to < 64)
 					{
-						carried0 |= low;
-						carried1 |= high;
+						carried[0] |= low;
+						carried[1] |= high;
 					}
 					else if (to < 128)
 					{
-						carried1 |= low;
-						carried2 |= high;
+						carried[1] |= low;
+						carried[2] |= high;
 					}
 					else
-						carried2 |= low;
+						carried[2] |= low;
 				};
-				if (cell.words == 1)
-					put(extract<Bmi2>(mask0, step->select[0]), step->at);
-				else
+				put(extract<Bmi2>(mask0, step->select[0]), step->at);
+				if (cell.words > 1)
 				{
-					put(extract<Bmi2>(mask0, step->select[0]), step->at);
 					put(extract<Bmi2>(mask1, step->select[1]), step->at + step->counts[0]);
-					if (cell.words == 3)
-						put(extract<Bmi2>(mask2, step->select[2]), step->at + step->counts[0] + step->counts[1]);
+					put(extract<Bmi2>(mask2, step->select[2]), step->at + step->counts[0] + step->counts[1]);
 				}
-				if ((carried0 | carried1 | carried2) == 0)
-					continue;
-				const int dv = step->move & 1;
-				const Cell &nextCell = cells[step->next];
-				const auto carry = [&](int dz, uint32_t limit) __attribute__((always_inline))
-				{
-					uint64_t kept0 = carried0, kept1 = carried1, kept2 = carried2;
-					// Only lines to cells on the map count: where some of the cell's do not, each
-					// carried node is tested.
-					if (!fits(limit, nextCell.most))
-					{
-						if (!fits(limit, nextCell.least))
-							return;
-						dropOffMap(nextCell, limit, step->at, step->at + step->counts[0] + step->counts[1] + step->counts[2],
-							kept0, kept1, kept2);
-						if ((kept0 | kept1 | kept2) == 0)
-							return;
-					}
-					const int to = at.index + moveIndex[dv][dz + 1];
-					const int shift = moveShift[dv][dz + 1];
-					unsigned outcome = unsigned(outcomes >> shift) & 3u;
-					if (outcome == STEP_UNKNOWN)
-					{
-						outcome = outcomeOf(context, at.index, to);
-						outcomes |= uint64_t(outcome) << shift;
-					}
-					if (outcome == STEP_STOPS)
-						return;
-					fresh[freshCount] = to;
-					freshCount += discovered[to] != pass;
-					discovered[to] = pass;
-					if (outcome != STEP_PASSES || nextCell.steps == 0)
-						return;
-					const uint32_t place = uint32_t(int(at.place) + movePlace[dv][dz + 1]);
-					uint64_t *const into = nextMasks + size_t(place) * WORDS;
-					if ((into[0] | into[1] | into[2]) == 0)
-						nextLive[nextCount++] = {place, uint32_t(step->next), to, at.w + dz};
-					into[0] |= kept0;
-					into[1] |= kept1;
-					into[2] |= kept2;
-				};
-				if ((step->move & 2) == 0)
-					carry(0, limitHere);
-				else if (at.w != 0)
-					carry(at.w > 0 ? 1 : -1, limitHere);
-				else
-				{
-					// The first climb: the lines that go up and those that go down part here.
-					carry(1, limitUp);
-					carry(-1, limitDown);
-				}
+				if ((carried[0] | carried[1] | carried[2]) != 0)
+					ways(*step, std::integral_constant<int, WORDS>(), carried);
 			}
 			if (outcomes != known)
 				steps[at.index] = outcomes;

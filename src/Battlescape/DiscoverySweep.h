@@ -84,20 +84,22 @@ private:
 	};
 	/// A step to a next cell: the bits of the cell's mask it takes, how many of them a word,
 	/// the next cell and where they land in it, and the kind of step (bit 0 follows by v, bit
-	/// 1 climbs).
+	/// 1 climbs); over the nodes it reaches the greatest and the least of their least targets,
+	/// and how many steps and words the next cell has.
 	struct Step
 	{
 		uint64_t select[WORDS];
 		int32_t next;
+		uint32_t most, least;
 		uint16_t at;
 		uint8_t move;
 		uint8_t counts[WORDS];
+		uint8_t nextSteps, nextWords;
 	};
 
-	/// Clears in the kept words the bits from at to end of the nodes whose least target lies
+	/// Sets in beyond the bits from at to end of the cell's nodes whose least target lies
 	/// beyond the limit.
-	void dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t &kept0, uint64_t &kept1,
-		uint64_t &kept2) const;
+	void dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t *beyond) const;
 	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
 
 	int _length, _rise;
@@ -106,9 +108,9 @@ private:
 	std::vector<int32_t> _cellAt;
 	std::vector<Cell> _cells;
 	std::vector<Step> _steps;
-	/// The u, v and w of each node's least target, cell by cell in bit order, each cell's
-	/// padded to whole runs of 16 with one more run to spare.
-	std::vector<uint8_t> _leasts[3];
+	/// The u, v and w of each node's least target, cell by cell in bit order, by runs of 16
+	/// nodes (their u, their v, their w), the last run filled up.
+	std::vector<uint8_t> _leasts;
 };
 
 }
