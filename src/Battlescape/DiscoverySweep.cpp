@@ -110,11 +110,11 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 	}
 	// The nodes of each cell in bit order, layer by layer: those coming from the cell before by
 	// each kind of step in turn, each run in that cell's order.
-	_cellAt.assign(place(_length, _length, _rise) + 1, -1);
+	std::vector<int32_t> cellAt(place(_length, _length, _rise) + 1, -1);
 	std::vector<std::vector<int32_t>> order;
 	std::vector<int32_t> layer, next;
 	std::vector<int32_t> bitOf(count, 0);
-	_cellAt[place(0, 0, 0)] = 0;
+	cellAt[place(0, 0, 0)] = 0;
 	order.push_back({0});
 	layer.push_back(0);
 	std::vector<uint32_t> coords{0};
@@ -132,7 +132,7 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 					if (child < 0)
 						continue;
 					const uint32_t c = cellOf[size_t(child)];
-					int32_t &at = _cellAt[place(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16))];
+					int32_t &at = cellAt[place(int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16))];
 					if (at < 0)
 					{
 						at = int32_t(order.size());
@@ -152,7 +152,7 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 				const int pv = v - (move & 1), pw = w - (move >> 1);
 				if (pv < 0 || pw < 0 || pv > u - 1)
 					continue;
-				const int32_t from = _cellAt[place(u - 1, pv, pw)];
+				const int32_t from = cellAt[place(u - 1, pv, pw)];
 				if (from < 0)
 					continue;
 				for (int32_t node : order[size_t(from)])
@@ -168,42 +168,38 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		}
 		std::swap(layer, next);
 	}
-	// The tables: per cell its nodes' least targets, and per step its select masks.
-	_cells.resize(order.size());
-	for (size_t cell = 0; cell < order.size(); ++cell)
+	// Per cell its nodes' least targets, by runs of 16: their u, their v, their w.
+	const size_t cells = order.size();
+	std::vector<int32_t> firstLeast(cells), firstStep(cells);
+	std::vector<uint8_t> stepCount(cells), words(cells);
+	for (size_t cell = 0; cell < cells; ++cell)
 	{
-		Cell &c = _cells[cell];
 		const std::vector<int32_t> &list = order[cell];
 		if (list.size() > size_t(64 * WORDS))
 		{
 			_usable = false;
 			return;
 		}
-		c.nodes = uint16_t(list.size());
-		c.words = uint8_t((list.size() + 63) / 64);
-		c.firstLeast = int32_t(_leasts.size());
-		c.most = 0;
-		c.least = 0xffffffu;
-		// By runs of 16 nodes: their u, then their v, then their w.
+		words[cell] = uint8_t((list.size() + 63) / 64);
+		firstLeast[cell] = int32_t(_leasts.size());
 		_leasts.resize(_leasts.size() + (list.size() + 15) / 16 * 48, 0);
 		for (size_t bit = 0; bit < list.size(); ++bit)
 		{
 			const uint32_t least = nodes[size_t(list[bit])].least();
 			for (size_t a = 0; a < 3; ++a)
-				_leasts[size_t(c.firstLeast) + bit / 16 * 48 + a * 16 + bit % 16] = uint8_t(least >> (8 * a));
-			c.most = mostOf(c.most, least);
-			c.least = leastOf(c.least, least);
+				_leasts[size_t(firstLeast[cell]) + bit / 16 * 48 + a * 16 + bit % 16] = uint8_t(least >> (8 * a));
 		}
 	}
-	for (size_t cell = 0; cell < order.size(); ++cell)
+	// Per cell its steps, by the kind of step: the bits they take and where those land.
+	std::vector<int32_t> nextOf;
+	for (size_t cell = 0; cell < cells; ++cell)
 	{
-		Cell &c = _cells[cell];
-		c.firstStep = int32_t(_steps.size());
-		c.steps = 0;
+		firstStep[cell] = int32_t(_steps.size());
 		const uint32_t at = coords[cell];
 		for (int move = 0; move < 4; ++move)
 		{
 			Step step{};
+			uint64_t select[WORDS] = {};
 			step.move = uint8_t(move);
 			int32_t first = -1;
 			for (int32_t node : order[cell])
@@ -214,42 +210,49 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 				if (first < 0)
 					first = child;
 				const int32_t bit = bitOf[size_t(node)];
-				step.select[bit >> 6] |= uint64_t(1) << (bit & 63);
+				select[bit >> 6] |= uint64_t(1) << (bit & 63);
 				++step.counts[bit >> 6];
 			}
 			if (first < 0)
 				continue;
 			const uint32_t n = at + 1u + (uint32_t(move & 1) << 8) + (uint32_t(move >> 1) << 16);
-			step.next = _cellAt[place(int(n & 0xff), int(n >> 8 & 0xff), int(n >> 16))];
-			step.at = uint16_t(bitOf[size_t(first)]);
+			nextOf.push_back(cellAt[place(int(n & 0xff), int(n >> 8 & 0xff), int(n >> 16))]);
+			step.select = select[0];
+			step.at = uint8_t(bitOf[size_t(first)]);
 			_steps.push_back(step);
-			++c.steps;
+			_wideSelects.push_back(select[1]);
+			_wideSelects.push_back(select[2]);
 		}
+		stepCount[cell] = uint8_t(_steps.size() - size_t(firstStep[cell]));
 	}
-	for (Step &step : _steps)
+	_rootSteps = stepCount[0];
+	for (size_t s = 0; s < _steps.size(); ++s)
 	{
-		const Cell &next = _cells[size_t(step.next)];
-		step.nextSteps = next.steps;
-		step.nextWords = next.words;
+		Step &step = _steps[s];
+		const size_t next = size_t(nextOf[s]);
+		step.nextFirstStep = firstStep[next];
+		step.nextFirstLeast = firstLeast[next];
+		step.nextSteps = stepCount[next];
+		step.nextWords = words[next];
 		// Over the nodes the step reaches, the greatest and least of their least targets.
 		step.most = 0;
 		step.least = 0xffffffu;
 		for (int bit = step.at; bit < step.at + step.counts[0] + step.counts[1] + step.counts[2]; ++bit)
 		{
-			const uint8_t *run = _leasts.data() + next.firstLeast + bit / 16 * 48 + bit % 16;
+			const uint8_t *run = _leasts.data() + firstLeast[next] + bit / 16 * 48 + bit % 16;
 			const uint32_t least = uint32_t(run[0]) | uint32_t(run[16]) << 8 | uint32_t(run[32]) << 16;
 			step.most = mostOf(step.most, least);
 			step.least = leastOf(step.least, least);
 		}
 	}
-	_leasts.shrink_to_fit();
 	_steps.shrink_to_fit();
+	_wideSelects.shrink_to_fit();
+	_leasts.shrink_to_fit();
 }
 
 size_t DiscoverySweep::bytes() const
 {
-	return _cellAt.capacity() * sizeof(int32_t) + _cells.capacity() * sizeof(Cell) + _steps.capacity() * sizeof(Step)
-		+ _leasts.capacity();
+	return _steps.capacity() * sizeof(Step) + _wideSelects.capacity() * sizeof(uint64_t) + _leasts.capacity();
 }
 
 const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
@@ -261,10 +264,9 @@ const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
 	return sweep->usable() ? sweep.get() : nullptr;
 }
 
-inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const Cell &cell, uint32_t limit, int at, int end,
-	uint64_t *beyond) const
+inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const uint8_t *leasts, uint32_t limit, int at,
+	int end, uint64_t *beyond) const
 {
-	const uint8_t *const leasts = _leasts.data() + cell.firstLeast;
 	int farthest[3];
 	for (int a = 0; a < 3; ++a)
 		farthest[a] = int(limit >> (8 * a) & 0xffu) - 0x80;
@@ -314,8 +316,9 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 	}
 	// All that the sweep reads again and again in locals, where the stores to the masks and
 	// marks cannot be taken to change them.
-	const Cell *const cells = _cells.data();
 	const Step *const allSteps = _steps.data();
+	const uint64_t *const wideSelects = _wideSelects.data();
+	const uint8_t *const leasts = _leasts.data();
 	uint64_t *const steps = look.steps;
 	unsigned *const discovered = look.discovered;
 	const unsigned pass = look.pass;
@@ -341,7 +344,7 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 
 	int cur = 0, count = 1;
 	masks[0][size_t(rise) * WORDS] = 1;
-	lives[0][0] = {uint32_t(rise), 0, look.origin, 0};
+	lives[0][0] = {uint32_t(rise), look.origin, 0, 0, _rootSteps, 1};
 	while (count > 0)
 	{
 		uint64_t *const here = masks[cur], *const nextMasks = masks[cur ^ 1];
@@ -351,7 +354,6 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 		for (int l = 0; l < count; ++l)
 		{
 			const Layers::Live at = live[l];
-			const Cell &cell = cells[at.cell];
 			uint64_t *const mask = here + size_t(at.place) * WORDS;
 			const uint64_t mask0 = mask[0], mask1 = mask[1], mask2 = mask[2];
 			mask[0] = mask[1] = mask[2] = 0;
@@ -379,8 +381,8 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 					if (!fits(limit, step.least))
 						return;
 					uint64_t beyond[WORDS] = {};
-					dropOffMap(cells[step.next], limit, step.at, step.at + step.counts[0] + step.counts[1] + step.counts[2],
-						beyond);
+					dropOffMap(leasts + step.nextFirstLeast, limit, step.at,
+						step.at + step.counts[0] + step.counts[1] + step.counts[2], beyond);
 					uint64_t any = 0;
 					for (int k = 0; k < W; ++k)
 					{
@@ -409,7 +411,13 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 				for (int k = 0; k < W; ++k)
 					before |= into[k];
 				if (before == 0)
-					nextLive[nextCount++] = {place, uint32_t(step.next), to, at.w + dz};
+				{
+					// Its steps are read a layer later: they are on their way by then.
+					nextLive[nextCount++] = {place, to, step.nextFirstStep, int8_t(at.w + dz), step.nextSteps, step.nextWords};
+					__builtin_prefetch(allSteps + step.nextFirstStep);
+					__builtin_prefetch(allSteps + step.nextFirstStep + 2);
+					__builtin_prefetch(steps + to);
+				}
 				for (int k = 0; k < W; ++k)
 					into[k] |= kept[k];
 			};
@@ -427,14 +435,14 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 					carry(step, words, carried, -1, limitDown);
 				}
 			};
-			const Step *step = allSteps + cell.firstStep;
-			for (const Step *const stepEnd = step + cell.steps; step != stepEnd; ++step)
+			for (int s = 0; s < at.steps; ++s)
 			{
-				if (cell.words == 1 && step->nextWords == 1)
+				const Step &step = allSteps[at.firstStep + s];
+				if (at.words == 1 && step.nextWords == 1)
 				{
-					const uint64_t carried[1] = {extract<Bmi2>(mask0, step->select[0]) << step->at};
+					const uint64_t carried[1] = {extract<Bmi2>(mask0, step.select) << step.at};
 					if (carried[0] != 0)
-						ways(*step, std::integral_constant<int, 1>(), carried);
+						ways(step, std::integral_constant<int, 1>(), carried);
 					continue;
 				}
 				// The step's bits, packed, where they land in the next cell.
@@ -456,14 +464,15 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 					else
 						carried[2] |= low;
 				};
-				put(extract<Bmi2>(mask0, step->select[0]), step->at);
-				if (cell.words > 1)
+				put(extract<Bmi2>(mask0, step.select), step.at);
+				if (at.words > 1)
 				{
-					put(extract<Bmi2>(mask1, step->select[1]), step->at + step->counts[0]);
-					put(extract<Bmi2>(mask2, step->select[2]), step->at + step->counts[0] + step->counts[1]);
+					const uint64_t *const wide = wideSelects + 2 * size_t(at.firstStep + s);
+					put(extract<Bmi2>(mask1, wide[0]), step.at + step.counts[0]);
+					put(extract<Bmi2>(mask2, wide[1]), step.at + step.counts[0] + step.counts[1]);
 				}
 				if ((carried[0] | carried[1] | carried[2]) != 0)
-					ways(*step, std::integral_constant<int, WORDS>(), carried);
+					ways(step, std::integral_constant<int, WORDS>(), carried);
 			}
 			if (outcomes != known)
 				steps[at.index] = outcomes;

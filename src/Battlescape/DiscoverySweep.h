@@ -58,11 +58,14 @@ public:
 	{
 		std::vector<uint64_t> masks[2];
 		/// A cell with bits in a layer: its place in the layer (by v, then w from -rise), its
-		/// cell in the tables, its index on the map and its w, below the eye when negative.
+		/// index on the map, its steps in the tables and how many words its masks take, and
+		/// its w, below the eye when negative.
 		struct Live
 		{
-			uint32_t place, cell;
-			int32_t index, w;
+			uint32_t place;
+			int32_t index, firstStep;
+			int8_t w;
+			uint8_t steps, words;
 		};
 		std::vector<Live> live[2];
 		/// How the layers are laid out: this many places a v, from w = -rise to rise.
@@ -72,42 +75,33 @@ public:
 	void sweep(Look &look, Layers &layers) const;
 
 private:
-	/// A cell of the tree's frame: where its nodes' least targets begin in the list, how many
-	/// words its masks take, its steps, and over its nodes the greatest and the least of the
-	/// least targets' u, v and w (as the tree's least words).
-	struct Cell
+	/// A step to a next cell: the bits of the first word of the cell's mask it takes (those of
+	/// further words are kept aside), how many it takes of each word, where they land in the
+	/// next cell and the kind of step (bit 0 follows by v, bit 1 climbs); over the nodes it
+	/// reaches the greatest and the least of their least targets (as the tree's least words);
+	/// of the next cell, what the sweep needs when it gets there.
+	struct alignas(32) Step
 	{
+		uint64_t select;
+		int32_t nextFirstStep, nextFirstLeast;
 		uint32_t most, least;
-		int32_t firstLeast, firstStep;
-		uint16_t nodes;
-		uint8_t words, steps;
-	};
-	/// A step to a next cell: the bits of the cell's mask it takes, how many of them a word,
-	/// the next cell and where they land in it, and the kind of step (bit 0 follows by v, bit
-	/// 1 climbs); over the nodes it reaches the greatest and the least of their least targets,
-	/// and how many steps and words the next cell has.
-	struct Step
-	{
-		uint64_t select[WORDS];
-		int32_t next;
-		uint32_t most, least;
-		uint16_t at;
-		uint8_t move;
+		uint8_t at, move;
 		uint8_t counts[WORDS];
 		uint8_t nextSteps, nextWords;
 	};
 
-	/// Sets in beyond the bits from at to end of the cell's nodes whose least target lies
-	/// beyond the limit.
-	void dropOffMap(const Cell &cell, uint32_t limit, int at, int end, uint64_t *beyond) const;
+	/// Sets in beyond the bits from at to end of the nodes of the cell whose least targets
+	/// begin at leasts that lie beyond the limit.
+	void dropOffMap(const uint8_t *leasts, uint32_t limit, int at, int end, uint64_t *beyond) const;
 	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
 
 	int _length, _rise;
 	bool _usable = true;
-	/// The cells by (u, v, w), -1 where there is none.
-	std::vector<int32_t> _cellAt;
-	std::vector<Cell> _cells;
+	/// The steps cell by cell, the root's first; for each, the select masks of the second and
+	/// third words of its cell.
 	std::vector<Step> _steps;
+	std::vector<uint64_t> _wideSelects;
+	uint8_t _rootSteps = 0;
 	/// The u, v and w of each node's least target, cell by cell in bit order, by runs of 16
 	/// nodes (their u, their v, their w), the last run filled up.
 	std::vector<uint8_t> _leasts;

@@ -1741,7 +1741,17 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 			}
 		}
 		for (int i = 0; i < freshCount; ++i)
+		{
+			// The cells are far apart on the map: the ones a few further on are fetched while
+			// this one is shown.
+			if (i + 6 < freshCount)
+			{
+				const MapTile *later = battle.getTile(fresh[i + 6]);
+				__builtin_prefetch(later);
+				__builtin_prefetch(reinterpret_cast<const char *>(later) + sizeof(MapTile) - 1);
+			}
 			showDiscovered(cache, viewer, fresh[i]);
+		}
 		freshCount = 0;
 		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
 		const int rise = std::max(up, down);
