@@ -300,6 +300,132 @@ void DiscoverySweep::sweep(Look &look, Layers &layers) const
 		sweepWith<false>(look, layers);
 }
 
+/// What the sweep of one look keeps while it goes, for the steps that take a way of their own.
+struct DiscoverySweep::State
+{
+	uint64_t *steps;
+	unsigned *discovered;
+	unsigned pass;
+	int *fresh;
+	int freshCount;
+	uint32_t limitUp, limitDown, limitLevel;
+	unsigned (*outcomeOf)(const void *, int, int);
+	const void *context;
+	/// By whether a step follows by v and the level it goes to (-1, 0, 1, from 0): how it
+	/// moves the cell's index and its place in the layer, and where its outcome is kept.
+	struct Move
+	{
+		int index, place, shift;
+	} moves[2][3];
+	uint64_t *nextMasks;
+	Layers::Live *nextLive;
+	int nextCount;
+};
+
+template <int W>
+inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, const Layers::Live &at, uint64_t &outcomes,
+	const Step &step, const uint64_t *carried, int dz, uint32_t limit) const
+{
+	const State::Move &move = state.moves[step.move & 1][dz + 1];
+	unsigned outcome = unsigned(outcomes >> move.shift) & 3u;
+	if (outcome == STEP_STOPS)
+		return;
+	uint64_t kept[W];
+	for (int k = 0; k < W; ++k)
+		kept[k] = carried[k];
+	// Only lines to cells on the map count: where some of the nodes the step reaches do not,
+	// each of them is tested.
+	if (!fits(limit, step.most))
+	{
+		if (!fits(limit, step.least))
+			return;
+		uint64_t beyond[WORDS] = {};
+		dropOffMap(_leasts.data() + step.nextFirstLeast, limit, step.at,
+			step.at + step.counts[0] + step.counts[1] + step.counts[2], beyond);
+		uint64_t any = 0;
+		for (int k = 0; k < W; ++k)
+		{
+			kept[k] &= ~beyond[k];
+			any |= kept[k];
+		}
+		if (any == 0)
+			return;
+	}
+	const int to = at.index + move.index;
+	if (outcome == STEP_UNKNOWN)
+	{
+		outcome = state.outcomeOf(state.context, at.index, to);
+		outcomes |= uint64_t(outcome) << move.shift;
+		if (outcome == STEP_STOPS)
+			return;
+	}
+	state.fresh[state.freshCount] = to;
+	state.freshCount += state.discovered[to] != state.pass;
+	state.discovered[to] = state.pass;
+	if (outcome != STEP_PASSES || step.nextSteps == 0)
+		return;
+	const uint32_t place = uint32_t(int(at.place) + move.place);
+	uint64_t *const into = state.nextMasks + size_t(place) * WORDS;
+	uint64_t before = 0;
+	for (int k = 0; k < W; ++k)
+		before |= into[k];
+	if (before == 0)
+	{
+		// Its steps are read a layer later: they are on their way by then.
+		state.nextLive[state.nextCount++] = {place, to, step.nextFirstStep, int8_t(at.w + dz), step.nextSteps,
+			step.nextWords};
+		__builtin_prefetch(_steps.data() + step.nextFirstStep);
+		__builtin_prefetch(_steps.data() + step.nextFirstStep + 2);
+		__builtin_prefetch(state.steps + to);
+	}
+	for (int k = 0; k < W; ++k)
+		into[k] |= kept[k];
+}
+
+template <bool Bmi2>
+__attribute__((noinline)) void DiscoverySweep::carryWide(State &state, const Layers::Live &at, uint64_t &outcomes,
+	const Step &step, const uint64_t *mask) const
+{
+	// The step's bits, packed, where they land in the next cell.
+	uint64_t carried[WORDS] = {};
+	const auto put = [&](uint64_t bits, int to)
+	{
+		const int shift = to & 63;
+		const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
+		if (to < 64)
+		{
+			carried[0] |= low;
+			carried[1] |= high;
+		}
+		else if (to < 128)
+		{
+			carried[1] |= low;
+			carried[2] |= high;
+		}
+		else
+			carried[2] |= low;
+	};
+	put(extract<Bmi2>(mask[0], step.select), step.at);
+	if (at.words > 1)
+	{
+		const uint64_t *const wide = _wideSelects.data() + 2 * size_t(&step - _steps.data());
+		put(extract<Bmi2>(mask[1], wide[0]), step.at + step.counts[0]);
+		put(extract<Bmi2>(mask[2], wide[1]), step.at + step.counts[0] + step.counts[1]);
+	}
+	if ((carried[0] | carried[1] | carried[2]) == 0)
+		return;
+	const uint32_t limitHere = at.w > 0 ? state.limitUp : at.w < 0 ? state.limitDown : state.limitLevel;
+	if ((step.move & 2) == 0)
+		carry<WORDS>(state, at, outcomes, step, carried, 0, limitHere);
+	else if (at.w != 0)
+		carry<WORDS>(state, at, outcomes, step, carried, at.w > 0 ? 1 : -1, limitHere);
+	else
+	{
+		carry<WORDS>(state, at, outcomes, step, carried, 1, state.limitUp);
+		carry<WORDS>(state, at, outcomes, step, carried, -1, state.limitDown);
+	}
+}
+
 template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) const
 {
 	const int rise = _rise, across = 2 * rise + 1;
@@ -314,173 +440,89 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 			layers.live[i].assign(places, Layers::Live{});
 		}
 	}
-	// All that the sweep reads again and again in locals, where the stores to the masks and
-	// marks cannot be taken to change them.
-	const Step *const allSteps = _steps.data();
-	const uint64_t *const wideSelects = _wideSelects.data();
-	const uint8_t *const leasts = _leasts.data();
-	uint64_t *const steps = look.steps;
-	unsigned *const discovered = look.discovered;
-	const unsigned pass = look.pass;
-	int *const fresh = look.fresh;
-	int freshCount = look.freshCount;
-	const uint32_t limitUp = look.limitUp, limitDown = look.limitDown, limitLevel = look.limitLevel;
-	unsigned (*const outcomeOf)(const void *, int, int) = look.outcome;
-	const void *const context = look.context;
-	// By whether a step follows by v and the level it goes to (-1, 0, 1, from 0): how it moves
-	// the cell's index and its place in the layer, and where its outcome is kept.
-	int moveIndex[2][3], movePlace[2][3], moveShift[2][3];
+	State state;
+	state.steps = look.steps;
+	state.discovered = look.discovered;
+	state.pass = look.pass;
+	state.fresh = look.fresh;
+	state.freshCount = look.freshCount;
+	state.limitUp = look.limitUp;
+	state.limitDown = look.limitDown;
+	state.limitLevel = look.limitLevel;
+	state.outcomeOf = look.outcome;
+	state.context = look.context;
 	for (int dv = 0; dv < 2; ++dv)
 	{
 		for (int dz = -1; dz <= 1; ++dz)
-		{
-			moveIndex[dv][dz + 1] = look.stepU + dv * look.stepV + dz * look.levelSize;
-			movePlace[dv][dz + 1] = dv * across + dz;
-			moveShift[dv][dz + 1] = 2 * (13 + look.codeU + dv * look.codeV + dz * 9);
-		}
+			state.moves[dv][dz + 1] = {look.stepU + dv * look.stepV + dz * look.levelSize, dv * across + dz,
+				2 * (13 + look.codeU + dv * look.codeV + dz * 9)};
 	}
+	const Step *const allSteps = _steps.data();
 	uint64_t *const masks[2] = {layers.masks[0].data(), layers.masks[1].data()};
 	Layers::Live *const lives[2] = {layers.live[0].data(), layers.live[1].data()};
-
 	int cur = 0, count = 1;
 	masks[0][size_t(rise) * WORDS] = 1;
 	lives[0][0] = {uint32_t(rise), look.origin, 0, 0, _rootSteps, 1};
 	while (count > 0)
 	{
-		uint64_t *const here = masks[cur], *const nextMasks = masks[cur ^ 1];
+		uint64_t *const here = masks[cur];
 		const Layers::Live *const live = lives[cur];
-		Layers::Live *const nextLive = lives[cur ^ 1];
-		int nextCount = 0;
+		state.nextMasks = masks[cur ^ 1];
+		state.nextLive = lives[cur ^ 1];
+		state.nextCount = 0;
 		for (int l = 0; l < count; ++l)
 		{
-			const Layers::Live at = live[l];
+			const Layers::Live &at = live[l];
 			uint64_t *const mask = here + size_t(at.place) * WORDS;
-			const uint64_t mask0 = mask[0], mask1 = mask[1], mask2 = mask[2];
-			mask[0] = mask[1] = mask[2] = 0;
-			uint64_t outcomes = steps[at.index];
+			uint64_t outcomes = state.steps[at.index];
 			const uint64_t known = outcomes;
-			// The lines of a level step keep their way; those going up or down keep theirs.
-			const uint32_t limitHere = at.w > 0 ? limitUp : at.w < 0 ? limitDown : limitLevel;
-			// A step carries the bits of its nodes into the next cell; those of the nodes whose
-			// lines all end off the map drop out. Most cells hold one word of nodes, and so do
-			// the cells they step to: they have a way of their own.
-			const auto carry = [&](const Step &step, auto words, const uint64_t *carried, int dz, uint32_t limit)
-				__attribute__((always_inline))
+			const Step *step = allSteps + at.firstStep;
+			const Step *const end = step + at.steps;
+			if (at.words == 1)
 			{
-				constexpr int W = decltype(words)::value;
-				const int dv = step.move & 1;
-				const int shift = moveShift[dv][dz + 1];
-				unsigned outcome = unsigned(outcomes >> shift) & 3u;
-				if (outcome == STEP_STOPS)
-					return;
-				uint64_t kept[W];
-				for (int k = 0; k < W; ++k)
-					kept[k] = carried[k];
-				if (!fits(limit, step.most))
+				// Most cells hold one word of nodes, and so do the cells they step to.
+				const uint64_t bits = mask[0];
+				mask[0] = 0;
+				// The lines of a level step keep their way, and so do those of a climb off
+				// the eye's level; the first climb parts those that go up from those that go
+				// down.
+				const uint32_t limitHere = at.w > 0 ? state.limitUp : at.w < 0 ? state.limitDown : state.limitLevel;
+				for (; step != end; ++step)
 				{
-					if (!fits(limit, step.least))
-						return;
-					uint64_t beyond[WORDS] = {};
-					dropOffMap(leasts + step.nextFirstLeast, limit, step.at,
-						step.at + step.counts[0] + step.counts[1] + step.counts[2], beyond);
-					uint64_t any = 0;
-					for (int k = 0; k < W; ++k)
+					if (step->nextWords != 1)
 					{
-						kept[k] &= ~beyond[k];
-						any |= kept[k];
+						const uint64_t wide[WORDS] = {bits, 0, 0};
+						carryWide<Bmi2>(state, at, outcomes, *step, wide);
+						continue;
 					}
-					if (any == 0)
-						return;
-				}
-				const int to = at.index + moveIndex[dv][dz + 1];
-				if (outcome == STEP_UNKNOWN)
-				{
-					outcome = outcomeOf(context, at.index, to);
-					outcomes |= uint64_t(outcome) << shift;
-					if (outcome == STEP_STOPS)
-						return;
-				}
-				fresh[freshCount] = to;
-				freshCount += discovered[to] != pass;
-				discovered[to] = pass;
-				if (outcome != STEP_PASSES || step.nextSteps == 0)
-					return;
-				const uint32_t place = uint32_t(int(at.place) + movePlace[dv][dz + 1]);
-				uint64_t *const into = nextMasks + size_t(place) * WORDS;
-				uint64_t before = 0;
-				for (int k = 0; k < W; ++k)
-					before |= into[k];
-				if (before == 0)
-				{
-					// Its steps are read a layer later: they are on their way by then.
-					nextLive[nextCount++] = {place, to, step.nextFirstStep, int8_t(at.w + dz), step.nextSteps, step.nextWords};
-					__builtin_prefetch(allSteps + step.nextFirstStep);
-					__builtin_prefetch(allSteps + step.nextFirstStep + 2);
-					__builtin_prefetch(steps + to);
-				}
-				for (int k = 0; k < W; ++k)
-					into[k] |= kept[k];
-			};
-			// A level step keeps the lines' way, and so does a climb off the eye's level; the
-			// first climb parts the lines that go up from those that go down.
-			const auto ways = [&](const Step &step, auto words, const uint64_t *carried) __attribute__((always_inline))
-			{
-				if ((step.move & 2) == 0)
-					carry(step, words, carried, 0, limitHere);
-				else if (at.w != 0)
-					carry(step, words, carried, at.w > 0 ? 1 : -1, limitHere);
-				else
-				{
-					carry(step, words, carried, 1, limitUp);
-					carry(step, words, carried, -1, limitDown);
-				}
-			};
-			for (int s = 0; s < at.steps; ++s)
-			{
-				const Step &step = allSteps[at.firstStep + s];
-				if (at.words == 1 && step.nextWords == 1)
-				{
-					const uint64_t carried[1] = {extract<Bmi2>(mask0, step.select) << step.at};
-					if (carried[0] != 0)
-						ways(step, std::integral_constant<int, 1>(), carried);
-					continue;
-				}
-				// The step's bits, packed, where they land in the next cell.
-				uint64_t carried[WORDS] = {};
-				const auto put = [&](uint64_t bits, int to)
-				{
-					const int shift = to & 63;
-					const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
-					if (to < 64)
-					{
-						carried[0] |= low;
-						carried[1] |= high;
-					}
-					else if (to < 128)
-					{
-						carried[1] |= low;
-						carried[2] |= high;
-					}
+					const uint64_t carried[1] = {extract<Bmi2>(bits, step->select) << step->at};
+					if (carried[0] == 0)
+						continue;
+					if ((step->move & 2) == 0)
+						carry<1>(state, at, outcomes, *step, carried, 0, limitHere);
+					else if (at.w != 0)
+						carry<1>(state, at, outcomes, *step, carried, at.w > 0 ? 1 : -1, limitHere);
 					else
-						carried[2] |= low;
-				};
-				put(extract<Bmi2>(mask0, step.select), step.at);
-				if (at.words > 1)
-				{
-					const uint64_t *const wide = wideSelects + 2 * size_t(at.firstStep + s);
-					put(extract<Bmi2>(mask1, wide[0]), step.at + step.counts[0]);
-					put(extract<Bmi2>(mask2, wide[1]), step.at + step.counts[0] + step.counts[1]);
+					{
+						carry<1>(state, at, outcomes, *step, carried, 1, state.limitUp);
+						carry<1>(state, at, outcomes, *step, carried, -1, state.limitDown);
+					}
 				}
-				if ((carried[0] | carried[1] | carried[2]) != 0)
-					ways(step, std::integral_constant<int, WORDS>(), carried);
+			}
+			else
+			{
+				const uint64_t wide[WORDS] = {mask[0], mask[1], mask[2]};
+				mask[0] = mask[1] = mask[2] = 0;
+				for (; step != end; ++step)
+					carryWide<Bmi2>(state, at, outcomes, *step, wide);
 			}
 			if (outcomes != known)
-				steps[at.index] = outcomes;
+				state.steps[at.index] = outcomes;
 		}
 		cur ^= 1;
-		count = nextCount;
+		count = state.nextCount;
 	}
-	look.freshCount = freshCount;
+	look.freshCount = state.freshCount;
 }
 
 }

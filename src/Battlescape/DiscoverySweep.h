@@ -93,6 +93,15 @@ private:
 	/// Sets in beyond the bits from at to end of the nodes of the cell whose least targets
 	/// begin at leasts that lie beyond the limit.
 	void dropOffMap(const uint8_t *leasts, uint32_t limit, int at, int end, uint64_t *beyond) const;
+	struct State;
+	/// Carries a step's bits, W words of them packed where they land, to the next cell on the
+	/// way dz (-1, 0 or 1 a level) within the limit; marks the cell and makes it live.
+	template <int W>
+	void carry(State &state, const Layers::Live &at, uint64_t &outcomes, const Step &step, const uint64_t *carried,
+		int dz, uint32_t limit) const;
+	/// A step out of a cell of more than one word or into one.
+	template <bool Bmi2>
+	void carryWide(State &state, const Layers::Live &at, uint64_t &outcomes, const Step &step, const uint64_t *mask) const;
 	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
 
 	int _length, _rise;
