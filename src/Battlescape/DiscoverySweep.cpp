@@ -237,7 +237,8 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		// Over the nodes the step reaches, the greatest and least of their least targets.
 		step.most = 0;
 		step.least = 0xffffffu;
-		for (int bit = step.at; bit < step.at + step.counts[0] + step.counts[1] + step.counts[2]; ++bit)
+		step.end = uint8_t(step.at + step.counts[0] + step.counts[1] + step.counts[2]);
+		for (int bit = step.at; bit < step.end; ++bit)
 		{
 			const uint8_t *run = _leasts.data() + firstLeast[next] + bit / 16 * 48 + bit % 16;
 			const uint32_t least = uint32_t(run[0]) | uint32_t(run[16]) << 8 | uint32_t(run[32]) << 16;
@@ -264,16 +265,33 @@ const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)
 	return sweep->usable() ? sweep.get() : nullptr;
 }
 
-inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const uint8_t *leasts, uint32_t limit, int at,
+/// A limit of the least targets, as a word and broadcast for the tests of sixteen nodes at once.
+struct DiscoverySweep::Limit
+{
+	uint32_t word;
+	int farthest[3];
+#if defined(__SSE2__)
+	__m128i most[3];
+#endif
+	void set(uint32_t limit)
+	{
+		word = limit;
+		for (int a = 0; a < 3; ++a)
+		{
+			farthest[a] = int(limit >> (8 * a) & 0xffu) - 0x80;
+#if defined(__SSE2__)
+			most[a] = _mm_set1_epi8(char(farthest[a]));
+#endif
+		}
+	}
+};
+
+inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const uint8_t *leasts, const Limit &limit, int at,
 	int end, uint64_t *beyond) const
 {
-	int farthest[3];
-	for (int a = 0; a < 3; ++a)
-		farthest[a] = int(limit >> (8 * a) & 0xffu) - 0x80;
 #if defined(__SSE2__)
 	// Sixteen nodes at a time: a node is off the map when one of its least u, v, w is beyond.
-	const __m128i most[3] = {_mm_set1_epi8(char(farthest[0])), _mm_set1_epi8(char(farthest[1])),
-		_mm_set1_epi8(char(farthest[2]))};
+	const __m128i *const most = limit.most;
 	for (int run = at & ~15; run < end; run += 16)
 	{
 		const __m128i *const runs = reinterpret_cast<const __m128i *>(leasts + run * 3);
@@ -286,7 +304,7 @@ inline __attribute__((always_inline)) void DiscoverySweep::dropOffMap(const uint
 	for (int bit = at; bit < end; ++bit)
 	{
 		const uint8_t *const run = leasts + bit / 16 * 48 + bit % 16;
-		if (run[0] > farthest[0] || run[16] > farthest[1] || run[32] > farthest[2])
+		if (run[0] > limit.farthest[0] || run[16] > limit.farthest[1] || run[32] > limit.farthest[2])
 			beyond[bit >> 6] |= uint64_t(1) << (bit & 63);
 	}
 #endif
@@ -308,7 +326,8 @@ struct DiscoverySweep::State
 	unsigned pass;
 	int *fresh;
 	int freshCount;
-	uint32_t limitUp, limitDown, limitLevel;
+	/// The limits of the lines that keep to the eye's level, go up and go down.
+	Limit limits[3];
 	unsigned (*outcomeOf)(const void *, int, int);
 	const void *context;
 	/// By whether a step follows by v and the level it goes to (-1, 0, 1, from 0): how it
@@ -324,7 +343,7 @@ struct DiscoverySweep::State
 
 template <int W>
 inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, const Layers::Live &at, uint64_t &outcomes,
-	const Step &step, const uint64_t *carried, int dz, uint32_t limit) const
+	const Step &step, const uint64_t *carried, int dz, const Limit &limit) const
 {
 	const State::Move &move = state.moves[step.move & 1][dz + 1];
 	unsigned outcome = unsigned(outcomes >> move.shift) & 3u;
@@ -335,13 +354,12 @@ inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, c
 		kept[k] = carried[k];
 	// Only lines to cells on the map count: where some of the nodes the step reaches do not,
 	// each of them is tested.
-	if (!fits(limit, step.most))
+	if (!fits(limit.word, step.most))
 	{
-		if (!fits(limit, step.least))
+		if (!fits(limit.word, step.least))
 			return;
 		uint64_t beyond[WORDS] = {};
-		dropOffMap(_leasts.data() + step.nextFirstLeast, limit, step.at,
-			step.at + step.counts[0] + step.counts[1] + step.counts[2], beyond);
+		dropOffMap(_leasts.data() + step.nextFirstLeast, limit, step.at, step.end, beyond);
 		uint64_t any = 0;
 		for (int k = 0; k < W; ++k)
 		{
@@ -414,15 +432,15 @@ __attribute__((noinline)) void DiscoverySweep::carryWide(State &state, const Lay
 	}
 	if ((carried[0] | carried[1] | carried[2]) == 0)
 		return;
-	const uint32_t limitHere = at.w > 0 ? state.limitUp : at.w < 0 ? state.limitDown : state.limitLevel;
+	const Limit &limitHere = state.limits[at.w > 0 ? 1 : at.w < 0 ? 2 : 0];
 	if ((step.move & 2) == 0)
 		carry<WORDS>(state, at, outcomes, step, carried, 0, limitHere);
 	else if (at.w != 0)
 		carry<WORDS>(state, at, outcomes, step, carried, at.w > 0 ? 1 : -1, limitHere);
 	else
 	{
-		carry<WORDS>(state, at, outcomes, step, carried, 1, state.limitUp);
-		carry<WORDS>(state, at, outcomes, step, carried, -1, state.limitDown);
+		carry<WORDS>(state, at, outcomes, step, carried, 1, state.limits[1]);
+		carry<WORDS>(state, at, outcomes, step, carried, -1, state.limits[2]);
 	}
 }
 
@@ -446,9 +464,9 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 	state.pass = look.pass;
 	state.fresh = look.fresh;
 	state.freshCount = look.freshCount;
-	state.limitUp = look.limitUp;
-	state.limitDown = look.limitDown;
-	state.limitLevel = look.limitLevel;
+	state.limits[0].set(look.limitLevel);
+	state.limits[1].set(look.limitUp);
+	state.limits[2].set(look.limitDown);
 	state.outcomeOf = look.outcome;
 	state.context = look.context;
 	for (int dv = 0; dv < 2; ++dv)
@@ -486,7 +504,7 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 				// The lines of a level step keep their way, and so do those of a climb off
 				// the eye's level; the first climb parts those that go up from those that go
 				// down.
-				const uint32_t limitHere = at.w > 0 ? state.limitUp : at.w < 0 ? state.limitDown : state.limitLevel;
+				const Limit &limitHere = state.limits[at.w > 0 ? 1 : at.w < 0 ? 2 : 0];
 				for (; step != end; ++step)
 				{
 					if (step->nextWords != 1)
@@ -504,8 +522,8 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 						carry<1>(state, at, outcomes, *step, carried, at.w > 0 ? 1 : -1, limitHere);
 					else
 					{
-						carry<1>(state, at, outcomes, *step, carried, 1, state.limitUp);
-						carry<1>(state, at, outcomes, *step, carried, -1, state.limitDown);
+						carry<1>(state, at, outcomes, *step, carried, 1, state.limits[1]);
+						carry<1>(state, at, outcomes, *step, carried, -1, state.limits[2]);
 					}
 				}
 			}

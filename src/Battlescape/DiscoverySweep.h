@@ -77,7 +77,7 @@ public:
 private:
 	/// A step to a next cell: the bits of the first word of the cell's mask it takes (those of
 	/// further words are kept aside), how many it takes of each word, where they land in the
-	/// next cell and the kind of step (bit 0 follows by v, bit 1 climbs); over the nodes it
+	/// next cell (to end) and the kind of step (bit 0 follows by v, bit 1 climbs); over the nodes it
 	/// reaches the greatest and the least of their least targets (as the tree's least words);
 	/// of the next cell, what the sweep needs when it gets there.
 	struct alignas(32) Step
@@ -85,20 +85,21 @@ private:
 		uint64_t select;
 		int32_t nextFirstStep, nextFirstLeast;
 		uint32_t most, least;
-		uint8_t at, move;
+		uint8_t at, end, move;
 		uint8_t counts[WORDS];
 		uint8_t nextSteps, nextWords;
 	};
 
+	struct Limit;
 	/// Sets in beyond the bits from at to end of the nodes of the cell whose least targets
 	/// begin at leasts that lie beyond the limit.
-	void dropOffMap(const uint8_t *leasts, uint32_t limit, int at, int end, uint64_t *beyond) const;
+	void dropOffMap(const uint8_t *leasts, const Limit &limit, int at, int end, uint64_t *beyond) const;
 	struct State;
 	/// Carries a step's bits, W words of them packed where they land, to the next cell on the
 	/// way dz (-1, 0 or 1 a level) within the limit; marks the cell and makes it live.
 	template <int W>
 	void carry(State &state, const Layers::Live &at, uint64_t &outcomes, const Step &step, const uint64_t *carried,
-		int dz, uint32_t limit) const;
+		int dz, const Limit &limit) const;
 	/// A step out of a cell of more than one word or into one.
 	template <bool Bmi2>
 	void carryWide(State &state, const Layers::Live &at, uint64_t &outcomes, const Step &step, const uint64_t *mask) const;
