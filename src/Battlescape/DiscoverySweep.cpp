@@ -59,15 +59,6 @@ template <bool Bmi2> inline uint64_t extract(uint64_t x, uint64_t mask)
 	return r;
 }
 
-/// ORs count bits of x into the mask from bit at on.
-inline void deposit(uint64_t *to, uint64_t x, int at, int count)
-{
-	const int word = at >> 6, shift = at & 63;
-	to[word] |= x << shift;
-	if (shift != 0 && shift + count > 64)
-		to[word + 1] |= x >> (64 - shift);
-}
-
 bool hasBmi2()
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

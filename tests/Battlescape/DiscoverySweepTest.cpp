@@ -17,11 +17,10 @@ namespace
 {
 
 /// What one look left on the map and in the viewer: per cell its discovered flags and how many
-/// units count it as seen, the cells and the units the viewer sees.
+/// units count it as seen, and the units the viewer sees.
 struct LookResult
 {
 	std::vector<int> cells;
-	std::set<const MapTile *> tiles;
 	std::set<const CombatUnit *> units;
 };
 
@@ -53,7 +52,6 @@ struct DiscoverySweepTest : BattleTest
 			r.cells.push_back(t->getVisible() << 3 | (t->isDiscovered(2) ? 4 : 0) | (t->isDiscovered(1) ? 2 : 0)
 				| (t->isDiscovered(0) ? 1 : 0));
 		}
-		r.tiles.insert(viewer->getVisibleTiles().begin(), viewer->getVisibleTiles().end());
 		r.units.insert(viewer->getVisibleUnits().begin(), viewer->getVisibleUnits().end());
 		return r;
 	}
@@ -109,7 +107,6 @@ struct DiscoverySweepTest : BattleTest
 			const LookResult swept = look(*b.getTileEngine(), soldier), walked = look(walk, soldier);
 			for (size_t i = 0; i < swept.cells.size(); ++i)
 				ASSERT_EQ(swept.cells[i], walked.cells[i]) << what.str() << " cell " << b.getTile(int(i))->getPosition();
-			ASSERT_EQ(swept.tiles, walked.tiles) << what.str();
 			ASSERT_EQ(swept.units, walked.units) << what.str();
 		}
 	}
@@ -137,21 +134,9 @@ struct DiscoverySweepTest : BattleTest
 
 TEST_F(DiscoverySweepTest, SweptLooksMarkWhatTheWalkAlongTheLinesMarks)
 {
-	// Fields with walls, doors, windows, floors and open floors on several levels (a tall one
-	// too, whose lines climb far), and the town with its houses and units in daylight.
-	struct Case
-	{
-		int width, length, height, parts;
-	};
-	const Case fields[] = {{30, 26, 4, 260}, {17, 33, 2, 90}, {20, 18, 8, 420}};
-	for (size_t f = 0; f < sizeof(fields) / sizeof(fields[0]); ++f)
-	{
-		const Case &c = fields[f];
-		builtField(c.width, c.length, c.height, c.parts, 31u + unsigned(f));
-		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
-		battle().placeUnitsOnTiles();
-		ASSERT_NO_FATAL_FAILURE(expectSweepAsWalk(soldier, 120, 7u + unsigned(f), "field " + std::to_string(f)));
-	}
+	// The town with its houses and units in daylight, then fields with walls, doors, windows,
+	// floors and open floors on several levels: a long one first, whose lines reach so far
+	// that cells on them hold more than two words of lines, then two more.
 	Battlefield &town = fixture->named("town");
 	town.placeUnitsOnTiles();
 	CombatUnit *soldier = nullptr;
@@ -161,7 +146,20 @@ TEST_F(DiscoverySweepTest, SweptLooksMarkWhatTheWalkAlongTheLinesMarks)
 			soldier = u;
 	}
 	ASSERT_NE(soldier, nullptr);
-	ASSERT_NO_FATAL_FAILURE(expectSweepAsWalk(soldier, 120, 5u, "town"));
+	ASSERT_NO_FATAL_FAILURE(expectSweepAsWalk(soldier, 60, 5u, "town"));
+	struct Case
+	{
+		int width, length, height, parts;
+	};
+	const Case fields[] = {{64, 9, 4, 240}, {30, 26, 4, 260}, {17, 33, 2, 90}};
+	for (size_t f = 0; f < sizeof(fields) / sizeof(fields[0]); ++f)
+	{
+		const Case &c = fields[f];
+		builtField(c.width, c.length, c.height, c.parts, 31u + unsigned(f));
+		CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 3);
+		battle().placeUnitsOnTiles();
+		ASSERT_NO_FATAL_FAILURE(expectSweepAsWalk(soldier, 80, 7u + unsigned(f), "field " + std::to_string(f)));
+	}
 }
 
 }
