@@ -1524,7 +1524,15 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		const uint32_t limitUp = limits(reachU, reachV, up), limitDown = limits(reachU, reachV, down),
 					   limitLevel = limits(reachU, reachV, std::max(up, down));
 
-		if (sweep != nullptr)
+		// Where nothing in the frame stops a line, the walk marks the ends of all the lines at
+		// once, as the sweep cannot.
+		const int farX = eye.x + reachU * frame.ux + std::min(reachU, reachV) * frame.vx,
+				  farY = eye.y + reachU * frame.uy + std::min(reachU, reachV) * frame.vy;
+		const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
+				  y1 = std::max(eye.y, farY);
+		const bool open = cache.count(cache.walls, x0, x1, y0, y1, 0, height - 1) == 0
+			&& (height == 1 || cache.count(cache.floors, x0, x1, y0, y1, 1, height - 1) == 0);
+		if (sweep != nullptr && !open)
 		{
 			DiscoverySweep::Look look{origin, stepU, stepV, levelSize, codeU, codeV, limitUp, limitDown, limitLevel, steps,
 				[](const void *engine, int from, int to)
