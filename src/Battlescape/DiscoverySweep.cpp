@@ -13,9 +13,6 @@ namespace Orvane
 namespace
 {
 
-/// How a discovery step ends, as the sight cache keeps it (two bits a neighbour step).
-const unsigned STEP_UNKNOWN = 0, STEP_PASSES = 1, STEP_STOPS = 3;
-
 /// Whether every byte of least is within the byte of limit (0x80 + the farthest value).
 inline bool fits(uint32_t limit, uint32_t least)
 {
@@ -76,7 +73,8 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 	const std::vector<DiscoveryTree::Node> &nodes = tree.nodes();
 	const size_t count = nodes.size();
 	const int span = _length + 1, rises = _rise + 1;
-	const auto place = [&](int u, int v, int w) { return (size_t(u) * size_t(span) + size_t(v)) * size_t(rises) + size_t(w); };
+	const auto place = [&](int u, int v, int w)
+	{ return (size_t(u) * size_t(span) + size_t(v)) * size_t(rises) + size_t(w); };
 	// Each node's cell, as u | v << 8 | w << 16, and its children by the kind of step.
 	std::vector<uint32_t> cellOf(count);
 	std::vector<int32_t> childOf(count * 4, -1);
@@ -240,11 +238,6 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 	_steps.shrink_to_fit();
 	_wideSelects.shrink_to_fit();
 	_leasts.shrink_to_fit();
-}
-
-size_t DiscoverySweep::bytes() const
-{
-	return _steps.capacity() * sizeof(Step) + _wideSelects.capacity() * sizeof(uint64_t) + _leasts.capacity();
 }
 
 const DiscoverySweep *DiscoverySweep::forTree(const DiscoveryTree &tree)

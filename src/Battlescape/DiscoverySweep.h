@@ -21,7 +21,10 @@ class DiscoverySweep
 public:
 	/// At most this many words of 64 nodes in a cell; a tree with fuller cells has no sweep.
 	static constexpr int WORDS = 3;
-	using Mask = uint64_t[WORDS];
+	/// How a step between two cells ends, as the cached outcomes keep it, two bits a step: not
+	/// worked out yet, the lines go on, or they stop before the next cell; the fourth value
+	/// (the lines show the next cell and stop there) is 2.
+	static constexpr unsigned STEP_UNKNOWN = 0, STEP_PASSES = 1, STEP_STOPS = 3;
 
 	/// The sweep of the tree, made with it and kept as long as it; null when a cell of it
 	/// holds more nodes than a mask does.
@@ -29,8 +32,6 @@ public:
 
 	explicit DiscoverySweep(const DiscoveryTree &tree);
 	bool usable() const { return _usable; }
-	/// The memory the tables take, in bytes.
-	size_t bytes() const;
 
 	/// What the sweep from one eye along one eighth of the cone needs to know of the map and
 	/// of the look, and where it marks the cells it reaches.

@@ -56,6 +56,9 @@ enum StepOutcome : unsigned
 	STEP_SHOWS_AND_STOPS = 2,
 	STEP_STOPS = 3
 };
+static_assert(DiscoverySweep::STEP_UNKNOWN == STEP_UNKNOWN && DiscoverySweep::STEP_PASSES == STEP_PASSES
+		&& DiscoverySweep::STEP_STOPS == STEP_STOPS,
+	"the sweep reads the outcomes the sight cache keeps");
 
 /// The widest b of the cone at each a: b² ≤ radius² − a².
 const std::vector<int> &coneWidths()
