@@ -49,6 +49,9 @@ public:
 	/// Recomputes what the unit sees, and for a player unit what it shows of the map. True
 	/// when it has spotted a unit it had not spotted this turn.
 	bool updateUnitVision(CombatUnit *unit);
+	/// Whether looks without smoke about sweep the discovery lines cell by cell (as they do
+	/// unless told otherwise) or walk them line by line, as looks with smoke do.
+	void setDiscoverySweep(bool on) { _discoverySweep = on; }
 	/// Whether the viewer sees the unit standing on the cell.
 	bool isUnitVisible(const MapTile *tile, const CombatUnit *viewer) const;
 	/// Where the unit's eyes are, in voxels.
@@ -72,6 +75,7 @@ private:
 	/// What light and vision keep between calls; made on first use.
 	struct SightCache;
 	mutable std::shared_ptr<SightCache> _sight;
+	bool _discoverySweep = true;
 	SightCache &sightCache() const;
 	/// Marks what a player unit's line from the origin cell to the target cell shows, both
 	/// on the map.

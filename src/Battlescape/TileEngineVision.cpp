@@ -7,6 +7,7 @@
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
+#include "DiscoverySweep.h"
 #include "DiscoveryTree.h"
 #include "Engine/Options.h"
 #include "MapTile.h"
@@ -55,6 +56,9 @@ enum StepOutcome : unsigned
 	STEP_SHOWS_AND_STOPS = 2,
 	STEP_STOPS = 3
 };
+static_assert(DiscoverySweep::STEP_UNKNOWN == STEP_UNKNOWN && DiscoverySweep::STEP_PASSES == STEP_PASSES
+		&& DiscoverySweep::STEP_STOPS == STEP_STOPS,
+	"the sweep reads the outcomes the sight cache keeps");
 
 /// The widest b of the cone at each a: b² ≤ radius² − a².
 const std::vector<int> &coneWidths()
@@ -199,6 +203,8 @@ struct TileEngine::SightCache
 	std::vector<TreeStep> treeSteps = std::vector<TreeStep>(6 * (VIEW_RADIUS + 2));
 	/// The cells a walk saw for the first time in the pass, to be shown after it.
 	std::vector<int> freshCells;
+	/// The masks of the sweep of the discovery lines.
+	DiscoverySweep::Layers sweepLayers;
 
 	/// Per unit of the battle (by its place in the list of units) its last discovery, and per
 	/// viewer, target and cell of the target its last aim search; units is the list's length
@@ -1463,6 +1469,9 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 	const unsigned pass = cache.pass;
 	uint64_t *steps = cache.steps.data();
 	const auto thicken = [](int s) { return s <= 9 ? 10 * s : 98; };
+	// Without smoke a line ends only where a step stops it, which stops all the lines of the
+	// step alike: the lines can be swept cell by cell, all of a cell's at once.
+	const DiscoverySweep *sweep = smoke == nullptr && _discoverySweep ? DiscoverySweep::forTree(tree) : nullptr;
 
 	// Every line starts at the eye, which nothing stands in front of.
 	const int origin = battle.tileIndex(eye);
@@ -1518,212 +1527,242 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		const uint32_t limitUp = limits(reachU, reachV, up), limitDown = limits(reachU, reachV, down),
 					   limitLevel = limits(reachU, reachV, std::max(up, down));
 
-		// When nothing in the box between the eye and the far end of a node's lines stops a line
-		// or thickens it, each of them reaches its end, and so does the line to each cell it
-		// passes, which lies in the cone: only the ends are left to mark.
-		const auto openBelow = [&](int32_t node, int rise)
+		// Where nothing in the frame stops a line, the walk marks the ends of all the lines at
+		// once, as the sweep cannot.
+		const int farX = eye.x + reachU * frame.ux + std::min(reachU, reachV) * frame.vx,
+				  farY = eye.y + reachU * frame.uy + std::min(reachU, reachV) * frame.vy;
+		const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
+				  y1 = std::max(eye.y, farY);
+		const bool open = cache.count(cache.walls, x0, x1, y0, y1, 0, height - 1) == 0
+			&& (height == 1 || cache.count(cache.floors, x0, x1, y0, y1, 1, height - 1) == 0);
+		if (sweep != nullptr && !open)
 		{
-			const DiscoveryTree::Span &span = spans[node];
-			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
-			const int wUp = rise >= 0 ? std::min<int>(span.most[2], up) : 0;
-			const int wDown = rise <= 0 ? std::min<int>(span.most[2], down) : 0;
-			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
-			const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
-					  y1 = std::max(eye.y, farY), z0 = eye.z - wDown, z1 = eye.z + wUp;
-			if (cache.count(cache.walls, x0, x1, y0, y1, z0, z1) != 0
-				|| (z0 != z1 && cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) != 0))
-				return false;
-			const auto mark = [&](int index)
+			DiscoverySweep::Look look{origin, stepU, stepV, levelSize, codeU, codeV, limitUp, limitDown, limitLevel, steps,
+				[](const void *engine, int from, int to)
+				{ return static_cast<const TileEngine *>(engine)->stepOutcome(from, to); },
+				this, discovered, pass, fresh, freshCount};
+			sweep->sweep(look, cache.sweepLayers);
+			freshCount = look.freshCount;
+		}
+		else
+		{
+			// When nothing in the box between the eye and the far end of a node's lines stops a line
+			// or thickens it, each of them reaches its end, and so does the line to each cell it
+			// passes, which lies in the cone: only the ends are left to mark.
+			const auto openBelow = [&](int32_t node, int rise)
 			{
-				fresh[freshCount] = index;
-				freshCount += discovered[index] != pass;
-				discovered[index] = pass;
-			};
-			const DiscoveryTree::Target *targets = tree.targets().data();
-			for (int32_t t = span.firstTarget, last = tree.targetEnd(node); t < last; ++t)
-			{
-				const int tu = int(targets[t] & 0xff), tv = int(targets[t] >> 8 & 0xff), tw = int(targets[t] >> 16);
-				if (tu > reachU || tv > reachV)
-					continue;
-				const int base = origin + tu * stepU + tv * stepV;
-				if (tw == 0)
+				const DiscoveryTree::Span &span = spans[node];
+				const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+				const int wUp = rise >= 0 ? std::min<int>(span.most[2], up) : 0;
+				const int wDown = rise <= 0 ? std::min<int>(span.most[2], down) : 0;
+				const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+				const int x0 = std::min(eye.x, farX), x1 = std::max(eye.x, farX), y0 = std::min(eye.y, farY),
+						  y1 = std::max(eye.y, farY), z0 = eye.z - wDown, z1 = eye.z + wUp;
+				if (cache.count(cache.walls, x0, x1, y0, y1, z0, z1) != 0
+					|| (z0 != z1 && cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) != 0))
+					return false;
+				const auto mark = [&](int index)
 				{
-					if (rise == 0)
-						mark(base);
-					continue;
-				}
-				if (rise >= 0 && tw <= up)
-					mark(base + tw * levelSize);
-				if (rise <= 0 && tw <= down)
-					mark(base - tw * levelSize);
-			}
-			return true;
-		};
-
-		int top = 0;
-		// When nothing in the box between a node's cell and the far end of its lines stops a
-		// line or thickens it, every line below reaches its end: the cells of the nodes below
-		// are marked in their order, without the steps' outcomes.
-		const auto openAhead = [&](int32_t node, int index, int rise, int density)
-		{
-			const DiscoveryTree::Span &span = spans[node];
-			const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
-			if (a + density > DISCOVERY_LIMIT)
-				return false;
-			const int nearX = index % width, nearY = index / width % length, nearZ = index / levelSize;
-			const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
-			const int high = std::min<int>(span.most[2], up), low = std::min<int>(span.most[2], down);
-			const int z0 = rise > 0 ? nearZ : eye.z - low, z1 = rise < 0 ? nearZ : eye.z + high;
-			const int x0 = std::min(nearX, farX), x1 = std::max(nearX, farX), y0 = std::min(nearY, farY),
-					  y1 = std::max(nearY, farY);
-			return cache.count(cache.walls, x0, x1, y0, y1, z0, z1) == 0
-				&& (z0 == z1 || cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) == 0);
-		};
-		struct Ahead
-		{
-			int32_t end, index;
-			int rise;
-		};
-		// The nodes whose subtrees the walk is in; a way walked by itself stacks above them.
-		Ahead aheadStack[2 * (VIEW_RADIUS + 2)];
-		const auto markAhead = [&](int32_t node, int index, int rise, Ahead *ahead, const auto &self) -> void
-		{
-			int depth = 0;
-			ahead[depth++] = {nodes[node].end, index, rise};
-			for (int32_t i = node + 1; i < nodes[node].end;)
-			{
-				while (i >= ahead[depth - 1].end)
-					--depth;
-				const Ahead &parent = ahead[depth - 1];
-				const DiscoveryTree::Node n = nodes[i];
-				const uint32_t limit = parent.rise > 0 ? limitUp : parent.rise < 0 ? limitDown : limitLevel;
-				if (!fits(limit, n.least()))
+					fresh[freshCount] = index;
+					freshCount += discovered[index] != pass;
+					discovered[index] = pass;
+				};
+				const DiscoveryTree::Target *targets = tree.targets().data();
+				for (int32_t t = span.firstTarget, last = tree.targetEnd(node); t < last; ++t)
 				{
-					i = n.end;
-					continue;
-				}
-				const int dv = n.flags() & DiscoveryTree::FOLLOWS;
-				const int across = parent.index + stepU + dv * stepV;
-				if ((n.flags() & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
-				{
-					// Where the lines part to go up or down, each way is walked by itself.
-					for (int way : {1, -1})
+					const int tu = int(targets[t] & 0xff), tv = int(targets[t] >> 8 & 0xff), tw = int(targets[t] >> 16);
+					if (tu > reachU || tv > reachV)
+						continue;
+					const int base = origin + tu * stepU + tv * stepV;
+					if (tw == 0)
 					{
-						if (!fits(way > 0 ? limitUp : limitDown, n.least()))
-							continue;
-						const int at = across + way * levelSize;
-						fresh[freshCount] = at;
-						freshCount += discovered[at] != pass;
-						discovered[at] = pass;
-						if (n.end != i + 1)
-							self(i, at, way, ahead + depth, self);
+						if (rise == 0)
+							mark(base);
+						continue;
 					}
-					i = n.end;
-					continue;
+					if (rise >= 0 && tw <= up)
+						mark(base + tw * levelSize);
+					if (rise <= 0 && tw <= down)
+						mark(base - tw * levelSize);
 				}
-				const int at = across + ((n.flags() & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
-				fresh[freshCount] = at;
-				freshCount += discovered[at] != pass;
-				discovered[at] = pass;
-				if (n.end != i + 1)
-					ahead[depth++] = {n.end, at, parent.rise};
-				++i;
-			}
-		};
-
-		// The step the walk takes next: the child found last, which a stack would give back
-		// first, goes on at once without passing through the stack.
-		struct Next
-		{
-			int32_t node, end, index;
-			int density, rise, depth;
-		};
-		Next at{0, nodes[0].end, origin, startDensity, 0, 0};
-		for (;;)
-		{
-			Next next{};
-			bool hasNext = false;
-			const int u = at.depth + 1;
-			// The outcomes of the steps out of the node's cell serve all its children; those
-			// worked out on the way go back at the end.
-			uint64_t outcomes = steps[at.index];
-			const uint64_t knownOutcomes = outcomes;
-			const int ahead = at.index + stepU, aheadShift = 2 * (13 + codeU);
-			// A child at depth u reached by a step that follows by dv and climbs (1), falls
-			// (-1) or keeps to its level (0); rise tells where its lines go.
-			const auto visit = [&](int32_t child, int32_t childEnd, int dv, int dz, int rise)
-				__attribute__((always_inline))
-			{
-				const int index = ahead + dv * stepV + dz * levelSize;
-				const int shift = aheadShift + 2 * (dv * codeV + dz * 9);
-				unsigned outcome = unsigned(outcomes >> shift) & 3u;
-				if (outcome == STEP_UNKNOWN)
-				{
-					outcome = stepOutcome(at.index, index);
-					outcomes |= uint64_t(outcome) << shift;
-				}
-				if (outcome == STEP_STOPS)
-					return;
-				int density = at.density;
-				if (smoke != nullptr && smoke[index] > 0)
-					density += thicken(smoke[index]);
-				fresh[freshCount] = index;
-				freshCount += discovered[index] != pass;
-				discovered[index] = pass;
-				if (outcome != STEP_PASSES || u + density > DISCOVERY_LIMIT || childEnd == child + 1)
-					return;
-				// Now and then a whole subtree may lie in open ground, from the eye or from here.
-				// Marking a subtree's cells costs a small part of walking it, so that even small
-				// ones are worth a look.
-				if (density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
-					return;
-				if ((u & 3) == 0 && childEnd - child > 8 && openAhead(child, index, rise, density))
-				{
-					markAhead(child, index, rise, aheadStack, markAhead);
-					return;
-				}
-				if (hasNext)
-					stack[top++] = SightCache::TreeStep(next.node, next.end, next.index, next.density, next.rise, next.depth);
-				next = {child, childEnd, index, density, rise, u};
-				hasNext = true;
+				return true;
 			};
-			const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
-			for (int32_t c = at.node + 1; c < at.end;)
+
+			int top = 0;
+			// When nothing in the box between a node's cell and the far end of its lines stops a
+			// line or thickens it, every line below reaches its end: the cells of the nodes below
+			// are marked in their order, without the steps' outcomes.
+			const auto openAhead = [&](int32_t node, int index, int rise, int density)
 			{
-				const DiscoveryTree::Node n = nodes[c];
-				const int32_t child = c;
-				c = n.end;
-				// Only lines to cells on the map count.
-				if (!fits(limit, n.least()))
-					continue;
-				const int dv = n.flags() & DiscoveryTree::FOLLOWS;
-				if ((n.flags() & DiscoveryTree::CLIMBS) == 0)
-					visit(child, n.end, dv, 0, at.rise);
-				else if (at.rise != 0)
-					visit(child, n.end, dv, at.rise, at.rise);
-				else
+				const DiscoveryTree::Span &span = spans[node];
+				const int a = std::min<int>(span.most[0], reachU), b = std::min<int>(span.most[1], reachV);
+				if (a + density > DISCOVERY_LIMIT)
+					return false;
+				const int nearX = index % width, nearY = index / width % length, nearZ = index / levelSize;
+				const int farX = eye.x + a * frame.ux + b * frame.vx, farY = eye.y + a * frame.uy + b * frame.vy;
+				const int high = std::min<int>(span.most[2], up), low = std::min<int>(span.most[2], down);
+				const int z0 = rise > 0 ? nearZ : eye.z - low, z1 = rise < 0 ? nearZ : eye.z + high;
+				const int x0 = std::min(nearX, farX), x1 = std::max(nearX, farX), y0 = std::min(nearY, farY),
+						  y1 = std::max(nearY, farY);
+				return cache.count(cache.walls, x0, x1, y0, y1, z0, z1) == 0
+					&& (z0 == z1 || cache.count(cache.floors, x0, x1, y0, y1, z0 + 1, z1) == 0);
+			};
+			struct Ahead
+			{
+				int32_t end, index;
+				int rise;
+			};
+			// The nodes whose subtrees the walk is in; a way walked by itself stacks above them.
+			Ahead aheadStack[2 * (VIEW_RADIUS + 2)];
+			const auto markAhead = [&](int32_t node, int index, int rise, Ahead *ahead, const auto &self) -> void
+			{
+				int depth = 0;
+				ahead[depth++] = {nodes[node].end, index, rise};
+				for (int32_t i = node + 1; i < nodes[node].end;)
 				{
-					// The first climb: the lines that go up and those that go down part here.
-					if (fits(limitUp, n.least()))
-						visit(child, n.end, dv, 1, 1);
-					if (fits(limitDown, n.least()))
-						visit(child, n.end, dv, -1, -1);
+					while (i >= ahead[depth - 1].end)
+						--depth;
+					const Ahead &parent = ahead[depth - 1];
+					const DiscoveryTree::Node n = nodes[i];
+					const uint32_t limit = parent.rise > 0 ? limitUp : parent.rise < 0 ? limitDown : limitLevel;
+					if (!fits(limit, n.least()))
+					{
+						i = n.end;
+						continue;
+					}
+					const int dv = n.flags() & DiscoveryTree::FOLLOWS;
+					const int across = parent.index + stepU + dv * stepV;
+					if ((n.flags() & DiscoveryTree::CLIMBS) != 0 && parent.rise == 0)
+					{
+						// Where the lines part to go up or down, each way is walked by itself.
+						for (int way : {1, -1})
+						{
+							if (!fits(way > 0 ? limitUp : limitDown, n.least()))
+								continue;
+							const int at = across + way * levelSize;
+							fresh[freshCount] = at;
+							freshCount += discovered[at] != pass;
+							discovered[at] = pass;
+							if (n.end != i + 1)
+								self(i, at, way, ahead + depth, self);
+						}
+						i = n.end;
+						continue;
+					}
+					const int at = across + ((n.flags() & DiscoveryTree::CLIMBS) != 0 ? parent.rise * levelSize : 0);
+					fresh[freshCount] = at;
+					freshCount += discovered[at] != pass;
+					discovered[at] = pass;
+					if (n.end != i + 1)
+						ahead[depth++] = {n.end, at, parent.rise};
+					++i;
 				}
-			}
-			if (outcomes != knownOutcomes)
-				steps[at.index] = outcomes;
-			if (hasNext)
-				at = next;
-			else if (top > 0)
+			};
+
+			// The step the walk takes next: the child found last, which a stack would give back
+			// first, goes on at once without passing through the stack.
+			struct Next
 			{
-				const SightCache::TreeStep step = stack[--top];
-				at = {step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+				int32_t node, end, index;
+				int density, rise, depth;
+			};
+			Next at{0, nodes[0].end, origin, startDensity, 0, 0};
+			for (;;)
+			{
+				Next next{};
+				bool hasNext = false;
+				const int u = at.depth + 1;
+				// The outcomes of the steps out of the node's cell serve all its children; those
+				// worked out on the way go back at the end.
+				uint64_t outcomes = steps[at.index];
+				const uint64_t knownOutcomes = outcomes;
+				const int ahead = at.index + stepU, aheadShift = 2 * (13 + codeU);
+				// A child at depth u reached by a step that follows by dv and climbs (1), falls
+				// (-1) or keeps to its level (0); rise tells where its lines go.
+				const auto visit = [&](int32_t child, int32_t childEnd, int dv, int dz, int rise)
+					__attribute__((always_inline))
+				{
+					const int index = ahead + dv * stepV + dz * levelSize;
+					const int shift = aheadShift + 2 * (dv * codeV + dz * 9);
+					unsigned outcome = unsigned(outcomes >> shift) & 3u;
+					if (outcome == STEP_UNKNOWN)
+					{
+						outcome = stepOutcome(at.index, index);
+						outcomes |= uint64_t(outcome) << shift;
+					}
+					if (outcome == STEP_STOPS)
+						return;
+					int density = at.density;
+					if (smoke != nullptr && smoke[index] > 0)
+						density += thicken(smoke[index]);
+					fresh[freshCount] = index;
+					freshCount += discovered[index] != pass;
+					discovered[index] = pass;
+					if (outcome != STEP_PASSES || u + density > DISCOVERY_LIMIT || childEnd == child + 1)
+						return;
+					// Now and then a whole subtree may lie in open ground, from the eye or from here.
+					// Marking a subtree's cells costs a small part of walking it, so that even small
+					// ones are worth a look.
+					if (density == 0 && (u & (u - 1)) == 0 && u <= 32 && openBelow(child, rise))
+						return;
+					if ((u & 3) == 0 && childEnd - child > 8 && openAhead(child, index, rise, density))
+					{
+						markAhead(child, index, rise, aheadStack, markAhead);
+						return;
+					}
+					if (hasNext)
+						stack[top++] = SightCache::TreeStep(next.node, next.end, next.index, next.density, next.rise, next.depth);
+					next = {child, childEnd, index, density, rise, u};
+					hasNext = true;
+				};
+				const uint32_t limit = at.rise > 0 ? limitUp : at.rise < 0 ? limitDown : limitLevel;
+				for (int32_t c = at.node + 1; c < at.end;)
+				{
+					const DiscoveryTree::Node n = nodes[c];
+					const int32_t child = c;
+					c = n.end;
+					// Only lines to cells on the map count.
+					if (!fits(limit, n.least()))
+						continue;
+					const int dv = n.flags() & DiscoveryTree::FOLLOWS;
+					if ((n.flags() & DiscoveryTree::CLIMBS) == 0)
+						visit(child, n.end, dv, 0, at.rise);
+					else if (at.rise != 0)
+						visit(child, n.end, dv, at.rise, at.rise);
+					else
+					{
+						// The first climb: the lines that go up and those that go down part here.
+						if (fits(limitUp, n.least()))
+							visit(child, n.end, dv, 1, 1);
+						if (fits(limitDown, n.least()))
+							visit(child, n.end, dv, -1, -1);
+					}
+				}
+				if (outcomes != knownOutcomes)
+					steps[at.index] = outcomes;
+				if (hasNext)
+					at = next;
+				else if (top > 0)
+				{
+					const SightCache::TreeStep step = stack[--top];
+					at = {step.node(), step.end(), step.index(), step.density(), step.rise(), step.depth()};
+				}
+				else
+					break;
 			}
-			else
-				break;
 		}
 		for (int i = 0; i < freshCount; ++i)
+		{
+			// The cells are far apart on the map: the ones a few further on are fetched while
+			// this one is shown.
+			if (i + 6 < freshCount)
+			{
+				const MapTile *later = battle.getTile(fresh[i + 6]);
+				__builtin_prefetch(later);
+				__builtin_prefetch(reinterpret_cast<const char *>(later) + sizeof(MapTile) - 1);
+			}
 			showDiscovered(cache, viewer, fresh[i]);
+		}
 		freshCount = 0;
 		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
 		const int rise = std::max(up, down);
