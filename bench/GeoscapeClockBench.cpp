@@ -192,41 +192,10 @@ void BM_OneDayTick(benchmark::State &state)
 }
 BENCHMARK(BM_OneDayTick)->Unit(benchmark::kMillisecond);
 
-/// The movement step alone of every mover, as the five-second update moves them: the UFOs'
-/// steps worked out together and each UFO moved, then the same for the crafts, which chase
-/// UFOs that have just moved.
-void BM_MoveStep(benchmark::State &state)
-{
-	World &w = world();
-	w.restart();
-	std::vector<MovingTarget *> ufos, crafts;
-	for (const World::Start &s : w.starts)
-		(dynamic_cast<Ufo *>(s.mover) != nullptr ? ufos : crafts).push_back(s.mover);
-	int steps = 0;
-	for (auto _ : state)
-	{
-		for (std::vector<MovingTarget *> *movers : {&ufos, &crafts})
-		{
-			MovingTarget::prepareSteps(movers->data(), movers->size());
-			for (MovingTarget *mover : *movers)
-				mover->moveStep();
-		}
-		if (++steps == 2000)
-		{
-			state.PauseTiming();
-			w.restart();
-			steps = 0;
-			state.ResumeTiming();
-		}
-	}
-	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
-}
-BENCHMARK(BM_MoveStep);
-
 /// The movement step alone of every mover as the five-second update moves them, through the
 /// tables it keeps from step to step: the UFOs' steps worked out and each UFO moved, then the
-/// crafts'.
-void BM_MoveStepThroughTables(benchmark::State &state)
+/// crafts', which chase UFOs that have just moved.
+void BM_MoveStep(benchmark::State &state)
 {
 	World &w = world();
 	w.restart();
@@ -253,7 +222,7 @@ void BM_MoveStepThroughTables(benchmark::State &state)
 	}
 	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.starts.size()));
 }
-BENCHMARK(BM_MoveStepThroughTables);
+BENCHMARK(BM_MoveStep);
 
 /// The movement step of every mover in turn, each one working its step out alone, as a
 /// mover moved outside the clock's update does.

@@ -31,10 +31,9 @@ void MotionTable::leave(Block &block, size_t lane)
 
 void MotionTable::join(MovingTarget &mover)
 {
-	// As MovingTarget::StepBatch::add: values to take afresh of its own place and of the step
-	// length are left to its own step.
+	// Values to take afresh of its own place and of the step length are left to its own step.
 	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
-		mover._cosStepOf != mover._speedRadian || mover._prepared.ready || mover._mirror != nullptr)
+		mover._cosStepOf != mover._speedRadian || mover._mirror != nullptr)
 		return;
 	// The first free row, so that the rows stay together in as few blocks as they can.
 	size_t b = 0;

@@ -36,6 +36,14 @@ public:
 		if (mover._mirror != this || !takeWorkedOut(mover))
 			moveAlone(mover);
 	}
+	/// Whether the mover's coming step is worked out here, waiting for its move.
+	bool hasStepFor(const MovingTarget &mover) const
+	{
+		if (mover._mirror != this)
+			return false;
+		const Block &block = _blocks[mover._mirrorRow / Width];
+		return (block.plain & ~block.taken & (1u << mover._mirrorRow % Width)) != 0;
+	}
 	/// Called by a mover whose kept values change or that goes away.
 	void release(size_t row);
 
@@ -116,16 +124,16 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	const double(&v)[Columns][Width] = block.values;
 	const Target *destination = block.destinations[lane];
-	// The checks moveStep makes of a step worked out ahead, to the bit: a place of not-a-number
+	// The step still starts from the mover's place, toward its destination's, at its speed, to
+	// the bit: a place of not-a-number
 	// never makes a plain step, and a zero of the other sign only leaves the step to the mover.
 	if ((block.plain & ~block.taken & bit) == 0 || mover._destination != destination ||
 		(differ(mover._lon, v[FromLon][lane]) | differ(mover._lat, v[FromLat][lane]) |
 			differ(mover._speedRadian, v[SpeedRadian][lane]) | differ(destination->getLongitude(), v[ThereLon][lane]) |
 			differ(destination->getLatitude(), v[ThereLat][lane])) != 0)
 		return false;
-	// As moveStep takes a step worked out ahead, but for the values a step works out afresh
-	// before it reads them. A mover in the table has no step of its own worked out ahead and
-	// has its speed vector worked out.
+	// Where the mover's own step would leave it, but for the values a step works out afresh
+	// before it reads them. A mover in the table has its speed vector worked out.
 	block.taken |= bit;
 	if (block.newThere & bit)
 		mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],

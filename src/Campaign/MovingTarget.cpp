@@ -79,7 +79,6 @@ void MovingTarget::load(const SaveNode &node)
 	readFiniteKey(node, "speedLat", _speedLat);
 	readFiniteKey(node, "speedRadian", _speedRadian);
 	readKeyNotNegative(node, "speed", _speed);
-	_prepared.ready = false;
 	leaveTable();
 }
 
@@ -135,7 +134,6 @@ void MovingTarget::calculateSpeed()
 {
 	_speedWorkedOut = true;
 	leaveTable();
-	_prepared.ready = false;
 	if (!_destination)
 	{
 		_speedLon = 0.0;
@@ -219,15 +217,6 @@ void MovingTarget::moveStep()
 {
 	_speedWorkedOut = true;
 	leaveTable();
-	if (_prepared.ready)
-	{
-		_prepared.ready = false;
-		if (preparedStillHolds())
-		{
-			takePreparedStep();
-			return;
-		}
-	}
 	// A craft in its hangar takes this step too, every five seconds.
 	if (!_destination)
 	{
@@ -266,144 +255,6 @@ void MovingTarget::stepAlone()
 		if (_lon == _there.lon && _lat == _there.lat)
 			_here = _there;
 	}
-}
-
-bool MovingTarget::preparedStillHolds() const
-{
-	// The checks stepAlone makes before it takes values afresh.
-	const Trig &there = _prepared.newThere ? _prepared.there : _there;
-	return _here.lon == _lon && _here.lat == _lat && there.lon == _destination->getLongitude() &&
-		   there.lat == _destination->getLatitude() && _cosStepOf == _speedRadian;
-}
-
-void MovingTarget::takePreparedStep()
-{
-	const Prepared &p = _prepared;
-	if (p.newThere)
-		_there = p.there;
-	_speedLon = p.speedLon;
-	_speedLat = p.speedLat;
-	_cosDelta = p.cosDelta;
-	_nextSinLat = p.nextSinLat;
-	_nextCosLat = p.nextCosLat;
-	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
-	_lon = _lon + _speedLon;
-	_lat = _lat + _speedLat;
-	if (++_carried < CarryLimit)
-		_here = {_lon, _lat, p.sinLon, p.cosLon, _nextSinLat, _nextCosLat};
-}
-
-void MovingTarget::prepareSteps(MovingTarget *const *movers, size_t count)
-{
-	StepBatch batch;
-	for (size_t i = 0; i < count; ++i)
-		batch.add(*movers[i]);
-}
-
-void MovingTarget::StepBatch::add(MovingTarget &mover)
-{
-	mover._prepared.ready = false;
-	// Its step is worked out here now, not in a table.
-	mover.leaveTable();
-#if defined(__SSE2__)
-	static_assert(GroupSize == StepLanes, "a group fills the lanes");
-	// Values to take afresh of its own place and of the step length are left to moveStep.
-	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
-		mover._cosStepOf != mover._speedRadian)
-		return;
-	_group[_filled++] = &mover;
-	if (_filled == GroupSize)
-	{
-		prepareGroup(_group, _filled);
-		_filled = 0;
-	}
-#endif
-}
-
-MovingTarget::StepBatch::~StepBatch()
-{
-	if (_filled > 0)
-		prepareGroup(_group, _filled);
-}
-
-void MovingTarget::prepareGroup(MovingTarget *const *group, int count)
-{
-#if defined(__SSE2__)
-	const int W = StepLanes;
-	// Lanes past the count repeat the last mover and are not kept.
-	MovingTarget *lane[W];
-	const Trig *there[W];
-	Trig fresh[W];
-	bool newThere[W];
-	for (int l = 0; l < W; ++l)
-	{
-		MovingTarget &m = *(lane[l] = group[std::min(l, count - 1)]);
-		newThere[l] = m._there.lon != m._destination->getLongitude() || m._there.lat != m._destination->getLatitude();
-		if (newThere[l])
-			fresh[l] = m.thereNow();
-		there[l] = newThere[l] ? &fresh[l] : &m._there;
-	}
-	auto input = [&](int quantity, int l) {
-		const MovingTarget &m = *lane[l];
-		const Trig &t = *there[l];
-		switch (quantity)
-		{
-		case StepIn::Lon:
-			return m._lon;
-		case StepIn::Lat:
-			return m._lat;
-		case StepIn::HereSinLon:
-			return m._here.sinLon;
-		case StepIn::HereCosLon:
-			return m._here.cosLon;
-		case StepIn::HereSinLat:
-			return m._here.sinLat;
-		case StepIn::HereCosLat:
-			return m._here.cosLat;
-		case StepIn::ThereLon:
-			return t.lon;
-		case StepIn::ThereSinLon:
-			return t.sinLon;
-		case StepIn::ThereCosLon:
-			return t.cosLon;
-		case StepIn::ThereSinLat:
-			return t.sinLat;
-		case StepIn::ThereCosLat:
-			return t.cosLat;
-		case StepIn::SpeedRadian:
-			return m._speedRadian;
-		default:
-			return m._cosStep;
-		}
-	};
-	alignas(32) double results[StepOut::Count][W];
-	double *out[StepOut::Count];
-	for (int q = 0; q < StepOut::Count; ++q)
-		out[q] = results[q];
-	const int keep = workOutSteps(input, out);
-	if (keep == 0)
-		return;
-	for (int l = 0; l < count; ++l)
-	{
-		if ((keep & (1 << l)) == 0)
-			continue;
-		Prepared &p = lane[l]->_prepared;
-		p.ready = true;
-		p.speedLon = results[StepOut::SpeedLon][l];
-		p.speedLat = results[StepOut::SpeedLat][l];
-		p.nextSinLat = results[StepOut::NextSinLat][l];
-		p.nextCosLat = results[StepOut::NextCosLat][l];
-		p.cosDelta = results[StepOut::CosDelta][l];
-		p.sinLon = results[StepOut::SinLon][l];
-		p.cosLon = results[StepOut::CosLon][l];
-		p.newThere = newThere[l];
-		if (newThere[l])
-			p.there = fresh[l];
-	}
-#else
-	(void)group;
-	(void)count;
-#endif
 }
 
 void MovingTarget::forgetDestination(const Target *destination)

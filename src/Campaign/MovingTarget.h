@@ -41,32 +41,6 @@ public:
 	/// One 5-second step toward the destination; the last one lands exactly on it. The
 	/// speed vector is renewed first, at the place the step starts from.
 	void moveStep();
-	/// Works out the coming step of several movers side by side, which the processor does
-	/// several times faster than one after another. Each mover's moveStep then takes the
-	/// step as worked out, unless its place, its destination's place or its speed changed
-	/// in between; the numbers are those moveStep would reach on its own. Movers whose step
-	/// is not a plain one (arriving, crossing a pole or the zero meridian, values to be taken
-	/// afresh) are left for moveStep to work out.
-	static void prepareSteps(MovingTarget *const *movers, size_t count);
-	/// Movers taken one by one whose steps are worked out together, a group at a time; the
-	/// last group when the batch ends.
-	class StepBatch
-	{
-	public:
-		StepBatch() = default;
-		StepBatch(const StepBatch &) = delete;
-		StepBatch &operator=(const StepBatch &) = delete;
-		~StepBatch();
-		void add(MovingTarget &mover);
-
-	private:
-		static const int GroupSize = 8;
-		MovingTarget *_group[GroupSize];
-		int _filled = 0;
-	};
-	/// Whether a step worked out ahead waits for the next moveStep.
-	bool hasPreparedStep() const { return _prepared.ready; }
-
 	/// Called by a destination that is going away: drops it without touching its list.
 	void forgetDestination(const Target *destination);
 
@@ -113,20 +87,6 @@ private:
 	/// them out before it reads them, and a step taken from a table leaves them as they were.
 	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
 
-	/// A step worked out ahead by prepareSteps. Any change of destination or speed drops it;
-	/// it holds while the kept values still match the places, as they did when it was made.
-	struct Prepared
-	{
-		bool ready = false;
-		/// The destination's values were taken afresh for this step.
-		bool newThere;
-		double speedLon, speedLat, nextSinLat, nextCosLat, cosDelta;
-		/// The sine and cosine of the longitude reached.
-		double sinLon, cosLon;
-		Trig there;
-	};
-	Prepared _prepared;
-
 	/// Makes the kept values match the current positions.
 	void updateHere()
 	{
@@ -144,15 +104,10 @@ private:
 	void speedTowardDestination();
 	/// The remaining great-circle angle is longer than one step.
 	bool fartherThanOneStep();
-	/// The prepared step still starts from here, toward the same place, at the same speed.
-	bool preparedStillHolds() const;
-	void takePreparedStep();
 	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
 	/// The destination's values as takeThere would take them now, without keeping them.
 	Trig thereNow() const;
-	/// Works out the steps of a group of movers side by side.
-	static void prepareGroup(MovingTarget *const *group, int count);
 };
 
 }

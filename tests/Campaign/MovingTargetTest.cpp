@@ -508,15 +508,19 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 	// Under the sanitizers, which run it some hundred times slower, two weeks of it.
 	const int days = SLOW_SANITIZED_BUILD ? 14 : 365;
 	const int yearOfSteps = days * 24 * 720;
+	// The first flyer and the chaser through tables of their own, the other flyer alone.
+	MotionTable flyerSteps, chaserSteps;
 	int prepared = 0, arrivals = 0, catches = 0;
 	for (int step = 0; step < yearOfSteps; ++step)
 	{
-		MovingTarget *ahead[] = {&flyers[0]};
-		MovingTarget::prepareSteps(ahead, 1);
-		prepared += flyers[0].hasPreparedStep();
+		flyerSteps.workOut();
+		prepared += flyerSteps.hasStepFor(flyers[0]);
 		for (int f = 0; f < 2; ++f)
 		{
-			flyers[f].moveStep();
+			if (f == 0)
+				flyerSteps.moveStep(flyers[f]);
+			else
+				flyers[f].moveStep();
 			reference[f].moveStep();
 			ASSERT_TRUE(same(flyers[f], reference[f])) << "flyer " << f << ", step " << step << ", leg " << leg[f];
 			// A leg that cannot end (its speed rounds to no progress) gives way to the next.
@@ -526,10 +530,9 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 				setOff(f);
 			}
 		}
-		MovingTarget *chasing[] = {&chaser};
-		MovingTarget::prepareSteps(chasing, 1);
-		prepared += chaser.hasPreparedStep();
-		chaser.moveStep();
+		chaserSteps.workOut();
+		prepared += chaserSteps.hasStepFor(chaser);
+		chaserSteps.moveStep(chaser);
 		chaserReference.moveStep();
 		ASSERT_TRUE(same(chaser, chaserReference)) << "chaser, step " << step;
 		if (chaser.isAtDestination())
@@ -544,65 +547,10 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 	EXPECT_GT(catches, 100 * days / 365);
 }
 
-TEST(MovingTarget, AStepWorkedOutAheadGivesWayToAnyChangeBeforeTheMove)
-{
-	// Twins with the same history: one has its step worked out ahead, then both see the
-	// same change and move. A step taken as worked out after the change would part them.
-	const struct
-	{
-		const char *change;
-		std::function<void(Mover &, Waypoint &, Waypoint &)> apply;
-	} cases[] = {
-		{"none", [](Mover &, Waypoint &, Waypoint &) {}},
-		{"renewed speed vector", [](Mover &m, Waypoint &, Waypoint &) { m.calculateSpeed(); }},
-		{"own longitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLongitude(m.getLongitude() + 1e-9); }},
-		{"own latitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLatitude(m.getLatitude() - 1e-9); }},
-		{"destination moved", [](Mover &, Waypoint &there, Waypoint &) { there.setLatitude(there.getLatitude() + 1e-6); }},
-		{"other destination", [](Mover &m, Waypoint &, Waypoint &other) { m.setDestination(&other); }},
-		{"speed", [](Mover &m, Waypoint &, Waypoint &) { m.setSpeed(1001); }},
-		{"step length", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
-	};
-	for (const auto &c : cases)
-	{
-		// Each twin with destinations of its own, in the same places.
-		Waypoint there[2], other[2];
-		Mover twins[2];
-		for (int t = 0; t < 2; ++t)
-		{
-			there[t].setLongitude(1.8);
-			there[t].setLatitude(0.7);
-			other[t].setLongitude(0.2);
-			other[t].setLatitude(-0.4);
-			twins[t].setLongitude(1.0);
-			twins[t].setLatitude(0.2);
-			twins[t].setSpeed(1000);
-			twins[t].setDestination(&there[t]);
-			// Into the kept values' ordinary run: the first step takes them afresh.
-			for (int i = 0; i < 3; ++i)
-				twins[t].moveStep();
-		}
-		MovingTarget *ahead[] = {&twins[0]};
-		MovingTarget::prepareSteps(ahead, 1);
-		ASSERT_TRUE(twins[0].hasPreparedStep()) << c.change;
-		for (int t = 0; t < 2; ++t)
-			c.apply(twins[t], there[t], other[t]);
-		for (int i = 0; i < 2; ++i)
-		{
-			twins[0].moveStep();
-			twins[1].moveStep();
-			EXPECT_TRUE(sameBits(twins[0].getLongitude(), twins[1].getLongitude()) &&
-						sameBits(twins[0].getLatitude(), twins[1].getLatitude()) &&
-						sameBits(twins[0].getSpeedLon(), twins[1].getSpeedLon()) &&
-						sameBits(twins[0].getSpeedLat(), twins[1].getSpeedLat()))
-				<< c.change << ", step " << i;
-		}
-	}
-}
-
 TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
 {
-	// Nineteen movers, each on flights of its own, worked out in one batch every step: two
-	// full passes and a part one, so that a lane mixed up with another would part from its
+	// Nineteen movers, each on flights of its own, through one table every step: two full
+	// blocks and a part one, so that a lane mixed up with another would part from its
 	// reference. Each seventh mover chases the one before it.
 	const int count = 19;
 	Draws draws;
@@ -639,18 +587,16 @@ TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
 		placeAnywhere(m);
 		setOff(m);
 	}
-	MovingTarget *all[count];
-	for (int m = 0; m < count; ++m)
-		all[m] = &movers[m];
+	MotionTable table;
 	int prepared = 0, arrivals = 0;
 	const int steps = 20000;
 	for (int step = 0; step < steps; ++step)
 	{
-		MovingTarget::prepareSteps(all, count);
+		table.workOut();
 		for (int m = 0; m < count; ++m)
 		{
-			prepared += movers[m].hasPreparedStep();
-			movers[m].moveStep();
+			prepared += table.hasStepFor(movers[m]);
+			table.moveStep(movers[m]);
 			reference[m].moveStep();
 			ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
 						sameBits(movers[m].getLatitude(), reference[m].lat()) &&
@@ -688,31 +634,24 @@ TEST(MotionTable, ARowGivesWayToAnyChangeOfItsMoverAndTheStepsStayThoseOfTheMove
 	// Twins with the same history: one moved through a table, one alone. Each sees the same
 	// change, either before the steps are worked out or between that and its move; both then
 	// go on past the point where the kept values are taken afresh.
-	using Change = std::function<void(Mover &, Waypoint &, Waypoint &, bool tabled)>;
+	using Change = std::function<void(Mover &, Waypoint &, Waypoint &)>;
 	const struct
 	{
 		const char *change;
 		Change apply;
 	} cases[] = {
-		{"none", [](Mover &, Waypoint &, Waypoint &, bool) {}},
-		{"renewed speed vector", [](Mover &m, Waypoint &, Waypoint &, bool) { m.calculateSpeed(); }},
-		{"own longitude", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLongitude(m.getLongitude() + 1e-9); }},
-		{"own latitude", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLatitude(m.getLatitude() - 1e-9); }},
-		{"own place set again", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setLongitude(m.getLongitude()); }},
-		{"destination moved", [](Mover &, Waypoint &there, Waypoint &, bool) { there.setLatitude(there.getLatitude() + 1e-6); }},
-		{"other destination", [](Mover &m, Waypoint &, Waypoint &other, bool) { m.setDestination(&other); }},
-		{"no destination", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setDestination(nullptr); }},
-		{"speed", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setSpeed(1001); }},
-		{"step length", [](Mover &m, Waypoint &, Waypoint &, bool) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
-		{"loaded", [](Mover &m, Waypoint &, Waypoint &, bool) { m.load(savedRecord(m)); }},
-		{"a step of its own", [](Mover &m, Waypoint &, Waypoint &, bool) { m.moveStep(); }},
-		{"its step worked out alone", [](Mover &m, Waypoint &, Waypoint &, bool tabled) {
-			 if (tabled)
-			 {
-				 MovingTarget *alone[] = {&m};
-				 MovingTarget::prepareSteps(alone, 1);
-			 }
-		 }},
+		{"none", [](Mover &, Waypoint &, Waypoint &) {}},
+		{"renewed speed vector", [](Mover &m, Waypoint &, Waypoint &) { m.calculateSpeed(); }},
+		{"own longitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLongitude(m.getLongitude() + 1e-9); }},
+		{"own latitude", [](Mover &m, Waypoint &, Waypoint &) { m.setLatitude(m.getLatitude() - 1e-9); }},
+		{"own place set again", [](Mover &m, Waypoint &, Waypoint &) { m.setLongitude(m.getLongitude()); }},
+		{"destination moved", [](Mover &, Waypoint &there, Waypoint &) { there.setLatitude(there.getLatitude() + 1e-6); }},
+		{"other destination", [](Mover &m, Waypoint &, Waypoint &other) { m.setDestination(&other); }},
+		{"no destination", [](Mover &m, Waypoint &, Waypoint &) { m.setDestination(nullptr); }},
+		{"speed", [](Mover &m, Waypoint &, Waypoint &) { m.setSpeed(1001); }},
+		{"step length", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
+		{"loaded", [](Mover &m, Waypoint &, Waypoint &) { m.load(savedRecord(m)); }},
+		{"a step of its own", [](Mover &m, Waypoint &, Waypoint &) { m.moveStep(); }},
 	};
 	for (const auto &c : cases)
 	{
@@ -735,19 +674,23 @@ TEST(MotionTable, ARowGivesWayToAnyChangeOfItsMoverAndTheStepsStayThoseOfTheMove
 			const std::string name = std::string(c.change) + (beforeWorkingOut ? ", before" : ", after") + " working out";
 			// Into the table's ordinary run first; then the change once; then on past the
 			// kept values' renewal.
+			int worked = 0;
 			for (int step = 0; step < 80; ++step)
 			{
 				if (step == 10 && beforeWorkingOut)
 					for (int t = 0; t < 2; ++t)
-						c.apply(twins[t], there[t], other[t], t == 0);
+						c.apply(twins[t], there[t], other[t]);
 				table.workOut();
+				worked += table.hasStepFor(twins[0]);
 				if (step == 10 && !beforeWorkingOut)
 					for (int t = 0; t < 2; ++t)
-						c.apply(twins[t], there[t], other[t], t == 0);
+						c.apply(twins[t], there[t], other[t]);
 				table.moveStep(twins[0]);
 				twins[1].moveStep();
 				ASSERT_TRUE(sameMotion(twins[0], twins[1])) << name << ", step " << step;
 			}
+			// Every step after the first up to the change came from the table.
+			EXPECT_GE(worked, 9) << name;
 		}
 	}
 }
