@@ -231,6 +231,15 @@ struct TileEngine::SightCache
 	std::vector<uint16_t> solidOwn;
 	std::vector<uint8_t> unitOwn;
 	bool layersKnown = false, unitsKnown = false;
+	/// Cells whose share of unitCells changed since it was made, with the change (+1 or -1):
+	/// a step moves a unit's cells, and adding each to every box that holds it costs a pass
+	/// over most of the map, so they are counted apart until there are too many.
+	struct UnitMove
+	{
+		int x, y, z, delta;
+	};
+	std::vector<UnitMove> unitMoves;
+	static constexpr size_t UNIT_MOVES_KEPT = 16;
 	/// Counts over the boxes of cells, for the discovery lines: of cells with a wall or an
 	/// object that stops sight, or with smoke (bit 0 of a cell's share), and of cells with a
 	/// floor that stops sight (bit 1). A box free of both lets every cell-step line inside it
@@ -655,29 +664,40 @@ bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const Comba
 		cache.solidOwn[size_t(index)] = now;
 	}
 	cache.layersDirty.clear();
+	bool remake = false;
 	if (!cache.unitsKnown)
 	{
 		cache.unitOwn.resize(cells);
 		for (size_t i = 0; i < cells; ++i)
 			cache.unitOwn[i] = probed(int(i));
-		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
-			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
 		cache.unitsKnown = true;
 		cache.unitsDirty.clear();
+		remake = true;
 	}
 	for (int index : cache.unitsDirty)
 	{
 		const uint8_t now = probed(index);
 		if (now != cache.unitOwn[size_t(index)])
-			cache.addAt(cache.unitCells, height, index % width, index / width % length, index / (width * length),
-				now != 0 ? 1 : -1);
+			cache.unitMoves.push_back(
+				{index % width, index / width % length, index / (width * length), now != 0 ? 1 : -1});
 		cache.unitOwn[size_t(index)] = now;
 	}
 	cache.unitsDirty.clear();
+	if (remake || cache.unitMoves.size() > SightCache::UNIT_MOVES_KEPT)
+	{
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
+		cache.unitMoves.clear();
+	}
 	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
 	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
 		return false;
 	int units = cache.count(cache.unitCells, cx0, cx1, cy0, cy1, z0 / LEVEL, z1 / LEVEL);
+	for (const SightCache::UnitMove &m : cache.unitMoves)
+	{
+		if (m.x >= cx0 && m.x <= cx1 && m.y >= cy0 && m.y <= cy1 && m.z >= z0 / LEVEL && m.z <= z1 / LEVEL)
+			units += m.delta;
+	}
 	if (units == 0 || excluded == nullptr)
 		return units == 0;
 	// The excluded unit is air: the cells where only it can be met do not count.
