@@ -239,7 +239,7 @@ struct TileEngine::SightCache
 		int x, y, z, delta;
 	};
 	std::vector<UnitMove> unitMoves;
-	static constexpr size_t UNIT_MOVES_KEPT = 16;
+	static constexpr size_t UNIT_MOVES_KEPT = 32;
 	/// Counts over the boxes of cells, for the discovery lines: of cells with a wall or an
 	/// object that stops sight, or with smoke (bit 0 of a cell's share), and of cells with a
 	/// floor that stops sight (bit 1). A box free of both lets every cell-step line inside it
