@@ -140,6 +140,15 @@ private:
 	/// one of those edges, and gets back the one that sealed this line.
 	bool sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
 		int originEdges, int *sealing = nullptr) const;
+	/// The first look of sealedBefore: whether the edge that sealed the last line (as it keeps
+	/// it, or -1) is one of those it looks at for this line and seals it.
+	bool sealedByLast(const Position &origin, const Position &target, const int box[6], int targetEdges,
+		int originEdges, int sealing) const;
+	/// Whether the walk of the voxel line (its axes in order of how far it goes along them, and
+	/// the steps of the driving one) reaches the edge at a multiple of a cell on axis a (0 x,
+	/// 1 y) on a sealed edge of a cell outside the box; that cell is noted.
+	bool crossesSealed(const int from[3], const int to[3], const int order[3], long long length, const int box[6],
+		int a, int edge) const;
 	mutable std::vector<uint32_t> _cellTerrain;
 	mutable std::vector<uint8_t> _cellUnit;
 	/// What a probe of a cell tests of its parts, without reading the cell: per cell its

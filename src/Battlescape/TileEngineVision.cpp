@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
-#include <type_traits>
 #include <vector>
 #include "Battlefield.h"
 #include "CombatUnit.h"
@@ -232,6 +231,15 @@ struct TileEngine::SightCache
 	std::vector<uint16_t> solidOwn;
 	std::vector<uint8_t> unitOwn;
 	bool layersKnown = false, unitsKnown = false;
+	/// Cells whose share of unitCells changed since it was made, with the change (+1 or -1):
+	/// a step moves a unit's cells, and adding each to every box that holds it costs a pass
+	/// over most of the map, so they are counted apart until there are too many.
+	struct UnitMove
+	{
+		int x, y, z, delta;
+	};
+	std::vector<UnitMove> unitMoves;
+	static constexpr size_t UNIT_MOVES_KEPT = 32;
 	/// Counts over the boxes of cells, for the discovery lines: of cells with a wall or an
 	/// object that stops sight, or with smoke (bit 0 of a cell's share), and of cells with a
 	/// floor that stops sight (bit 1). A box free of both lets every cell-step line inside it
@@ -656,29 +664,40 @@ bool TileEngine::voxelBoxClear(const Position &a, const Position &b, const Comba
 		cache.solidOwn[size_t(index)] = now;
 	}
 	cache.layersDirty.clear();
+	bool remake = false;
 	if (!cache.unitsKnown)
 	{
 		cache.unitOwn.resize(cells);
 		for (size_t i = 0; i < cells; ++i)
 			cache.unitOwn[i] = probed(int(i));
-		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
-			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
 		cache.unitsKnown = true;
 		cache.unitsDirty.clear();
+		remake = true;
 	}
 	for (int index : cache.unitsDirty)
 	{
 		const uint8_t now = probed(index);
 		if (now != cache.unitOwn[size_t(index)])
-			cache.addAt(cache.unitCells, height, index % width, index / width % length, index / (width * length),
-				now != 0 ? 1 : -1);
+			cache.unitMoves.push_back(
+				{index % width, index / width % length, index / (width * length), now != 0 ? 1 : -1});
 		cache.unitOwn[size_t(index)] = now;
 	}
 	cache.unitsDirty.clear();
+	if (remake || cache.unitMoves.size() > SightCache::UNIT_MOVES_KEPT)
+	{
+		cache.accumulate(cache.unitCells, height, [&](int x, int y, int z)
+			{ return int(cache.unitOwn[size_t(x + width * (y + length * z))]); });
+		cache.unitMoves.clear();
+	}
 	const int cx0 = x0 / CELL, cx1 = x1 / CELL, cy0 = y0 / CELL, cy1 = y1 / CELL;
 	if (cache.count(cache.solidLayers, cx0, cx1, cy0, cy1, z0 / 2, z1 / 2) != 0)
 		return false;
 	int units = cache.count(cache.unitCells, cx0, cx1, cy0, cy1, z0 / LEVEL, z1 / LEVEL);
+	for (const SightCache::UnitMove &m : cache.unitMoves)
+	{
+		if (m.x >= cx0 && m.x <= cx1 && m.y >= cy0 && m.y <= cy1 && m.z >= z0 / LEVEL && m.z <= z1 / LEVEL)
+			units += m.delta;
+	}
 	if (units == 0 || excluded == nullptr)
 		return units == 0;
 	// The excluded unit is air: the cells where only it can be met do not count.
@@ -876,126 +895,149 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	return false;
 }
 
+namespace
+{
+
+/// The axes of a voxel line by how far it goes along them: order[0] drives, the others
+/// follow by their drifts; and how many steps the driving one takes.
+long long lineOrder(const int from[3], const int to[3], int order[3])
+{
+	order[0] = 0;
+	order[1] = 1;
+	order[2] = 2;
+	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
+		std::swap(order[0], order[1]);
+	if (std::abs(to[2] - from[2]) > std::abs(to[order[0]] - from[order[0]]))
+		std::swap(order[0], order[2]);
+	return std::abs(to[order[0]] - from[order[0]]);
+}
+
+}
+
+bool TileEngine::crossesSealed(const int from[3], const int to[3], const int order[3], long long length,
+	const int box[6], int a, int edge) const
+{
+	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	const auto inBox = [&](int cx, int cy, int cz)
+	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
+	// Where the straight line crosses the edge tells the cell to look at; the walk's own
+	// voxel there, worked out exactly, decides.
+	const int b = 1 - a;
+	const unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
+	const double inverse = 1.0 / double(to[a] - from[a]);
+	const double t = double(edge - from[a]) * inverse;
+	const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
+	if (across < 0 || up < 0)
+		return false;
+	int c[3];
+	c[a] = edge / CELL;
+	c[b] = int(across) / CELL;
+	c[2] = int(up) / LEVEL;
+	if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
+		|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
+		return false;
+	// The first step whose voxel lies on the edge, and the voxel the walk reaches there.
+	const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
+	const long long moves = std::abs(edge - from[a]);
+	long long k = moves;
+	if (s != 0 && moves > 0)
+		k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+	if (k < 0 || k > length)
+		return false;
+	int v[3];
+	v[order[0]] = from[order[0]] + (to[order[0]] >= from[order[0]] ? 1 : -1) * int(k);
+	for (int f = 1; f < 3; ++f)
+	{
+		const int o = order[f];
+		const long long total = k * std::abs(to[o] - from[o]) - length / 2;
+		v[o] = from[o] + (to[o] >= from[o] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
+	}
+	if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
+		return false;
+	const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
+	if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
+		return false;
+	const int index = cx + width * (cy + mapLength * cz);
+	if ((cellTerrain(index) & sealed) == 0)
+		return false;
+	if (_notes != nullptr)
+		note(index);
+	return true;
+}
+
+namespace
+{
+
+/// The edges at multiples of a cell between the ends of a line along one axis: the one
+/// nearest the target, the one nearest the origin, and the step from the first to the next.
+struct Edges
+{
+	bool rising;
+	int low, high, step, nearTarget, nearOrigin;
+	Edges(int from, int to)
+	{
+		rising = to > from;
+		low = std::min(from, to);
+		high = std::max(from, to);
+		step = rising ? CELL : -CELL;
+		nearTarget = rising ? high / CELL * CELL : (low + CELL - 1) / CELL * CELL;
+		nearOrigin = rising ? (low + CELL - 1) / CELL * CELL : high / CELL * CELL;
+	}
+};
+
+}
+
+bool TileEngine::sealedByLast(const Position &origin, const Position &target, const int box[6], int targetEdges,
+	int originEdges, int sealing) const
+{
+	if (sealing < 0)
+		return false;
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
+		return false;
+	const int a = sealing & 1, edge = sealing >> 1;
+	if (to[a] == from[a])
+		return false;
+	const Edges e(from[a], to[a]);
+	// The edges from the one nearest the target towards the origin, as far as both loops of
+	// sealedBefore go.
+	const int inRange = e.rising ? (e.nearTarget >= e.nearOrigin ? (e.nearTarget - e.nearOrigin) / CELL + 1 : 0)
+								 : (e.nearOrigin >= e.nearTarget ? (e.nearOrigin - e.nearTarget) / CELL + 1 : 0);
+	const int nearTargetCount = std::min(std::max(targetEdges, 0), inRange);
+	const int fromTarget = (e.nearTarget - edge) / e.step, fromOrigin = (edge - e.nearOrigin) / e.step;
+	const bool onGrid = edge % CELL == 0 && edge >= e.low && edge <= e.high;
+	const bool looked = onGrid
+		&& ((fromTarget >= 0 && fromTarget < nearTargetCount)
+			|| (fromOrigin >= 0 && fromOrigin < originEdges && fromTarget >= nearTargetCount));
+	if (!looked)
+		return false;
+	int order[3];
+	const long long length = lineOrder(from, to, order);
+	return crossesSealed(from, to, order, length, box, a, edge);
+}
+
 bool TileEngine::sealedBefore(const Position &origin, const Position &target, const int box[6], int targetEdges,
 	int originEdges, int *sealing) const
 {
 	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
 	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
 		return false;
-	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
-	// The voxel the walk reaches at step k, as it steps the line: order[0] drives, the
-	// others follow by their drifts.
-	int order[3] = {0, 1, 2};
-	if (std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]))
-		std::swap(order[0], order[1]);
-	if (std::abs(to[2] - from[2]) > std::abs(to[order[0]] - from[order[0]]))
-		std::swap(order[0], order[2]);
-	const long long length = std::abs(to[order[0]] - from[order[0]]);
-	const auto voxelAt = [&](long long k, int v[3])
-	{
-		v[order[0]] = from[order[0]] + (to[order[0]] >= from[order[0]] ? 1 : -1) * int(k);
-		for (int f = 1; f < 3; ++f)
-		{
-			const int a = order[f];
-			const long long total = k * std::abs(to[a] - from[a]) - length / 2;
-			v[a] = from[a] + (to[a] >= from[a] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
-		}
-	};
-	const auto inBox = [&](int cx, int cy, int cz)
-	{ return cx >= box[0] && cx <= box[1] && cy >= box[2] && cy <= box[3] && cz >= box[4] && cz <= box[5]; };
-	const double inverses[2] = {to[0] != from[0] ? 1.0 / double(to[0] - from[0]) : 0.0,
-		to[1] != from[1] ? 1.0 / double(to[1] - from[1]) : 0.0};
-	// Each axis has its own code: x = 0, y = 1.
-	using X = std::integral_constant<int, 0>;
-	using Y = std::integral_constant<int, 1>;
-	const auto crossesSealed = [&](auto axis, int edge)
-	{
-		// Where the straight line crosses the edge tells the cell to look at; the walk's
-		// own voxel there, worked out exactly, decides.
-		constexpr int a = decltype(axis)::value, b = 1 - a;
-		constexpr unsigned sealed = a == 0 ? SUMMARY_WEST_SEALED : SUMMARY_NORTH_SEALED;
-		const double t = double(edge - from[a]) * inverses[a];
-		const double across = from[b] + t * double(to[b] - from[b]), up = from[2] + t * double(to[2] - from[2]);
-		if (across < 0 || up < 0)
-			return false;
-		int c[3];
-		c[a] = edge / CELL;
-		c[b] = int(across) / CELL;
-		c[2] = int(up) / LEVEL;
-		if (c[0] >= width || c[1] >= mapLength || c[2] >= height || inBox(c[0], c[1], c[2])
-			|| (cellTerrain(c[0] + width * (c[1] + mapLength * c[2])) & sealed) == 0)
-			return false;
-		// The first step whose voxel lies on the edge.
-		const int s = order[0] == a ? 0 : order[1] == a ? 1 : 2;
-		const long long moves = std::abs(edge - from[a]);
-		long long k = moves;
-		if (s != 0 && moves > 0)
-			k = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
-		if (k < 0 || k > length)
-			return false;
-		int v[3];
-		voxelAt(k, v);
-		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[2] < 0)
-			return false;
-		const int cx = v[0] / CELL, cy = v[1] / CELL, cz = v[2] / LEVEL;
-		if (cx >= width || cy >= mapLength || cz >= height || inBox(cx, cy, cz))
-			return false;
-		const int index = cx + width * (cy + mapLength * cz);
-		if ((cellTerrain(index) & sealed) == 0)
-			return false;
-		if (_notes != nullptr)
-			note(index);
-		return true;
-	};
-	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
-	// nearest the origin short of those.
-	struct Edges
-	{
-		bool rising;
-		int low, high, step, nearTarget, nearOrigin;
-	};
-	const auto edgesOf = [&](int a)
-	{
-		Edges e;
-		e.rising = to[a] > from[a];
-		e.low = std::min(from[a], to[a]);
-		e.high = std::max(from[a], to[a]);
-		e.step = e.rising ? CELL : -CELL;
-		e.nearTarget = e.rising ? e.high / CELL * CELL : (e.low + CELL - 1) / CELL * CELL;
-		e.nearOrigin = e.rising ? (e.low + CELL - 1) / CELL * CELL : e.high / CELL * CELL;
-		return e;
-	};
 	// The edge that sealed the line before, when it is one of this line's: the lines of a
 	// search run close together, so that most often one edge seals them all.
-	if (sealing != nullptr && *sealing >= 0)
+	if (sealing != nullptr && sealedByLast(origin, target, box, targetEdges, originEdges, *sealing))
+		return true;
+	int order[3];
+	const long long length = lineOrder(from, to, order);
+	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
+	// nearest the origin short of those.
+	const auto sealedOn = [&](int a)
 	{
-		const int a = *sealing & 1, edge = *sealing >> 1;
-		if (to[a] != from[a])
-		{
-			const Edges e = edgesOf(a);
-			// The edges from the one nearest the target towards the origin, as far as both
-			// loops below go.
-			const int inRange = e.rising ? (e.nearTarget >= e.nearOrigin ? (e.nearTarget - e.nearOrigin) / CELL + 1 : 0)
-										 : (e.nearOrigin >= e.nearTarget ? (e.nearOrigin - e.nearTarget) / CELL + 1 : 0);
-			const int nearTargetCount = std::min(std::max(targetEdges, 0), inRange);
-			const int fromTarget = (e.nearTarget - edge) / e.step, fromOrigin = (edge - e.nearOrigin) / e.step;
-			const bool onGrid = edge % CELL == 0 && edge >= e.low && edge <= e.high;
-			const bool looked = onGrid
-				&& ((fromTarget >= 0 && fromTarget < nearTargetCount)
-					|| (fromOrigin >= 0 && fromOrigin < originEdges && fromTarget >= nearTargetCount));
-			if (looked && (a == 0 ? crossesSealed(X(), edge) : crossesSealed(Y(), edge)))
-				return true;
-		}
-	}
-	const auto sealedOn = [&](auto axis)
-	{
-		constexpr int a = decltype(axis)::value;
 		if (to[a] == from[a])
 			return false;
-		const Edges e = edgesOf(a);
+		const Edges e(from[a], to[a]);
 		const auto seals = [&](int edge)
 		{
-			if (!crossesSealed(axis, edge))
+			if (!crossesSealed(from, to, order, length, box, a, edge))
 				return false;
 			if (sealing != nullptr)
 				*sealing = 2 * edge + a;
@@ -1017,7 +1059,7 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 		}
 		return false;
 	};
-	return sealedOn(X()) || sealedOn(Y());
+	return sealedOn(0) || sealedOn(1);
 }
 
 bool TileEngine::findPartAimPoint(const Position &origin, const MapTile *tile, int part, Position *scan,

@@ -803,6 +803,56 @@ TEST_F(VisionTest, LongLinesLeapOverAirAsFarAsItReaches)
 	}
 }
 
+TEST_F(VisionTest, LongLinesLeapOverUnitsAsTheyWalk)
+{
+	// Units walk about open ground one cell at a time, a few steps or many between lines:
+	// after each step the lines that leap over air end where the same lines stepped voxel by
+	// voxel end, through and past the cells the walkers left and entered.
+	Battlefield &b = field(40, 40, 3);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(2, 2, 0), 3);
+	std::vector<CombatUnit *> walkers;
+	for (int i = 0; i < 6; ++i)
+		walkers.push_back(
+			fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, Position(8 + 4 * i, 20, 0), 7));
+	fixture->setPart(Position(20, 20, 1), BattleFixture::SET_URBAN, Urban::UPPER_FLOOR);
+	b.placeUnitsOnTiles();
+	const Position eye = engine().eyeVoxel(soldier);
+	std::mt19937 random(11);
+	for (int n = 0; n < 400; ++n)
+	{
+		// Between one and forty steps, so that the moves are counted apart and made anew.
+		for (int steps = n % 7 == 0 ? 40 : 1 + int(random() % 3); steps > 0; --steps)
+		{
+			CombatUnit *walker = walkers[random() % walkers.size()];
+			const Position to = walker->getPosition() + Position(int(random() % 3) - 1, int(random() % 3) - 1, 0);
+			MapTile *cell = b.tileAt(to);
+			if (cell == nullptr || cell->getUnit() != nullptr)
+				continue;
+			b.tileAt(walker->getPosition())->setUnit(nullptr);
+			walker->setPosition(to);
+			cell->setUnit(walker);
+			walker->setTile(cell);
+		}
+		for (int line = 0; line < 4; ++line)
+		{
+			// Through a walker or near one and as far again beyond, from the eye or from anywhere.
+			const Position &at = walkers[random() % walkers.size()]->getPosition();
+			const Position from = line % 2 == 0 ? eye : Position(int(random() % 640), int(random() % 640), 12);
+			const Position near(at.x * 16 + int(random() % 48) - 16, at.y * 16 + int(random() % 48) - 16,
+				int(random() % 24));
+			const Position to = near + (near - from);
+			const CombatUnit *excluded = line < 2 ? soldier : walkers[random() % walkers.size()];
+			std::vector<Position> leapt, stepped;
+			const int expected = engine().traceLine(from, to, true, &stepped, excluded);
+			ASSERT_EQ(engine().traceLine(from, to, false, &leapt, excluded), expected) << n << ": " << from << " " << to;
+			if (expected != TileEngine::VOXEL_EMPTY)
+			{
+				ASSERT_EQ(leapt.back(), stepped.back()) << n << ": " << from << " " << to;
+			}
+		}
+	}
+}
+
 namespace
 {
 
