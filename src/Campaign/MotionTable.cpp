@@ -29,6 +29,17 @@ void MotionTable::leave(Block &block, size_t lane)
 	block.movers[lane] = nullptr;
 }
 
+void MotionTable::put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig)
+{
+	static_assert(CosLat == Lon + 5 && ThereCosLat == ThereLon + 5, "a point's six columns follow each other");
+	values[first][lane] = trig.lon;
+	values[first + 1][lane] = trig.lat;
+	values[first + 2][lane] = trig.sinLon;
+	values[first + 3][lane] = trig.cosLon;
+	values[first + 4][lane] = trig.sinLat;
+	values[first + 5][lane] = trig.cosLat;
+}
+
 void MotionTable::join(MovingTarget &mover)
 {
 	// Values to take afresh of its own place and of the step length are left to its own step.
@@ -57,20 +68,9 @@ void MotionTable::join(MovingTarget &mover)
 		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirror = this;
 	mover._mirrorRow = b * Width + lane;
-	const MovingTarget::Trig &here = mover._here, &there = mover._there;
 	double(&v)[Columns][Width] = block.values;
-	v[Lon][lane] = here.lon;
-	v[Lat][lane] = here.lat;
-	v[SinLon][lane] = here.sinLon;
-	v[CosLon][lane] = here.cosLon;
-	v[SinLat][lane] = here.sinLat;
-	v[CosLat][lane] = here.cosLat;
-	v[ThereLon][lane] = there.lon;
-	v[ThereLat][lane] = there.lat;
-	v[ThereSinLon][lane] = there.sinLon;
-	v[ThereCosLon][lane] = there.cosLon;
-	v[ThereSinLat][lane] = there.sinLat;
-	v[ThereCosLat][lane] = there.cosLat;
+	put(v, lane, Lon, mover._here);
+	put(v, lane, ThereLon, mover._there);
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
@@ -102,13 +102,7 @@ void MotionTable::workOut()
 			const Target &destination = *block.destinations[lane];
 			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
 				continue;
-			const MovingTarget::Trig there = block.movers[lane]->thereNow();
-			v[ThereLon][lane] = there.lon;
-			v[ThereLat][lane] = there.lat;
-			v[ThereSinLon][lane] = there.sinLon;
-			v[ThereCosLon][lane] = there.cosLon;
-			v[ThereSinLat][lane] = there.sinLat;
-			v[ThereCosLat][lane] = there.cosLat;
+			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 			block.newThere |= static_cast<uint8_t>(1u << lane);
 		}
 #if defined(__SSE2__)

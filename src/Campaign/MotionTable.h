@@ -105,6 +105,8 @@ private:
 		std::memcpy(&y, &b, sizeof y);
 		return x ^ y;
 	}
+	/// A point's values into the six columns from first on (Lon or ThereLon), in their order.
+	static void put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig);
 	/// The step worked out for the mover, which holds a row, as moveStep would take it; false
 	/// when the step is left to the mover.
 	inline bool takeWorkedOut(MovingTarget &mover);

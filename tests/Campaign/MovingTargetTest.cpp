@@ -435,6 +435,14 @@ bool sameBits(double a, double b)
 	return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+/// The mover is where the reference is, at the same speed vector, to the last bit.
+bool sameAsReference(const MovingTarget &m, const ReferenceMover &r)
+{
+	return sameBits(m.getLongitude(), r.lon()) && sameBits(m.getLatitude(), r.lat()) &&
+		   sameBits(m.getSpeedLon(), r.speedLon) && sameBits(m.getSpeedLat(), r.speedLat) &&
+		   m.isAtDestination() == r.isAtDestination();
+}
+
 }
 
 TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
@@ -500,11 +508,6 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 	chaserReference.setDestination(nullptr, &reference[0]);
 	startChase();
 
-	auto same = [](const Mover &m, const ReferenceMover &r) {
-		return sameBits(m.getLongitude(), r.lon()) && sameBits(m.getLatitude(), r.lat()) &&
-			   sameBits(m.getSpeedLon(), r.speedLon) && sameBits(m.getSpeedLat(), r.speedLat) &&
-			   m.isAtDestination() == r.isAtDestination();
-	};
 	// Under the sanitizers, which run it some hundred times slower, two weeks of it.
 	const int days = SLOW_SANITIZED_BUILD ? 14 : 365;
 	const int yearOfSteps = days * 24 * 720;
@@ -522,7 +525,7 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 			else
 				flyers[f].moveStep();
 			reference[f].moveStep();
-			ASSERT_TRUE(same(flyers[f], reference[f])) << "flyer " << f << ", step " << step << ", leg " << leg[f];
+			ASSERT_TRUE(sameAsReference(flyers[f], reference[f])) << "flyer " << f << ", step " << step << ", leg " << leg[f];
 			// A leg that cannot end (its speed rounds to no progress) gives way to the next.
 			if (flyers[f].isAtDestination() || ++legSteps[f] > 200000)
 			{
@@ -534,7 +537,7 @@ TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
 		prepared += chaserSteps.hasStepFor(chaser);
 		chaserSteps.moveStep(chaser);
 		chaserReference.moveStep();
-		ASSERT_TRUE(same(chaser, chaserReference)) << "chaser, step " << step;
+		ASSERT_TRUE(sameAsReference(chaser, chaserReference)) << "chaser, step " << step;
 		if (chaser.isAtDestination())
 		{
 			++catches;
@@ -598,10 +601,7 @@ TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
 			prepared += table.hasStepFor(movers[m]);
 			table.moveStep(movers[m]);
 			reference[m].moveStep();
-			ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
-						sameBits(movers[m].getLatitude(), reference[m].lat()) &&
-						sameBits(movers[m].getSpeedLon(), reference[m].speedLon) &&
-						sameBits(movers[m].getSpeedLat(), reference[m].speedLat))
+			ASSERT_TRUE(sameAsReference(movers[m], reference[m]))
 				<< "mover " << m << ", step " << step;
 			if (movers[m].isAtDestination())
 			{
@@ -814,10 +814,7 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 				else
 					table.moveStep(movers[m]);
 				reference[m].moveStep();
-				ASSERT_TRUE(sameBits(movers[m].getLongitude(), reference[m].lon()) &&
-							sameBits(movers[m].getLatitude(), reference[m].lat()) &&
-							sameBits(movers[m].getSpeedLon(), reference[m].speedLon) &&
-							sameBits(movers[m].getSpeedLat(), reference[m].speedLat))
+				ASSERT_TRUE(sameAsReference(movers[m], reference[m]))
 					<< "mover " << m << ", step " << step;
 				if (movers[m].isAtDestination())
 				{
