@@ -6,6 +6,7 @@
 #include "Battlescape/CombatItem.h"
 #include "Battlescape/CombatUnit.h"
 #include "Battlescape/MapTile.h"
+#include "Engine/Options.h"
 #include "Engine/RNG.h"
 #include "Support/TempDir.h"
 #include "Rules/MapDataSet.h"
@@ -71,6 +72,23 @@ struct BattleTest : ::testing::Test
 				return unit;
 		}
 		return nullptr;
+	}
+};
+
+/// A battle test where each unit looks the way its body faces, whatever the options say.
+struct FacingBattleTest : BattleTest
+{
+	bool oldStrafe = false;
+	void SetUp() override
+	{
+		BattleTest::SetUp();
+		oldStrafe = Options::strafe;
+		Options::strafe = false;
+	}
+	void TearDown() override
+	{
+		Options::strafe = oldStrafe;
+		BattleTest::TearDown();
 	}
 };
 

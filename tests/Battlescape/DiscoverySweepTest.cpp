@@ -24,21 +24,8 @@ struct LookResult
 	std::set<const CombatUnit *> units;
 };
 
-struct DiscoverySweepTest : BattleTest
+struct DiscoverySweepTest : FacingBattleTest
 {
-	bool strafe = false;
-	void SetUp() override
-	{
-		BattleTest::SetUp();
-		strafe = Options::strafe;
-		Options::strafe = false;
-	}
-	void TearDown() override
-	{
-		Options::strafe = strafe;
-		BattleTest::TearDown();
-	}
-
 	/// The viewer's look through the engine, on a map with nothing discovered.
 	LookResult look(TileEngine &engine, CombatUnit *viewer)
 	{

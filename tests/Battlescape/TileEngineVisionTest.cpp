@@ -20,9 +20,8 @@ namespace
 
 const int UNIT = TileEngine::VOXEL_UNIT;
 
-struct VisionTest : BattleTest
+struct VisionTest : FacingBattleTest
 {
-	bool strafe = false;
 	/// Puts the unit in the cell, off the one it stood in.
 	void moveUnit(CombatUnit *unit, const Position &to)
 	{
@@ -30,17 +29,6 @@ struct VisionTest : BattleTest
 		unit->setPosition(to);
 		tile(to.x, to.y, to.z)->setUnit(unit);
 		unit->setTile(tile(to.x, to.y, to.z));
-	}
-	void SetUp() override
-	{
-		BattleTest::SetUp();
-		strafe = Options::strafe;
-		Options::strafe = false;
-	}
-	void TearDown() override
-	{
-		Options::strafe = strafe;
-		BattleTest::TearDown();
 	}
 
 	TileEngine &engine() { return *battle().getTileEngine(); }

@@ -443,6 +443,44 @@ bool sameAsReference(const MovingTarget &m, const ReferenceMover &r)
 		   m.isAtDestination() == r.isAtDestination();
 }
 
+/// Movers beside references of their own, sent on the same flights from numbers that repeat.
+template <int Count>
+struct Fleet
+{
+	Draws draws;
+	Waypoint ends[Count];
+	Mover movers[Count];
+	ReferenceMover reference[Count];
+
+	/// Mover and reference set down at the same place anywhere short of the poles.
+	void placeAnywhere(int m)
+	{
+		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
+		movers[m].setLongitude(lon);
+		movers[m].setLatitude(lat);
+		reference[m].place.setLongitude(lon);
+		reference[m].place.setLatitude(lat);
+	}
+	/// Both off at a new speed, after the mover chased when there is one (not negative),
+	/// else to a new place anywhere.
+	void setOff(int m, int chased)
+	{
+		const int knots = 100 + static_cast<int>(draws.next() * 4000);
+		movers[m].setSpeed(knots);
+		reference[m].setSpeed(knots);
+		if (chased >= 0)
+		{
+			movers[m].setDestination(&movers[chased]);
+			reference[m].setDestination(nullptr, &reference[chased]);
+			return;
+		}
+		ends[m].setLongitude(draws.next() * 6.283185307179586);
+		ends[m].setLatitude((draws.next() - 0.5) * 2.8);
+		movers[m].setDestination(&ends[m]);
+		reference[m].setDestination(&ends[m], nullptr);
+	}
+};
+
 }
 
 TEST(MovingTarget, AYearOfFlightsMatchesTheSingleMoverStepToTheLastBit)
@@ -556,32 +594,12 @@ TEST(MovingTarget, ManyMoversWorkedOutTogetherEachMatchTheSingleMoverStep)
 	// blocks and a part one, so that a lane mixed up with another would part from its
 	// reference. Each seventh mover chases the one before it.
 	const int count = 19;
-	Draws draws;
-	Waypoint ends[count];
-	Mover movers[count];
-	ReferenceMover reference[count];
-	auto setOff = [&](int m) {
-		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
-		const int knots = 100 + static_cast<int>(draws.next() * 4000);
-		movers[m].setSpeed(knots);
-		reference[m].setSpeed(knots);
-		if (m % 7 == 6)
-		{
-			movers[m].setDestination(&movers[m - 1]);
-			reference[m].setDestination(nullptr, &reference[m - 1]);
-			return;
-		}
-		ends[m].setLongitude(lon);
-		ends[m].setLatitude(lat);
-		movers[m].setDestination(&ends[m]);
-		reference[m].setDestination(&ends[m], nullptr);
-	};
+	Fleet<count> fleet;
+	Mover(&movers)[count] = fleet.movers;
+	ReferenceMover(&reference)[count] = fleet.reference;
+	auto setOff = [&](int m) { fleet.setOff(m, m % 7 == 6 ? m - 1 : -1); };
 	auto placeAnywhere = [&](int m) {
-		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
-		movers[m].setLongitude(lon);
-		movers[m].setLatitude(lat);
-		reference[m].place.setLongitude(lon);
-		reference[m].place.setLatitude(lat);
+		fleet.placeAnywhere(m);
 		movers[m].calculateSpeed();
 		reference[m].calculateSpeed();
 	};
@@ -755,33 +773,12 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 	// another. Flights end and start anew, chasers catch up and start elsewhere; now and then
 	// a mover is set down somewhere else, re-speeded, or takes a step outside its table.
 	const int flyerCount = 13, chaserCount = 6, count = flyerCount + chaserCount;
-	Draws draws;
-	Waypoint ends[count];
-	Mover movers[count];
-	ReferenceMover reference[count];
-	auto setOff = [&](int m) {
-		const int knots = 100 + static_cast<int>(draws.next() * 4000);
-		movers[m].setSpeed(knots);
-		reference[m].setSpeed(knots);
-		if (m >= flyerCount)
-		{
-			const int target = (m - flyerCount) * 2;
-			movers[m].setDestination(&movers[target]);
-			reference[m].setDestination(nullptr, &reference[target]);
-			return;
-		}
-		ends[m].setLongitude(draws.next() * 6.283185307179586);
-		ends[m].setLatitude((draws.next() - 0.5) * 2.8);
-		movers[m].setDestination(&ends[m]);
-		reference[m].setDestination(&ends[m], nullptr);
-	};
-	auto placeAnywhere = [&](int m) {
-		const double lon = draws.next() * 6.283185307179586, lat = (draws.next() - 0.5) * 2.8;
-		movers[m].setLongitude(lon);
-		movers[m].setLatitude(lat);
-		reference[m].place.setLongitude(lon);
-		reference[m].place.setLatitude(lat);
-	};
+	Fleet<count> fleet;
+	Draws &draws = fleet.draws;
+	Mover(&movers)[count] = fleet.movers;
+	ReferenceMover(&reference)[count] = fleet.reference;
+	auto setOff = [&](int m) { fleet.setOff(m, m >= flyerCount ? (m - flyerCount) * 2 : -1); };
+	auto placeAnywhere = [&](int m) { fleet.placeAnywhere(m); };
 	for (int m = 0; m < count; ++m)
 	{
 		placeAnywhere(m);
