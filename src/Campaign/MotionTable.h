@@ -33,8 +33,20 @@ public:
 	/// it joins the table when its next step can be worked out there.
 	void moveStep(MovingTarget &mover)
 	{
-		if (mover._mirror != this || !takeWorkedOut(mover))
+		if (mover._mirror == this)
+		{
+			if (!takeWorkedOut(mover))
+				moveAlone(mover);
+		}
+		else if (mover._destination == nullptr)
+		{
+			// Standing still, as most crafts in their hangars do: nothing to join the table for.
+			mover.moveStep();
+		}
+		else
+		{
 			moveAlone(mover);
+		}
 	}
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const

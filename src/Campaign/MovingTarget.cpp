@@ -213,20 +213,6 @@ bool MovingTarget::fartherThanOneStep()
 	return getDistance(_destination) > _speedRadian;
 }
 
-void MovingTarget::moveStep()
-{
-	_speedWorkedOut = true;
-	leaveTable();
-	// A craft in its hangar takes this step too, every five seconds.
-	if (!_destination)
-	{
-		_speedLon = 0.0;
-		_speedLat = 0.0;
-		return;
-	}
-	stepAlone();
-}
-
 void MovingTarget::stepAlone()
 {
 	updateHere();

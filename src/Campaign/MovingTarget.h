@@ -40,7 +40,19 @@ public:
 	}
 	/// One 5-second step toward the destination; the last one lands exactly on it. The
 	/// speed vector is renewed first, at the place the step starts from.
-	void moveStep();
+	void moveStep()
+	{
+		_speedWorkedOut = true;
+		leaveTable();
+		// A craft in its hangar takes this step too, every five seconds.
+		if (!_destination)
+		{
+			_speedLon = 0.0;
+			_speedLat = 0.0;
+			return;
+		}
+		stepAlone();
+	}
 	/// Called by a destination that is going away: drops it without touching its list.
 	void forgetDestination(const Target *destination);
 
