@@ -1,4 +1,5 @@
 #include "MotionTable.h"
+#include <cmath>
 #include "StepLanes.h"
 
 namespace Orvane
@@ -27,6 +28,14 @@ void MotionTable::leave(Block &block, size_t lane)
 	block.movers[lane]->_mirror = nullptr;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
+}
+
+void MotionTable::renew(Block &block, size_t lane)
+{
+	double(&v)[Columns][Width] = block.values;
+	const double lon = v[Lon][lane], lat = v[Lat][lane];
+	put(v, lane, Lon, {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)});
+	block.carried[lane] = 0;
 }
 
 void MotionTable::put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig)
@@ -61,6 +70,7 @@ void MotionTable::join(MovingTarget &mover)
 	// In step with its mover, with no step worked out yet.
 	block.taken |= bit;
 	block.plain &= static_cast<uint8_t>(~bit);
+	block.renew &= static_cast<uint8_t>(~bit);
 	block.movers[lane] = &mover;
 	if (mover._destinationMover != nullptr)
 		block.chasing |= bit;
@@ -93,6 +103,10 @@ void MotionTable::workOut()
 		block.taken = 0;
 		block.newThere = 0;
 		block.plain = 0;
+		// What the mover's own step would take afresh before it reads them.
+		for (uint8_t due = block.renew & block.held; due != 0; due &= due - 1)
+			renew(block, static_cast<size_t>(__builtin_ctz(due)));
+		block.renew = 0;
 		if (block.held == 0)
 			continue;
 		double(&v)[Columns][Width] = block.values;

@@ -105,6 +105,9 @@ private:
 		/// The destination travels too: its values are compared before each step is worked
 		/// out. Those of any other destination stay until it is moved, which the step finds.
 		uint8_t chasing = 0;
+		/// The mover's own values have been carried as long as they may: the next step takes
+		/// them afresh, as the mover's own step would.
+		uint8_t renew = 0;
 	};
 	std::vector<Block> _blocks;
 	std::vector<size_t> _free;
@@ -129,6 +132,9 @@ private:
 	void join(MovingTarget &mover);
 	/// The row is free again and its mover out of the table.
 	void leave(Block &block, size_t lane);
+	/// The sines and cosines of the row's place taken afresh, as the mover's own step takes
+	/// them once they have been carried as long as they may.
+	static void renew(Block &block, size_t lane);
 };
 
 inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
@@ -161,7 +167,7 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	if (mover._carried < MovingTarget::CarryLimit)
 		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
 	else
-		leave(block, lane);
+		block.renew |= bit;
 	return true;
 }
 
