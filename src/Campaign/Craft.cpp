@@ -257,13 +257,16 @@ void Craft::launch(Target *destination, Campaign &campaign)
 	}
 }
 
-void Craft::think(MotionTable *steps)
+bool Craft::think(MotionTable *steps)
 {
 	// A negative wait from a damaged save counts as none.
 	if (_takeoff > 0)
 		--_takeoff;
 	else if (steps != nullptr)
-		steps->moveStep(*this);
+	{
+		if (steps->moveStep(*this))
+			return false;
+	}
 	else
 		moveStep();
 	if (_base && _destination == _base && isAtDestination())
@@ -276,6 +279,7 @@ void Craft::think(MotionTable *steps)
 		_mission = false;
 		_takeoff = 0;
 	}
+	return true;
 }
 
 void Craft::checkup()

@@ -50,8 +50,9 @@ public:
 	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
 	void changeRules(const RuleCraft *rule);
 	/// The 5-second step: waits out take-off or moves, and comes to rest at its base; the
-	/// move goes through the table when one is given.
-	void think(MotionTable *steps = nullptr);
+	/// move goes through the table when one is given. False when the craft is known to stand
+	/// short of its destination (a step the table worked out).
+	bool think(MotionTable *steps = nullptr);
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
 	void checkup();
 	/// One refuelling step.

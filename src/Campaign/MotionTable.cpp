@@ -91,7 +91,7 @@ void MotionTable::workOut()
 {
 #if defined(__SSE2__)
 	static_assert(StepLanes == Width, "a block for each pass");
-	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereSinLon,
+	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereLat, ThereSinLon,
 		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
 	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
 #endif

@@ -30,13 +30,15 @@ public:
 	void workOut();
 	/// The mover's moveStep: the step worked out when it still starts from the mover's
 	/// place toward its destination's at its speed; otherwise a step of its own, after which
-	/// it joins the table when its next step can be worked out there.
-	void moveStep(MovingTarget &mover)
+	/// it joins the table when its next step can be worked out there. True when the step
+	/// was the one worked out, which never ends at the destination.
+	bool moveStep(MovingTarget &mover)
 	{
 		if (mover._mirror == this)
 		{
-			if (!takeWorkedOut(mover))
-				moveAlone(mover);
+			if (takeWorkedOut(mover))
+				return true;
+			moveAlone(mover);
 		}
 		else if (mover._destination == nullptr)
 		{
@@ -47,6 +49,7 @@ public:
 		{
 			moveAlone(mover);
 		}
+		return false;
 	}
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const

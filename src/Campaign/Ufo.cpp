@@ -217,9 +217,14 @@ bool Ufo::advanceFiveSeconds(MotionTable *steps)
 	{
 	case FLYING:
 		if (steps != nullptr)
-			steps->moveStep(*this);
+		{
+			if (steps->moveStep(*this))
+				return false;
+		}
 		else
+		{
 			moveStep();
+		}
 		if (!isAtDestination())
 			return false;
 		// Standing on its destination, it stays there.
