@@ -257,7 +257,7 @@ void Craft::launch(Target *destination, Campaign &campaign)
 	}
 }
 
-bool Craft::think(MotionTable *steps)
+bool Craft::thinkUnderWay(MotionTable *steps)
 {
 	// A negative wait from a damaged save counts as none.
 	if (_takeoff > 0)

@@ -50,9 +50,19 @@ public:
 	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
 	void changeRules(const RuleCraft *rule);
 	/// The 5-second step: waits out take-off or moves, and comes to rest at its base; the
-	/// move goes through the table when one is given. False when the craft is known to stand
-	/// short of its destination (a step the table worked out).
-	bool think(MotionTable *steps = nullptr);
+	/// move goes through the table when one is given. False when the craft is known not to
+	/// stand at a destination (it has none, or took a step the table worked out).
+	bool think(MotionTable *steps = nullptr)
+	{
+		// Most crafts are in their hangars with nothing to wait for: the step only keeps
+		// their speed vector at nothing.
+		if (_destination == nullptr && _takeoff <= 0)
+		{
+			moveStep();
+			return false;
+		}
+		return thinkUnderWay(steps);
+	}
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
 	void checkup();
 	/// One refuelling step.
@@ -110,6 +120,9 @@ public:
 	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
 
 private:
+	/// think, for a craft with a destination or a take-off to wait out.
+	bool thinkUnderWay(MotionTable *steps);
+
 	const RuleCraft *_rule;
 	Base *_base;
 	int _id, _fuel, _damage, _interceptionOrder, _takeoff;
