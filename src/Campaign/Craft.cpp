@@ -257,18 +257,8 @@ void Craft::launch(Target *destination, Campaign &campaign)
 	}
 }
 
-bool Craft::thinkUnderWay(MotionTable *steps)
+bool Craft::comeToRest()
 {
-	// A negative wait from a damaged save counts as none.
-	if (_takeoff > 0)
-		--_takeoff;
-	else if (steps != nullptr)
-	{
-		if (steps->moveStep(*this))
-			return false;
-	}
-	else
-		moveStep();
 	if (_base && _destination == _base && isAtDestination())
 	{
 		_interceptionOrder = 0;

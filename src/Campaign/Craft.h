@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "MotionTable.h"
 #include "MovingTarget.h"
 
 namespace Orvane
@@ -13,7 +14,6 @@ class ItemStock;
 class Vehicle;
 class Ruleset;
 class Campaign;
-class MotionTable;
 
 /// One of the player's aircraft, with its weapons, cargo and vehicles.
 class Craft : public MovingTarget
@@ -54,14 +54,28 @@ public:
 	/// stand at a destination (it has none, or took a step the table worked out).
 	bool think(MotionTable *steps = nullptr)
 	{
-		// Most crafts are in their hangars with nothing to wait for: the step only keeps
-		// their speed vector at nothing.
-		if (_destination == nullptr && _takeoff <= 0)
+		// A negative wait from a damaged save counts as none.
+		if (_takeoff > 0)
+		{
+			--_takeoff;
+			return comeToRest();
+		}
+		// Most crafts are in their hangars: the step only keeps their speed vector at nothing.
+		if (_destination == nullptr)
 		{
 			moveStep();
 			return false;
 		}
-		return thinkUnderWay(steps);
+		if (steps != nullptr)
+		{
+			if (steps->moveStep(*this))
+				return false;
+		}
+		else
+		{
+			moveStep();
+		}
+		return comeToRest();
 	}
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
 	void checkup();
@@ -120,8 +134,9 @@ public:
 	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
 
 private:
-	/// think, for a craft with a destination or a take-off to wait out.
-	bool thinkUnderWay(MotionTable *steps);
+	/// At its base, the craft comes to rest there. True but for that: it may stand at its
+	/// destination.
+	bool comeToRest();
 
 	const RuleCraft *_rule;
 	Base *_base;
