@@ -9,18 +9,17 @@ using namespace StepMath;
 
 MotionTable::~MotionTable()
 {
-	for (Block &block : _blocks)
+	for (const std::unique_ptr<Block> &block : _blocks)
 		for (size_t lane = 0; lane < Width; ++lane)
-			if (block.held & (1u << lane))
-				block.movers[lane]->_mirror = nullptr;
+			if (block->held & (1u << lane))
+				block->movers[lane]->_mirror = nullptr;
 }
 
-void MotionTable::release(size_t row)
+void MotionTable::release(const MovingTarget &mover)
 {
-	Block &block = _blocks[row / Width];
-	const uint8_t bit = static_cast<uint8_t>(1u << (row % Width));
-	block.held &= static_cast<uint8_t>(~bit);
-	block.movers[row % Width] = nullptr;
+	Block &block = *static_cast<Block *>(mover._mirrorBlock);
+	block.held &= static_cast<uint8_t>(~(1u << mover._mirrorLane));
+	block.movers[mover._mirrorLane] = nullptr;
 }
 
 void MotionTable::leave(Block &block, size_t lane)
@@ -57,11 +56,11 @@ void MotionTable::join(MovingTarget &mover)
 		return;
 	// The first free row, so that the rows stay together in as few blocks as they can.
 	size_t b = 0;
-	while (b < _blocks.size() && _blocks[b].held == 0xff)
+	while (b < _blocks.size() && _blocks[b]->held == 0xff)
 		++b;
 	if (b == _blocks.size())
-		_blocks.emplace_back();
-	Block &block = _blocks[b];
+		_blocks.push_back(std::make_unique<Block>());
+	Block &block = *_blocks[b];
 	size_t lane = 0;
 	while (block.held & (1u << lane))
 		++lane;
@@ -77,7 +76,8 @@ void MotionTable::join(MovingTarget &mover)
 	else
 		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirror = this;
-	mover._mirrorRow = b * Width + lane;
+	mover._mirrorBlock = &block;
+	mover._mirrorLane = static_cast<unsigned>(lane);
 	double(&v)[Columns][Width] = block.values;
 	put(v, lane, Lon, mover._here);
 	put(v, lane, ThereLon, mover._there);
@@ -95,8 +95,9 @@ void MotionTable::workOut()
 		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
 	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
 #endif
-	for (Block &block : _blocks)
+	for (const std::unique_ptr<Block> &owned : _blocks)
 	{
+		Block &block = *owned;
 		// A row whose step was not taken no longer matches its mover.
 		for (uint8_t stale = block.held & static_cast<uint8_t>(~block.taken); stale != 0; stale &= stale - 1)
 			leave(block, static_cast<size_t>(__builtin_ctz(stale)));

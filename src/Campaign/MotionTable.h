@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "MovingTarget.h"
 
@@ -56,11 +57,11 @@ public:
 	{
 		if (mover._mirror != this)
 			return false;
-		const Block &block = _blocks[mover._mirrorRow / Width];
-		return (block.plain & ~block.taken & (1u << mover._mirrorRow % Width)) != 0;
+		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
+		return (block.plain & ~block.taken & (1u << mover._mirrorLane)) != 0;
 	}
-	/// Called by a mover whose kept values change or that goes away.
-	void release(size_t row);
+	/// Called by a mover whose kept values change or that goes away, with its row.
+	void release(const MovingTarget &mover);
 
 private:
 	static constexpr size_t Width = 8;
@@ -112,7 +113,8 @@ private:
 		/// them afresh, as the mover's own step would.
 		uint8_t renew = 0;
 	};
-	std::vector<Block> _blocks;
+	/// Each block where it was made, so that its movers can keep its address.
+	std::vector<std::unique_ptr<Block>> _blocks;
 	std::vector<size_t> _free;
 
 	/// Not zero where the two values differ in any bit.
@@ -142,8 +144,8 @@ private:
 
 inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 {
-	const size_t lane = mover._mirrorRow % Width;
-	Block &block = _blocks[mover._mirrorRow / Width];
+	const size_t lane = mover._mirrorLane;
+	Block &block = *static_cast<Block *>(mover._mirrorBlock);
 	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	const double(&v)[Columns][Width] = block.values;
 	const Target *destination = block.destinations[lane];

@@ -108,7 +108,7 @@ void MovingTarget::leaveTableNow()
 {
 	MotionTable *table = _mirror;
 	_mirror = nullptr;
-	table->release(_mirrorRow);
+	table->release(*this);
 }
 
 void MovingTarget::takeHere()

@@ -71,7 +71,10 @@ private:
 	/// The table whose row mirrors this mover's kept values, and the row; any change of them
 	/// but the table's own gives the row up.
 	MotionTable *_mirror = nullptr;
-	size_t _mirrorRow = 0;
+	/// The block of the table that holds the row, and the row's lane in it: only the table
+	/// reads them, so that a step taken from it goes straight to its row.
+	void *_mirrorBlock = nullptr;
+	unsigned _mirrorLane = 0;
 	void leaveTable()
 	{
 		if (_mirror != nullptr)
