@@ -34,7 +34,7 @@ void MotionTable::renew(Block &block, size_t lane)
 	double(&v)[Columns][Width] = block.values;
 	const double lon = v[Lon][lane], lat = v[Lat][lane];
 	put(v, lane, Lon, {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)});
-	block.carried[lane] = 0;
+	block.movers[lane]->_carried = 0;
 }
 
 void MotionTable::put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig)
@@ -84,7 +84,6 @@ void MotionTable::join(MovingTarget &mover)
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
-	block.carried[lane] = mover._carried;
 }
 
 void MotionTable::workOut()

@@ -97,7 +97,6 @@ private:
 		double values[Columns][Width];
 		MovingTarget *movers[Width];
 		const Target *destinations[Width];
-		int carried[Width];
 		/// A mover holds the row.
 		uint8_t held = 0;
 		/// The mover took the last step worked out for it.
@@ -168,8 +167,7 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
 	mover._lon = v[Lon][lane];
 	mover._lat = v[Lat][lane];
-	mover._carried = ++block.carried[lane];
-	if (mover._carried < MovingTarget::CarryLimit)
+	if (++mover._carried < MovingTarget::CarryLimit)
 		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
 	else
 		block.renew |= bit;
