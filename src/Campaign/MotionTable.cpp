@@ -126,7 +126,7 @@ void MotionTable::workOut()
 		double *out[StepOut::Count];
 		for (int q = 0; q < StepOut::Count; ++q)
 			out[q] = v[outputs[q]];
-		block.plain = static_cast<uint8_t>(workOutSteps(input, out) & block.held);
+		block.plain = static_cast<uint8_t>(workOutSteps(input, out, block.held) & block.held);
 #endif
 	}
 }

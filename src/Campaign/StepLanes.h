@@ -240,9 +240,10 @@ int stepLanesSse2(const Input &input, double *const *out)
 #define ORVANE_AVX __attribute__((target("avx")))
 /// The same eight lanes in two registers of four, where the processor has them. Without
 /// fused multiply-adds every operation rounds as the one above.
+template <int RegisterCount>
 struct AvxLanes
 {
-	static const int Registers = StepLanes / 4;
+	static const int Registers = RegisterCount;
 	__m256d r[Registers];
 
 	ORVANE_AVX static AvxLanes all(double v)
@@ -314,21 +315,31 @@ struct AvxLanes
 };
 
 template <typename Input>
-ORVANE_AVX int stepLanesAvx(const Input &input, double *const *out)
+ORVANE_AVX int stepLanesAvx(const Input &input, double *const *out, int wanted)
 {
-	return stepLanes<AvxLanes>(input, out);
+	// Four lanes, then the other four: with one register a quantity the values of a step
+	// stay in registers, and the two chains still overlap.
+	const int low = stepLanes<AvxLanes<1>>(input, out);
+	if ((wanted & 0xf0) == 0)
+		return low;
+	auto highInput = [&](int quantity, int l) { return input(quantity, l + 4); };
+	double *highOut[StepOut::Count];
+	for (int q = 0; q < StepOut::Count; ++q)
+		highOut[q] = out[q] + 4;
+	return low | stepLanes<AvxLanes<1>>(highInput, highOut) << 4;
 }
 #endif
 
 /// input(quantity, lane) gives a quantity of StepIn; out[quantity] receives the lanes of a
-/// quantity of StepOut.
+/// quantity of StepOut. Bit l of wanted is set where lane l is wanted; the others may be
+/// left as they were.
 template <typename Input>
-int workOutSteps(const Input &input, double *const *out)
+int workOutSteps(const Input &input, double *const *out, int wanted)
 {
 #if defined(ORVANE_STEP_AVX)
 	static const bool hasAvx = __builtin_cpu_supports("avx");
 	if (hasAvx)
-		return stepLanesAvx(input, out);
+		return stepLanesAvx(input, out, wanted);
 #endif
 	return stepLanesSse2(input, out);
 }
