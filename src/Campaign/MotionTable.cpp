@@ -1,5 +1,4 @@
 #include "MotionTable.h"
-#include <cmath>
 #include "StepLanes.h"
 
 namespace Orvane
@@ -32,8 +31,7 @@ void MotionTable::leave(Block &block, size_t lane)
 void MotionTable::renew(Block &block, size_t lane)
 {
 	double(&v)[Columns][Width] = block.values;
-	const double lon = v[Lon][lane], lat = v[Lat][lane];
-	put(v, lane, Lon, {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)});
+	put(v, lane, Lon, MovingTarget::trigOf(v[Lon][lane], v[Lat][lane]));
 	block.movers[lane]->_carried = 0;
 }
 

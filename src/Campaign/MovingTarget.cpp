@@ -113,15 +113,12 @@ void MovingTarget::leaveTableNow()
 
 void MovingTarget::takeHere()
 {
-	_here = {_lon, _lat, std::sin(_lon), std::cos(_lon), std::sin(_lat), std::cos(_lat)};
+	_here = trigOf(_lon, _lat);
 	_carried = 0;
 }
 
-MovingTarget::Trig MovingTarget::thereNow() const
+MovingTarget::Trig MovingTarget::trigOf(double lon, double lat)
 {
-	const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
-	if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
-		return _destinationMover->_here;
 	return {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)};
 }
 

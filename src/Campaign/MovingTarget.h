@@ -122,7 +122,15 @@ private:
 	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
 	/// The destination's values as takeThere would take them now, without keeping them.
-	Trig thereNow() const;
+	Trig thereNow() const
+	{
+		const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
+		if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
+			return _destinationMover->_here;
+		return trigOf(lon, lat);
+	}
+	/// The sines and cosines of the point, taken afresh.
+	static Trig trigOf(double lon, double lat);
 };
 
 }
