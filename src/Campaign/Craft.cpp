@@ -257,15 +257,8 @@ void Craft::launch(Target *destination, Campaign &campaign)
 	}
 }
 
-void Craft::think(MotionTable *steps)
+bool Craft::comeToRest()
 {
-	// A negative wait from a damaged save counts as none.
-	if (_takeoff > 0)
-		--_takeoff;
-	else if (steps != nullptr)
-		steps->moveStep(*this);
-	else
-		moveStep();
 	if (_base && _destination == _base && isAtDestination())
 	{
 		_interceptionOrder = 0;
@@ -276,6 +269,7 @@ void Craft::think(MotionTable *steps)
 		_mission = false;
 		_takeoff = 0;
 	}
+	return true;
 }
 
 void Craft::checkup()

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "MotionTable.h"
 #include "MovingTarget.h"
 
 namespace Orvane
@@ -13,7 +14,6 @@ class ItemStock;
 class Vehicle;
 class Ruleset;
 class Campaign;
-class MotionTable;
 
 /// One of the player's aircraft, with its weapons, cargo and vehicles.
 class Craft : public MovingTarget
@@ -50,8 +50,33 @@ public:
 	/// Replaces the kind; mounted weapons are deleted and the mounts made empty.
 	void changeRules(const RuleCraft *rule);
 	/// The 5-second step: waits out take-off or moves, and comes to rest at its base; the
-	/// move goes through the table when one is given.
-	void think(MotionTable *steps = nullptr);
+	/// move goes through the table when one is given. False when the craft is known not to
+	/// stand at a destination (it has none, or took a step the table worked out).
+	bool think(MotionTable *steps = nullptr)
+	{
+		// A negative wait from a damaged save counts as none.
+		if (_takeoff > 0)
+		{
+			--_takeoff;
+			return comeToRest();
+		}
+		// Most crafts are in their hangars: the step only keeps their speed vector at nothing.
+		if (_destination == nullptr)
+		{
+			moveStep();
+			return false;
+		}
+		if (steps != nullptr)
+		{
+			if (steps->moveStep(*this))
+				return false;
+		}
+		else
+		{
+			moveStep();
+		}
+		return comeToRest();
+	}
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.
 	void checkup();
 	/// One refuelling step.
@@ -109,6 +134,10 @@ public:
 	const std::vector<Vehicle *> *getVehicles() const { return &_vehicles; }
 
 private:
+	/// At its base, the craft comes to rest there. True but for that: it may stand at its
+	/// destination.
+	bool comeToRest();
+
 	const RuleCraft *_rule;
 	Base *_base;
 	int _id, _fuel, _damage, _interceptionOrder, _takeoff;

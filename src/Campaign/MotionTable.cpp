@@ -8,18 +8,17 @@ using namespace StepMath;
 
 MotionTable::~MotionTable()
 {
-	for (Block &block : _blocks)
+	for (const std::unique_ptr<Block> &block : _blocks)
 		for (size_t lane = 0; lane < Width; ++lane)
-			if (block.held & (1u << lane))
-				block.movers[lane]->_mirror = nullptr;
+			if (block->held & (1u << lane))
+				block->movers[lane]->_mirror = nullptr;
 }
 
-void MotionTable::release(size_t row)
+void MotionTable::release(const MovingTarget &mover)
 {
-	Block &block = _blocks[row / Width];
-	const uint8_t bit = static_cast<uint8_t>(1u << (row % Width));
-	block.held &= static_cast<uint8_t>(~bit);
-	block.movers[row % Width] = nullptr;
+	Block &block = *static_cast<Block *>(mover._mirrorBlock);
+	block.held &= static_cast<uint8_t>(~(1u << mover._mirrorLane));
+	block.movers[mover._mirrorLane] = nullptr;
 }
 
 void MotionTable::leave(Block &block, size_t lane)
@@ -27,6 +26,13 @@ void MotionTable::leave(Block &block, size_t lane)
 	block.movers[lane]->_mirror = nullptr;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
+}
+
+void MotionTable::renew(Block &block, size_t lane)
+{
+	double(&v)[Columns][Width] = block.values;
+	put(v, lane, Lon, MovingTarget::trigOf(v[Lon][lane], v[Lat][lane]));
+	block.movers[lane]->_carried = 0;
 }
 
 void MotionTable::put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig)
@@ -48,11 +54,11 @@ void MotionTable::join(MovingTarget &mover)
 		return;
 	// The first free row, so that the rows stay together in as few blocks as they can.
 	size_t b = 0;
-	while (b < _blocks.size() && _blocks[b].held == 0xff)
+	while (b < _blocks.size() && _blocks[b]->held == 0xff)
 		++b;
 	if (b == _blocks.size())
-		_blocks.emplace_back();
-	Block &block = _blocks[b];
+		_blocks.push_back(std::make_unique<Block>());
+	Block &block = *_blocks[b];
 	size_t lane = 0;
 	while (block.held & (1u << lane))
 		++lane;
@@ -61,38 +67,44 @@ void MotionTable::join(MovingTarget &mover)
 	// In step with its mover, with no step worked out yet.
 	block.taken |= bit;
 	block.plain &= static_cast<uint8_t>(~bit);
+	block.renew &= static_cast<uint8_t>(~bit);
 	block.movers[lane] = &mover;
 	if (mover._destinationMover != nullptr)
 		block.chasing |= bit;
 	else
 		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirror = this;
-	mover._mirrorRow = b * Width + lane;
+	mover._mirrorBlock = &block;
+	mover._mirrorLane = static_cast<unsigned>(lane);
 	double(&v)[Columns][Width] = block.values;
 	put(v, lane, Lon, mover._here);
 	put(v, lane, ThereLon, mover._there);
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
-	block.carried[lane] = mover._carried;
 }
 
 void MotionTable::workOut()
 {
 #if defined(__SSE2__)
 	static_assert(StepLanes == Width, "a block for each pass");
-	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereSinLon,
+	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereLat, ThereSinLon,
 		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
 	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
 #endif
-	for (Block &block : _blocks)
+	for (const std::unique_ptr<Block> &owned : _blocks)
 	{
+		Block &block = *owned;
 		// A row whose step was not taken no longer matches its mover.
 		for (uint8_t stale = block.held & static_cast<uint8_t>(~block.taken); stale != 0; stale &= stale - 1)
 			leave(block, static_cast<size_t>(__builtin_ctz(stale)));
 		block.taken = 0;
 		block.newThere = 0;
 		block.plain = 0;
+		// What the mover's own step would take afresh before it reads them.
+		for (uint8_t due = block.renew & block.held; due != 0; due &= due - 1)
+			renew(block, static_cast<size_t>(__builtin_ctz(due)));
+		block.renew = 0;
 		if (block.held == 0)
 			continue;
 		double(&v)[Columns][Width] = block.values;
@@ -112,7 +124,7 @@ void MotionTable::workOut()
 		double *out[StepOut::Count];
 		for (int q = 0; q < StepOut::Count; ++q)
 			out[q] = v[outputs[q]];
-		block.plain = static_cast<uint8_t>(workOutSteps(input, out) & block.held);
+		block.plain = static_cast<uint8_t>(workOutSteps(input, out, block.held) & block.held);
 #endif
 	}
 }

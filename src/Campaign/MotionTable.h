@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "MovingTarget.h"
 
@@ -30,22 +31,37 @@ public:
 	void workOut();
 	/// The mover's moveStep: the step worked out when it still starts from the mover's
 	/// place toward its destination's at its speed; otherwise a step of its own, after which
-	/// it joins the table when its next step can be worked out there.
-	void moveStep(MovingTarget &mover)
+	/// it joins the table when its next step can be worked out there. True when the step
+	/// was the one worked out, which never ends at the destination.
+	bool moveStep(MovingTarget &mover)
 	{
-		if (mover._mirror != this || !takeWorkedOut(mover))
+		if (mover._mirror == this)
+		{
+			if (takeWorkedOut(mover))
+				return true;
 			moveAlone(mover);
+		}
+		else if (mover._destination == nullptr)
+		{
+			// Standing still, as most crafts in their hangars do: nothing to join the table for.
+			mover.moveStep();
+		}
+		else
+		{
+			moveAlone(mover);
+		}
+		return false;
 	}
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const
 	{
 		if (mover._mirror != this)
 			return false;
-		const Block &block = _blocks[mover._mirrorRow / Width];
-		return (block.plain & ~block.taken & (1u << mover._mirrorRow % Width)) != 0;
+		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
+		return (block.plain & ~block.taken & (1u << mover._mirrorLane)) != 0;
 	}
-	/// Called by a mover whose kept values change or that goes away.
-	void release(size_t row);
+	/// Called by a mover whose kept values change or that goes away, with its row.
+	void release(const MovingTarget &mover);
 
 private:
 	static constexpr size_t Width = 8;
@@ -81,7 +97,6 @@ private:
 		double values[Columns][Width];
 		MovingTarget *movers[Width];
 		const Target *destinations[Width];
-		int carried[Width];
 		/// A mover holds the row.
 		uint8_t held = 0;
 		/// The mover took the last step worked out for it.
@@ -93,8 +108,12 @@ private:
 		/// The destination travels too: its values are compared before each step is worked
 		/// out. Those of any other destination stay until it is moved, which the step finds.
 		uint8_t chasing = 0;
+		/// The mover's own values have been carried as long as they may: the next step takes
+		/// them afresh, as the mover's own step would.
+		uint8_t renew = 0;
 	};
-	std::vector<Block> _blocks;
+	/// Each block where it was made, so that its movers can keep its address.
+	std::vector<std::unique_ptr<Block>> _blocks;
 	std::vector<size_t> _free;
 
 	/// Not zero where the two values differ in any bit.
@@ -117,12 +136,15 @@ private:
 	void join(MovingTarget &mover);
 	/// The row is free again and its mover out of the table.
 	void leave(Block &block, size_t lane);
+	/// The sines and cosines of the row's place taken afresh, as the mover's own step takes
+	/// them once they have been carried as long as they may.
+	static void renew(Block &block, size_t lane);
 };
 
 inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 {
-	const size_t lane = mover._mirrorRow % Width;
-	Block &block = _blocks[mover._mirrorRow / Width];
+	const size_t lane = mover._mirrorLane;
+	Block &block = *static_cast<Block *>(mover._mirrorBlock);
 	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	const double(&v)[Columns][Width] = block.values;
 	const Target *destination = block.destinations[lane];
@@ -145,11 +167,10 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
 	mover._lon = v[Lon][lane];
 	mover._lat = v[Lat][lane];
-	mover._carried = ++block.carried[lane];
-	if (mover._carried < MovingTarget::CarryLimit)
+	if (++mover._carried < MovingTarget::CarryLimit)
 		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
 	else
-		leave(block, lane);
+		block.renew |= bit;
 	return true;
 }
 

@@ -108,20 +108,17 @@ void MovingTarget::leaveTableNow()
 {
 	MotionTable *table = _mirror;
 	_mirror = nullptr;
-	table->release(_mirrorRow);
+	table->release(*this);
 }
 
 void MovingTarget::takeHere()
 {
-	_here = {_lon, _lat, std::sin(_lon), std::cos(_lon), std::sin(_lat), std::cos(_lat)};
+	_here = trigOf(_lon, _lat);
 	_carried = 0;
 }
 
-MovingTarget::Trig MovingTarget::thereNow() const
+MovingTarget::Trig MovingTarget::trigOf(double lon, double lat)
 {
-	const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
-	if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
-		return _destinationMover->_here;
 	return {lon, lat, std::sin(lon), std::cos(lon), std::sin(lat), std::cos(lat)};
 }
 
@@ -211,20 +208,6 @@ bool MovingTarget::fartherThanOneStep()
 	if (std::fabs(cosine - _cosStep) > CosineMargin)
 		return cosine < _cosStep;
 	return getDistance(_destination) > _speedRadian;
-}
-
-void MovingTarget::moveStep()
-{
-	_speedWorkedOut = true;
-	leaveTable();
-	// A craft in its hangar takes this step too, every five seconds.
-	if (!_destination)
-	{
-		_speedLon = 0.0;
-		_speedLat = 0.0;
-		return;
-	}
-	stepAlone();
 }
 
 void MovingTarget::stepAlone()

@@ -40,7 +40,19 @@ public:
 	}
 	/// One 5-second step toward the destination; the last one lands exactly on it. The
 	/// speed vector is renewed first, at the place the step starts from.
-	void moveStep();
+	void moveStep()
+	{
+		_speedWorkedOut = true;
+		leaveTable();
+		// A craft in its hangar takes this step too, every five seconds.
+		if (!_destination)
+		{
+			_speedLon = 0.0;
+			_speedLat = 0.0;
+			return;
+		}
+		stepAlone();
+	}
 	/// Called by a destination that is going away: drops it without touching its list.
 	void forgetDestination(const Target *destination);
 
@@ -59,7 +71,10 @@ private:
 	/// The table whose row mirrors this mover's kept values, and the row; any change of them
 	/// but the table's own gives the row up.
 	MotionTable *_mirror = nullptr;
-	size_t _mirrorRow = 0;
+	/// The block of the table that holds the row, and the row's lane in it: only the table
+	/// reads them, so that a step taken from it goes straight to its row.
+	void *_mirrorBlock = nullptr;
+	unsigned _mirrorLane = 0;
 	void leaveTable()
 	{
 		if (_mirror != nullptr)
@@ -107,7 +122,15 @@ private:
 	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
 	/// The destination's values as takeThere would take them now, without keeping them.
-	Trig thereNow() const;
+	Trig thereNow() const
+	{
+		const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
+		if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
+			return _destinationMover->_here;
+		return trigOf(lon, lat);
+	}
+	/// The sines and cosines of the point, taken afresh.
+	static Trig trigOf(double lon, double lat);
 };
 
 }

@@ -23,6 +23,8 @@ const double SmallAngle = 0.05;
 const double TinyAngle = 0.002;
 /// Within this of the step's cosine the remaining angle itself decides whether it is longer.
 const double CosineMargin = 1e-14;
+/// Two positions this close in both angles are the same place (Target::POSITION_EPSILON).
+const double PositionEpsilon = 2.220446049250313e-16;
 
 #if defined(__SSE2__)
 const double TwoPi = 6.283185307179586;
@@ -81,6 +83,10 @@ struct Lanes
 	{
 		return each([&](int i) { return _mm_and_pd(a.r[i], b.r[i]); });
 	}
+	friend Lanes operator|(const Lanes &a, const Lanes &b)
+	{
+		return each([&](int i) { return _mm_or_pd(a.r[i], b.r[i]); });
+	}
 	friend Lanes sqrt(const Lanes &a)
 	{
 		return each([&](int i) { return _mm_sqrt_pd(a.r[i]); });
@@ -126,6 +132,7 @@ enum
 	HereSinLat,
 	HereCosLat,
 	ThereLon,
+	ThereLat,
 	ThereSinLon,
 	ThereCosLon,
 	ThereSinLat,
@@ -153,14 +160,14 @@ enum
 }
 
 /// One step of every lane, as stepAlone works it out; bit l of the result is set where
-/// lane l's step is a plain one.
+/// lane l's step is a plain one, which leaves the mover short of its destination.
 template <typename L, typename Input>
 __attribute__((always_inline)) inline int stepLanes(const Input &input, double *const *out)
 {
 	const L lon = L::of([&](int l) { return input(StepIn::Lon, l); }), lat = L::of([&](int l) { return input(StepIn::Lat, l); });
 	const L hereSinLon = L::of([&](int l) { return input(StepIn::HereSinLon, l); }), hereCosLon = L::of([&](int l) { return input(StepIn::HereCosLon, l); });
 	const L hereSinLat = L::of([&](int l) { return input(StepIn::HereSinLat, l); }), hereCosLat = L::of([&](int l) { return input(StepIn::HereCosLat, l); });
-	const L thereLon = L::of([&](int l) { return input(StepIn::ThereLon, l); });
+	const L thereLon = L::of([&](int l) { return input(StepIn::ThereLon, l); }), thereLat = L::of([&](int l) { return input(StepIn::ThereLat, l); });
 	const L thereSinLon = L::of([&](int l) { return input(StepIn::ThereSinLon, l); }), thereCosLon = L::of([&](int l) { return input(StepIn::ThereCosLon, l); });
 	const L thereSinLat = L::of([&](int l) { return input(StepIn::ThereSinLat, l); }), thereCosLat = L::of([&](int l) { return input(StepIn::ThereCosLat, l); });
 	const L speedRadian = L::of([&](int l) { return input(StepIn::SpeedRadian, l); }), cosStep = L::of([&](int l) { return input(StepIn::CosStep, l); });
@@ -207,6 +214,10 @@ __attribute__((always_inline)) inline int stepLanes(const Input &input, double *
 	plain = plain & atMost(L::all(0.0), speedRadian) & less(speedRadian, L::all(Pi));
 	plain = plain & atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi));
 	plain = plain & atMost(L::all(-Pi / 2), newLat) & atMost(newLat, L::all(Pi / 2));
+	// Nor where the mover's own look would find it at its destination, which has the same
+	// place as here when the step is taken: a plain step then never arrives.
+	const L epsilon = L::all(PositionEpsilon);
+	plain = plain & (less(epsilon, abs(thereLon - newLon)) | less(epsilon, abs(thereLat - newLat)));
 	speedLon.store(out[StepOut::SpeedLon]);
 	speedLat.store(out[StepOut::SpeedLat]);
 	nextSinLat.store(out[StepOut::NextSinLat]);
@@ -229,9 +240,10 @@ int stepLanesSse2(const Input &input, double *const *out)
 #define ORVANE_AVX __attribute__((target("avx")))
 /// The same eight lanes in two registers of four, where the processor has them. Without
 /// fused multiply-adds every operation rounds as the one above.
+template <int RegisterCount>
 struct AvxLanes
 {
-	static const int Registers = StepLanes / 4;
+	static const int Registers = RegisterCount;
 	__m256d r[Registers];
 
 	ORVANE_AVX static AvxLanes all(double v)
@@ -267,6 +279,7 @@ struct AvxLanes
 	ORVANE_AVX_EACH(operator*, _mm256_mul_pd(a.r[i], b.r[i]))
 	ORVANE_AVX_EACH(operator/, _mm256_div_pd(a.r[i], b.r[i]))
 	ORVANE_AVX_EACH(operator&, _mm256_and_pd(a.r[i], b.r[i]))
+	ORVANE_AVX_EACH(operator|, _mm256_or_pd(a.r[i], b.r[i]))
 	ORVANE_AVX_EACH(less, _mm256_cmp_pd(a.r[i], b.r[i], _CMP_LT_OQ))
 	ORVANE_AVX_EACH(atMost, _mm256_cmp_pd(a.r[i], b.r[i], _CMP_LE_OQ))
 #undef ORVANE_AVX_EACH
@@ -302,21 +315,31 @@ struct AvxLanes
 };
 
 template <typename Input>
-ORVANE_AVX int stepLanesAvx(const Input &input, double *const *out)
+ORVANE_AVX int stepLanesAvx(const Input &input, double *const *out, int wanted)
 {
-	return stepLanes<AvxLanes>(input, out);
+	// Four lanes, then the other four: with one register a quantity the values of a step
+	// stay in registers, and the two chains still overlap.
+	const int low = stepLanes<AvxLanes<1>>(input, out);
+	if ((wanted & 0xf0) == 0)
+		return low;
+	auto highInput = [&](int quantity, int l) { return input(quantity, l + 4); };
+	double *highOut[StepOut::Count];
+	for (int q = 0; q < StepOut::Count; ++q)
+		highOut[q] = out[q] + 4;
+	return low | stepLanes<AvxLanes<1>>(highInput, highOut) << 4;
 }
 #endif
 
 /// input(quantity, lane) gives a quantity of StepIn; out[quantity] receives the lanes of a
-/// quantity of StepOut.
+/// quantity of StepOut. Bit l of wanted is set where lane l is wanted; the others may be
+/// left as they were.
 template <typename Input>
-int workOutSteps(const Input &input, double *const *out)
+int workOutSteps(const Input &input, double *const *out, int wanted)
 {
 #if defined(ORVANE_STEP_AVX)
 	static const bool hasAvx = __builtin_cpu_supports("avx");
 	if (hasAvx)
-		return stepLanesAvx(input, out);
+		return stepLanesAvx(input, out, wanted);
 #endif
 	return stepLanesSse2(input, out);
 }

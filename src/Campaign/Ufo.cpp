@@ -211,32 +211,12 @@ void Ufo::setDestination(Target *destination)
 		delete old;
 }
 
-bool Ufo::advanceFiveSeconds(MotionTable *steps)
+bool Ufo::stopAtDestination()
 {
-	switch (_status)
-	{
-	case FLYING:
-		if (steps != nullptr)
-			steps->moveStep(*this);
-		else
-			moveStep();
-		if (!isAtDestination())
-			return false;
-		// Standing on its destination, it stays there.
-		setSpeed(0);
-		return true;
-	case LANDED:
-		// Stops at 0, so a ground time that is not a multiple of 5 still ends.
-		_secondsRemaining = _secondsRemaining > 5 ? _secondsRemaining - 5 : 0;
-		break;
-	case CRASHED:
-		// A wreck is always visible.
-		_detected = true;
-		break;
-	default:
-		break;
-	}
-	return false;
+	if (!isAtDestination())
+		return false;
+	setSpeed(0);
+	return true;
 }
 
 int Ufo::getVisibility() const

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "MotionTable.h"
 #include "MovingTarget.h"
 
 namespace Orvane
@@ -11,7 +12,6 @@ class RuleUfoTrajectory;
 class AlienMission;
 class Ruleset;
 class Campaign;
-class MotionTable;
 
 /// An alien craft on the globe, flying its mission's trajectory from waypoint to waypoint.
 class Ufo : public MovingTarget
@@ -46,7 +46,34 @@ public:
 
 	/// The 5-second step; a flying UFO takes its step through the table when one is given.
 	/// True when the UFO flew and is at its destination.
-	bool advanceFiveSeconds(MotionTable *steps = nullptr);
+	bool advanceFiveSeconds(MotionTable *steps = nullptr)
+	{
+		switch (_status)
+		{
+		case FLYING:
+			if (steps != nullptr)
+			{
+				if (steps->moveStep(*this))
+					return false;
+			}
+			else
+			{
+				moveStep();
+			}
+			return stopAtDestination();
+		case LANDED:
+			// Stops at 0, so a ground time that is not a multiple of 5 still ends.
+			_secondsRemaining = _secondsRemaining > 5 ? _secondsRemaining - 5 : 0;
+			break;
+		case CRASHED:
+			// A wreck is always visible.
+			_detected = true;
+			break;
+		default:
+			break;
+		}
+		return false;
+	}
 	/// Detection modifier in percent, by size and altitude.
 	int getVisibility() const;
 
@@ -90,6 +117,9 @@ public:
 	void setHitFrame(int frames) { _hitFrame = frames; }
 
 private:
+	/// Standing on its destination, it stays there; true then.
+	bool stopAtDestination();
+
 	const RuleUfo *_rule;
 	int _id, _crashId, _landId, _damage;
 	std::string _altitude;

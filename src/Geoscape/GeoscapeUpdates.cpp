@@ -757,9 +757,8 @@ void GeoscapeUpdates::advanceCrafts(Base &base)
 				craft->setDestination(craft->getBase());
 			}
 		}
-		if (!_zooming)
-			craft->think(&_craftSteps);
-		if (craft->getDestination() != nullptr && craft->isAtDestination())
+		const bool mayHaveArrived = _zooming || craft->think(&_craftSteps);
+		if (mayHaveArrived && craft->getDestination() != nullptr && craft->isAtDestination())
 		{
 			craftArrived(*craft);
 			_zooming = _interceptions.isZooming();
