@@ -144,6 +144,9 @@ private:
 	/// it, or -1) is one of those it looks at for this line and seals it.
 	bool sealedByLast(const Position &origin, const Position &target, const int box[6], int targetEdges,
 		int originEdges, int sealing) const;
+	/// The rest of sealedBefore: the edges it looks at in turn.
+	bool sealedOnEdges(const Position &origin, const Position &target, const int box[6], int targetEdges,
+		int originEdges, int *sealing) const;
 	/// Whether the walk of the voxel line (its axes in order of how far it goes along them, and
 	/// the steps of the driving one) reaches the edge at a multiple of a cell on axis a (0 x,
 	/// 1 y) on a sealed edge of a cell outside the box; that cell is noted.

@@ -758,6 +758,8 @@ struct UnitAimPoints
 {
 	/// At most a row for each aim offset, of five slices.
 	Position points[AIM_ROWS * 5];
+	/// The slice of each point: the points of a slice share their x and y.
+	int slice[AIM_ROWS * 5];
 	int count = 0;
 	Position cell, at;
 	int lowest = 0, highest = 0, size = 1;
@@ -797,7 +799,10 @@ struct UnitAimPoints
 			const int z = centre + AIM_OFFSETS[i];
 			const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
 			for (int j = 0; j < slicesHere; ++j)
+			{
+				slice[count] = j;
 				points[count++] = Position(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
+			}
 		}
 	}
 
@@ -814,15 +819,26 @@ struct UnitAimPoints
 	/// point's cell, a level below and above.
 	void region(const Position &point, int box[6]) const
 	{
-		const int px = point.x / CELL, py = point.y / CELL, pz = point.z / LEVEL;
+		regionAcross(point, box);
+		const int pz = point.z / LEVEL;
+		box[4] = std::min(lowestLevel(), pz) - 1;
+		box[5] = std::max(highestLevel(), pz) + 1;
+	}
+
+	/// The box's x and y, the same for the points of a slice.
+	void regionAcross(const Position &point, int box[4]) const
+	{
+		const int px = point.x / CELL, py = point.y / CELL;
 		const int ax = px + at.x - cell.x, ay = py + at.y - cell.y;
 		box[0] = std::min({at.x, ax, px});
 		box[1] = std::max({at.x, ax, px}) + size - 1;
 		box[2] = std::min({at.y, ay, py});
 		box[3] = std::max({at.y, ay, py}) + size - 1;
-		box[4] = std::min({at.z, cell.z, pz, lowest / LEVEL}) - 1;
-		box[5] = std::max({at.z, cell.z, pz, highest / LEVEL}) + 1;
 	}
+
+	/// The box's levels but for the point's own.
+	int lowestLevel() const { return std::min({at.z, cell.z, lowest / LEVEL}); }
+	int highestLevel() const { return std::max({at.z, cell.z, highest / LEVEL}); }
 
 	/// Whether the point is one the search tries.
 	bool tries(const Position &point) const { return std::find(points, points + count, point) != points + count; }
@@ -839,6 +855,75 @@ struct UnitAimPoints
 				std::abs(y1 - origin.y)});
 		}
 		return most;
+	}
+};
+
+/// What the edge that sealed the last line of a search tells of its lines to the points of
+/// one slice, worked out once for the slice: the lines that the height does not drive reach
+/// the edge at the same step of their walk and in the same column of cells, and differ only
+/// in the height they reach it at.
+struct SealedSlice
+{
+	/// The edge (2·edge + axis) it holds for, or -1.
+	int sealing = -1;
+	/// Whether a line to the slice that the height does not drive may cross the edge there.
+	bool reaches = false;
+	unsigned sealed = 0;
+	/// The steps of the horizontal axis that drives, and the one on which the walk reaches
+	/// the edge.
+	long long length = 0, step = 0;
+	/// How far along the straight line it crosses the edge, and the cell there; the cell of
+	/// the walk's voxel on the edge.
+	double t = 0;
+	int lineX = 0, lineY = 0, walkX = 0, walkY = 0;
+	/// The x and y of the box around the target.
+	int box[4] = {};
+
+	/// As sealedByLast and crossesSealed work it out for the lines from the origin to the
+	/// slice, all but the height.
+	void workOut(const int from[3], const Position &point, int edgeSealing, const UnitAimPoints &search, int width,
+		int mapLength, const unsigned sealedBits[2])
+	{
+		sealing = edgeSealing;
+		sealed = sealedBits[edgeSealing & 1];
+		reaches = false;
+		const int to[2] = {point.x, point.y};
+		const int drives = std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]) ? 1 : 0, follows = 1 - drives;
+		length = std::abs(to[drives] - from[drives]);
+		if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || edgeSealing < 0)
+			return;
+		const int a = edgeSealing & 1, b = 1 - a, edge = edgeSealing >> 1;
+		if (to[a] == from[a] || edge % CELL != 0 || edge < std::min(from[a], to[a]) || edge > std::max(from[a], to[a]))
+			return;
+		const double inverse = 1.0 / double(to[a] - from[a]);
+		t = double(edge - from[a]) * inverse;
+		const double across = from[b] + t * double(to[b] - from[b]);
+		if (across < 0)
+			return;
+		int line[2];
+		line[a] = edge / CELL;
+		line[b] = int(across) / CELL;
+		if (line[0] >= width || line[1] >= mapLength)
+			return;
+		lineX = line[0];
+		lineY = line[1];
+		const long long moves = std::abs(edge - from[a]);
+		step = moves;
+		if (drives != a && moves > 0)
+			step = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+		if (step < 0 || step > length)
+			return;
+		int v[2];
+		v[drives] = from[drives] + (to[drives] >= from[drives] ? 1 : -1) * int(step);
+		const long long total = step * std::abs(to[follows] - from[follows]) - length / 2;
+		v[follows] =
+			from[follows] + (to[follows] >= from[follows] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
+		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[0] / CELL >= width || v[1] / CELL >= mapLength)
+			return;
+		walkX = v[0] / CELL;
+		walkY = v[1] / CELL;
+		search.regionAcross(point, box);
+		reaches = true;
 	}
 };
 
@@ -871,6 +956,44 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		*sealing == UNSEALED ? NEAR_ORIGIN_EDGES : ORIGIN_EDGES, sealing);
 	if (!walled)
 		*sealing = UNSEALED;
+	// Most often the edge that sealed the last line seals the next: what it takes to know is
+	// the same for the points of a slice but for their height.
+	const int from[3] = {origin.x, origin.y, origin.z};
+	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	const int lowestLevel = search.lowestLevel(), highestLevel = search.highestLevel();
+	SealedSlice slices[5];
+	const unsigned SEALED[2] = {SUMMARY_WEST_SEALED, SUMMARY_NORTH_SEALED};
+	const auto sealedByLastAt = [&](const SealedSlice &slice, const Position &point)
+	{
+		if (!slice.reaches || point.z < 0)
+			return false;
+		const int dz = point.z - from[2];
+		const double up = from[2] + slice.t * double(dz);
+		if (up < 0)
+			return false;
+		const int pz = point.z / LEVEL, lowest = std::min(lowestLevel, pz) - 1, highest = std::max(highestLevel, pz) + 1;
+		const auto outside = [&](int cx, int cy, int cz)
+		{
+			return cz < height
+				&& !(cx >= slice.box[0] && cx <= slice.box[1] && cy >= slice.box[2] && cy <= slice.box[3] && cz >= lowest
+					&& cz <= highest);
+		};
+		const int lineZ = int(up) / LEVEL;
+		if (!outside(slice.lineX, slice.lineY, lineZ)
+			|| (cellTerrain(slice.lineX + width * (slice.lineY + mapLength * lineZ)) & slice.sealed) == 0)
+			return false;
+		const long long total = slice.step * std::abs(dz) - slice.length / 2;
+		const int walkZ =
+			from[2] + (dz >= 0 ? 1 : -1) * int(total > 0 ? (total + slice.length - 1) / slice.length : 0);
+		if (walkZ < 0 || !outside(slice.walkX, slice.walkY, walkZ / LEVEL))
+			return false;
+		const int index = slice.walkX + width * (slice.walkY + mapLength * (walkZ / LEVEL));
+		if ((cellTerrain(index) & slice.sealed) == 0)
+			return false;
+		if (_notes != nullptr)
+			note(index);
+		return true;
+	};
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
@@ -878,8 +1001,16 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 			continue;
 		if (walled)
 		{
+			SealedSlice &slice = slices[search.slice[k]];
+			if (slice.sealing != *sealing)
+				slice.workOut(from, point, *sealing, search, width, mapLength, SEALED);
+			// A line the height drives is looked at the long way: few are.
+			const bool steep = std::abs(point.z - origin.z) > slice.length;
+			if (!steep && sealedByLastAt(slice, point))
+				continue;
 			search.region(point, box);
-			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
+			if (steep ? sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing)
+					  : sealedOnEdges(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
 				continue;
 		}
 		impact.clear();
@@ -1026,6 +1157,15 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	// search run close together, so that most often one edge seals them all.
 	if (sealing != nullptr && sealedByLast(origin, target, box, targetEdges, originEdges, *sealing))
 		return true;
+	return sealedOnEdges(origin, target, box, targetEdges, originEdges, sealing);
+}
+
+bool TileEngine::sealedOnEdges(const Position &origin, const Position &target, const int box[6], int targetEdges,
+	int originEdges, int *sealing) const
+{
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
+		return false;
 	int order[3];
 	const long long length = lineOrder(from, to, order);
 	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
