@@ -1639,7 +1639,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 {
 	Battlefield &battle = *_battle;
 	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
-	const int levelSize = width * length;
+	const int levelSize = width * length, tileCount = battle.getTileCount();
 	const int up = height - 1 - eye.z, down = eye.z;
 	const DiscoveryTree &tree =
 		DiscoveryTree::forReach(std::min(VIEW_RADIUS, std::max(width, length) - 1), std::max(up, down));
@@ -1936,12 +1936,19 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 		for (int i = 0; i < freshCount; ++i)
 		{
 			// The cells are far apart on the map: the ones a few further on are fetched while
-			// this one is shown.
+			// this one is shown, with those east and south of them, whose walls they show; what
+			// a show reads of a cell lies from its position to its end.
 			if (i + 6 < freshCount)
 			{
-				const MapTile *later = battle.getTile(fresh[i + 6]);
-				__builtin_prefetch(later);
-				__builtin_prefetch(reinterpret_cast<const char *>(later) + sizeof(MapTile) - 1);
+				const int later = fresh[i + 6];
+				for (const int shown : {later, later + 1, later + width})
+				{
+					if (shown >= tileCount)
+						continue;
+					const MapTile *tile = battle.getTile(shown);
+					__builtin_prefetch(&tile->getPosition());
+					__builtin_prefetch(reinterpret_cast<const char *>(tile) + sizeof(MapTile) - 1);
+				}
 			}
 			showDiscovered(cache, viewer, fresh[i]);
 		}
