@@ -114,8 +114,8 @@ private:
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
-	/// What markDiscovered does once the cell is known to be new in the pass.
-	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// What markDiscovered does once the cells are known to be new in the pass, for each in turn.
+	void showDiscovered(SightCache &cache, CombatUnit *viewer, const int *cells, int count);
 	/// Brings the sight cache's counts of walls and floors that stop sight up to date.
 	void refreshSightBoxes(SightCache &cache) const;
 	/// How a discovery line's step between two neighbouring cells (by index) ends.

@@ -1461,45 +1461,78 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	if (cache.discovered[size_t(index)] == cache.pass)
 		return;
 	cache.discovered[size_t(index)] = cache.pass;
-	showDiscovered(cache, viewer, index);
+	showDiscovered(cache, viewer, &index, 1);
 }
 
-void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, const int *cells, int count)
 {
-	if (cache.recording != nullptr)
-		cache.recording->push_back(index);
-	markSeen(cache, viewer, index);
-	MapTile *tile = _battle->getTile(index);
+	// What a cell's flags are written through may as well be the map's size, as the compiler
+	// sees it: what every cell needs is read once.
+	Battlefield &battle = *_battle;
+	const int width = battle.getWidth(), length = battle.getLength(), tileCount = battle.getTileCount();
+	MapTile *tiles = battle.getTile(0);
+	std::vector<int> *recording = cache.recording;
+	unsigned *counted = cache.counted.data();
+	const unsigned pass = cache.pass;
 	const auto redraw = [](MapTile *t)
 	{
 		if (t->getUnit() != nullptr)
 			t->getUnit()->setCacheInvalid(true);
 	};
-	if (!tile->isDiscovered(2))
+	for (int i = 0; i < count; ++i)
 	{
-		for (int flag = 0; flag < 3; ++flag)
-			tile->setDiscovered(flag, true);
-		redraw(tile);
-	}
-	// The walls that the cell shows: the west wall of the cell east of it, the north wall of
-	// the one south of it.
-	const Position &p = tile->getPosition();
-	if (p.x + 1 < _battle->getWidth())
-	{
-		MapTile *east = _battle->getTile(index + 1);
-		if (!east->isDiscovered(0))
+		// The cells are far apart on the map: the ones a few further on are fetched while
+		// this one is shown, with those east and south of them, whose walls they show; what
+		// a show reads of a cell lies from its position to its end.
+		if (i + 6 < count)
 		{
-			east->setDiscovered(0, true);
-			redraw(east);
+			const int later = cells[i + 6];
+			for (const int shown : {later, later + 1, later + width})
+			{
+				if (shown >= tileCount)
+					continue;
+				const MapTile *ahead = tiles + shown;
+				__builtin_prefetch(&ahead->getPosition());
+				__builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(MapTile) - 1);
+			}
 		}
-	}
-	if (p.y + 1 < _battle->getLength())
-	{
-		MapTile *south = _battle->getTile(index + _battle->getWidth());
-		if (!south->isDiscovered(1))
+		const int index = cells[i];
+		if (recording != nullptr)
+			recording->push_back(index);
+		MapTile *tile = tiles + index;
+		if (counted[index] != pass)
 		{
-			south->setDiscovered(1, true);
-			redraw(south);
+			// As markSeen counts it.
+			counted[index] = pass;
+			tile->addVisible(1);
+			viewer->noteVisibleTile(tile);
+		}
+		if (!tile->isDiscovered(2))
+		{
+			for (int flag = 0; flag < 3; ++flag)
+				tile->setDiscovered(flag, true);
+			redraw(tile);
+		}
+		// The walls that the cell shows: the west wall of the cell east of it, the north wall
+		// of the one south of it.
+		const Position &p = tile->getPosition();
+		if (p.x + 1 < width)
+		{
+			MapTile *east = tile + 1;
+			if (!east->isDiscovered(0))
+			{
+				east->setDiscovered(0, true);
+				redraw(east);
+			}
+		}
+		if (p.y + 1 < length)
+		{
+			MapTile *south = tile + width;
+			if (!south->isDiscovered(1))
+			{
+				south->setDiscovered(1, true);
+				redraw(south);
+			}
 		}
 	}
 }
@@ -1639,7 +1672,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 {
 	Battlefield &battle = *_battle;
 	const int width = battle.getWidth(), length = battle.getLength(), height = battle.getHeight();
-	const int levelSize = width * length, tileCount = battle.getTileCount();
+	const int levelSize = width * length;
 	const int up = height - 1 - eye.z, down = eye.z;
 	const DiscoveryTree &tree =
 		DiscoveryTree::forReach(std::min(VIEW_RADIUS, std::max(width, length) - 1), std::max(up, down));
@@ -1933,25 +1966,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 					break;
 			}
 		}
-		for (int i = 0; i < freshCount; ++i)
-		{
-			// The cells are far apart on the map: the ones a few further on are fetched while
-			// this one is shown, with those east and south of them, whose walls they show; what
-			// a show reads of a cell lies from its position to its end.
-			if (i + 6 < freshCount)
-			{
-				const int later = fresh[i + 6];
-				for (const int shown : {later, later + 1, later + width})
-				{
-					if (shown >= tileCount)
-						continue;
-					const MapTile *tile = battle.getTile(shown);
-					__builtin_prefetch(&tile->getPosition());
-					__builtin_prefetch(reinterpret_cast<const char *>(tile) + sizeof(MapTile) - 1);
-				}
-			}
-			showDiscovered(cache, viewer, fresh[i]);
-		}
+		showDiscovered(cache, viewer, fresh, freshCount);
 		freshCount = 0;
 		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
 		const int rise = std::max(up, down);
