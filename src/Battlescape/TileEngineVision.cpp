@@ -875,9 +875,10 @@ struct SealedSlice
 	/// How far along the straight line it crosses the edge, and the cell there; the cell of
 	/// the walk's voxel on the edge.
 	double t = 0;
-	int lineX = 0, lineY = 0, walkX = 0, walkY = 0;
-	/// The x and y of the box around the target.
-	int box[4] = {};
+	/// Of the cells where the straight line and the walk cross the edge: their index on the
+	/// lowest level, and whether their column lies in the box around the target.
+	int line = 0, walk = 0;
+	bool lineInBox = false, walkInBox = false;
 
 	/// As sealedByLast and crossesSealed work it out for the lines from the origin to the
 	/// slice, all but the height.
@@ -900,13 +901,16 @@ struct SealedSlice
 		const double across = from[b] + t * double(to[b] - from[b]);
 		if (across < 0)
 			return;
-		int line[2];
-		line[a] = edge / CELL;
-		line[b] = int(across) / CELL;
-		if (line[0] >= width || line[1] >= mapLength)
+		int crossing[2];
+		crossing[a] = edge / CELL;
+		crossing[b] = int(across) / CELL;
+		if (crossing[0] >= width || crossing[1] >= mapLength)
 			return;
-		lineX = line[0];
-		lineY = line[1];
+		int box[4];
+		search.regionAcross(point, box);
+		const auto inBox = [&](int x, int y) { return x >= box[0] && x <= box[1] && y >= box[2] && y <= box[3]; };
+		line = crossing[0] + width * crossing[1];
+		lineInBox = inBox(crossing[0], crossing[1]);
 		const long long moves = std::abs(edge - from[a]);
 		step = moves;
 		if (drives != a && moves > 0)
@@ -920,9 +924,8 @@ struct SealedSlice
 			from[follows] + (to[follows] >= from[follows] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
 		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[0] / CELL >= width || v[1] / CELL >= mapLength)
 			return;
-		walkX = v[0] / CELL;
-		walkY = v[1] / CELL;
-		search.regionAcross(point, box);
+		walk = v[0] / CELL + width * (v[1] / CELL);
+		walkInBox = inBox(v[0] / CELL, v[1] / CELL);
 		reaches = true;
 	}
 };
@@ -960,6 +963,7 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 	// the same for the points of a slice but for their height.
 	const int from[3] = {origin.x, origin.y, origin.z};
 	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	const int levelSize = width * mapLength;
 	const int lowestLevel = search.lowestLevel(), highestLevel = search.highestLevel();
 	SealedSlice slices[5];
 	const unsigned SEALED[2] = {SUMMARY_WEST_SEALED, SUMMARY_NORTH_SEALED};
@@ -971,23 +975,25 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		const double up = from[2] + slice.t * double(dz);
 		if (up < 0)
 			return false;
-		const int pz = point.z / LEVEL, lowest = std::min(lowestLevel, pz) - 1, highest = std::max(highestLevel, pz) + 1;
-		const auto outside = [&](int cx, int cy, int cz)
+		const auto inBox = [&](int z)
 		{
-			return cz < height
-				&& !(cx >= slice.box[0] && cx <= slice.box[1] && cy >= slice.box[2] && cy <= slice.box[3] && cz >= lowest
-					&& cz <= highest);
+			const int pz = point.z / LEVEL;
+			return z >= std::min(lowestLevel, pz) - 1 && z <= std::max(highestLevel, pz) + 1;
 		};
 		const int lineZ = int(up) / LEVEL;
-		if (!outside(slice.lineX, slice.lineY, lineZ)
-			|| (cellTerrain(slice.lineX + width * (slice.lineY + mapLength * lineZ)) & slice.sealed) == 0)
+		if (lineZ >= height || (slice.lineInBox && inBox(lineZ))
+			|| (cellTerrain(slice.line + levelSize * lineZ) & slice.sealed) == 0)
 			return false;
-		const long long total = slice.step * std::abs(dz) - slice.length / 2;
-		const int walkZ =
-			from[2] + (dz >= 0 ? 1 : -1) * int(total > 0 ? (total + slice.length - 1) / slice.length : 0);
-		if (walkZ < 0 || !outside(slice.walkX, slice.walkY, walkZ / LEVEL))
+		// The walk's height there, in 32 bits when its products fit.
+		const long long length = slice.length, total = slice.step * std::abs(dz) - length / 2;
+		long long climbed = 0;
+		if (total > 0)
+			climbed = length < 32768 ? (unsigned(total) + unsigned(length) - 1) / unsigned(length)
+									 : (total + length - 1) / length;
+		const int walkZ = from[2] + (dz >= 0 ? 1 : -1) * int(climbed);
+		if (walkZ < 0 || walkZ / LEVEL >= height || (slice.walkInBox && inBox(walkZ / LEVEL)))
 			return false;
-		const int index = slice.walkX + width * (slice.walkY + mapLength * (walkZ / LEVEL));
+		const int index = slice.walk + levelSize * (walkZ / LEVEL);
 		if ((cellTerrain(index) & slice.sealed) == 0)
 			return false;
 		if (_notes != nullptr)
