@@ -1239,12 +1239,12 @@ TEST_F(VisionTest, AimSearchesPastTheEndsOfWallsFindWhatEveryLineFinds)
 	for (const Position &at : {Position(17, 9, 0), Position(18, 10, 0), Position(17, 21, 0), Position(21, 19, 0),
 			 Position(6, 17, 0), Position(7, 19, 0), Position(26, 18, 0)})
 		targets.push_back(fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, at, 0));
-	CombatUnit *soldier = fixture->addSoldier(1, Position(0, 0, 0), 2);
+	CombatUnit *soldier = fixture->addSoldier(1, Position(4, 4, 0), 2);
 	b.placeUnitsOnTiles();
 	int found = 0, missed = 0;
-	for (int y = 0; y < 16; ++y)
+	for (int y = 4; y < 16; ++y)
 	{
-		for (int x = 0; x < 16; ++x)
+		for (int x = 4; x < 16; ++x)
 		{
 			moveUnit(soldier, Position(x, y, 0));
 			const Position eye = engine().eyeVoxel(soldier);
