@@ -55,8 +55,8 @@ void MapTile::changedEverywhere(ChangeKind kind)
 }
 
 MapTile::MapTile(const Position &position)
-	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _position(position), _animationOffset(0),
-	  _markerColor(0), _preview(-1), _tuMarker(-1), _visible(0), _overlaps(0), _danger(false), _steppedParts(0)
+	: _parts{}, _smoke(0), _fire(0), _unit(nullptr), _explosive(0), _animationOffset(0), _markerColor(0), _preview(-1),
+	  _tuMarker(-1), _overlaps(0), _danger(false), _steppedParts(0), _position(position), _visible(0)
 {
 	_ids.fill(-1);
 	_setIndexes.fill(-1);

@@ -226,16 +226,19 @@ private:
 	CombatUnit *_unit;
 	std::vector<CombatItem *> _items;
 	std::array<int, PARTS> _ids, _setIndexes;
-	std::array<bool, 3> _discovered;
 	std::array<int, LIGHT_LAYERS> _light;
 	int _explosive;
-	Position _position;
 	int _animationOffset;
 	int _markerColor, _preview, _tuMarker;
-	int _visible, _overlaps;
+	int _overlaps;
 	bool _danger;
 	/// The slots whose frames run with the animation step (bit per part).
 	uint8_t _steppedParts;
+	// What a look reads and writes of every cell it shows comes last, together: the cells of
+	// a look lie far apart and are fetched ahead from their position on.
+	Position _position;
+	int _visible;
+	std::array<bool, 3> _discovered;
 	static unsigned _animationStep;
 
 	static constexpr unsigned JOURNAL_SIZE = 4096;

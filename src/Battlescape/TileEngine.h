@@ -114,8 +114,8 @@ private:
 	/// Counts the cell as seen by the player unit and shows it on the map, once a pass.
 	void markSeen(SightCache &cache, CombatUnit *viewer, int index);
 	void markDiscovered(SightCache &cache, CombatUnit *viewer, int index);
-	/// What markDiscovered does once the cell is known to be new in the pass.
-	void showDiscovered(SightCache &cache, CombatUnit *viewer, int index);
+	/// What markDiscovered does once the cells are known to be new in the pass, for each in turn.
+	void showDiscovered(SightCache &cache, CombatUnit *viewer, const int *cells, int count);
 	/// Brings the sight cache's counts of walls and floors that stop sight up to date.
 	void refreshSightBoxes(SightCache &cache) const;
 	/// How a discovery line's step between two neighbouring cells (by index) ends.
@@ -144,6 +144,9 @@ private:
 	/// it, or -1) is one of those it looks at for this line and seals it.
 	bool sealedByLast(const Position &origin, const Position &target, const int box[6], int targetEdges,
 		int originEdges, int sealing) const;
+	/// The rest of sealedBefore: the edges it looks at in turn.
+	bool sealedOnEdges(const Position &origin, const Position &target, const int box[6], int targetEdges,
+		int originEdges, int *sealing) const;
 	/// Whether the walk of the voxel line (its axes in order of how far it goes along them, and
 	/// the steps of the driving one) reaches the edge at a multiple of a cell on axis a (0 x,
 	/// 1 y) on a sealed edge of a cell outside the box; that cell is noted.

@@ -758,6 +758,8 @@ struct UnitAimPoints
 {
 	/// At most a row for each aim offset, of five slices.
 	Position points[AIM_ROWS * 5];
+	/// The slice of each point: the points of a slice share their x and y.
+	int slice[AIM_ROWS * 5];
 	int count = 0;
 	Position cell, at;
 	int lowest = 0, highest = 0, size = 1;
@@ -797,7 +799,10 @@ struct UnitAimPoints
 			const int z = centre + AIM_OFFSETS[i];
 			const int slicesHere = std::min(sliceCount, i < half - 1 ? 3 : 5);
 			for (int j = 0; j < slicesHere; ++j)
+			{
+				slice[count] = j;
 				points[count++] = Position(voxel.x + slices[j][0], voxel.y + slices[j][1], z);
+			}
 		}
 	}
 
@@ -814,15 +819,26 @@ struct UnitAimPoints
 	/// point's cell, a level below and above.
 	void region(const Position &point, int box[6]) const
 	{
-		const int px = point.x / CELL, py = point.y / CELL, pz = point.z / LEVEL;
+		regionAcross(point, box);
+		const int pz = point.z / LEVEL;
+		box[4] = std::min(lowestLevel(), pz) - 1;
+		box[5] = std::max(highestLevel(), pz) + 1;
+	}
+
+	/// The box's x and y, the same for the points of a slice.
+	void regionAcross(const Position &point, int box[4]) const
+	{
+		const int px = point.x / CELL, py = point.y / CELL;
 		const int ax = px + at.x - cell.x, ay = py + at.y - cell.y;
 		box[0] = std::min({at.x, ax, px});
 		box[1] = std::max({at.x, ax, px}) + size - 1;
 		box[2] = std::min({at.y, ay, py});
 		box[3] = std::max({at.y, ay, py}) + size - 1;
-		box[4] = std::min({at.z, cell.z, pz, lowest / LEVEL}) - 1;
-		box[5] = std::max({at.z, cell.z, pz, highest / LEVEL}) + 1;
 	}
+
+	/// The box's levels but for the point's own.
+	int lowestLevel() const { return std::min({at.z, cell.z, lowest / LEVEL}); }
+	int highestLevel() const { return std::max({at.z, cell.z, highest / LEVEL}); }
 
 	/// Whether the point is one the search tries.
 	bool tries(const Position &point) const { return std::find(points, points + count, point) != points + count; }
@@ -839,6 +855,78 @@ struct UnitAimPoints
 				std::abs(y1 - origin.y)});
 		}
 		return most;
+	}
+};
+
+/// What the edge that sealed the last line of a search tells of its lines to the points of
+/// one slice, worked out once for the slice: the lines that the height does not drive reach
+/// the edge at the same step of their walk and in the same column of cells, and differ only
+/// in the height they reach it at.
+struct SealedSlice
+{
+	/// The edge (2·edge + axis) it holds for, or -1.
+	int sealing = -1;
+	/// Whether a line to the slice that the height does not drive may cross the edge there.
+	bool reaches = false;
+	unsigned sealed = 0;
+	/// The steps of the horizontal axis that drives, and the one on which the walk reaches
+	/// the edge.
+	long long length = 0, step = 0;
+	/// How far along the straight line it crosses the edge, and the cell there; the cell of
+	/// the walk's voxel on the edge.
+	double t = 0;
+	/// Of the cells where the straight line and the walk cross the edge: their index on the
+	/// lowest level, and whether their column lies in the box around the target.
+	int line = 0, walk = 0;
+	bool lineInBox = false, walkInBox = false;
+
+	/// As sealedByLast and crossesSealed work it out for the lines from the origin to the
+	/// slice, all but the height.
+	void workOut(const int from[3], const Position &point, int edgeSealing, const UnitAimPoints &search, int width,
+		int mapLength, const unsigned sealedBits[2])
+	{
+		sealing = edgeSealing;
+		sealed = sealedBits[edgeSealing & 1];
+		reaches = false;
+		const int to[2] = {point.x, point.y};
+		const int drives = std::abs(to[1] - from[1]) > std::abs(to[0] - from[0]) ? 1 : 0, follows = 1 - drives;
+		length = std::abs(to[drives] - from[drives]);
+		if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || edgeSealing < 0)
+			return;
+		const int a = edgeSealing & 1, b = 1 - a, edge = edgeSealing >> 1;
+		if (to[a] == from[a] || edge % CELL != 0 || edge < std::min(from[a], to[a]) || edge > std::max(from[a], to[a]))
+			return;
+		const double inverse = 1.0 / double(to[a] - from[a]);
+		t = double(edge - from[a]) * inverse;
+		const double across = from[b] + t * double(to[b] - from[b]);
+		if (across < 0)
+			return;
+		int crossing[2];
+		crossing[a] = edge / CELL;
+		crossing[b] = int(across) / CELL;
+		if (crossing[0] >= width || crossing[1] >= mapLength)
+			return;
+		int box[4];
+		search.regionAcross(point, box);
+		const auto inBox = [&](int x, int y) { return x >= box[0] && x <= box[1] && y >= box[2] && y <= box[3]; };
+		line = crossing[0] + width * crossing[1];
+		lineInBox = inBox(crossing[0], crossing[1]);
+		const long long moves = std::abs(edge - from[a]);
+		step = moves;
+		if (drives != a && moves > 0)
+			step = ((moves - 1) * length + length / 2) / std::abs(to[a] - from[a]) + 1;
+		if (step < 0 || step > length)
+			return;
+		int v[2];
+		v[drives] = from[drives] + (to[drives] >= from[drives] ? 1 : -1) * int(step);
+		const long long total = step * std::abs(to[follows] - from[follows]) - length / 2;
+		v[follows] =
+			from[follows] + (to[follows] >= from[follows] ? 1 : -1) * int(total > 0 ? (total + length - 1) / length : 0);
+		if (v[a] != edge || v[0] < 0 || v[1] < 0 || v[0] / CELL >= width || v[1] / CELL >= mapLength)
+			return;
+		walk = v[0] / CELL + width * (v[1] / CELL);
+		walkInBox = inBox(v[0] / CELL, v[1] / CELL);
+		reaches = true;
 	}
 };
 
@@ -871,6 +959,47 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 		*sealing == UNSEALED ? NEAR_ORIGIN_EDGES : ORIGIN_EDGES, sealing);
 	if (!walled)
 		*sealing = UNSEALED;
+	// Most often the edge that sealed the last line seals the next: what it takes to know is
+	// the same for the points of a slice but for their height.
+	const int from[3] = {origin.x, origin.y, origin.z};
+	const int width = _battle->getWidth(), mapLength = _battle->getLength(), height = _battle->getHeight();
+	const int levelSize = width * mapLength;
+	const int lowestLevel = search.lowestLevel(), highestLevel = search.highestLevel();
+	SealedSlice slices[5];
+	const unsigned SEALED[2] = {SUMMARY_WEST_SEALED, SUMMARY_NORTH_SEALED};
+	const auto sealedByLastAt = [&](const SealedSlice &slice, const Position &point)
+	{
+		if (!slice.reaches || point.z < 0)
+			return false;
+		const int dz = point.z - from[2];
+		const double up = from[2] + slice.t * double(dz);
+		if (up < 0)
+			return false;
+		const auto inBox = [&](int z)
+		{
+			const int pz = point.z / LEVEL;
+			return z >= std::min(lowestLevel, pz) - 1 && z <= std::max(highestLevel, pz) + 1;
+		};
+		const int lineZ = int(up) / LEVEL;
+		if (lineZ >= height || (slice.lineInBox && inBox(lineZ))
+			|| (cellTerrain(slice.line + levelSize * lineZ) & slice.sealed) == 0)
+			return false;
+		// The walk's height there, in 32 bits when its products fit.
+		const long long length = slice.length, total = slice.step * std::abs(dz) - length / 2;
+		long long climbed = 0;
+		if (total > 0)
+			climbed = length < 32768 ? (unsigned(total) + unsigned(length) - 1) / unsigned(length)
+									 : (total + length - 1) / length;
+		const int walkZ = from[2] + (dz >= 0 ? 1 : -1) * int(climbed);
+		if (walkZ < 0 || walkZ / LEVEL >= height || (slice.walkInBox && inBox(walkZ / LEVEL)))
+			return false;
+		const int index = slice.walk + levelSize * (walkZ / LEVEL);
+		if ((cellTerrain(index) & slice.sealed) == 0)
+			return false;
+		if (_notes != nullptr)
+			note(index);
+		return true;
+	};
 	for (int k = 0; k < search.count; ++k)
 	{
 		const Position &point = search.points[k];
@@ -878,8 +1007,16 @@ bool TileEngine::findUnitAimPoint(const Position &origin, const CombatUnit *pote
 			continue;
 		if (walled)
 		{
+			SealedSlice &slice = slices[search.slice[k]];
+			if (slice.sealing != *sealing)
+				slice.workOut(from, point, *sealing, search, width, mapLength, SEALED);
+			// A line the height drives is looked at the long way: few are.
+			const bool steep = std::abs(point.z - origin.z) > slice.length;
+			if (!steep && sealedByLastAt(slice, point))
+				continue;
 			search.region(point, box);
-			if (sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
+			if (steep ? sealedBefore(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing)
+					  : sealedOnEdges(origin, point, box, TARGET_EDGES, ORIGIN_EDGES, sealing))
 				continue;
 		}
 		impact.clear();
@@ -1026,6 +1163,15 @@ bool TileEngine::sealedBefore(const Position &origin, const Position &target, co
 	// search run close together, so that most often one edge seals them all.
 	if (sealing != nullptr && sealedByLast(origin, target, box, targetEdges, originEdges, *sealing))
 		return true;
+	return sealedOnEdges(origin, target, box, targetEdges, originEdges, sealing);
+}
+
+bool TileEngine::sealedOnEdges(const Position &origin, const Position &target, const int box[6], int targetEdges,
+	int originEdges, int *sealing) const
+{
+	const int from[3] = {origin.x, origin.y, origin.z}, to[3] = {target.x, target.y, target.z};
+	if (from[0] < 0 || from[1] < 0 || from[2] < 0 || to[0] < 0 || to[1] < 0 || to[2] < 0)
+		return false;
 	int order[3];
 	const long long length = lineOrder(from, to, order);
 	// The edges at multiples of a cell between the ends: a few nearest the target, then a few
@@ -1321,45 +1467,78 @@ void TileEngine::markDiscovered(SightCache &cache, CombatUnit *viewer, int index
 	if (cache.discovered[size_t(index)] == cache.pass)
 		return;
 	cache.discovered[size_t(index)] = cache.pass;
-	showDiscovered(cache, viewer, index);
+	showDiscovered(cache, viewer, &index, 1);
 }
 
-void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, int index)
+void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, const int *cells, int count)
 {
-	if (cache.recording != nullptr)
-		cache.recording->push_back(index);
-	markSeen(cache, viewer, index);
-	MapTile *tile = _battle->getTile(index);
+	// What a cell's flags are written through may as well be the map's size, as the compiler
+	// sees it: what every cell needs is read once.
+	Battlefield &battle = *_battle;
+	const int width = battle.getWidth(), length = battle.getLength(), tileCount = battle.getTileCount();
+	MapTile *tiles = battle.getTile(0);
+	std::vector<int> *recording = cache.recording;
+	unsigned *counted = cache.counted.data();
+	const unsigned pass = cache.pass;
 	const auto redraw = [](MapTile *t)
 	{
 		if (t->getUnit() != nullptr)
 			t->getUnit()->setCacheInvalid(true);
 	};
-	if (!tile->isDiscovered(2))
+	for (int i = 0; i < count; ++i)
 	{
-		for (int flag = 0; flag < 3; ++flag)
-			tile->setDiscovered(flag, true);
-		redraw(tile);
-	}
-	// The walls that the cell shows: the west wall of the cell east of it, the north wall of
-	// the one south of it.
-	const Position &p = tile->getPosition();
-	if (p.x + 1 < _battle->getWidth())
-	{
-		MapTile *east = _battle->getTile(index + 1);
-		if (!east->isDiscovered(0))
+		// The cells are far apart on the map: the ones a few further on are fetched while
+		// this one is shown, with those east and south of them, whose walls they show; what
+		// a show reads of a cell lies from its position to its end.
+		if (i + 6 < count)
 		{
-			east->setDiscovered(0, true);
-			redraw(east);
+			const int later = cells[i + 6];
+			for (const int shown : {later, later + 1, later + width})
+			{
+				if (shown >= tileCount)
+					continue;
+				const MapTile *ahead = tiles + shown;
+				__builtin_prefetch(&ahead->getPosition());
+				__builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(MapTile) - 1);
+			}
 		}
-	}
-	if (p.y + 1 < _battle->getLength())
-	{
-		MapTile *south = _battle->getTile(index + _battle->getWidth());
-		if (!south->isDiscovered(1))
+		const int index = cells[i];
+		if (recording != nullptr)
+			recording->push_back(index);
+		MapTile *tile = tiles + index;
+		if (counted[index] != pass)
 		{
-			south->setDiscovered(1, true);
-			redraw(south);
+			// As markSeen counts it.
+			counted[index] = pass;
+			tile->addVisible(1);
+			viewer->noteVisibleTile(tile);
+		}
+		if (!tile->isDiscovered(2))
+		{
+			for (int flag = 0; flag < 3; ++flag)
+				tile->setDiscovered(flag, true);
+			redraw(tile);
+		}
+		// The walls that the cell shows: the west wall of the cell east of it, the north wall
+		// of the one south of it.
+		const Position &p = tile->getPosition();
+		if (p.x + 1 < width)
+		{
+			MapTile *east = tile + 1;
+			if (!east->isDiscovered(0))
+			{
+				east->setDiscovered(0, true);
+				redraw(east);
+			}
+		}
+		if (p.y + 1 < length)
+		{
+			MapTile *south = tile + width;
+			if (!south->isDiscovered(1))
+			{
+				south->setDiscovered(1, true);
+				redraw(south);
+			}
 		}
 	}
 }
@@ -1793,18 +1972,7 @@ void TileEngine::discoverFromCell(SightCache &cache, CombatUnit *viewer, const P
 					break;
 			}
 		}
-		for (int i = 0; i < freshCount; ++i)
-		{
-			// The cells are far apart on the map: the ones a few further on are fetched while
-			// this one is shown.
-			if (i + 6 < freshCount)
-			{
-				const MapTile *later = battle.getTile(fresh[i + 6]);
-				__builtin_prefetch(later);
-				__builtin_prefetch(reinterpret_cast<const char *>(later) + sizeof(MapTile) - 1);
-			}
-			showDiscovered(cache, viewer, fresh[i]);
-		}
+		showDiscovered(cache, viewer, fresh, freshCount);
 		freshCount = 0;
 		// Lines steeper than they are long climb on z, which the tree leaves out: few and short.
 		const int rise = std::max(up, down);

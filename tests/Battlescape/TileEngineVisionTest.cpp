@@ -1220,3 +1220,46 @@ TEST_F(VisionTest, LooksOverOpenGroundWithAFewObstaclesMarkWhatTheLinesOfSightMa
 		}
 	}
 }
+
+TEST_F(VisionTest, AimSearchesPastTheEndsOfWallsFindWhatEveryLineFinds)
+{
+	// Long brick walls on both axes with gaps a cell wide, aliens behind the gaps and a
+	// soldier looking from every cell before them: many lines pass a wall's end within a
+	// voxel, where the walk of the line and the straight line leave it on different cells.
+	// The search finds what a search tracing every line finds, point for point.
+	Battlefield &b = field(34, 34, 1);
+	for (int k = 0; k < 34; ++k)
+	{
+		if (k != 9 && k != 20)
+			fixture->setPart(Position(16, k, 0), BattleFixture::SET_URBAN, Urban::BRICK_WEST);
+		if (k != 6 && k != 27)
+			fixture->setPart(Position(k, 16, 0), BattleFixture::SET_URBAN, Urban::BRICK_NORTH);
+	}
+	std::vector<CombatUnit *> targets;
+	for (const Position &at : {Position(17, 9, 0), Position(18, 10, 0), Position(17, 21, 0), Position(21, 19, 0),
+			 Position(6, 17, 0), Position(7, 19, 0), Position(26, 18, 0)})
+		targets.push_back(fixture->addUnit("STR_PALID_SOLDIER", CombatUnit::FACTION_HOSTILE, at, 0));
+	CombatUnit *soldier = fixture->addSoldier(1, Position(4, 4, 0), 2);
+	b.placeUnitsOnTiles();
+	int found = 0, missed = 0;
+	for (int y = 4; y < 16; ++y)
+	{
+		for (int x = 4; x < 16; ++x)
+		{
+			moveUnit(soldier, Position(x, y, 0));
+			const Position eye = engine().eyeVoxel(soldier);
+			for (CombatUnit *target : targets)
+			{
+				Position aim(-1, -1, -1), expected(-1, -1, -1);
+				const bool seen = referenceUnitAim(engine(), eye, target->getTile(), soldier, expected);
+				ASSERT_EQ(engine().findUnitAimPoint(eye, nullptr, &aim, target->getTile(), soldier), seen)
+					<< soldier->getPosition() << " to " << target->getPosition();
+				ASSERT_EQ(aim, seen ? expected : Position(-1, -1, -1))
+					<< soldier->getPosition() << " to " << target->getPosition();
+				++(seen ? found : missed);
+			}
+		}
+	}
+	EXPECT_GT(found, 100);
+	EXPECT_GT(missed, 100);
+}
