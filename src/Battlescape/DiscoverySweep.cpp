@@ -226,12 +226,16 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		}
 		stepCount[cell] = uint8_t(_steps.size() - size_t(firstStep[cell]));
 	}
-	_rootSteps = stepCount[0];
 	for (size_t s = 0; s < _steps.size(); ++s)
 	{
 		Step &step = _steps[s];
 		const size_t next = size_t(nextOf[s]);
 		step.next = uint64_t(uint32_t(firstStep[next])) | uint64_t(stepCount[next]) << 32 | uint64_t(words[next]) << 40;
+		for (int32_t t = firstStep[next]; t < firstStep[next] + stepCount[next]; ++t)
+		{
+			if (words[size_t(nextOf[size_t(t)])] != 1)
+				step.next |= INTO_WIDE;
+		}
 		step.nextFirstLeast = firstLeast[next];
 		// Over the nodes the step reaches, the greatest and least of their least targets.
 		step.most = 0;
@@ -245,6 +249,13 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 			step.most = mostOf(step.most, least);
 			step.least = leastOf(step.least, least);
 		}
+	}
+	// The root's steps, as a step into it would keep them.
+	_rootNext = uint64_t(uint32_t(firstStep[0])) | uint64_t(stepCount[0]) << 32 | uint64_t(words[0]) << 40;
+	for (int32_t t = firstStep[0]; t < firstStep[0] + stepCount[0]; ++t)
+	{
+		if (words[size_t(nextOf[size_t(t)])] != 1)
+			_rootNext |= INTO_WIDE;
 	}
 	_steps.shrink_to_fit();
 	_wideSelects.shrink_to_fit();
@@ -448,13 +459,13 @@ __attribute__((noinline)) uint64_t DiscoverySweep::carryWide(State &state, const
 	return carryAny<WORDS, 0>(state, at, outcomes, step, carried);
 }
 
-template <bool Bmi2, int Level>
+template <bool Bmi2, int Level, bool Narrow>
 inline __attribute__((always_inline)) uint64_t DiscoverySweep::carryOut(State &state, const Here at,
 	uint64_t outcomes, const Step *step, const Step *end, uint64_t bits) const
 {
 	for (; step != end; ++step)
 	{
-		if (wordsOf(step->next) != 1)
+		if (!Narrow && wordsOf(step->next) != 1)
 		{
 			// Into a cell of more than one word, where the bits may land across two words.
 			const uint64_t low = extract<Bmi2>(bits, step->select);
@@ -515,7 +526,7 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 	Layers::Live *const lives[2] = {layers.live[0].data(), layers.live[1].data()};
 	int cur = 0, count = 1;
 	masks[0][size_t(rise) * WORDS] = 1;
-	lives[0][0] = {uint32_t(rise), look.origin, uint64_t(_rootSteps) << 32 | uint64_t(1) << 40};
+	lives[0][0] = {uint32_t(rise), look.origin, _rootNext};
 	while (count > 0)
 	{
 		uint64_t *const here = masks[cur];
@@ -534,15 +545,20 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 			const Step *const end = step + stepsOf(next);
 			if (at.words == 1)
 			{
-				// Most cells hold one word of nodes, and so do the cells they step to.
+				// Most cells hold one word of nodes.
 				const uint64_t bits = mask[0];
 				mask[0] = 0;
+				// Most of them step only into cells of one word too.
+				const bool narrow = (next & INTO_WIDE) == 0;
 				if (at.w > 0)
-					outcomes = carryOut<Bmi2, 1>(state, at, outcomes, step, end, bits);
+					outcomes = narrow ? carryOut<Bmi2, 1, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 1, false>(state, at, outcomes, step, end, bits);
 				else if (at.w < 0)
-					outcomes = carryOut<Bmi2, 2>(state, at, outcomes, step, end, bits);
+					outcomes = narrow ? carryOut<Bmi2, 2, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 2, false>(state, at, outcomes, step, end, bits);
 				else
-					outcomes = carryOut<Bmi2, 0>(state, at, outcomes, step, end, bits);
+					outcomes = narrow ? carryOut<Bmi2, 0, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 0, false>(state, at, outcomes, step, end, bits);
 			}
 			else
 			{

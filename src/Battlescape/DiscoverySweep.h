@@ -80,8 +80,8 @@ private:
 	/// step (bit 0 follows by v, bit 1 climbs); over the nodes it reaches the greatest and the
 	/// least of their least targets (as the tree's least words); of the next cell, what the
 	/// sweep needs when it gets there, in one word so that a step passes it on in one go: its
-	/// first step, how many steps it has (from bit 32) and how many words its mask takes (from
-	/// bit 40).
+	/// first step, how many steps it has (from bit 32), how many words its mask takes (from
+	/// bit 40) and whether a step out of it goes into a cell of more than one word (INTO_WIDE).
 	struct alignas(32) Step
 	{
 		uint64_t select;
@@ -90,6 +90,7 @@ private:
 		int32_t nextFirstLeast;
 		uint8_t at, end, move;
 	};
+	static constexpr uint64_t INTO_WIDE = uint64_t(1) << 56;
 	static int32_t firstStepOf(uint64_t next) { return int32_t(uint32_t(next)); }
 	static unsigned stepsOf(uint64_t next) { return unsigned(next >> 32) & 0xffu; }
 	static unsigned wordsOf(uint64_t next) { return unsigned(next >> 40) & 0xffu; }
@@ -121,8 +122,9 @@ private:
 	/// A step out of a cell of more than one word, with a state of its own.
 	template <bool Bmi2>
 	uint64_t carryWide(State &state, Here at, uint64_t outcomes, const Step &step, const uint64_t *mask) const;
-	/// The steps out of a cell of one word on that level, into cells of one word or more.
-	template <bool Bmi2, int Level>
+	/// The steps out of a cell of one word on that level, into cells of one word or more, or
+	/// of one word only when Narrow.
+	template <bool Bmi2, int Level, bool Narrow>
 	uint64_t carryOut(State &state, Here at, uint64_t outcomes, const Step *step, const Step *end,
 		uint64_t bits) const;
 	template <bool Bmi2> void sweepWith(Look &look, Layers &layers) const;
@@ -134,7 +136,7 @@ private:
 	std::vector<Step> _steps;
 	std::vector<uint64_t> _wideSelects;
 	std::vector<uint8_t> _wideCounts;
-	uint8_t _rootSteps = 0;
+	uint64_t _rootNext = 0;
 	/// The u, v and w of each node's least target, cell by cell in bit order, by runs of 16
 	/// nodes (their u, their v, their w), the last run filled up.
 	std::vector<uint8_t> _leasts;
