@@ -226,16 +226,25 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		}
 		stepCount[cell] = uint8_t(_steps.size() - size_t(firstStep[cell]));
 	}
+	// What a step into each cell passes on: its steps, its words, whether one of its steps goes
+	// into a cell of more than one word.
+	std::vector<uint64_t> nextOfCell(cells);
+	for (size_t cell = 0; cell < cells; ++cell)
+	{
+		nextOfCell[cell] =
+			uint64_t(uint32_t(firstStep[cell])) | uint64_t(stepCount[cell]) << 32 | uint64_t(words[cell]) << 40;
+		for (int32_t t = firstStep[cell]; t < firstStep[cell] + stepCount[cell]; ++t)
+		{
+			if (words[size_t(nextOf[size_t(t)])] != 1)
+				nextOfCell[cell] |= INTO_WIDE;
+		}
+	}
+	_rootNext = nextOfCell[0];
 	for (size_t s = 0; s < _steps.size(); ++s)
 	{
 		Step &step = _steps[s];
 		const size_t next = size_t(nextOf[s]);
-		step.next = uint64_t(uint32_t(firstStep[next])) | uint64_t(stepCount[next]) << 32 | uint64_t(words[next]) << 40;
-		for (int32_t t = firstStep[next]; t < firstStep[next] + stepCount[next]; ++t)
-		{
-			if (words[size_t(nextOf[size_t(t)])] != 1)
-				step.next |= INTO_WIDE;
-		}
+		step.next = nextOfCell[next];
 		step.nextFirstLeast = firstLeast[next];
 		// Over the nodes the step reaches, the greatest and least of their least targets.
 		step.most = 0;
@@ -249,13 +258,6 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 			step.most = mostOf(step.most, least);
 			step.least = leastOf(step.least, least);
 		}
-	}
-	// The root's steps, as a step into it would keep them.
-	_rootNext = uint64_t(uint32_t(firstStep[0])) | uint64_t(stepCount[0]) << 32 | uint64_t(words[0]) << 40;
-	for (int32_t t = firstStep[0]; t < firstStep[0] + stepCount[0]; ++t)
-	{
-		if (words[size_t(nextOf[size_t(t)])] != 1)
-			_rootNext |= INTO_WIDE;
 	}
 	_steps.shrink_to_fit();
 	_wideSelects.shrink_to_fit();
