@@ -56,6 +56,16 @@ template <bool Bmi2> inline uint64_t extract(uint64_t x, uint64_t mask)
 	return r;
 }
 
+/// Puts packed bits into a mask of WORDS words from bit to on, across two words where they
+/// reach the next.
+inline void land(uint64_t *mask, uint64_t bits, int to)
+{
+	const int shift = to & 63;
+	mask[to >> 6] |= bits << shift;
+	if (to < 64 * (DiscoverySweep::WORDS - 1))
+		mask[(to >> 6) + 1] |= (bits >> 1) >> (63 - shift);
+}
+
 bool hasBmi2()
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -189,6 +199,7 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 		{
 			Step step{};
 			uint64_t select[WORDS] = {};
+			uint8_t counts[WORDS] = {};
 			step.move = uint8_t(move);
 			int32_t first = -1;
 			for (int32_t node : order[cell])
@@ -200,7 +211,7 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 					first = child;
 				const int32_t bit = bitOf[size_t(node)];
 				select[bit >> 6] |= uint64_t(1) << (bit & 63);
-				++step.counts[bit >> 6];
+				++counts[bit >> 6];
 			}
 			if (first < 0)
 				continue;
@@ -211,22 +222,35 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 			_steps.push_back(step);
 			_wideSelects.push_back(select[1]);
 			_wideSelects.push_back(select[2]);
+			_wideCounts.insert(_wideCounts.end(), counts, counts + WORDS);
 		}
 		stepCount[cell] = uint8_t(_steps.size() - size_t(firstStep[cell]));
 	}
-	_rootSteps = stepCount[0];
+	// What a step into each cell passes on: its steps, its words, whether one of its steps goes
+	// into a cell of more than one word.
+	std::vector<uint64_t> nextOfCell(cells);
+	for (size_t cell = 0; cell < cells; ++cell)
+	{
+		nextOfCell[cell] =
+			uint64_t(uint32_t(firstStep[cell])) | uint64_t(stepCount[cell]) << 32 | uint64_t(words[cell]) << 40;
+		for (int32_t t = firstStep[cell]; t < firstStep[cell] + stepCount[cell]; ++t)
+		{
+			if (words[size_t(nextOf[size_t(t)])] != 1)
+				nextOfCell[cell] |= INTO_WIDE;
+		}
+	}
+	_rootNext = nextOfCell[0];
 	for (size_t s = 0; s < _steps.size(); ++s)
 	{
 		Step &step = _steps[s];
 		const size_t next = size_t(nextOf[s]);
-		step.nextFirstStep = firstStep[next];
+		step.next = nextOfCell[next];
 		step.nextFirstLeast = firstLeast[next];
-		step.nextSteps = stepCount[next];
-		step.nextWords = words[next];
 		// Over the nodes the step reaches, the greatest and least of their least targets.
 		step.most = 0;
 		step.least = 0xffffffu;
-		step.end = uint8_t(step.at + step.counts[0] + step.counts[1] + step.counts[2]);
+		const uint8_t *const counts = _wideCounts.data() + s * WORDS;
+		step.end = uint8_t(step.at + counts[0] + counts[1] + counts[2]);
 		for (int bit = step.at; bit < step.end; ++bit)
 		{
 			const uint8_t *run = _leasts.data() + firstLeast[next] + bit / 16 * 48 + bit % 16;
@@ -237,6 +261,7 @@ DiscoverySweep::DiscoverySweep(const DiscoveryTree &tree) : _length(tree.length(
 	}
 	_steps.shrink_to_fit();
 	_wideSelects.shrink_to_fit();
+	_wideCounts.shrink_to_fit();
 	_leasts.shrink_to_fit();
 }
 
@@ -302,7 +327,9 @@ void DiscoverySweep::sweep(Look &look, Layers &layers) const
 		sweepWith<false>(look, layers);
 }
 
-/// What the sweep of one look keeps while it goes, for the steps that take a way of their own.
+/// What the sweep of one look keeps while it goes. The sweep's own copy never leaves it, so
+/// that its values can stay in registers; the steps out of cells of more than one word get
+/// another.
 struct DiscoverySweep::State
 {
 	uint64_t *steps;
@@ -319,31 +346,32 @@ struct DiscoverySweep::State
 	struct Move
 	{
 		int index, place, shift;
-	} moves[2][3];
+	} moves[3][2];
 	uint64_t *nextMasks;
 	Layers::Live *nextLive;
 	int nextCount;
 };
 
-template <int W>
-inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, const Layers::Live &at, uint64_t &outcomes,
-	const Step &step, const uint64_t *carried, int dz, const Limit &limit) const
+template <int W, int Dz, int Bound>
+inline __attribute__((always_inline)) uint64_t DiscoverySweep::carry(State &state, const Here at, uint64_t outcomes,
+	const Step &step, const uint64_t *carried, int dv) const
 {
-	const State::Move &move = state.moves[step.move & 1][dz + 1];
+	const State::Move &move = state.moves[Dz + 1][dv];
 	unsigned outcome = unsigned(outcomes >> move.shift) & 3u;
 	if (outcome == STEP_STOPS)
-		return;
+		return outcomes;
 	uint64_t kept[W];
 	for (int k = 0; k < W; ++k)
 		kept[k] = carried[k];
 	// Only lines to cells on the map count: where some of the nodes the step reaches do not,
 	// each of them is tested.
-	if (!fits(limit.word, step.most))
+	const Limit &within = state.limits[Bound];
+	if (!fits(within.word, step.most))
 	{
-		if (!fits(limit.word, step.least))
-			return;
+		if (!fits(within.word, step.least))
+			return outcomes;
 		uint64_t beyond[WORDS] = {};
-		dropOffMap(_leasts.data() + step.nextFirstLeast, limit, step.at, step.end, beyond);
+		dropOffMap(_leasts.data() + step.nextFirstLeast, within, step.at, step.end, beyond);
 		uint64_t any = 0;
 		for (int k = 0; k < W; ++k)
 		{
@@ -351,7 +379,7 @@ inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, c
 			any |= kept[k];
 		}
 		if (any == 0)
-			return;
+			return outcomes;
 	}
 	const int to = at.index + move.index;
 	if (outcome == STEP_UNKNOWN)
@@ -359,13 +387,20 @@ inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, c
 		outcome = state.outcomeOf(state.context, at.index, to);
 		outcomes |= uint64_t(outcome) << move.shift;
 		if (outcome == STEP_STOPS)
-			return;
+			return outcomes;
 	}
-	state.fresh[state.freshCount] = to;
-	state.freshCount += state.discovered[to] != state.pass;
-	state.discovered[to] = state.pass;
-	if (outcome != STEP_PASSES || step.nextSteps == 0)
-		return;
+	const auto mark = [&]()
+	{
+		state.fresh[state.freshCount] = to;
+		state.freshCount += state.discovered[to] != state.pass;
+		state.discovered[to] = state.pass;
+	};
+	const uint64_t next = step.next;
+	if (outcome != STEP_PASSES || stepsOf(next) == 0)
+	{
+		mark();
+		return outcomes;
+	}
 	const uint32_t place = uint32_t(int(at.place) + move.place);
 	uint64_t *const into = state.nextMasks + size_t(place) * WORDS;
 	uint64_t before = 0;
@@ -373,59 +408,82 @@ inline __attribute__((always_inline)) void DiscoverySweep::carry(State &state, c
 		before |= into[k];
 	if (before == 0)
 	{
+		// A cell with bits in the next layer was marked when it got its first: only the
+		// first step into it marks it.
+		mark();
 		// Its steps are read a layer later: they are on their way by then.
-		state.nextLive[state.nextCount++] = {place, to, step.nextFirstStep, int8_t(at.w + dz), step.nextSteps,
-			step.nextWords};
-		__builtin_prefetch(_steps.data() + step.nextFirstStep);
-		__builtin_prefetch(_steps.data() + step.nextFirstStep + 2);
+		state.nextLive[state.nextCount++] = {place, to, next | uint64_t(uint8_t(int8_t(at.w + Dz))) << 48};
+		__builtin_prefetch(_steps.data() + firstStepOf(next));
+		__builtin_prefetch(_steps.data() + firstStepOf(next) + 2);
 		__builtin_prefetch(state.steps + to);
 	}
 	for (int k = 0; k < W; ++k)
 		into[k] |= kept[k];
+	return outcomes;
+}
+
+template <int W, int Level>
+inline __attribute__((always_inline)) uint64_t DiscoverySweep::carryAny(State &state, const Here at, uint64_t outcomes,
+	const Step &step, const uint64_t *carried) const
+{
+	// The lines of a level step keep their way, and so do those of a climb off the eye's
+	// level; the first climb parts those that go up from those that go down.
+	const int dv = step.move & 1;
+	if ((step.move & 2) == 0)
+		return carry<W, 0, Level>(state, at, outcomes, step, carried, dv);
+	if (Level == 1)
+		return carry<W, 1, 1>(state, at, outcomes, step, carried, dv);
+	if (Level == 2)
+		return carry<W, -1, 2>(state, at, outcomes, step, carried, dv);
+	outcomes = carry<W, 1, 1>(state, at, outcomes, step, carried, dv);
+	return carry<W, -1, 2>(state, at, outcomes, step, carried, dv);
 }
 
 template <bool Bmi2>
-__attribute__((noinline)) void DiscoverySweep::carryWide(State &state, const Layers::Live &at, uint64_t &outcomes,
+__attribute__((noinline)) uint64_t DiscoverySweep::carryWide(State &state, const Here at, uint64_t outcomes,
 	const Step &step, const uint64_t *mask) const
 {
 	// The step's bits, packed, where they land in the next cell.
 	uint64_t carried[WORDS] = {};
-	const auto put = [&](uint64_t bits, int to)
-	{
-		const int shift = to & 63;
-		const uint64_t low = bits << shift, high = (bits >> 1) >> (63 - shift);
-		if (to < 64)
-		{
-			carried[0] |= low;
-			carried[1] |= high;
-		}
-		else if (to < 128)
-		{
-			carried[1] |= low;
-			carried[2] |= high;
-		}
-		else
-			carried[2] |= low;
-	};
+	const auto put = [&](uint64_t bits, int to) { land(carried, bits, to); };
+	const size_t s = size_t(&step - _steps.data());
+	const uint64_t *const wide = _wideSelects.data() + 2 * s;
+	const uint8_t *const counts = _wideCounts.data() + WORDS * s;
 	put(extract<Bmi2>(mask[0], step.select), step.at);
-	if (at.words > 1)
-	{
-		const uint64_t *const wide = _wideSelects.data() + 2 * size_t(&step - _steps.data());
-		put(extract<Bmi2>(mask[1], wide[0]), step.at + step.counts[0]);
-		put(extract<Bmi2>(mask[2], wide[1]), step.at + step.counts[0] + step.counts[1]);
-	}
+	put(extract<Bmi2>(mask[1], wide[0]), step.at + counts[0]);
+	put(extract<Bmi2>(mask[2], wide[1]), step.at + counts[0] + counts[1]);
 	if ((carried[0] | carried[1] | carried[2]) == 0)
-		return;
-	const Limit &limitHere = state.limits[at.w > 0 ? 1 : at.w < 0 ? 2 : 0];
-	if ((step.move & 2) == 0)
-		carry<WORDS>(state, at, outcomes, step, carried, 0, limitHere);
-	else if (at.w != 0)
-		carry<WORDS>(state, at, outcomes, step, carried, at.w > 0 ? 1 : -1, limitHere);
-	else
+		return outcomes;
+	if (at.w > 0)
+		return carryAny<WORDS, 1>(state, at, outcomes, step, carried);
+	if (at.w < 0)
+		return carryAny<WORDS, 2>(state, at, outcomes, step, carried);
+	return carryAny<WORDS, 0>(state, at, outcomes, step, carried);
+}
+
+template <bool Bmi2, int Level, bool Narrow>
+inline __attribute__((always_inline)) uint64_t DiscoverySweep::carryOut(State &state, const Here at,
+	uint64_t outcomes, const Step *step, const Step *end, uint64_t bits) const
+{
+	for (; step != end; ++step)
 	{
-		carry<WORDS>(state, at, outcomes, step, carried, 1, state.limits[1]);
-		carry<WORDS>(state, at, outcomes, step, carried, -1, state.limits[2]);
+		if (!Narrow && wordsOf(step->next) != 1)
+		{
+			// Into a cell of more than one word, where the bits may land across two words.
+			const uint64_t low = extract<Bmi2>(bits, step->select);
+			if (low != 0)
+			{
+				uint64_t carried[WORDS] = {};
+				land(carried, low, step->at);
+				outcomes = carryAny<WORDS, Level>(state, at, outcomes, *step, carried);
+			}
+			continue;
+		}
+		const uint64_t carried[1] = {extract<Bmi2>(bits, step->select) << step->at};
+		if (carried[0] != 0)
+			outcomes = carryAny<1, Level>(state, at, outcomes, *step, carried);
 	}
+	return outcomes;
 }
 
 template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) const
@@ -456,15 +514,21 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 	for (int dv = 0; dv < 2; ++dv)
 	{
 		for (int dz = -1; dz <= 1; ++dz)
-			state.moves[dv][dz + 1] = {look.stepU + dv * look.stepV + dz * look.levelSize, dv * across + dz,
+			state.moves[dz + 1][dv] = {look.stepU + dv * look.stepV + dz * look.levelSize, dv * across + dz,
 				2 * (13 + look.codeU + dv * look.codeV + dz * 9)};
 	}
+	state.nextMasks = nullptr;
+	state.nextLive = nullptr;
+	state.nextCount = 0;
+	// The steps out of cells of more than one word take a copy of their own, and what changes
+	// as the sweep goes there and back.
+	State wide = state;
 	const Step *const allSteps = _steps.data();
 	uint64_t *const masks[2] = {layers.masks[0].data(), layers.masks[1].data()};
 	Layers::Live *const lives[2] = {layers.live[0].data(), layers.live[1].data()};
 	int cur = 0, count = 1;
 	masks[0][size_t(rise) * WORDS] = 1;
-	lives[0][0] = {uint32_t(rise), look.origin, 0, 0, _rootSteps, 1};
+	lives[0][0] = {uint32_t(rise), look.origin, _rootNext};
 	while (count > 0)
 	{
 		uint64_t *const here = masks[cur];
@@ -474,49 +538,42 @@ template <bool Bmi2> void DiscoverySweep::sweepWith(Look &look, Layers &layers) 
 		state.nextCount = 0;
 		for (int l = 0; l < count; ++l)
 		{
-			const Layers::Live &at = live[l];
+			const uint64_t next = live[l].next;
+			const Here at{live[l].index, live[l].place, wOf(next), int(wordsOf(next))};
 			uint64_t *const mask = here + size_t(at.place) * WORDS;
 			uint64_t outcomes = state.steps[at.index];
 			const uint64_t known = outcomes;
-			const Step *step = allSteps + at.firstStep;
-			const Step *const end = step + at.steps;
+			const Step *const step = allSteps + firstStepOf(next);
+			const Step *const end = step + stepsOf(next);
 			if (at.words == 1)
 			{
-				// Most cells hold one word of nodes, and so do the cells they step to.
+				// Most cells hold one word of nodes.
 				const uint64_t bits = mask[0];
 				mask[0] = 0;
-				// The lines of a level step keep their way, and so do those of a climb off
-				// the eye's level; the first climb parts those that go up from those that go
-				// down.
-				const Limit &limitHere = state.limits[at.w > 0 ? 1 : at.w < 0 ? 2 : 0];
-				for (; step != end; ++step)
-				{
-					if (step->nextWords != 1)
-					{
-						const uint64_t wide[WORDS] = {bits, 0, 0};
-						carryWide<Bmi2>(state, at, outcomes, *step, wide);
-						continue;
-					}
-					const uint64_t carried[1] = {extract<Bmi2>(bits, step->select) << step->at};
-					if (carried[0] == 0)
-						continue;
-					if ((step->move & 2) == 0)
-						carry<1>(state, at, outcomes, *step, carried, 0, limitHere);
-					else if (at.w != 0)
-						carry<1>(state, at, outcomes, *step, carried, at.w > 0 ? 1 : -1, limitHere);
-					else
-					{
-						carry<1>(state, at, outcomes, *step, carried, 1, state.limits[1]);
-						carry<1>(state, at, outcomes, *step, carried, -1, state.limits[2]);
-					}
-				}
+				// Most of them step only into cells of one word too.
+				const bool narrow = (next & INTO_WIDE) == 0;
+				if (at.w > 0)
+					outcomes = narrow ? carryOut<Bmi2, 1, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 1, false>(state, at, outcomes, step, end, bits);
+				else if (at.w < 0)
+					outcomes = narrow ? carryOut<Bmi2, 2, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 2, false>(state, at, outcomes, step, end, bits);
+				else
+					outcomes = narrow ? carryOut<Bmi2, 0, true>(state, at, outcomes, step, end, bits)
+									  : carryOut<Bmi2, 0, false>(state, at, outcomes, step, end, bits);
 			}
 			else
 			{
-				const uint64_t wide[WORDS] = {mask[0], mask[1], mask[2]};
+				const uint64_t wideBits[WORDS] = {mask[0], mask[1], mask[2]};
 				mask[0] = mask[1] = mask[2] = 0;
-				for (; step != end; ++step)
-					carryWide<Bmi2>(state, at, outcomes, *step, wide);
+				wide.freshCount = state.freshCount;
+				wide.nextMasks = state.nextMasks;
+				wide.nextLive = state.nextLive;
+				wide.nextCount = state.nextCount;
+				for (const Step *s = step; s != end; ++s)
+					outcomes = carryWide<Bmi2>(wide, at, outcomes, *s, wideBits);
+				state.freshCount = wide.freshCount;
+				state.nextCount = wide.nextCount;
 			}
 			if (outcomes != known)
 				state.steps[at.index] = outcomes;
