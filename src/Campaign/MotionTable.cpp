@@ -90,7 +90,7 @@ void MotionTable::workOut()
 	static_assert(StepLanes == Width, "a block for each pass");
 	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereLat, ThereSinLon,
 		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
-	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
+	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, SinLon, CosLon, Lon, Lat};
 #endif
 	for (const std::unique_ptr<Block> &owned : _blocks)
 	{

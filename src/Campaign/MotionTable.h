@@ -87,7 +87,6 @@ private:
 		CosStep,
 		SpeedLon,
 		SpeedLat,
-		CosDelta,
 		Columns
 	};
 	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
