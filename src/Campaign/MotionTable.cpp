@@ -11,7 +11,7 @@ MotionTable::~MotionTable()
 	for (const std::unique_ptr<Block> &block : _blocks)
 		for (size_t lane = 0; lane < Width; ++lane)
 			if (block->held & (1u << lane))
-				block->movers[lane]->_mirror = nullptr;
+				block->movers[lane]->_mirrorBlock = nullptr;
 }
 
 void MotionTable::release(const MovingTarget &mover)
@@ -23,7 +23,7 @@ void MotionTable::release(const MovingTarget &mover)
 
 void MotionTable::leave(Block &block, size_t lane)
 {
-	block.movers[lane]->_mirror = nullptr;
+	block.movers[lane]->_mirrorBlock = nullptr;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
 }
@@ -50,14 +50,17 @@ void MotionTable::join(MovingTarget &mover)
 {
 	// Values to take afresh of its own place and of the step length are left to its own step.
 	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
-		mover._cosStepOf != mover._speedRadian || mover._mirror != nullptr)
+		mover._cosStepOf != mover._speedRadian || mover._mirrorBlock != nullptr)
 		return;
 	// The first free row, so that the rows stay together in as few blocks as they can.
 	size_t b = 0;
 	while (b < _blocks.size() && _blocks[b]->held == 0xff)
 		++b;
 	if (b == _blocks.size())
+	{
 		_blocks.push_back(std::make_unique<Block>());
+		_blocks.back()->table = this;
+	}
 	Block &block = *_blocks[b];
 	size_t lane = 0;
 	while (block.held & (1u << lane))
@@ -73,9 +76,8 @@ void MotionTable::join(MovingTarget &mover)
 		block.chasing |= bit;
 	else
 		block.chasing &= static_cast<uint8_t>(~bit);
-	mover._mirror = this;
 	mover._mirrorBlock = &block;
-	mover._mirrorLane = static_cast<unsigned>(lane);
+	mover._mirrorLane = static_cast<uint8_t>(lane);
 	double(&v)[Columns][Width] = block.values;
 	put(v, lane, Lon, mover._here);
 	put(v, lane, ThereLon, mover._there);

@@ -35,7 +35,7 @@ public:
 	/// was the one worked out, which never ends at the destination.
 	bool moveStep(MovingTarget &mover)
 	{
-		if (mover._mirror == this)
+		if (holds(mover))
 		{
 			if (takeWorkedOut(mover))
 				return true;
@@ -55,13 +55,13 @@ public:
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const
 	{
-		if (mover._mirror != this)
+		if (!holds(mover))
 			return false;
 		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
 		return (block.plain & ~block.taken & (1u << mover._mirrorLane)) != 0;
 	}
 	/// Called by a mover whose kept values change or that goes away, with its row.
-	void release(const MovingTarget &mover);
+	static void release(const MovingTarget &mover);
 
 private:
 	static constexpr size_t Width = 8;
@@ -110,11 +110,18 @@ private:
 		/// The mover's own values have been carried as long as they may: the next step takes
 		/// them afresh, as the mover's own step would.
 		uint8_t renew = 0;
+		/// The table the block belongs to: a mover's row is known by its block alone.
+		const MotionTable *table = nullptr;
 	};
 	/// Each block where it was made, so that its movers can keep its address.
 	std::vector<std::unique_ptr<Block>> _blocks;
 	std::vector<size_t> _free;
 
+	/// The mover has a row in this table.
+	bool holds(const MovingTarget &mover) const
+	{
+		return mover._mirrorBlock != nullptr && static_cast<const Block *>(mover._mirrorBlock)->table == this;
+	}
 	/// Not zero where the two values differ in any bit.
 	static uint64_t differ(double a, double b)
 	{

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include "Target.h"
 
 namespace Orvane
@@ -70,7 +71,7 @@ private:
 	};
 	void leaveTable()
 	{
-		if (_mirror != nullptr)
+		if (_mirrorBlock != nullptr)
 			leaveTableNow();
 	}
 	void leaveTableNow();
@@ -108,36 +109,38 @@ private:
 	/// The sines and cosines of the point, taken afresh.
 	static Trig trigOf(double lon, double lat);
 
-	// The fields a step taken from the clock's table reads and writes come first, so that with
-	// the place they fill three cache lines of the object; what the mover's own step and the
-	// setters alone read follows.
+	// The fields a step taken from the clock's table reads and writes come first: with the
+	// place they span 136 bytes, three cache lines wherever the object starts. What the
+	// mover's own step and the setters alone read follows.
 protected:
 	Target *_destination;
 
 private:
-	/// The block of the table that holds the row, and the row's lane in it: only the table
-	/// reads them, so that a step taken from it goes straight to its row.
+	/// The block of the table whose row mirrors this mover's kept values (none: no row), and
+	/// the row's lane in it; any change of them but the table's own gives the row up. Only
+	/// the table reads them, so that a step taken from it goes straight to its row.
 	void *_mirrorBlock = nullptr;
 
 protected:
 	double _speedRadian, _speedLon, _speedLat;
 
 private:
-	/// The table whose row mirrors this mover's kept values, and the row; any change of them
-	/// but the table's own gives the row up.
-	MotionTable *_mirror = nullptr;
-	unsigned _mirrorLane = 0;
-	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
-	int _carried = 0;
+	uint8_t _mirrorLane = 0;
 
 protected:
-	// A craft in its hangar reads and writes nothing of its step past these.
-	int _speed;
 	/// The speed vector has been worked out at least once (or loaded and then worked out).
+	/// A craft in its hangar reads and writes nothing of its step past this.
 	bool _speedWorkedOut = false;
 
 private:
+	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
+	int _carried = 0;
 	Trig _here;
+
+protected:
+	int _speed;
+
+private:
 	Trig _there;
 	/// The destination when it travels too: its own sines and cosines serve.
 	MovingTarget *_destinationMover = nullptr;
