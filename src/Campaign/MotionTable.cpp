@@ -84,6 +84,9 @@ void MotionTable::join(MovingTarget &mover)
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
+	// Its own step has just matched both places.
+	block.moverPlace[lane] = mover._placeChanges;
+	block.therePlace[lane] = mover._destination->getPlaceChanges();
 }
 
 void MotionTable::workOut()
@@ -114,14 +117,13 @@ void MotionTable::workOut()
 		{
 			const size_t lane = static_cast<size_t>(__builtin_ctz(chasing));
 			const Target &destination = *block.destinations[lane];
+			block.therePlace[lane] = destination.getPlaceChanges();
 			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
 				continue;
 			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 			block.newThere |= static_cast<uint8_t>(1u << lane);
 		}
 #if defined(__SSE2__)
-		std::memcpy(v[FromLon], v[Lon], sizeof v[Lon]);
-		std::memcpy(v[FromLat], v[Lat], sizeof v[Lat]);
 		auto input = [&](int quantity, int l) { return v[inputs[quantity]][l]; };
 		double *out[StepOut::Count];
 		for (int q = 0; q < StepOut::Count; ++q)

@@ -109,9 +109,20 @@ private:
 	/// The sines and cosines of the point, taken afresh.
 	static Trig trigOf(double lon, double lat);
 
-	// The fields a step taken from the clock's table reads and writes come first: with the
-	// place they span 136 bytes, three cache lines wherever the object starts. What the
-	// mover's own step and the setters alone read follows.
+	// The fields a step taken from the clock's table reads and writes come first, the small
+	// ones in the place's tail: with the place they span 136 bytes, three cache lines wherever
+	// the object starts. What the mover's own step and the setters alone read follows.
+	uint8_t _mirrorLane = 0;
+
+protected:
+	/// The speed vector has been worked out at least once (or loaded and then worked out).
+	/// A craft in its hangar reads and writes nothing of its step past its destination.
+	bool _speedWorkedOut = false;
+
+private:
+	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
+	uint8_t _carried = 0;
+
 protected:
 	Target *_destination;
 
@@ -125,16 +136,6 @@ protected:
 	double _speedRadian, _speedLon, _speedLat;
 
 private:
-	uint8_t _mirrorLane = 0;
-
-protected:
-	/// The speed vector has been worked out at least once (or loaded and then worked out).
-	/// A craft in its hangar reads and writes nothing of its step past this.
-	bool _speedWorkedOut = false;
-
-private:
-	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
-	int _carried = 0;
 	Trig _here;
 
 protected:
