@@ -792,7 +792,7 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 		}
 		MotionTable flyers, chasers;
 		int arrivals = 0;
-		const int steps = (SLOW_SANITIZED_BUILD ? 5000 : 50000) / (workedOutFirst ? 5 : 1);
+		const int steps = SLOW_SANITIZED_BUILD ? 5000 : 50000;
 		for (int step = 0; step < steps; ++step)
 		{
 			if (workedOutFirst)
