@@ -58,7 +58,7 @@ int floorToInt(double value)
 }
 
 Craft::Craft(const RuleCraft *rule, Base *base, int id)
-	: _rule(rule), _base(base), _id(0), _fuel(0), _damage(0), _interceptionOrder(0), _takeoff(0),
+	: _takeoff(0), _damage(0), _rule(rule), _base(base), _id(0), _fuel(0), _interceptionOrder(0),
 	  _items(new ItemStock()), _status(READY), _lowFuel(false), _mission(false), _inBattlescape(false),
 	  _inDogfight(false)
 {

@@ -138,9 +138,11 @@ private:
 	/// destination.
 	bool comeToRest();
 
+	// What the clock's five-second step reads comes first, in the cache line after the mover's.
+	int _takeoff, _damage;
 	const RuleCraft *_rule;
 	Base *_base;
-	int _id, _fuel, _damage, _interceptionOrder, _takeoff;
+	int _id, _fuel, _interceptionOrder;
 	std::vector<CraftWeapon *> _weapons;
 	ItemStock *_items;
 	std::vector<Vehicle *> _vehicles;

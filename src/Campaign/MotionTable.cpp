@@ -11,7 +11,7 @@ MotionTable::~MotionTable()
 	for (const std::unique_ptr<Block> &block : _blocks)
 		for (size_t lane = 0; lane < Width; ++lane)
 			if (block->held & (1u << lane))
-				block->movers[lane]->_mirror = nullptr;
+				block->movers[lane]->_mirrorBlock = nullptr;
 }
 
 void MotionTable::release(const MovingTarget &mover)
@@ -23,7 +23,7 @@ void MotionTable::release(const MovingTarget &mover)
 
 void MotionTable::leave(Block &block, size_t lane)
 {
-	block.movers[lane]->_mirror = nullptr;
+	block.movers[lane]->_mirrorBlock = nullptr;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
 }
@@ -50,14 +50,17 @@ void MotionTable::join(MovingTarget &mover)
 {
 	// Values to take afresh of its own place and of the step length are left to its own step.
 	if (mover._destination == nullptr || mover._here.lon != mover._lon || mover._here.lat != mover._lat ||
-		mover._cosStepOf != mover._speedRadian || mover._mirror != nullptr)
+		mover._cosStepOf != mover._speedRadian || mover._mirrorBlock != nullptr)
 		return;
 	// The first free row, so that the rows stay together in as few blocks as they can.
 	size_t b = 0;
 	while (b < _blocks.size() && _blocks[b]->held == 0xff)
 		++b;
 	if (b == _blocks.size())
+	{
 		_blocks.push_back(std::make_unique<Block>());
+		_blocks.back()->table = this;
+	}
 	Block &block = *_blocks[b];
 	size_t lane = 0;
 	while (block.held & (1u << lane))
@@ -73,15 +76,17 @@ void MotionTable::join(MovingTarget &mover)
 		block.chasing |= bit;
 	else
 		block.chasing &= static_cast<uint8_t>(~bit);
-	mover._mirror = this;
 	mover._mirrorBlock = &block;
-	mover._mirrorLane = static_cast<unsigned>(lane);
+	mover._mirrorLane = static_cast<uint8_t>(lane);
 	double(&v)[Columns][Width] = block.values;
 	put(v, lane, Lon, mover._here);
 	put(v, lane, ThereLon, mover._there);
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
+	// Its own step has just matched both places.
+	block.moverPlace[lane] = mover._placeChanges;
+	block.therePlace[lane] = mover._destination->getPlaceChanges();
 }
 
 void MotionTable::workOut()
@@ -90,7 +95,7 @@ void MotionTable::workOut()
 	static_assert(StepLanes == Width, "a block for each pass");
 	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereLat, ThereSinLon,
 		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
-	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, CosDelta, SinLon, CosLon, Lon, Lat};
+	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, SinLon, CosLon, Lon, Lat};
 #endif
 	for (const std::unique_ptr<Block> &owned : _blocks)
 	{
@@ -112,14 +117,13 @@ void MotionTable::workOut()
 		{
 			const size_t lane = static_cast<size_t>(__builtin_ctz(chasing));
 			const Target &destination = *block.destinations[lane];
+			block.therePlace[lane] = destination.getPlaceChanges();
 			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
 				continue;
 			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 			block.newThere |= static_cast<uint8_t>(1u << lane);
 		}
 #if defined(__SSE2__)
-		std::memcpy(v[FromLon], v[Lon], sizeof v[Lon]);
-		std::memcpy(v[FromLat], v[Lat], sizeof v[Lat]);
 		auto input = [&](int quantity, int l) { return v[inputs[quantity]][l]; };
 		double *out[StepOut::Count];
 		for (int q = 0; q < StepOut::Count; ++q)

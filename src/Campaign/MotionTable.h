@@ -35,7 +35,7 @@ public:
 	/// was the one worked out, which never ends at the destination.
 	bool moveStep(MovingTarget &mover)
 	{
-		if (mover._mirror == this)
+		if (holds(mover))
 		{
 			if (takeWorkedOut(mover))
 				return true;
@@ -55,18 +55,18 @@ public:
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const
 	{
-		if (mover._mirror != this)
+		if (!holds(mover))
 			return false;
 		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
 		return (block.plain & ~block.taken & (1u << mover._mirrorLane)) != 0;
 	}
 	/// Called by a mover whose kept values change or that goes away, with its row.
-	void release(const MovingTarget &mover);
+	static void release(const MovingTarget &mover);
 
 private:
 	static constexpr size_t Width = 8;
 	/// A row's values: the mover's place and its sines and cosines, which a step worked out
-	/// replaces with those of the place reached, and the place it started from.
+	/// replaces with those of the place reached.
 	enum Column
 	{
 		Lon,
@@ -75,8 +75,6 @@ private:
 		CosLon,
 		SinLat,
 		CosLat,
-		FromLon,
-		FromLat,
 		ThereLon,
 		ThereLat,
 		ThereSinLon,
@@ -87,7 +85,6 @@ private:
 		CosStep,
 		SpeedLon,
 		SpeedLat,
-		CosDelta,
 		Columns
 	};
 	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
@@ -97,6 +94,10 @@ private:
 		double values[Columns][Width];
 		MovingTarget *movers[Width];
 		const Target *destinations[Width];
+		/// The mover's and the destination's counts of changes of place when the row's values
+		/// were last known to match theirs: a step taken from the row counts as one.
+		uint32_t moverPlace[Width];
+		uint32_t therePlace[Width];
 		/// A mover holds the row.
 		uint8_t held = 0;
 		/// The mover took the last step worked out for it.
@@ -111,11 +112,18 @@ private:
 		/// The mover's own values have been carried as long as they may: the next step takes
 		/// them afresh, as the mover's own step would.
 		uint8_t renew = 0;
+		/// The table the block belongs to: a mover's row is known by its block alone.
+		const MotionTable *table = nullptr;
 	};
 	/// Each block where it was made, so that its movers can keep its address.
 	std::vector<std::unique_ptr<Block>> _blocks;
 	std::vector<size_t> _free;
 
+	/// The mover has a row in this table.
+	bool holds(const MovingTarget &mover) const
+	{
+		return mover._mirrorBlock != nullptr && static_cast<const Block *>(mover._mirrorBlock)->table == this;
+	}
 	/// Not zero where the two values differ in any bit.
 	static uint64_t differ(double a, double b)
 	{
@@ -149,12 +157,11 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	const double(&v)[Columns][Width] = block.values;
 	const Target *destination = block.destinations[lane];
 	// The step still starts from the mover's place, toward its destination's, at its speed, to
-	// the bit: a place of not-a-number
-	// never makes a plain step, and a zero of the other sign only leaves the step to the mover.
+	// the bit: neither place has changed since, and a speed of not-a-number never makes a
+	// plain step. A place set again to the same value only leaves the step to the mover.
 	if ((block.plain & ~block.taken & bit) == 0 || mover._destination != destination ||
-		(differ(mover._lon, v[FromLon][lane]) | differ(mover._lat, v[FromLat][lane]) |
-			differ(mover._speedRadian, v[SpeedRadian][lane]) | differ(destination->getLongitude(), v[ThereLon][lane]) |
-			differ(destination->getLatitude(), v[ThereLat][lane])) != 0)
+		mover._placeChanges != block.moverPlace[lane] || destination->getPlaceChanges() != block.therePlace[lane] ||
+		differ(mover._speedRadian, v[SpeedRadian][lane]) != 0)
 		return false;
 	// Where the mover's own step would leave it, but for the values a step works out afresh
 	// before it reads them. A mover in the table has its speed vector worked out.
@@ -167,6 +174,8 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
 	mover._lon = v[Lon][lane];
 	mover._lat = v[Lat][lane];
+	// A change of place like any other, for the rows that chase this mover.
+	block.moverPlace[lane] = ++mover._placeChanges;
 	if (++mover._carried < MovingTarget::CarryLimit)
 		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
 	else

@@ -54,8 +54,8 @@ inline void sinCos(double x, double &s, double &c)
 }
 
 MovingTarget::MovingTarget()
-	: _destination(nullptr), _speedLon(0.0), _speedLat(0.0), _speedRadian(0.0), _speed(0),
-	  _here{NotANumber, NotANumber, 0.0, 1.0, 0.0, 1.0}, _there(_here), _cosStepOf(NotANumber), _cosStep(1.0)
+	: _destination(nullptr), _speedRadian(0.0), _speedLon(0.0), _speedLat(0.0),
+	  _here{NotANumber, NotANumber, 0.0, 1.0, 0.0, 1.0}, _speed(0), _there(_here), _cosStepOf(NotANumber), _cosStep(1.0)
 {
 }
 
@@ -106,9 +106,8 @@ void MovingTarget::setSpeed(int speed)
 
 void MovingTarget::leaveTableNow()
 {
-	MotionTable *table = _mirror;
-	_mirror = nullptr;
-	table->release(*this);
+	MotionTable::release(*this);
+	_mirrorBlock = nullptr;
 }
 
 void MovingTarget::takeHere()

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include "Target.h"
 
 namespace Orvane
@@ -60,47 +61,23 @@ protected:
 	/// Target's keys, then `dest` when there is one and the speed fields.
 	void saveKeys(YAML::Emitter &out) const;
 
-	Target *_destination;
-	double _speedLon, _speedLat, _speedRadian;
-	int _speed;
-	/// The speed vector has been worked out at least once (or loaded and then worked out).
-	bool _speedWorkedOut = false;
-
 private:
 	friend class MotionTable;
-	/// The table whose row mirrors this mover's kept values, and the row; any change of them
-	/// but the table's own gives the row up.
-	MotionTable *_mirror = nullptr;
-	/// The block of the table that holds the row, and the row's lane in it: only the table
-	/// reads them, so that a step taken from it goes straight to its row.
-	void *_mirrorBlock = nullptr;
-	unsigned _mirrorLane = 0;
-	void leaveTable()
-	{
-		if (_mirror != nullptr)
-			leaveTableNow();
-	}
-	void leaveTableNow();
-
 	/// The sines and cosines of a point, valid while the point stays where they were taken.
 	struct Trig
 	{
 		double lon, lat;
 		double sinLon, cosLon, sinLat, cosLat;
 	};
-	Trig _here, _there;
-	/// The destination when it travels too: its own sines and cosines serve.
-	MovingTarget *_destinationMover = nullptr;
+	void leaveTable()
+	{
+		if (_mirrorBlock != nullptr)
+			leaveTableNow();
+	}
+	void leaveTableNow();
+
 	/// How many steps carried values serve before they are taken afresh.
 	static constexpr int CarryLimit = 64;
-	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
-	int _carried = 0;
-	/// The cosine of the step length, for the step length it was taken for.
-	double _cosStepOf, _cosStep;
-	/// The sine and cosine of the latitude the last speed vector leads to, and the cosine of
-	/// the longitude between here and the destination it was worked out from: each step works
-	/// them out before it reads them, and a step taken from a table leaves them as they were.
-	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
 
 	/// Makes the kept values match the current positions.
 	void updateHere()
@@ -131,6 +108,49 @@ private:
 	}
 	/// The sines and cosines of the point, taken afresh.
 	static Trig trigOf(double lon, double lat);
+
+	// The fields a step taken from the clock's table reads and writes come first, the small
+	// ones in the place's tail: with the place they span 136 bytes, three cache lines wherever
+	// the object starts. What the mover's own step and the setters alone read follows.
+	uint8_t _mirrorLane = 0;
+
+protected:
+	/// The speed vector has been worked out at least once (or loaded and then worked out).
+	/// A craft in its hangar reads and writes nothing of its step past its destination.
+	bool _speedWorkedOut = false;
+
+private:
+	/// Steps taken on sines and cosines carried forward since they were last taken afresh.
+	uint8_t _carried = 0;
+
+protected:
+	Target *_destination;
+
+private:
+	/// The block of the table whose row mirrors this mover's kept values (none: no row), and
+	/// the row's lane in it; any change of them but the table's own gives the row up. Only
+	/// the table reads them, so that a step taken from it goes straight to its row.
+	void *_mirrorBlock = nullptr;
+
+protected:
+	double _speedRadian, _speedLon, _speedLat;
+
+private:
+	Trig _here;
+
+protected:
+	int _speed;
+
+private:
+	Trig _there;
+	/// The destination when it travels too: its own sines and cosines serve.
+	MovingTarget *_destinationMover = nullptr;
+	/// The cosine of the step length, for the step length it was taken for.
+	double _cosStepOf, _cosStep;
+	/// The sine and cosine of the latitude the last speed vector leads to, and the cosine of
+	/// the longitude between here and the destination it was worked out from: each step works
+	/// them out before it reads them, and a step taken from a table leaves them as they were.
+	double _nextSinLat = 0.0, _nextCosLat = 1.0, _cosDelta = 1.0;
 };
 
 }

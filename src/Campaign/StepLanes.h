@@ -150,7 +150,6 @@ enum
 	SpeedLat,
 	NextSinLat,
 	NextCosLat,
-	CosDelta,
 	SinLon,
 	CosLon,
 	NewLon,
@@ -222,7 +221,6 @@ __attribute__((always_inline)) inline int stepLanes(const Input &input, double *
 	speedLat.store(out[StepOut::SpeedLat]);
 	nextSinLat.store(out[StepOut::NextSinLat]);
 	nextCosLat.store(out[StepOut::NextCosLat]);
-	cosDelta.store(out[StepOut::CosDelta]);
 	sinLon.store(out[StepOut::SinLon]);
 	cosLon.store(out[StepOut::CosLon]);
 	newLon.store(out[StepOut::NewLon]);

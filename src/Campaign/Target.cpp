@@ -49,6 +49,7 @@ void Target::load(const SaveNode &node)
 {
 	readFiniteKey(node, "lon", _lon);
 	readFiniteKey(node, "lat", _lat);
+	++_placeChanges;
 }
 
 void Target::saveKeys(YAML::Emitter &out) const
@@ -76,11 +77,13 @@ void Target::setLongitude(double lon)
 	while (lon >= TWO_PI)
 		lon -= TWO_PI;
 	_lon = lon;
+	++_placeChanges;
 }
 
 void Target::setLatitude(double lat)
 {
 	_lat = lat;
+	++_placeChanges;
 	if (_lat < -PI / 2)
 	{
 		_lat = -PI - _lat;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
@@ -39,6 +40,9 @@ public:
 	double getLatitude() const { return _lat; }
 	/// Past a pole the point comes out on the far side of the globe.
 	void setLatitude(double lat);
+	/// Bumped by every change of place through the setters or a load, so that one word
+	/// tells whether a copy of the place still holds.
+	uint32_t getPlaceChanges() const { return _placeChanges; }
 	/// The moving objects heading here, in the order they chose it; not owned.
 	std::vector<Target *> *getFollowers() { return &_followers; }
 	const std::vector<Target *> *getFollowers() const { return &_followers; }
@@ -54,6 +58,7 @@ protected:
 
 	double _lon, _lat;
 	std::vector<Target *> _followers;
+	uint32_t _placeChanges = 0;
 };
 
 }

@@ -22,9 +22,9 @@ namespace Orvane
 const char *const Ufo::GROUND = "STR_GROUND";
 
 Ufo::Ufo(const RuleUfo *rule)
-	: _rule(rule), _id(0), _crashId(0), _landId(0), _damage(0), _altitude("STR_HIGH_UC"),
-	  _status(FLYING), _secondsRemaining(0), _inBattlescape(false), _shotDownByCraftId(-1), _mission(nullptr),
-	  _trajectory(nullptr), _trajectoryPoint(0), _detected(false), _hyperDetected(false), _shootingAt(0), _hitFrame(0)
+	: _status(FLYING), _secondsRemaining(0), _detected(false), _hyperDetected(false), _inBattlescape(false),
+	  _rule(rule), _id(0), _crashId(0), _landId(0), _damage(0), _altitude("STR_HIGH_UC"), _shotDownByCraftId(-1),
+	  _mission(nullptr), _trajectory(nullptr), _trajectoryPoint(0), _shootingAt(0), _hitFrame(0)
 {
 }
 

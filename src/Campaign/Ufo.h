@@ -120,17 +120,18 @@ private:
 	/// Standing on its destination, it stays there; true then.
 	bool stopAtDestination();
 
+	// What the clock's five-second step reads comes first, in the cache line after the mover's.
+	int _status;
+	uint32_t _secondsRemaining;
+	bool _detected, _hyperDetected;
+	bool _inBattlescape;
 	const RuleUfo *_rule;
 	int _id, _crashId, _landId, _damage;
 	std::string _altitude;
-	int _status;
-	uint32_t _secondsRemaining;
-	bool _inBattlescape;
 	int _shotDownByCraftId;
 	AlienMission *_mission;
 	const RuleUfoTrajectory *_trajectory;
 	uint32_t _trajectoryPoint;
-	bool _detected, _hyperDetected;
 	int _shootingAt, _hitFrame;
 };
 

@@ -772,56 +772,67 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 	// As the clock moves them: flyers through one table, then crafts that chase them through
 	// another. Flights end and start anew, chasers catch up and start elsewhere; now and then
 	// a mover is set down somewhere else, re-speeded, or takes a step outside its table.
-	const int flyerCount = 13, chaserCount = 6, count = flyerCount + chaserCount;
-	Fleet<count> fleet;
-	Draws &draws = fleet.draws;
-	Mover(&movers)[count] = fleet.movers;
-	ReferenceMover(&reference)[count] = fleet.reference;
-	auto setOff = [&](int m) { fleet.setOff(m, m >= flyerCount ? (m - flyerCount) * 2 : -1); };
-	auto placeAnywhere = [&](int m) { fleet.placeAnywhere(m); };
-	for (int m = 0; m < count; ++m)
+	// Then once more with both tables worked out before anyone moves, so that each chaser's
+	// step was worked out toward where its quarry stood before the quarry's own step.
+	for (const bool workedOutFirst : {false, true})
 	{
-		placeAnywhere(m);
-		movers[m].calculateSpeed();
-		reference[m].calculateSpeed();
-		setOff(m);
-	}
-	MotionTable flyers, chasers;
-	int arrivals = 0;
-	const int steps = SLOW_SANITIZED_BUILD ? 5000 : 50000;
-	for (int step = 0; step < steps; ++step)
-	{
-		for (int group = 0; group < 2; ++group)
+		const int flyerCount = 13, chaserCount = 6, count = flyerCount + chaserCount;
+		Fleet<count> fleet;
+		Draws &draws = fleet.draws;
+		Mover(&movers)[count] = fleet.movers;
+		ReferenceMover(&reference)[count] = fleet.reference;
+		auto setOff = [&](int m) { fleet.setOff(m, m >= flyerCount ? (m - flyerCount) * 2 : -1); };
+		auto placeAnywhere = [&](int m) { fleet.placeAnywhere(m); };
+		for (int m = 0; m < count; ++m)
 		{
-			MotionTable &table = group == 0 ? flyers : chasers;
-			table.workOut();
-			for (int m = group == 0 ? 0 : flyerCount; m < (group == 0 ? flyerCount : count); ++m)
+			placeAnywhere(m);
+			movers[m].calculateSpeed();
+			reference[m].calculateSpeed();
+			setOff(m);
+		}
+		MotionTable flyers, chasers;
+		int arrivals = 0;
+		const int steps = SLOW_SANITIZED_BUILD ? 5000 : 50000;
+		for (int step = 0; step < steps; ++step)
+		{
+			if (workedOutFirst)
 			{
-				const double roll = draws.next();
-				if (roll < 0.001)
-					placeAnywhere(m);
-				else if (roll < 0.002)
+				flyers.workOut();
+				chasers.workOut();
+			}
+			for (int group = 0; group < 2; ++group)
+			{
+				MotionTable &table = group == 0 ? flyers : chasers;
+				if (!workedOutFirst)
+					table.workOut();
+				for (int m = group == 0 ? 0 : flyerCount; m < (group == 0 ? flyerCount : count); ++m)
 				{
-					const int knots = movers[m].getSpeed() + 7;
-					movers[m].setSpeed(knots);
-					reference[m].setSpeed(knots);
-				}
-				if (roll > 0.999)
-					movers[m].moveStep();
-				else
-					table.moveStep(movers[m]);
-				reference[m].moveStep();
-				ASSERT_TRUE(sameAsReference(movers[m], reference[m]))
-					<< "mover " << m << ", step " << step;
-				if (movers[m].isAtDestination())
-				{
-					++arrivals;
-					if (m >= flyerCount)
+					const double roll = draws.next();
+					if (roll < 0.001)
 						placeAnywhere(m);
-					setOff(m);
+					else if (roll < 0.002)
+					{
+						const int knots = movers[m].getSpeed() + 7;
+						movers[m].setSpeed(knots);
+						reference[m].setSpeed(knots);
+					}
+					if (roll > 0.999)
+						movers[m].moveStep();
+					else
+						table.moveStep(movers[m]);
+					reference[m].moveStep();
+					ASSERT_TRUE(sameAsReference(movers[m], reference[m]))
+						<< "mover " << m << ", step " << step << (workedOutFirst ? ", both worked out first" : "");
+					if (movers[m].isAtDestination())
+					{
+						++arrivals;
+						if (m >= flyerCount)
+							placeAnywhere(m);
+						setOff(m);
+					}
 				}
 			}
 		}
+		EXPECT_GT(arrivals, steps / 1000);
 	}
-	EXPECT_GT(arrivals, steps / 1000);
 }
