@@ -1485,7 +1485,10 @@ void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, const int
 		if (t->getUnit() != nullptr)
 			t->getUnit()->setCacheInvalid(true);
 	};
-	if (recording != nullptr)
+	// One cell at a time comes from the lines walked through smoke.
+	if (recording != nullptr && count == 1)
+		recording->push_back(cells[0]);
+	else if (recording != nullptr)
 		recording->insert(recording->end(), cells, cells + count);
 	const auto fetch = [tiles](int shown)
 	{
