@@ -831,12 +831,6 @@ bool CombatUnit::noteVisibleUnit(CombatUnit *unit)
 	return true;
 }
 
-bool CombatUnit::noteVisibleTile(MapTile *tile)
-{
-	_visibleTiles.push_back(tile);
-	return true;
-}
-
 void CombatUnit::forgetVisibleTiles()
 {
 	for (MapTile *tile : _visibleTiles)

@@ -97,7 +97,12 @@ public:
 	void replaceAIState(BattleAIState *state);
 	/// True when the unit was not seen before.
 	bool noteVisibleUnit(CombatUnit *unit);
-	bool noteVisibleTile(MapTile *tile);
+	// Inline: a look notes a few thousand cells.
+	bool noteVisibleTile(MapTile *tile)
+	{
+		_visibleTiles.push_back(tile);
+		return true;
+	}
 	void forgetVisibleTiles();
 	/// Whether the map cell lies in the eighth of the plane the unit faces.
 	bool inViewSector(int x, int y) const;

@@ -1485,6 +1485,17 @@ void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, const int
 		if (t->getUnit() != nullptr)
 			t->getUnit()->setCacheInvalid(true);
 	};
+	// One cell at a time comes from the lines walked through smoke.
+	if (recording != nullptr && count == 1)
+		recording->push_back(cells[0]);
+	else if (recording != nullptr)
+		recording->insert(recording->end(), cells, cells + count);
+	const auto fetch = [tiles](int shown)
+	{
+		const MapTile *ahead = tiles + shown;
+		__builtin_prefetch(&ahead->getPosition());
+		__builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(MapTile) - 1);
+	};
 	for (int i = 0; i < count; ++i)
 	{
 		// The cells are far apart on the map: the ones a few further on are fetched while
@@ -1493,18 +1504,16 @@ void TileEngine::showDiscovered(SightCache &cache, CombatUnit *viewer, const int
 		if (i + 6 < count)
 		{
 			const int later = cells[i + 6];
-			for (const int shown : {later, later + 1, later + width})
+			fetch(later);
+			if (later + width < tileCount)
 			{
-				if (shown >= tileCount)
-					continue;
-				const MapTile *ahead = tiles + shown;
-				__builtin_prefetch(&ahead->getPosition());
-				__builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(MapTile) - 1);
+				fetch(later + 1);
+				fetch(later + width);
 			}
+			else if (later + 1 < tileCount)
+				fetch(later + 1);
 		}
 		const int index = cells[i];
-		if (recording != nullptr)
-			recording->push_back(index);
 		MapTile *tile = tiles + index;
 		if (counted[index] != pass)
 		{
