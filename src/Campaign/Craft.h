@@ -66,15 +66,8 @@ public:
 			moveStep();
 			return false;
 		}
-		if (steps != nullptr)
-		{
-			if (steps->moveStep(*this))
-				return false;
-		}
-		else
-		{
-			moveStep();
-		}
+		if (MotionTable::moveStep(steps, *this))
+			return false;
 		return comeToRest();
 	}
 	/// On arrival at home: marks weapons to rearm and picks repairs, rearming or refuelling.

@@ -52,6 +52,15 @@ public:
 		}
 		return false;
 	}
+	/// The mover's step through the table when there is one, else its own; true when the
+	/// step was one the table worked out.
+	static bool moveStep(MotionTable *steps, MovingTarget &mover)
+	{
+		if (steps != nullptr)
+			return steps->moveStep(mover);
+		mover.moveStep();
+		return false;
+	}
 	/// Whether the mover's coming step is worked out here, waiting for its move.
 	bool hasStepFor(const MovingTarget &mover) const
 	{

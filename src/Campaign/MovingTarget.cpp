@@ -128,14 +128,8 @@ void MovingTarget::takeThere()
 
 void MovingTarget::calculateSpeed()
 {
-	_speedWorkedOut = true;
-	leaveTable();
-	if (!_destination)
-	{
-		_speedLon = 0.0;
-		_speedLat = 0.0;
+	if (!renewSpeed())
 		return;
-	}
 	updateHere();
 	updateThere();
 	speedTowardDestination();

@@ -43,16 +43,9 @@ public:
 	/// speed vector is renewed first, at the place the step starts from.
 	void moveStep()
 	{
-		_speedWorkedOut = true;
-		leaveTable();
 		// A craft in its hangar takes this step too, every five seconds.
-		if (!_destination)
-		{
-			_speedLon = 0.0;
-			_speedLat = 0.0;
-			return;
-		}
-		stepAlone();
+		if (renewSpeed())
+			stepAlone();
 	}
 	/// Called by a destination that is going away: drops it without touching its list.
 	void forgetDestination(const Target *destination);
@@ -96,6 +89,18 @@ private:
 	void speedTowardDestination();
 	/// The remaining great-circle angle is longer than one step.
 	bool fartherThanOneStep();
+	/// The speed vector is being renewed, out of the table; with no destination it is
+	/// nothing. True when there is a destination to work it out toward.
+	bool renewSpeed()
+	{
+		_speedWorkedOut = true;
+		leaveTable();
+		if (_destination != nullptr)
+			return true;
+		_speedLon = 0.0;
+		_speedLat = 0.0;
+		return false;
+	}
 	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
 	/// The destination's values as takeThere would take them now, without keeping them.

@@ -51,15 +51,8 @@ public:
 		switch (_status)
 		{
 		case FLYING:
-			if (steps != nullptr)
-			{
-				if (steps->moveStep(*this))
-					return false;
-			}
-			else
-			{
-				moveStep();
-			}
+			if (MotionTable::moveStep(steps, *this))
+				return false;
 			return stopAtDestination();
 		case LANDED:
 			// Stops at 0, so a ground time that is not a multiple of 5 still ends.
