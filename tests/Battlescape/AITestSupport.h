@@ -14,19 +14,8 @@ namespace Orvane
 /// into it.
 struct AITest : BattleTest
 {
-	bool oldTrace = false;
+	OptionGuard<bool> noTrace{Options::traceAI, false};
 
-	void SetUp() override
-	{
-		BattleTest::SetUp();
-		oldTrace = Options::traceAI;
-		Options::traceAI = false;
-	}
-	void TearDown() override
-	{
-		Options::traceAI = oldTrace;
-		BattleTest::TearDown();
-	}
 	static std::vector<std::string> coverRows()
 	{
 		std::vector<std::string> rows(12, std::string(12, '.'));

@@ -8,6 +8,7 @@
 #include "Battlescape/MapTile.h"
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
+#include "Support/OptionGuard.h"
 #include "Support/TempDir.h"
 #include "Rules/MapDataSet.h"
 #include "Rules/Ruleset.h"
@@ -78,18 +79,7 @@ struct BattleTest : ::testing::Test
 /// A battle test where each unit looks the way its body faces, whatever the options say.
 struct FacingBattleTest : BattleTest
 {
-	bool oldStrafe = false;
-	void SetUp() override
-	{
-		BattleTest::SetUp();
-		oldStrafe = Options::strafe;
-		Options::strafe = false;
-	}
-	void TearDown() override
-	{
-		Options::strafe = oldStrafe;
-		BattleTest::TearDown();
-	}
+	OptionGuard<bool> noStrafe{Options::strafe, false};
 };
 
 }

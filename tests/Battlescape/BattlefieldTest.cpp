@@ -15,22 +15,10 @@
 #include "Rules/MapDataSet.h"
 #include "fixtures/UfoHullTerrain.h"
 #include "fixtures/UrbanTerrain.h"
+#include "Support/OptionGuard.h"
 
 using namespace Orvane;
 using Fixtures::BattleFixture;
-
-namespace
-{
-
-struct OptionGuard
-{
-	bool &option;
-	bool old;
-	OptionGuard(bool &o, bool value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
-};
-
-}
 
 TEST(BattlefieldBasics, NewBattleAndSearchOffsets)
 {
@@ -326,7 +314,7 @@ TEST_F(BattleTest, LiveUnitTallyCountsControlledUnitsForTheirMasters)
 	// Five live aliens, the unconscious one not counted, plus the controlled soldier.
 	EXPECT_EQ(hostile, 6);
 	EXPECT_EQ(player, 2);
-	OptionGuard capture(Options::allowPsionicCapture, true);
+	OptionGuard<bool> capture(Options::allowPsionicCapture, true);
 	b.countLiveUnits(hostile, player);
 	EXPECT_EQ(hostile, 5);
 }
@@ -427,7 +415,7 @@ TEST_F(BattleTest, WithAutoEndADestroyedObjectiveDropsTheActionAndEndsTheTurnAnd
 	for (const bool autoEnd : {false, true})
 	{
 		SCOPED_TRACE(autoEnd);
-		OptionGuard guard(Options::battleAutoEnd, autoEnd);
+		OptionGuard<bool> guard(Options::battleAutoEnd, autoEnd);
 		BattlescapeGame game(&b, &screen);
 		screen.game = &game;
 		screen.calls.clear();

@@ -39,16 +39,6 @@ McdRecord objectRecord(int armor, int deathTile = 0, int explosive = 0)
 	return r;
 }
 
-/// Keeps an option for the test and puts it back after.
-template <class T>
-struct OptionGuard
-{
-	T &option;
-	T old;
-	OptionGuard(T &o, T value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
-};
-
 struct BlastTest : BattleTest
 {
 	TileEngine &engine() { return *battle().getTileEngine(); }

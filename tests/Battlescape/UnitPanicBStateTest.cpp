@@ -17,19 +17,7 @@ const int HOSTILE = CombatUnit::FACTION_HOSTILE;
 
 struct PanicTest : ControllerTest
 {
-	bool oldNoAlienMessages = false;
-
-	void SetUp() override
-	{
-		ControllerTest::SetUp();
-		oldNoAlienMessages = Options::noAlienPanicMessages;
-		Options::noAlienPanicMessages = false;
-	}
-	void TearDown() override
-	{
-		Options::noAlienPanicMessages = oldNoAlienMessages;
-		ControllerTest::TearDown();
-	}
+	OptionGuard<bool> alienMessages{Options::noAlienPanicMessages, false};
 
 	Battlefield &open(const std::vector<BattleFixture::UnitPlacement> &units)
 	{

@@ -12,6 +12,7 @@
 #include "CampaignRules.h"
 #include "Rules/RuleCraft.h"
 #include "Rules/RuleManufacture.h"
+#include "Support/OptionGuard.h"
 
 using namespace Orvane;
 
@@ -53,13 +54,6 @@ transfers:
   - {hours: 5, itemId: CRATE, itemQty: 1}
 )";
 
-struct OptionGuard
-{
-	bool &option;
-	bool old;
-	OptionGuard(bool &o, bool value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
-};
 }
 
 TEST_F(CampaignRules, BaseCapacitiesCountOnlyFinishedFacilities)
@@ -150,11 +144,11 @@ items: {LIVE_ALIEN: 1}
 research: [{project: LIVE_ALIEN, assigned: 1}, {project: THEORY, assigned: 1}]
 )");
 	{
-		OptionGuard guard(Options::storageLimitsEnforced, false);
+		OptionGuard<bool> guard(Options::storageLimitsEnforced, false);
 		EXPECT_EQ(base->getUsedContainment(), 1);
 	}
 	{
-		OptionGuard guard(Options::storageLimitsEnforced, true);
+		OptionGuard<bool> guard(Options::storageLimitsEnforced, true);
 		EXPECT_EQ(base->getUsedContainment(), 2);
 	}
 }
@@ -174,7 +168,7 @@ TEST_F(CampaignRules, BaseLoadSkipsFacilitiesThePlayerPlacesHimself)
 	};
 	for (const auto &c : cases)
 	{
-		OptionGuard guard(Options::customInitialBase, c.custom);
+		OptionGuard<bool> guard(Options::customInitialBase, c.custom);
 		Base base(rules.get());
 		base.load(start, nullptr, c.newGame, c.newBattle);
 		EXPECT_EQ(base.getFacilities()->size(), c.facilities) << c.custom << c.newGame << c.newBattle;

@@ -10,19 +10,12 @@
 #include "Rules/RuleSoldier.h"
 #include "Rules/Ruleset.h"
 #include "Support/TempDir.h"
+#include "Support/OptionGuard.h"
 
 using namespace Orvane;
 
 namespace
 {
-
-struct OptionGuard
-{
-	bool &option;
-	bool old;
-	OptionGuard(bool &o, bool value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
-};
 
 /// An empty data folder for the rule set's name pools, set before the rule set is made.
 struct EmptyData
@@ -50,7 +43,7 @@ struct Promotions : ::testing::Test
 	Ruleset rules;
 	RuleSoldier rule{"KERU"};
 	Campaign campaign;
-	OptionGuard field{Options::fieldPromotions, false};
+	OptionGuard<bool> field{Options::fieldPromotions, false};
 
 	Base *addBase()
 	{

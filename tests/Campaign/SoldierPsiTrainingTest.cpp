@@ -7,6 +7,7 @@
 #include "Engine/Options.h"
 #include "Engine/RNG.h"
 #include "Rules/RuleSoldier.h"
+#include "Support/OptionGuard.h"
 
 using namespace Orvane;
 
@@ -19,18 +20,10 @@ struct SeedGuard
 	~SeedGuard() { RNG::setSeed(saved); }
 };
 
-struct OptionGuard
-{
-	bool &option;
-	bool old;
-	OptionGuard(bool &o, bool value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
-};
-
 struct PsiTraining : ::testing::Test
 {
 	SeedGuard guard;
-	OptionGuard strength{Options::allowPsiStrengthImprovement, false};
+	OptionGuard<bool> strength{Options::allowPsiStrengthImprovement, false};
 	RuleSoldier rule{"KERU"};
 
 	/// Rule bounds for psi skill, caps for skill and strength.

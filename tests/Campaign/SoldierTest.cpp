@@ -20,6 +20,7 @@
 #include "Rules/SoldierNamePool.h"
 #include "Rules/UnitStats.h"
 #include "Support/TempDir.h"
+#include "Support/OptionGuard.h"
 
 using namespace Orvane;
 
@@ -30,14 +31,6 @@ struct SeedGuard
 {
 	uint64_t saved = RNG::getSeed();
 	~SeedGuard() { RNG::setSeed(saved); }
-};
-
-struct OptionGuard
-{
-	bool &option;
-	bool old;
-	OptionGuard(bool &o, bool value) : option(o), old(o) { option = value; }
-	~OptionGuard() { option = old; }
 };
 
 /// Bounds that differ for every stat, so a draw in the wrong order shows.
@@ -380,7 +373,7 @@ TEST_F(SoldierRules, LoadedStatStringShowsPsiStrengthOnlyWhenTheCampaignKnowsIt)
 {
 	loadRules(RECORD_RULES);
 	Campaign campaign;
-	OptionGuard eval(Options::psiStrengthEval, true);
+	OptionGuard<bool> eval(Options::psiStrengthEval, true);
 	Soldier soldier(rules->getSoldier("KERU"), nullptr, nullptr, 0);
 	soldier.load(YAML::Load(RECORD), &campaign, rules.get());
 	EXPECT_EQ(soldier.getStatString(), L"pVet");
