@@ -89,14 +89,163 @@ void MotionTable::join(MovingTarget &mover)
 	block.therePlace[lane] = mover._destination->getPlaceChanges();
 }
 
+/// One step of every row, as stepAlone works it out, in three stages, each over every four
+/// lanes that hold a mover before the next begins. A mover's step is one long chain of
+/// operations, two divisions and a square root among them; four lanes at a time through the
+/// whole chain leave the processor waiting on it, whereas the lanes of a stage do not wait on
+/// each other. Each lane does the operations of the single mover's arithmetic in its order.
+struct MotionTable::Stages
+{
+	using Blocks = std::vector<std::unique_ptr<Block>>;
+
+#if defined(__SSE2__)
+	static_assert(Width % StepLanes == 0, "whole sets of lanes in a block");
+
+	template <typename L>
+	__attribute__((always_inline)) static L at(const Block &block, int column, int first)
+	{
+		return L::load(block.values[column] + first);
+	}
+	template <typename L>
+	__attribute__((always_inline)) static void store(Block &block, int column, int first, const L &lanes)
+	{
+		lanes.store(block.values[column] + first);
+	}
+
+	/// speedTowardDestination up to the heading's length, and the cosine of the remaining
+	/// angle; bit l of the result is set where lane first + l may yet take a plain step.
+	template <typename L>
+	__attribute__((always_inline)) static int heading(Block &b, int first)
+	{
+		const L lon = at<L>(b, Lon, first), thereLon = at<L>(b, ThereLon, first);
+		const L hereSinLon = at<L>(b, SinLon, first), hereCosLon = at<L>(b, CosLon, first);
+		const L thereSinLon = at<L>(b, ThereSinLon, first), thereCosLon = at<L>(b, ThereCosLon, first);
+		const L delta = thereLon - lon;
+		const L small = less(abs(delta), L::all(SmallAngle));
+		L sinDelta = thereSinLon * hereCosLon - thereCosLon * hereSinLon;
+		L cosDelta = thereCosLon * hereCosLon + thereSinLon * hereSinLon;
+		if (bits(small) != 0)
+		{
+			const L x2 = delta * delta;
+			const L s = delta + delta * x2 * (L::all(-1.0 / 6) + x2 * (L::all(1.0 / 120) + x2 * (L::all(-1.0 / 5040) +
+																									 x2 * L::all(1.0 / 362880))));
+			const L c = L::all(1.0) + x2 * (L::all(-0.5) + x2 * (L::all(1.0 / 24) + x2 * (L::all(-1.0 / 720) +
+																				x2 * (L::all(1.0 / 40320) + x2 * L::all(-1.0 / 3628800)))));
+			sinDelta = choose(small, s, sinDelta);
+			cosDelta = choose(small, c, cosDelta);
+		}
+		const L hereSinLat = at<L>(b, SinLat, first), hereCosLat = at<L>(b, CosLat, first);
+		const L thereSinLat = at<L>(b, ThereSinLat, first), thereCosLat = at<L>(b, ThereCosLat, first);
+		const L nx = sinDelta * thereCosLat;
+		const L ny = hereCosLat * thereSinLat - cosDelta * hereSinLat * thereCosLat;
+		store(b, HeadingLon, first, nx);
+		store(b, HeadingLat, first, ny);
+		store(b, HeadingSquare, first, ny * ny + nx * nx);
+		// fartherThanOneStep: clearly farther than a step of a length in [0, pi).
+		const L cosine = hereSinLat * thereSinLat + hereCosLat * thereCosLat * cosDelta;
+		const L cosStep = at<L>(b, CosStep, first), speedRadian = at<L>(b, SpeedRadian, first);
+		const L plain = less(L::all(CosineMargin), abs(cosine - cosStep)) & less(cosine, cosStep) &
+			atMost(L::all(0.0), speedRadian) & less(speedRadian, L::all(Pi));
+		return bits(plain);
+	}
+
+	/// The step's latitude part and the sine and cosine of the latitude reached.
+	template <typename L>
+	__attribute__((always_inline)) static void latitude(Block &b, int first)
+	{
+		const L perLength = at<L>(b, SpeedRadian, first) / sqrt(at<L>(b, HeadingSquare, first));
+		const L speedLat = at<L>(b, HeadingLat, first) * perLength;
+		const L y2 = speedLat * speedLat;
+		const L sinStep = speedLat + speedLat * y2 * (L::all(-1.0 / 6) + y2 * L::all(1.0 / 120));
+		const L cosStepLat = L::all(1.0) + y2 * (L::all(-0.5) + y2 * (L::all(1.0 / 24) + y2 * L::all(-1.0 / 720)));
+		const L hereSinLat = at<L>(b, SinLat, first), hereCosLat = at<L>(b, CosLat, first);
+		store(b, SpeedLat, first, speedLat);
+		store(b, EastStep, first, at<L>(b, HeadingLon, first) * perLength);
+		store(b, SinLat, first, hereSinLat * cosStepLat + hereCosLat * sinStep);
+		store(b, CosLat, first, hereCosLat * cosStepLat - hereSinLat * sinStep);
+	}
+
+	/// The step's longitude part, the place reached and the sine and cosine of its longitude;
+	/// bit l of the result is set where the rest of a plain step holds in lane first + l.
+	template <typename L>
+	__attribute__((always_inline)) static int longitude(Block &b, int first)
+	{
+		// Divided by the cosine of the latitude reached.
+		const L speedLon = at<L>(b, EastStep, first) / at<L>(b, CosLat, first);
+		const L speedLat = at<L>(b, SpeedLat, first);
+		const L newLon = at<L>(b, Lon, first) + speedLon, newLat = at<L>(b, Lat, first) + speedLat;
+		const L z2 = speedLon * speedLon;
+		const L sinLonStep = speedLon + speedLon * z2 * (L::all(-1.0 / 6) + z2 * L::all(1.0 / 120));
+		const L cosLonStep = L::all(1.0) + z2 * (L::all(-0.5) + z2 * (L::all(1.0 / 24) + z2 * L::all(-1.0 / 720)));
+		const L hereSinLon = at<L>(b, SinLon, first), hereCosLon = at<L>(b, CosLon, first);
+		// Both parts of the speed vector tiny (so neither is not-a-number), no wrap of the
+		// longitude, no pole; nor where the mover's own look would find it at its destination,
+		// which has the same place as here when the step is taken: a plain step never arrives.
+		const L epsilon = L::all(PositionEpsilon);
+		const L plain = less(abs(speedLat), L::all(TinyAngle)) & less(abs(speedLon), L::all(TinyAngle)) &
+			atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi)) & atMost(L::all(-Pi / 2), newLat) &
+			atMost(newLat, L::all(Pi / 2)) &
+			(less(epsilon, abs(at<L>(b, ThereLon, first) - newLon)) | less(epsilon, abs(at<L>(b, ThereLat, first) - newLat)));
+		store(b, SpeedLon, first, speedLon);
+		store(b, SinLon, first, hereSinLon * cosLonStep + hereCosLon * sinLonStep);
+		store(b, CosLon, first, hereCosLon * cosLonStep - hereSinLon * sinLonStep);
+		store(b, Lon, first, newLon);
+		store(b, Lat, first, newLat);
+		return bits(plain);
+	}
+
+	/// Each stage over every four lanes that hold a mover; plain is left set where a lane's
+	/// step is a plain one.
+	template <typename L>
+	__attribute__((always_inline)) static void run(const Blocks &blocks)
+	{
+		constexpr uint8_t Quad = (1u << StepLanes) - 1;
+		for (const std::unique_ptr<Block> &owned : blocks)
+		{
+			Block &b = *owned;
+			b.plain = 0;
+			for (int first = 0; first < int(Width); first += StepLanes)
+				if ((b.held >> first) & Quad)
+					b.plain |= static_cast<uint8_t>(heading<L>(b, first) << first);
+		}
+		for (const std::unique_ptr<Block> &owned : blocks)
+			for (int first = 0; first < int(Width); first += StepLanes)
+				if ((owned->held >> first) & Quad)
+					latitude<L>(*owned, first);
+		for (const std::unique_ptr<Block> &owned : blocks)
+		{
+			Block &b = *owned;
+			uint8_t plain = 0;
+			for (int first = 0; first < int(Width); first += StepLanes)
+				if ((b.held >> first) & Quad)
+					plain |= static_cast<uint8_t>(longitude<L>(b, first) << first);
+			b.plain &= plain & b.held;
+		}
+	}
+
+	static void runSse2(const Blocks &blocks) { run<SseLanes>(blocks); }
+#if defined(ORVANE_STEP_AVX)
+	ORVANE_AVX static void runAvx(const Blocks &blocks) { run<AvxLanes>(blocks); }
+#endif
+#endif
+
+	static void run(const Blocks &blocks)
+	{
+#if defined(ORVANE_STEP_AVX)
+		if (hasAvx())
+			return runAvx(blocks);
+#endif
+#if defined(__SSE2__)
+		runSse2(blocks);
+#else
+		for (const std::unique_ptr<Block> &owned : blocks)
+			owned->plain = 0;
+#endif
+	}
+};
+
 void MotionTable::workOut()
 {
-#if defined(__SSE2__)
-	static_assert(StepLanes == Width, "a block for each pass");
-	static const int inputs[StepIn::Count] = {Lon, Lat, SinLon, CosLon, SinLat, CosLat, ThereLon, ThereLat, ThereSinLon,
-		ThereCosLon, ThereSinLat, ThereCosLat, SpeedRadian, CosStep};
-	static const int outputs[StepOut::Count] = {SpeedLon, SpeedLat, SinLat, CosLat, SinLon, CosLon, Lon, Lat};
-#endif
 	for (const std::unique_ptr<Block> &owned : _blocks)
 	{
 		Block &block = *owned;
@@ -105,13 +254,10 @@ void MotionTable::workOut()
 			leave(block, static_cast<size_t>(__builtin_ctz(stale)));
 		block.taken = 0;
 		block.newThere = 0;
-		block.plain = 0;
 		// What the mover's own step would take afresh before it reads them.
 		for (uint8_t due = block.renew & block.held; due != 0; due &= due - 1)
 			renew(block, static_cast<size_t>(__builtin_ctz(due)));
 		block.renew = 0;
-		if (block.held == 0)
-			continue;
 		double(&v)[Columns][Width] = block.values;
 		for (uint8_t chasing = block.held & block.chasing; chasing != 0; chasing &= chasing - 1)
 		{
@@ -123,14 +269,8 @@ void MotionTable::workOut()
 			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 			block.newThere |= static_cast<uint8_t>(1u << lane);
 		}
-#if defined(__SSE2__)
-		auto input = [&](int quantity, int l) { return v[inputs[quantity]][l]; };
-		double *out[StepOut::Count];
-		for (int q = 0; q < StepOut::Count; ++q)
-			out[q] = v[outputs[q]];
-		block.plain = static_cast<uint8_t>(workOutSteps(input, out, block.held) & block.held);
-#endif
 	}
+	Stages::run(_blocks);
 }
 
 void MotionTable::moveAlone(MovingTarget &mover)

@@ -94,6 +94,13 @@ private:
 		CosStep,
 		SpeedLon,
 		SpeedLat,
+		// What the arithmetic hands from one stage to the next: the heading's parts toward
+		// east and north, not yet to length, the square of its length, and the east part to
+		// the step's length.
+		HeadingLon,
+		HeadingLat,
+		HeadingSquare,
+		EastStep,
 		Columns
 	};
 	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
@@ -156,6 +163,8 @@ private:
 	/// The sines and cosines of the row's place taken afresh, as the mover's own step takes
 	/// them once they have been carried as long as they may.
 	static void renew(Block &block, size_t lane);
+	/// The step arithmetic over the blocks' lanes, in stages.
+	struct Stages;
 };
 
 inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
