@@ -1,4 +1,5 @@
 #include "MotionTable.h"
+#include <array>
 #include "StepLanes.h"
 
 namespace Orvane
@@ -11,27 +12,80 @@ MotionTable::~MotionTable()
 	for (const std::unique_ptr<Block> &block : _blocks)
 		for (size_t lane = 0; lane < Width; ++lane)
 			if (block->held & (1u << lane))
-				block->movers[lane]->_mirrorBlock = nullptr;
+				giveBack(*block, lane);
+}
+
+namespace
+{
+
+/// Byte l set to 1 where bit l of the mask is, for each of the 256 masks.
+constexpr std::array<uint64_t, 256> byteLanes()
+{
+	std::array<uint64_t, 256> out{};
+	for (size_t mask = 0; mask < out.size(); ++mask)
+		for (size_t lane = 0; lane < 8; ++lane)
+			if (mask & (size_t(1) << lane))
+				out[mask] |= uint64_t(1) << (8 * lane);
+	return out;
+}
+constexpr std::array<uint64_t, 256> ByteLanes = byteLanes();
+
+/// Eight lanes' flags in one word: the flag in each lane set in the mask.
+uint64_t flagged(uint8_t mask, uint8_t flag)
+{
+	return ByteLanes[mask] * flag;
+}
+
+void putSteps(uint8_t (&steps)[8], uint64_t word)
+{
+	std::memcpy(steps, &word, sizeof word);
+}
+
+/// The lanes whose steps have the flag, one bit a lane.
+uint8_t lanesWith(const uint8_t (&steps)[8], uint8_t flag)
+{
+	uint64_t word;
+	std::memcpy(&word, steps, sizeof word);
+	// The flag's bit of each byte down to bit 0, then bit 0 of byte l gathered to bit l.
+	word = (word >> __builtin_ctz(flag)) & 0x0101010101010101ull;
+	return static_cast<uint8_t>((word * 0x0102040810204080ull) >> 56);
+}
+
+}
+
+void MotionTable::giveBack(Block &block, size_t lane)
+{
+	MovingTarget &mover = *block.movers[lane];
+	const double(&v)[Columns][Width] = block.values;
+	const size_t now = static_cast<size_t>(nowSet(block, lane));
+	// Values due to be taken afresh were never kept: the mover keeps those of the place the
+	// step started from, which its own step finds do not match.
+	const size_t here = (block.renew >> lane) & 1u ? block.from * SetColumns : now;
+	mover._here = {v[here + Lon][lane], v[here + Lat][lane], v[here + SinLon][lane], v[here + CosLon][lane],
+		v[here + SinLat][lane], v[here + CosLat][lane]};
+	mover._speedLon = v[now + SpeedLon][lane];
+	mover._speedLat = v[now + SpeedLat][lane];
+	mover._mirrorBlock = nullptr;
+	block.held &= static_cast<uint8_t>(~(1u << lane));
+	block.movers[lane] = nullptr;
+}
+
+double MotionTable::keptSpeed(const MovingTarget &mover, int column)
+{
+	const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
+	return block.values[nowSet(block, mover._mirrorLane) + column][mover._mirrorLane];
 }
 
 void MotionTable::release(const MovingTarget &mover)
 {
-	Block &block = *static_cast<Block *>(mover._mirrorBlock);
-	block.held &= static_cast<uint8_t>(~(1u << mover._mirrorLane));
-	block.movers[mover._mirrorLane] = nullptr;
-}
-
-void MotionTable::leave(Block &block, size_t lane)
-{
-	block.movers[lane]->_mirrorBlock = nullptr;
-	block.held &= static_cast<uint8_t>(~(1u << lane));
-	block.movers[lane] = nullptr;
+	giveBack(*static_cast<Block *>(mover._mirrorBlock), mover._mirrorLane);
 }
 
 void MotionTable::renew(Block &block, size_t lane)
 {
 	double(&v)[Columns][Width] = block.values;
-	put(v, lane, Lon, MovingTarget::trigOf(v[Lon][lane], v[Lat][lane]));
+	const int from = block.from * SetColumns;
+	put(v, lane, from + Lon, MovingTarget::trigOf(v[from + Lon][lane], v[from + Lat][lane]));
 	block.movers[lane]->_carried = 0;
 }
 
@@ -60,6 +114,7 @@ void MotionTable::join(MovingTarget &mover)
 	{
 		_blocks.push_back(std::make_unique<Block>());
 		_blocks.back()->table = this;
+		_blocks.back()->from = _from;
 	}
 	Block &block = *_blocks[b];
 	size_t lane = 0;
@@ -68,8 +123,7 @@ void MotionTable::join(MovingTarget &mover)
 	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	block.held |= bit;
 	// In step with its mover, with no step worked out yet.
-	block.taken |= bit;
-	block.plain &= static_cast<uint8_t>(~bit);
+	block.step[lane] = 0;
 	block.renew &= static_cast<uint8_t>(~bit);
 	block.movers[lane] = &mover;
 	if (mover._destinationMover != nullptr)
@@ -78,8 +132,12 @@ void MotionTable::join(MovingTarget &mover)
 		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirrorBlock = &block;
 	mover._mirrorLane = static_cast<uint8_t>(lane);
+	// Its values as they are now, in the set the step to be worked out starts from.
 	double(&v)[Columns][Width] = block.values;
-	put(v, lane, Lon, mover._here);
+	const int now = (block.from ^ 1) * SetColumns;
+	put(v, lane, now + Lon, mover._here);
+	v[now + SpeedLon][lane] = mover._speedLon;
+	v[now + SpeedLat][lane] = mover._speedLat;
 	put(v, lane, ThereLon, mover._there);
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
@@ -114,11 +172,11 @@ struct MotionTable::Stages
 
 	/// speedTowardDestination up to the heading's length, and the cosine of the remaining
 	/// angle; bit l of the result is set where lane first + l may yet take a plain step.
-	template <typename L>
+	template <typename L, int In>
 	__attribute__((always_inline)) static int heading(Block &b, int first)
 	{
-		const L lon = at<L>(b, Lon, first), thereLon = at<L>(b, ThereLon, first);
-		const L hereSinLon = at<L>(b, SinLon, first), hereCosLon = at<L>(b, CosLon, first);
+		const L lon = at<L>(b, In + Lon, first), thereLon = at<L>(b, ThereLon, first);
+		const L hereSinLon = at<L>(b, In + SinLon, first), hereCosLon = at<L>(b, In + CosLon, first);
 		const L thereSinLon = at<L>(b, ThereSinLon, first), thereCosLon = at<L>(b, ThereCosLon, first);
 		const L delta = thereLon - lon;
 		const L small = less(abs(delta), L::all(SmallAngle));
@@ -134,7 +192,7 @@ struct MotionTable::Stages
 			sinDelta = choose(small, s, sinDelta);
 			cosDelta = choose(small, c, cosDelta);
 		}
-		const L hereSinLat = at<L>(b, SinLat, first), hereCosLat = at<L>(b, CosLat, first);
+		const L hereSinLat = at<L>(b, In + SinLat, first), hereCosLat = at<L>(b, In + CosLat, first);
 		const L thereSinLat = at<L>(b, ThereSinLat, first), thereCosLat = at<L>(b, ThereCosLat, first);
 		const L nx = sinDelta * thereCosLat;
 		const L ny = hereCosLat * thereSinLat - cosDelta * hereSinLat * thereCosLat;
@@ -150,7 +208,7 @@ struct MotionTable::Stages
 	}
 
 	/// The step's latitude part and the sine and cosine of the latitude reached.
-	template <typename L>
+	template <typename L, int In, int Out>
 	__attribute__((always_inline)) static void latitude(Block &b, int first)
 	{
 		const L perLength = at<L>(b, SpeedRadian, first) / sqrt(at<L>(b, HeadingSquare, first));
@@ -158,26 +216,26 @@ struct MotionTable::Stages
 		const L y2 = speedLat * speedLat;
 		const L sinStep = speedLat + speedLat * y2 * (L::all(-1.0 / 6) + y2 * L::all(1.0 / 120));
 		const L cosStepLat = L::all(1.0) + y2 * (L::all(-0.5) + y2 * (L::all(1.0 / 24) + y2 * L::all(-1.0 / 720)));
-		const L hereSinLat = at<L>(b, SinLat, first), hereCosLat = at<L>(b, CosLat, first);
-		store(b, SpeedLat, first, speedLat);
+		const L hereSinLat = at<L>(b, In + SinLat, first), hereCosLat = at<L>(b, In + CosLat, first);
+		store(b, Out + SpeedLat, first, speedLat);
 		store(b, EastStep, first, at<L>(b, HeadingLon, first) * perLength);
-		store(b, SinLat, first, hereSinLat * cosStepLat + hereCosLat * sinStep);
-		store(b, CosLat, first, hereCosLat * cosStepLat - hereSinLat * sinStep);
+		store(b, Out + SinLat, first, hereSinLat * cosStepLat + hereCosLat * sinStep);
+		store(b, Out + CosLat, first, hereCosLat * cosStepLat - hereSinLat * sinStep);
 	}
 
 	/// The step's longitude part, the place reached and the sine and cosine of its longitude;
 	/// bit l of the result is set where the rest of a plain step holds in lane first + l.
-	template <typename L>
+	template <typename L, int In, int Out>
 	__attribute__((always_inline)) static int longitude(Block &b, int first)
 	{
 		// Divided by the cosine of the latitude reached.
-		const L speedLon = at<L>(b, EastStep, first) / at<L>(b, CosLat, first);
-		const L speedLat = at<L>(b, SpeedLat, first);
-		const L newLon = at<L>(b, Lon, first) + speedLon, newLat = at<L>(b, Lat, first) + speedLat;
+		const L speedLon = at<L>(b, EastStep, first) / at<L>(b, Out + CosLat, first);
+		const L speedLat = at<L>(b, Out + SpeedLat, first);
+		const L newLon = at<L>(b, In + Lon, first) + speedLon, newLat = at<L>(b, In + Lat, first) + speedLat;
 		const L z2 = speedLon * speedLon;
 		const L sinLonStep = speedLon + speedLon * z2 * (L::all(-1.0 / 6) + z2 * L::all(1.0 / 120));
 		const L cosLonStep = L::all(1.0) + z2 * (L::all(-0.5) + z2 * (L::all(1.0 / 24) + z2 * L::all(-1.0 / 720)));
-		const L hereSinLon = at<L>(b, SinLon, first), hereCosLon = at<L>(b, CosLon, first);
+		const L hereSinLon = at<L>(b, In + SinLon, first), hereCosLon = at<L>(b, In + CosLon, first);
 		// Both parts of the speed vector tiny (so neither is not-a-number), no wrap of the
 		// longitude, no pole; nor where the mover's own look would find it at its destination,
 		// which has the same place as here when the step is taken: a plain step never arrives.
@@ -186,57 +244,65 @@ struct MotionTable::Stages
 			atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi)) & atMost(L::all(-Pi / 2), newLat) &
 			atMost(newLat, L::all(Pi / 2)) &
 			(less(epsilon, abs(at<L>(b, ThereLon, first) - newLon)) | less(epsilon, abs(at<L>(b, ThereLat, first) - newLat)));
-		store(b, SpeedLon, first, speedLon);
-		store(b, SinLon, first, hereSinLon * cosLonStep + hereCosLon * sinLonStep);
-		store(b, CosLon, first, hereCosLon * cosLonStep - hereSinLon * sinLonStep);
-		store(b, Lon, first, newLon);
-		store(b, Lat, first, newLat);
+		store(b, Out + SpeedLon, first, speedLon);
+		store(b, Out + SinLon, first, hereSinLon * cosLonStep + hereCosLon * sinLonStep);
+		store(b, Out + CosLon, first, hereCosLon * cosLonStep - hereSinLon * sinLonStep);
+		store(b, Out + Lon, first, newLon);
+		store(b, Out + Lat, first, newLat);
 		return bits(plain);
 	}
 
 	/// Each stage over every four lanes that hold a mover; plain is left set where a lane's
 	/// step is a plain one.
-	template <typename L>
+	template <typename L, int From>
 	__attribute__((always_inline)) static void run(const Blocks &blocks)
 	{
 		constexpr uint8_t Quad = (1u << StepLanes) - 1;
+		constexpr int In = From * SetColumns, Out = (From ^ 1) * SetColumns;
 		for (const std::unique_ptr<Block> &owned : blocks)
 		{
 			Block &b = *owned;
 			b.plain = 0;
 			for (int first = 0; first < int(Width); first += StepLanes)
 				if ((b.held >> first) & Quad)
-					b.plain |= static_cast<uint8_t>(heading<L>(b, first) << first);
+					b.plain |= static_cast<uint8_t>(heading<L, In>(b, first) << first);
 		}
 		for (const std::unique_ptr<Block> &owned : blocks)
 			for (int first = 0; first < int(Width); first += StepLanes)
 				if ((owned->held >> first) & Quad)
-					latitude<L>(*owned, first);
+					latitude<L, In, Out>(*owned, first);
 		for (const std::unique_ptr<Block> &owned : blocks)
 		{
 			Block &b = *owned;
 			uint8_t plain = 0;
 			for (int first = 0; first < int(Width); first += StepLanes)
 				if ((b.held >> first) & Quad)
-					plain |= static_cast<uint8_t>(longitude<L>(b, first) << first);
+					plain |= static_cast<uint8_t>(longitude<L, In, Out>(b, first) << first);
 			b.plain &= plain & b.held;
 		}
 	}
 
-	static void runSse2(const Blocks &blocks) { run<SseLanes>(blocks); }
+	static void runSse2(const Blocks &blocks, int from)
+	{
+		from != 0 ? run<SseLanes, 1>(blocks) : run<SseLanes, 0>(blocks);
+	}
 #if defined(ORVANE_STEP_AVX)
-	ORVANE_AVX static void runAvx(const Blocks &blocks) { run<AvxLanes>(blocks); }
+	ORVANE_AVX static void runAvx(const Blocks &blocks, int from)
+	{
+		from != 0 ? run<AvxLanes, 1>(blocks) : run<AvxLanes, 0>(blocks);
+	}
 #endif
 #endif
 
-	static void run(const Blocks &blocks)
+	/// Every block's steps, from the set of values from.
+	static void run(const Blocks &blocks, int from)
 	{
 #if defined(ORVANE_STEP_AVX)
 		if (hasAvx())
-			return runAvx(blocks);
+			return runAvx(blocks, from);
 #endif
 #if defined(__SSE2__)
-		runSse2(blocks);
+		runSse2(blocks, from);
 #else
 		for (const std::unique_ptr<Block> &owned : blocks)
 			owned->plain = 0;
@@ -250,9 +316,11 @@ void MotionTable::workOut()
 	{
 		Block &block = *owned;
 		// A row whose step was not taken no longer matches its mover.
-		for (uint8_t stale = block.held & static_cast<uint8_t>(~block.taken); stale != 0; stale &= stale - 1)
-			leave(block, static_cast<size_t>(__builtin_ctz(stale)));
-		block.taken = 0;
+		for (uint8_t stale = block.held & lanesWith(block.step, Pending); stale != 0; stale &= stale - 1)
+			giveBack(block, static_cast<size_t>(__builtin_ctz(stale)));
+		// The values the rows' movers hold now are those the next step starts from.
+		block.from = static_cast<uint8_t>(_from ^ 1);
+		putSteps(block.step, flagged(block.held, Pending));
 		block.newThere = 0;
 		// What the mover's own step would take afresh before it reads them.
 		for (uint8_t due = block.renew & block.held; due != 0; due &= due - 1)
@@ -270,7 +338,15 @@ void MotionTable::workOut()
 			block.newThere |= static_cast<uint8_t>(1u << lane);
 		}
 	}
-	Stages::run(_blocks);
+	_from ^= 1;
+	Stages::run(_blocks, _from);
+	for (const std::unique_ptr<Block> &owned : _blocks)
+	{
+		Block &block = *owned;
+		block.reached = block.values[(block.from ^ 1) * SetColumns];
+		putSteps(block.step, flagged(block.held, Pending) | flagged(block.plain, Plain) |
+				flagged(block.newThere & block.held, NewThere));
+	}
 }
 
 void MotionTable::moveAlone(MovingTarget &mover)

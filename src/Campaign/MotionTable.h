@@ -15,8 +15,10 @@ namespace Orvane
 /// A mover joins when it takes a step of its own through the table, and keeps its row while
 /// it takes every step the table works out for it; anything that changes its kept values
 /// (a new destination or speed, a step of its own elsewhere, a load) or a step it did not
-/// take gives the row up. Each mover is still moved on its own, when and in the order the
-/// update moves it, with the numbers its own moveStep would reach.
+/// take gives the row up. While it holds the row, its kept sines and cosines and its speed
+/// vector live there alone, and it takes them back when it leaves. Each mover is still moved
+/// on its own, when and in the order the update moves it, with the numbers its own moveStep
+/// would reach.
 class MotionTable
 {
 public:
@@ -67,15 +69,20 @@ public:
 		if (!holds(mover))
 			return false;
 		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
-		return (block.plain & ~block.taken & (1u << mover._mirrorLane)) != 0;
+		return (block.step[mover._mirrorLane] & Plain) != 0;
 	}
 	/// Called by a mover whose kept values change or that goes away, with its row.
 	static void release(const MovingTarget &mover);
 
 private:
+	/// A mover reads the values its row keeps for it.
+	friend class MovingTarget;
 	static constexpr size_t Width = 8;
-	/// A row's values: the mover's place and its sines and cosines, which a step worked out
-	/// replaces with those of the place reached.
+	/// A row's values. The mover's place, its sines and cosines and its speed vector come in
+	/// two sets: a step worked out reads one and writes the other, and the sets change places
+	/// at each working out, so that both the place a step starts from and the place it
+	/// reaches are at hand. While a mover holds its row, these are its values: it takes them
+	/// back when it leaves.
 	enum Column
 	{
 		Lon,
@@ -84,7 +91,11 @@ private:
 		CosLon,
 		SinLat,
 		CosLat,
-		ThereLon,
+		SpeedLon,
+		SpeedLat,
+		/// The columns of one set; the other set follows.
+		SetColumns,
+		ThereLon = 2 * SetColumns,
 		ThereLat,
 		ThereSinLon,
 		ThereCosLon,
@@ -92,8 +103,6 @@ private:
 		ThereCosLat,
 		SpeedRadian,
 		CosStep,
-		SpeedLon,
-		SpeedLat,
 		// What the arithmetic hands from one stage to the next: the heading's parts toward
 		// east and north, not yet to length, the square of its length, and the east part to
 		// the step's length.
@@ -102,6 +111,17 @@ private:
 		HeadingSquare,
 		EastStep,
 		Columns
+	};
+	/// What a lane's step is, in flags.
+	enum Step : uint8_t
+	{
+		/// Worked out and not taken: a row still pending at the next working out no longer
+		/// matches its mover. A row taken, or just joined, has its values in the set reached.
+		Pending = 1,
+		/// The step is a plain one, the mover's to take.
+		Plain = 2,
+		/// The destination's values were taken afresh for it.
+		NewThere = 4,
 	};
 	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
 	/// mask stands for lane l.
@@ -114,13 +134,15 @@ private:
 		/// were last known to match theirs: a step taken from the row counts as one.
 		uint32_t moverPlace[Width];
 		uint32_t therePlace[Width];
+		/// Each lane's step, in flags of Step: what the mover's move reads first.
+		uint8_t step[Width] = {};
+		/// Where the step worked out leads: the first column of that set.
+		const double *reached = nullptr;
 		/// A mover holds the row.
 		uint8_t held = 0;
-		/// The mover took the last step worked out for it.
-		uint8_t taken = 0;
-		/// The step worked out is a plain one.
+		/// While the steps are worked out: the step is a plain one; the destination's values
+		/// were taken afresh for it.
 		uint8_t plain = 0;
-		/// The destination's values were taken afresh for the step worked out.
 		uint8_t newThere = 0;
 		/// The destination travels too: its values are compared before each step is worked
 		/// out. Those of any other destination stay until it is moved, which the step finds.
@@ -128,12 +150,15 @@ private:
 		/// The mover's own values have been carried as long as they may: the next step takes
 		/// them afresh, as the mover's own step would.
 		uint8_t renew = 0;
+		/// The set of values the step worked out starts from (0 or 1); it reaches the other.
+		uint8_t from = 0;
 		/// The table the block belongs to: a mover's row is known by its block alone.
 		const MotionTable *table = nullptr;
 	};
 	/// Each block where it was made, so that its movers can keep its address.
 	std::vector<std::unique_ptr<Block>> _blocks;
-	std::vector<size_t> _free;
+	/// Every block's set of values the step worked out starts from.
+	uint8_t _from = 0;
 
 	/// The mover has a row in this table.
 	bool holds(const MovingTarget &mover) const
@@ -148,8 +173,34 @@ private:
 		std::memcpy(&y, &b, sizeof y);
 		return x ^ y;
 	}
-	/// A point's values into the six columns from first on (Lon or ThereLon), in their order.
+	/// A point's values into the six columns from first on (a set's Lon, or ThereLon), in
+	/// their order.
 	static void put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig);
+	/// The first column of the set that holds the mover's values now: the one its step reached
+	/// once it took the step (or joined), else the one it starts from.
+	static int nowSet(const Block &block, size_t lane)
+	{
+		return (block.step[lane] & Pending) != 0 ? block.from * SetColumns : (block.from ^ 1) * SetColumns;
+	}
+	/// The mover's values as it would keep them itself: the sines and cosines of its place
+	/// (none when they are due to be taken afresh), and a part of its speed vector.
+	static const MovingTarget::Trig *keptHere(const MovingTarget &mover, MovingTarget::Trig &here)
+	{
+		if (mover._mirrorBlock == nullptr)
+			return &mover._here;
+		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
+		const size_t lane = mover._mirrorLane;
+		if ((block.renew >> lane) & 1u)
+			return nullptr;
+		const double(&v)[Columns][Width] = block.values;
+		const size_t now = static_cast<size_t>(nowSet(block, lane));
+		here = {v[now + Lon][lane], v[now + Lat][lane], v[now + SinLon][lane], v[now + CosLon][lane],
+			v[now + SinLat][lane], v[now + CosLat][lane]};
+		return &here;
+	}
+	static double keptSpeed(const MovingTarget &mover, int column);
+	/// The row's values back into its mover, which leaves it.
+	static void giveBack(Block &block, size_t lane);
 	/// The step worked out for the mover, which holds a row, as moveStep would take it; false
 	/// when the step is left to the mover.
 	inline bool takeWorkedOut(MovingTarget &mover);
@@ -158,8 +209,6 @@ private:
 	void moveAlone(MovingTarget &mover);
 	/// The mover takes a free row, when its next step can be worked out there.
 	void join(MovingTarget &mover);
-	/// The row is free again and its mover out of the table.
-	void leave(Block &block, size_t lane);
 	/// The sines and cosines of the row's place taken afresh, as the mover's own step takes
 	/// them once they have been carried as long as they may.
 	static void renew(Block &block, size_t lane);
@@ -167,37 +216,46 @@ private:
 	struct Stages;
 };
 
+inline MovingTarget::Trig MovingTarget::thereNow() const
+{
+	const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
+	if (_destinationMover != nullptr)
+	{
+		Trig row;
+		const Trig *kept = MotionTable::keptHere(*_destinationMover, row);
+		if (kept != nullptr && kept->lon == lon && kept->lat == lat)
+			return *kept;
+	}
+	return trigOf(lon, lat);
+}
+
 inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 {
 	const size_t lane = mover._mirrorLane;
 	Block &block = *static_cast<Block *>(mover._mirrorBlock);
-	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	const double(&v)[Columns][Width] = block.values;
-	const Target *destination = block.destinations[lane];
+	const uint8_t step = block.step[lane];
 	// The step still starts from the mover's place, toward its destination's, at its speed, to
 	// the bit: neither place has changed since, and a speed of not-a-number never makes a
-	// plain step. A place set again to the same value only leaves the step to the mover.
-	if ((block.plain & ~block.taken & bit) == 0 || mover._destination != destination ||
-		mover._placeChanges != block.moverPlace[lane] || destination->getPlaceChanges() != block.therePlace[lane] ||
+	// plain step. A place set again to the same value only leaves the step to the mover. A new
+	// destination gives the row up, so the row's is the mover's.
+	if ((step & Plain) == 0 || mover._placeChanges != block.moverPlace[lane] ||
+		mover._destination->getPlaceChanges() != block.therePlace[lane] ||
 		differ(mover._speedRadian, v[SpeedRadian][lane]) != 0)
 		return false;
-	// Where the mover's own step would leave it, but for the values a step works out afresh
-	// before it reads them. A mover in the table has its speed vector worked out.
-	block.taken |= bit;
-	if (block.newThere & bit)
+	// Where the mover's own step would leave it; its sines, cosines and speed vector stay in
+	// the row, which holds them from now on in the set the step reached.
+	block.step[lane] = 0;
+	if (step & NewThere)
 		mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],
 			v[ThereSinLat][lane], v[ThereCosLat][lane]};
-	mover._speedLon = v[SpeedLon][lane];
-	mover._speedLat = v[SpeedLat][lane];
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
-	mover._lon = v[Lon][lane];
-	mover._lat = v[Lat][lane];
+	mover._lon = block.reached[Lon * Width + lane];
+	mover._lat = block.reached[Lat * Width + lane];
 	// A change of place like any other, for the rows that chase this mover.
 	block.moverPlace[lane] = ++mover._placeChanges;
-	if (++mover._carried < MovingTarget::CarryLimit)
-		mover._here = {mover._lon, mover._lat, v[SinLon][lane], v[CosLon][lane], v[SinLat][lane], v[CosLat][lane]};
-	else
-		block.renew |= bit;
+	if (++mover._carried >= MovingTarget::CarryLimit)
+		block.renew |= static_cast<uint8_t>(1u << lane);
 	return true;
 }
 

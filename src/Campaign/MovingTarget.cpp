@@ -74,12 +74,13 @@ MovingTarget::~MovingTarget()
 
 void MovingTarget::load(const SaveNode &node)
 {
+	// Out of the table first, so that the values it gives back give way to those loaded.
+	leaveTable();
 	Target::load(node);
 	readFiniteKey(node, "speedLon", _speedLon);
 	readFiniteKey(node, "speedLat", _speedLat);
 	readFiniteKey(node, "speedRadian", _speedRadian);
 	readKeyNotNegative(node, "speed", _speed);
-	leaveTable();
 }
 
 void MovingTarget::saveKeys(YAML::Emitter &out) const
@@ -90,8 +91,8 @@ void MovingTarget::saveKeys(YAML::Emitter &out) const
 		beginKey(out, "dest");
 		_destination->saveId(out);
 	}
-	writeKey(out, "speedLon", _speedLon);
-	writeKey(out, "speedLat", _speedLat);
+	writeKey(out, "speedLon", getSpeedLon());
+	writeKey(out, "speedLat", getSpeedLat());
 	writeKey(out, "speedRadian", _speedRadian);
 	writeKey(out, "speed", _speed);
 }
@@ -124,6 +125,12 @@ MovingTarget::Trig MovingTarget::trigOf(double lon, double lat)
 void MovingTarget::takeThere()
 {
 	_there = thereNow();
+}
+
+
+double MovingTarget::speedInRow(bool lon) const
+{
+	return MotionTable::keptSpeed(*this, lon ? MotionTable::SpeedLon : MotionTable::SpeedLat);
 }
 
 void MovingTarget::calculateSpeed()

@@ -30,8 +30,9 @@ public:
 	/// Knots; also sets the distance per step and renews the speed vector.
 	void setSpeed(int speed);
 	int getSpeed() const { return _speed; }
-	double getSpeedLon() const { return _speedLon; }
-	double getSpeedLat() const { return _speedLat; }
+	/// The speed vector, radians per step; a mover in a table keeps it in its row.
+	double getSpeedLon() const { return _mirrorBlock == nullptr ? _speedLon : speedInRow(true); }
+	double getSpeedLat() const { return _mirrorBlock == nullptr ? _speedLat : speedInRow(false); }
 	double getSpeedRadian() const { return _speedRadian; }
 	/// True when a destination exists and lies within 2^-52 in both angles.
 	bool isAtDestination() const
@@ -103,20 +104,16 @@ private:
 	}
 	/// The step as moveStep works it out, one mover alone; a destination is set.
 	void stepAlone();
-	/// The destination's values as takeThere would take them now, without keeping them.
-	Trig thereNow() const
-	{
-		const double lon = _destination->getLongitude(), lat = _destination->getLatitude();
-		if (_destinationMover != nullptr && _destinationMover->_here.lon == lon && _destinationMover->_here.lat == lat)
-			return _destinationMover->_here;
-		return trigOf(lon, lat);
-	}
+	/// The destination's values as takeThere would take them now, without keeping them
+	/// (with the table, which keeps a travelling destination's own).
+	inline Trig thereNow() const;
+	/// A part of the speed vector, from the row that holds it.
+	double speedInRow(bool lon) const;
 	/// The sines and cosines of the point, taken afresh.
 	static Trig trigOf(double lon, double lat);
 
 	// The fields a step taken from the clock's table reads and writes come first, the small
-	// ones in the place's tail: with the place they span 136 bytes, three cache lines wherever
-	// the object starts. What the mover's own step and the setters alone read follows.
+	// ones in the place's tail. What the mover's own step and the setters alone read follows.
 	uint8_t _mirrorLane = 0;
 
 protected:
@@ -132,15 +129,18 @@ protected:
 	Target *_destination;
 
 private:
-	/// The block of the table whose row mirrors this mover's kept values (none: no row), and
-	/// the row's lane in it; any change of them but the table's own gives the row up. Only
-	/// the table reads them, so that a step taken from it goes straight to its row.
+	/// The block of the table whose row holds this mover's kept values and speed vector
+	/// (none: no row), and the row's lane in it; any change of them but the table's own gives
+	/// the row up, and the mover takes them back. The table and the readers of those values
+	/// alone read them, so that a step taken from the table goes straight to its row.
 	void *_mirrorBlock = nullptr;
 
 protected:
-	double _speedRadian, _speedLon, _speedLat;
+	double _speedRadian;
 
 private:
+	/// The speed vector and the kept values of its own place, while the mover holds no row.
+	double _speedLon, _speedLat;
 	Trig _here;
 
 protected:

@@ -174,9 +174,9 @@ std::string Ufo::getDirection() const
 {
 	if (!_speedWorkedOut)
 		return "STR_NORTH";
-	const double x = _speedLon;
+	const double x = getSpeedLon();
 	// Latitude grows southwards: a falling latitude is a move to the north.
-	const double y = -_speedLat;
+	const double y = -getSpeedLat();
 	const bool still = std::fabs(x) <= POSITION_EPSILON;
 	const bool level = std::fabs(y) <= POSITION_EPSILON;
 	if (still && level)
