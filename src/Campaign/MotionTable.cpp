@@ -172,6 +172,7 @@ struct MotionTable::Stages
 
 	/// speedTowardDestination up to the heading's length, and the cosine of the remaining
 	/// angle; bit l of the result is set where lane first + l may yet take a plain step.
+	/// Lanes that hold no mover may be worked out any way.
 	template <typename L, int In>
 	__attribute__((always_inline)) static int heading(Block &b, int first)
 	{
@@ -182,7 +183,7 @@ struct MotionTable::Stages
 		const L small = less(abs(delta), L::all(SmallAngle));
 		L sinDelta = thereSinLon * hereCosLon - thereCosLon * hereSinLon;
 		L cosDelta = thereCosLon * hereCosLon + thereSinLon * hereSinLon;
-		if (bits(small) != 0)
+		if ((bits(small) << first) & b.held)
 		{
 			const L x2 = delta * delta;
 			const L s = delta + delta * x2 * (L::all(-1.0 / 6) + x2 * (L::all(1.0 / 120) + x2 * (L::all(-1.0 / 5040) +
