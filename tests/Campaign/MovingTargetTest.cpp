@@ -669,46 +669,63 @@ TEST(MotionTable, ARowGivesWayToAnyChangeOfItsMoverAndTheStepsStayThoseOfTheMove
 		{"speed", [](Mover &m, Waypoint &, Waypoint &) { m.setSpeed(1001); }},
 		{"step length", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
 		{"loaded", [](Mover &m, Waypoint &, Waypoint &) { m.load(savedRecord(m)); }},
+		{"loaded from another", [](Mover &m, Waypoint &, Waypoint &other) {
+			 Mover elsewhere;
+			 elsewhere.setLongitude(0.5);
+			 elsewhere.setLatitude(-0.1);
+			 elsewhere.setSpeed(800);
+			 elsewhere.setDestination(&other);
+			 m.load(savedRecord(elsewhere));
+		 }},
 		{"a step of its own", [](Mover &m, Waypoint &, Waypoint &) { m.moveStep(); }},
 	};
+	// The change comes early, or about the step whose values have been carried as long as
+	// they may, so that a mover that leaves just before their renewal is covered too.
 	for (const auto &c : cases)
 	{
-		for (const bool beforeWorkingOut : {true, false})
+		for (const int changeAt : {10, 62, 63, 64, 65})
 		{
-			Waypoint there[2], other[2];
-			Mover twins[2];
-			for (int t = 0; t < 2; ++t)
+			for (const bool beforeWorkingOut : {true, false})
 			{
-				there[t].setLongitude(1.8);
-				there[t].setLatitude(0.7);
-				other[t].setLongitude(0.2);
-				other[t].setLatitude(-0.4);
-				twins[t].setLongitude(1.0);
-				twins[t].setLatitude(0.2);
-				twins[t].setSpeed(1000);
-				twins[t].setDestination(&there[t]);
+				Waypoint there[2], other[2];
+				Mover twins[2];
+				for (int t = 0; t < 2; ++t)
+				{
+					there[t].setLongitude(1.8);
+					there[t].setLatitude(0.7);
+					other[t].setLongitude(0.2);
+					other[t].setLatitude(-0.4);
+					twins[t].setLongitude(1.0);
+					twins[t].setLatitude(0.2);
+					twins[t].setSpeed(1000);
+					twins[t].setDestination(&there[t]);
+				}
+				MotionTable table;
+				const std::string name = std::string(c.change) + " at step " + std::to_string(changeAt) +
+					(beforeWorkingOut ? ", before" : ", after") + " working out";
+				// Into the table's ordinary run first; then the change once; then on past the
+				// kept values' renewal.
+				int worked = 0;
+				for (int step = 0; step < changeAt + 80; ++step)
+				{
+					if (step == changeAt && beforeWorkingOut)
+						for (int t = 0; t < 2; ++t)
+							c.apply(twins[t], there[t], other[t]);
+					table.workOut();
+					worked += step < changeAt && table.hasStepFor(twins[0]);
+					if (step == changeAt && !beforeWorkingOut)
+					{
+						for (int t = 0; t < 2; ++t)
+							c.apply(twins[t], there[t], other[t]);
+						ASSERT_TRUE(sameMotion(twins[0], twins[1])) << name << ", right after the change";
+					}
+					table.moveStep(twins[0]);
+					twins[1].moveStep();
+					ASSERT_TRUE(sameMotion(twins[0], twins[1])) << name << ", step " << step;
+				}
+				// Every step after the first up to the change came from the table.
+				EXPECT_GE(worked, changeAt - 1) << name;
 			}
-			MotionTable table;
-			const std::string name = std::string(c.change) + (beforeWorkingOut ? ", before" : ", after") + " working out";
-			// Into the table's ordinary run first; then the change once; then on past the
-			// kept values' renewal.
-			int worked = 0;
-			for (int step = 0; step < 80; ++step)
-			{
-				if (step == 10 && beforeWorkingOut)
-					for (int t = 0; t < 2; ++t)
-						c.apply(twins[t], there[t], other[t]);
-				table.workOut();
-				worked += table.hasStepFor(twins[0]);
-				if (step == 10 && !beforeWorkingOut)
-					for (int t = 0; t < 2; ++t)
-						c.apply(twins[t], there[t], other[t]);
-				table.moveStep(twins[0]);
-				twins[1].moveStep();
-				ASSERT_TRUE(sameMotion(twins[0], twins[1])) << name << ", step " << step;
-			}
-			// Every step after the first up to the change came from the table.
-			EXPECT_GE(worked, 9) << name;
 		}
 	}
 }
