@@ -41,13 +41,13 @@ void putSteps(uint8_t (&steps)[8], uint64_t word)
 	std::memcpy(steps, &word, sizeof word);
 }
 
-/// The lanes whose steps have the flag, one bit a lane.
-uint8_t lanesWith(const uint8_t (&steps)[8], uint8_t flag)
+/// The lanes whose steps are pending (bit 0 of their byte), one bit a lane.
+uint8_t pendingLanes(const uint8_t (&steps)[8])
 {
 	uint64_t word;
 	std::memcpy(&word, steps, sizeof word);
-	// The flag's bit of each byte down to bit 0, then bit 0 of byte l gathered to bit l.
-	word = (word >> __builtin_ctz(flag)) & 0x0101010101010101ull;
+	// Bit 0 of byte l gathered to bit 56 + l, with no carries between them.
+	word &= 0x0101010101010101ull;
 	return static_cast<uint8_t>((word * 0x0102040810204080ull) >> 56);
 }
 
@@ -317,7 +317,7 @@ void MotionTable::workOut()
 	{
 		Block &block = *owned;
 		// A row whose step was not taken no longer matches its mover.
-		for (uint8_t stale = block.held & lanesWith(block.step, Pending); stale != 0; stale &= stale - 1)
+		for (uint8_t stale = block.held & pendingLanes(block.step); stale != 0; stale &= stale - 1)
 			giveBack(block, static_cast<size_t>(__builtin_ctz(stale)));
 		// The values the rows' movers hold now are those the next step starts from.
 		block.from = static_cast<uint8_t>(_from ^ 1);

@@ -123,8 +123,8 @@ private:
 		/// The destination's values were taken afresh for it.
 		NewThere = 4,
 	};
-	/// Eight rows side by side, as one pass of the step arithmetic takes them; bit l of each
-	/// mask stands for lane l.
+	/// Eight rows side by side, which the step arithmetic takes four lanes at a time; bit l of
+	/// each mask stands for lane l.
 	struct alignas(64) Block
 	{
 		double values[Columns][Width];
