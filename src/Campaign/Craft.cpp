@@ -360,11 +360,12 @@ int Craft::getFuelConsumption() const
 int Craft::getFuelLimit(const Base *base) const
 {
 	// A craft that stands still (its crew in battle) has no course to measure.
-	if (!(_speedRadian > 0.0))
+	const double stepLength = getSpeedRadian();
+	if (!(stepLength > 0.0))
 		return 0;
 	const double angle = greatCircleAngle(_lon, _lat, base->getLongitude(), base->getLatitude());
 	// 120 steps of 5 seconds burn one consumption's worth of fuel.
-	return floorToInt(getFuelConsumption() * angle / (_speedRadian * 120));
+	return floorToInt(getFuelConsumption() * angle / (stepLength * 120));
 }
 
 bool Craft::insideRadarRange(const Target *target) const

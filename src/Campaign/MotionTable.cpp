@@ -41,14 +41,21 @@ void putSteps(uint8_t (&steps)[8], uint64_t word)
 	std::memcpy(steps, &word, sizeof word);
 }
 
-/// The lanes whose steps are pending (bit 0 of their byte), one bit a lane.
-uint8_t pendingLanes(const uint8_t (&steps)[8])
+/// Bit 0 of each byte of the word, one bit a lane.
+uint8_t lowBits(uint64_t word)
 {
-	uint64_t word;
-	std::memcpy(&word, steps, sizeof word);
 	// Bit 0 of byte l gathered to bit 56 + l, with no carries between them.
 	word &= 0x0101010101010101ull;
 	return static_cast<uint8_t>((word * 0x0102040810204080ull) >> 56);
+}
+
+/// The lanes whose steps have any of the flags.
+uint8_t lanesWith(const uint8_t (&steps)[8], uint8_t flags)
+{
+	uint64_t word;
+	std::memcpy(&word, steps, sizeof word);
+	// A flag set in a byte carries into its bit 7, never past it.
+	return lowBits(((word & flagged(0xff, flags)) + flagged(0xff, 0x7f)) >> 7);
 }
 
 }
@@ -58,14 +65,16 @@ void MotionTable::giveBack(Block &block, size_t lane)
 	MovingTarget &mover = *block.movers[lane];
 	const double(&v)[Columns][Width] = block.values;
 	const size_t now = static_cast<size_t>(nowSet(block, lane));
+	mover._carried = static_cast<uint8_t>(block.carried[lane] + (tookStep(block, lane) ? 1 : 0));
 	// Values due to be taken afresh were never kept: the mover keeps those of the place the
 	// step started from, which its own step finds do not match.
-	const size_t here = (block.renew >> lane) & 1u ? block.from * SetColumns : now;
+	const size_t here = mover._carried >= MovingTarget::CarryLimit ? block.from * SetColumns : now;
 	mover._here = {v[here + Lon][lane], v[here + Lat][lane], v[here + SinLon][lane], v[here + CosLon][lane],
 		v[here + SinLat][lane], v[here + CosLat][lane]};
 	mover._speedLon = v[now + SpeedLon][lane];
 	mover._speedLat = v[now + SpeedLat][lane];
 	mover._mirrorBlock = nullptr;
+	mover._mirrorTable = nullptr;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
 }
@@ -86,7 +95,7 @@ void MotionTable::renew(Block &block, size_t lane)
 	double(&v)[Columns][Width] = block.values;
 	const int from = block.from * SetColumns;
 	put(v, lane, from + Lon, MovingTarget::trigOf(v[from + Lon][lane], v[from + Lat][lane]));
-	block.movers[lane]->_carried = 0;
+	block.carried[lane] = 0;
 }
 
 void MotionTable::put(double (&values)[Columns][Width], size_t lane, int first, const MovingTarget::Trig &trig)
@@ -113,7 +122,6 @@ void MotionTable::join(MovingTarget &mover)
 	if (b == _blocks.size())
 	{
 		_blocks.push_back(std::make_unique<Block>());
-		_blocks.back()->table = this;
 		_blocks.back()->from = _from;
 	}
 	Block &block = *_blocks[b];
@@ -123,14 +131,15 @@ void MotionTable::join(MovingTarget &mover)
 	const uint8_t bit = static_cast<uint8_t>(1u << lane);
 	block.held |= bit;
 	// In step with its mover, with no step worked out yet.
-	block.step[lane] = 0;
-	block.renew &= static_cast<uint8_t>(~bit);
+	block.step[lane] = Joined;
+	block.carried[lane] = mover._carried;
 	block.movers[lane] = &mover;
 	if (mover._destinationMover != nullptr)
 		block.chasing |= bit;
 	else
 		block.chasing &= static_cast<uint8_t>(~bit);
 	mover._mirrorBlock = &block;
+	mover._mirrorTable = this;
 	mover._mirrorLane = static_cast<uint8_t>(lane);
 	// Its values as they are now, in the set the step to be worked out starts from.
 	double(&v)[Columns][Width] = block.values;
@@ -317,26 +326,42 @@ void MotionTable::workOut()
 	{
 		Block &block = *owned;
 		// A row whose step was not taken no longer matches its mover.
-		for (uint8_t stale = block.held & pendingLanes(block.step); stale != 0; stale &= stale - 1)
+		const uint8_t untaken = lanesWith(block.step, Pending | Joined);
+		for (uint8_t stale = block.held & lanesWith(block.step, Pending); stale != 0; stale &= stale - 1)
 			giveBack(block, static_cast<size_t>(__builtin_ctz(stale)));
+		// Each step taken on carried values counts; what has been carried as long as it may is
+		// taken afresh, as the mover's own step would before it reads it.
+		static_assert(MovingTarget::CarryLimit == 64, "a count reaches the limit when it sets its bit 6");
+		uint64_t counts;
+		std::memcpy(&counts, block.carried, sizeof counts);
+		counts += flagged(block.held & ~untaken, 1);
+		std::memcpy(block.carried, &counts, sizeof counts);
 		// The values the rows' movers hold now are those the next step starts from.
 		block.from = static_cast<uint8_t>(_from ^ 1);
 		putSteps(block.step, flagged(block.held, Pending));
 		block.newThere = 0;
-		// What the mover's own step would take afresh before it reads them.
-		for (uint8_t due = block.renew & block.held; due != 0; due &= due - 1)
+		for (uint8_t due = block.held & lowBits(counts >> 6); due != 0; due &= due - 1)
 			renew(block, static_cast<size_t>(__builtin_ctz(due)));
-		block.renew = 0;
 		double(&v)[Columns][Width] = block.values;
 		for (uint8_t chasing = block.held & block.chasing; chasing != 0; chasing &= chasing - 1)
 		{
 			const size_t lane = static_cast<size_t>(__builtin_ctz(chasing));
-			const Target &destination = *block.destinations[lane];
-			block.therePlace[lane] = destination.getPlaceChanges();
-			if ((differ(destination.getLongitude(), v[ThereLon][lane]) | differ(destination.getLatitude(), v[ThereLat][lane])) == 0)
+			// The destination of a row that chases is a mover.
+			const MovingTarget &quarry = static_cast<const MovingTarget &>(*block.destinations[lane]);
+			block.therePlace[lane] = quarry.getPlaceChanges();
+			const double lon = quarry.getLongitude(), lat = quarry.getLatitude();
+			if ((differ(lon, v[ThereLon][lane]) | differ(lat, v[ThereLat][lane])) == 0)
 				continue;
-			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 			block.newThere |= static_cast<uint8_t>(1u << lane);
+			// As thereNow takes them, read where the quarry's row keeps them when it holds one.
+			const double *kept = quarry._mirrorBlock != nullptr ? keptInRow(quarry) : nullptr;
+			if (kept != nullptr && kept[Lon * Width] == lon && kept[Lat * Width] == lat)
+			{
+				for (int c = 0; c < 6; ++c)
+					v[ThereLon + c][lane] = kept[c * Width];
+				continue;
+			}
+			put(v, lane, ThereLon, block.movers[lane]->thereNow());
 		}
 	}
 	_from ^= 1;

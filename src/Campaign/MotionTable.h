@@ -122,6 +122,8 @@ private:
 		Plain = 2,
 		/// The destination's values were taken afresh for it.
 		NewThere = 4,
+		/// Joined since the last working out: it has taken no step of the table's yet.
+		Joined = 8,
 	};
 	/// Eight rows side by side, which the step arithmetic takes four lanes at a time; bit l of
 	/// each mask stands for lane l.
@@ -134,6 +136,9 @@ private:
 		/// were last known to match theirs: a step taken from the row counts as one.
 		uint32_t moverPlace[Width];
 		uint32_t therePlace[Width];
+		/// The mover's count of steps on carried values up to the last working out (its own
+		/// when it joined); the steps taken since are counted at the next one.
+		uint8_t carried[Width] = {};
 		/// Each lane's step, in flags of Step: what the mover's move reads first.
 		uint8_t step[Width] = {};
 		/// Where the step worked out leads: the first column of that set.
@@ -147,13 +152,8 @@ private:
 		/// The destination travels too: its values are compared before each step is worked
 		/// out. Those of any other destination stay until it is moved, which the step finds.
 		uint8_t chasing = 0;
-		/// The mover's own values have been carried as long as they may: the next step takes
-		/// them afresh, as the mover's own step would.
-		uint8_t renew = 0;
 		/// The set of values the step worked out starts from (0 or 1); it reaches the other.
 		uint8_t from = 0;
-		/// The table the block belongs to: a mover's row is known by its block alone.
-		const MotionTable *table = nullptr;
 	};
 	/// Each block where it was made, so that its movers can keep its address.
 	std::vector<std::unique_ptr<Block>> _blocks;
@@ -163,7 +163,7 @@ private:
 	/// The mover has a row in this table.
 	bool holds(const MovingTarget &mover) const
 	{
-		return mover._mirrorBlock != nullptr && static_cast<const Block *>(mover._mirrorBlock)->table == this;
+		return mover._mirrorTable == this;
 	}
 	/// Not zero where the two values differ in any bit.
 	static uint64_t differ(double a, double b)
@@ -182,21 +182,36 @@ private:
 	{
 		return (block.step[lane] & Pending) != 0 ? block.from * SetColumns : (block.from ^ 1) * SetColumns;
 	}
+	/// The mover has taken the step worked out for it since the last working out.
+	static bool tookStep(const Block &block, size_t lane) { return (block.step[lane] & (Pending | Joined)) == 0; }
+	/// The mover's own values have been carried as long as they may: its next step takes them
+	/// afresh, as the mover's own step would.
+	static bool renewDue(const Block &block, size_t lane)
+	{
+		return block.carried[lane] + (tookStep(block, lane) ? 1 : 0) >= MovingTarget::CarryLimit;
+	}
 	/// The mover's values as it would keep them itself: the sines and cosines of its place
 	/// (none when they are due to be taken afresh), and a part of its speed vector.
 	static const MovingTarget::Trig *keptHere(const MovingTarget &mover, MovingTarget::Trig &here)
 	{
 		if (mover._mirrorBlock == nullptr)
 			return &mover._here;
+		const double *kept = keptInRow(mover);
+		if (kept == nullptr)
+			return nullptr;
+		here = {kept[Lon * Width], kept[Lat * Width], kept[SinLon * Width], kept[CosLon * Width], kept[SinLat * Width],
+			kept[CosLat * Width]};
+		return &here;
+	}
+	/// The first of the six values the row of a mover that holds one keeps of its place, each
+	/// a column after the one before (none when they are due to be taken afresh).
+	static const double *keptInRow(const MovingTarget &mover)
+	{
 		const Block &block = *static_cast<const Block *>(mover._mirrorBlock);
 		const size_t lane = mover._mirrorLane;
-		if ((block.renew >> lane) & 1u)
+		if (renewDue(block, lane))
 			return nullptr;
-		const double(&v)[Columns][Width] = block.values;
-		const size_t now = static_cast<size_t>(nowSet(block, lane));
-		here = {v[now + Lon][lane], v[now + Lat][lane], v[now + SinLon][lane], v[now + CosLon][lane],
-			v[now + SinLat][lane], v[now + CosLat][lane]};
-		return &here;
+		return &block.values[nowSet(block, lane)][lane];
 	}
 	static double keptSpeed(const MovingTarget &mover, int column);
 	/// The row's values back into its mover, which leaves it.
@@ -235,13 +250,11 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	Block &block = *static_cast<Block *>(mover._mirrorBlock);
 	const double(&v)[Columns][Width] = block.values;
 	const uint8_t step = block.step[lane];
-	// The step still starts from the mover's place, toward its destination's, at its speed, to
-	// the bit: neither place has changed since, and a speed of not-a-number never makes a
-	// plain step. A place set again to the same value only leaves the step to the mover. A new
-	// destination gives the row up, so the row's is the mover's.
+	// The step still starts from the mover's place, toward its destination's: neither place
+	// has changed since. A place set again to the same value only leaves the step to the
+	// mover. A new destination or step length gives the row up, so the row's are the mover's.
 	if ((step & Plain) == 0 || mover._placeChanges != block.moverPlace[lane] ||
-		mover._destination->getPlaceChanges() != block.therePlace[lane] ||
-		differ(mover._speedRadian, v[SpeedRadian][lane]) != 0)
+		mover._destination->getPlaceChanges() != block.therePlace[lane])
 		return false;
 	// Where the mover's own step would leave it; its sines, cosines and speed vector stay in
 	// the row, which holds them from now on in the set the step reached.
@@ -252,10 +265,9 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
 	mover._lon = block.reached[Lon * Width + lane];
 	mover._lat = block.reached[Lat * Width + lane];
-	// A change of place like any other, for the rows that chase this mover.
+	// A change of place like any other, for the rows that chase this mover. The next working
+	// out counts the step among those on carried values.
 	block.moverPlace[lane] = ++mover._placeChanges;
-	if (++mover._carried >= MovingTarget::CarryLimit)
-		block.renew |= static_cast<uint8_t>(1u << lane);
 	return true;
 }
 

@@ -22,13 +22,19 @@ namespace
 struct Mover : MovingTarget
 {
 	std::wstring getName(const Language *) const override { return L"mover"; }
-	/// The step length itself, for lengths no whole number of knots gives.
-	void setStepLength(double radians) { _speedRadian = radians; }
 	void save(YAML::Emitter &out) const
 	{
 		out << YAML::BeginMap;
 		saveKeys(out);
 		out << YAML::EndMap;
+	}
+	/// The step length itself, for lengths no whole number of knots gives: a saved record
+	/// may hold any.
+	void setStepLength(double radians)
+	{
+		YAML::Node record = savedRecord(*this);
+		record["speedRadian"] = radians;
+		load(record);
 	}
 };
 }
@@ -788,7 +794,8 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 {
 	// As the clock moves them: flyers through one table, then crafts that chase them through
 	// another. Flights end and start anew, chasers catch up and start elsewhere; now and then
-	// a mover is set down somewhere else, re-speeded, or takes a step outside its table.
+	// a mover is set down somewhere else (before its step or after it), re-speeded, or takes a
+	// step outside its table.
 	// Then once more with both tables worked out before anyone moves, so that each chaser's
 	// step was worked out toward where its quarry stood before the quarry's own step.
 	for (const bool workedOutFirst : {false, true})
@@ -846,6 +853,12 @@ TEST(MotionTable, FlightsAndChasesThroughTwoTablesMatchTheSingleMoverStepToTheLa
 						if (m >= flyerCount)
 							placeAnywhere(m);
 						setOff(m);
+					}
+					else if (roll >= 0.002 && roll < 0.003 && m < flyerCount)
+					{
+						// Set down after its step, still in its row: its chasers find it away
+						// from the place the row keeps.
+						placeAnywhere(m);
 					}
 				}
 			}
