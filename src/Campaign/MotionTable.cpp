@@ -75,8 +75,25 @@ void MotionTable::giveBack(Block &block, size_t lane)
 	mover._speedLat = v[now + SpeedLat][lane];
 	mover._mirrorBlock = nullptr;
 	mover._mirrorTable = nullptr;
+	--mover._rowsHere;
+	--block.destinations[lane]->_rowsHere;
 	block.held &= static_cast<uint8_t>(~(1u << lane));
 	block.movers[lane] = nullptr;
+}
+
+void MotionTable::placeSet(Target &target)
+{
+	// Each follower heads here; those with rows give them up.
+	for (Target *follower : target._followers)
+	{
+		const MovingTarget &mover = static_cast<const MovingTarget &>(*follower);
+		if (mover._mirrorBlock != nullptr)
+			release(mover);
+	}
+	// What is left is its own.
+	if (target._rowsHere != 0)
+		if (const MovingTarget *mover = dynamic_cast<const MovingTarget *>(&target); mover && mover->_mirrorBlock)
+			release(*mover);
 }
 
 double MotionTable::keptSpeed(const MovingTarget &mover, int column)
@@ -151,8 +168,9 @@ void MotionTable::join(MovingTarget &mover)
 	v[SpeedRadian][lane] = mover._speedRadian;
 	v[CosStep][lane] = mover._cosStep;
 	block.destinations[lane] = mover._destination;
-	// Its own step has just matched both places.
-	block.moverPlace[lane] = mover._placeChanges;
+	++mover._rowsHere;
+	++mover._destination->_rowsHere;
+	// Its own step has just matched the destination's place.
 	block.therePlace[lane] = mover._destination->getPlaceChanges();
 }
 
@@ -371,7 +389,7 @@ void MotionTable::workOut()
 		Block &block = *owned;
 		block.reached = block.values[(block.from ^ 1) * SetColumns];
 		putSteps(block.step, flagged(block.held, Pending) | flagged(block.plain, Plain) |
-				flagged(block.newThere & block.held, NewThere));
+				flagged(block.newThere & block.held, NewThere) | flagged(block.chasing & block.held, Chases));
 	}
 }
 

@@ -14,9 +14,11 @@ namespace Orvane
 /// values as it stored them the step before, instead of gathering them from each mover.
 /// A mover joins when it takes a step of its own through the table, and keeps its row while
 /// it takes every step the table works out for it; anything that changes its kept values
-/// (a new destination or speed, a step of its own elsewhere, a load) or a step it did not
-/// take gives the row up. While it holds the row, its kept sines and cosines and its speed
-/// vector live there alone, and it takes them back when it leaves. Each mover is still moved
+/// (a new destination or speed, its place or its destination's set, a step of its own
+/// elsewhere, a load) or a step it did not take gives the row up; when a destination that
+/// travels has stepped through a table since, the row's step gives way to the mover's own.
+/// While it holds the row, its kept sines and cosines and its speed vector live there
+/// alone, and it takes them back when it leaves. Each mover is still moved
 /// on its own, when and in the order the update moves it, with the numbers its own moveStep
 /// would reach.
 class MotionTable
@@ -73,6 +75,8 @@ public:
 	}
 	/// Called by a mover whose kept values change or that goes away, with its row.
 	static void release(const MovingTarget &mover);
+	/// Called by a target whose place is set, with rows worked out from it: they give way.
+	static void placeSet(Target &target);
 
 private:
 	/// A mover reads the values its row keeps for it.
@@ -124,6 +128,8 @@ private:
 		NewThere = 4,
 		/// Joined since the last working out: it has taken no step of the table's yet.
 		Joined = 8,
+		/// The destination travels: it may have stepped through its own table since.
+		Chases = 16,
 	};
 	/// Eight rows side by side, which the step arithmetic takes four lanes at a time; bit l of
 	/// each mask stands for lane l.
@@ -131,10 +137,8 @@ private:
 	{
 		double values[Columns][Width];
 		MovingTarget *movers[Width];
-		const Target *destinations[Width];
-		/// The mover's and the destination's counts of changes of place when the row's values
-		/// were last known to match theirs: a step taken from the row counts as one.
-		uint32_t moverPlace[Width];
+		Target *destinations[Width];
+		/// A travelling destination's count of changes of place when its values were taken.
 		uint32_t therePlace[Width];
 		/// The mover's count of steps on carried values up to the last working out (its own
 		/// when it joined); the steps taken since are counted at the next one.
@@ -250,11 +254,11 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	Block &block = *static_cast<Block *>(mover._mirrorBlock);
 	const double(&v)[Columns][Width] = block.values;
 	const uint8_t step = block.step[lane];
-	// The step still starts from the mover's place, toward its destination's: neither place
-	// has changed since. A place set again to the same value only leaves the step to the
-	// mover. A new destination or step length gives the row up, so the row's are the mover's.
-	if ((step & Plain) == 0 || mover._placeChanges != block.moverPlace[lane] ||
-		mover._destination->getPlaceChanges() != block.therePlace[lane])
+	// The step still starts from the mover's place, toward its destination's: setting either
+	// place, a new destination or step length would have given the row up. A destination that
+	// travels may have stepped through a table since.
+	if ((step & Plain) == 0 ||
+		((step & Chases) != 0 && mover._destination->getPlaceChanges() != block.therePlace[lane]))
 		return false;
 	// Where the mover's own step would leave it; its sines, cosines and speed vector stay in
 	// the row, which holds them from now on in the set the step reached.
@@ -267,7 +271,7 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	mover._lat = block.reached[Lat * Width + lane];
 	// A change of place like any other, for the rows that chase this mover. The next working
 	// out counts the step among those on carried values.
-	block.moverPlace[lane] = ++mover._placeChanges;
+	++mover._placeChanges;
 	return true;
 }
 

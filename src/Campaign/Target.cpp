@@ -3,6 +3,7 @@
 #include <cmath>
 #include "Base.h"
 #include "Craft.h"
+#include "MotionTable.h"
 #include "YamlRead.h"
 #include "YamlWrite.h"
 
@@ -49,7 +50,7 @@ void Target::load(const SaveNode &node)
 {
 	readFiniteKey(node, "lon", _lon);
 	readFiniteKey(node, "lat", _lat);
-	++_placeChanges;
+	placeSet();
 }
 
 void Target::saveKeys(YAML::Emitter &out) const
@@ -77,13 +78,13 @@ void Target::setLongitude(double lon)
 	while (lon >= TWO_PI)
 		lon -= TWO_PI;
 	_lon = lon;
-	++_placeChanges;
+	placeSet();
 }
 
 void Target::setLatitude(double lat)
 {
 	_lat = lat;
-	++_placeChanges;
+	placeSet();
 	if (_lat < -PI / 2)
 	{
 		_lat = -PI - _lat;
@@ -94,6 +95,11 @@ void Target::setLatitude(double lat)
 		_lat = PI - _lat;
 		setLongitude(_lon - PI);
 	}
+}
+
+void Target::giveUpRows()
+{
+	MotionTable::placeSet(*this);
 }
 
 double Target::greatCircleAngle(double lon1, double lat1, double lon2, double lat2)

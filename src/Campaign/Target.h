@@ -40,8 +40,8 @@ public:
 	double getLatitude() const { return _lat; }
 	/// Past a pole the point comes out on the far side of the globe.
 	void setLatitude(double lat);
-	/// Bumped by every change of place through the setters or a load, so that one word
-	/// tells whether a copy of the place still holds.
+	/// Bumped by every change of place (the setters, a load, a step from a motion table), so
+	/// that one word tells whether a copy of the place still holds.
 	uint32_t getPlaceChanges() const { return _placeChanges; }
 	/// The moving objects heading here, in the order they chose it; not owned.
 	std::vector<Target *> *getFollowers() { return &_followers; }
@@ -59,6 +59,20 @@ protected:
 	double _lon, _lat;
 	std::vector<Target *> _followers;
 	uint32_t _placeChanges = 0;
+
+private:
+	friend class MotionTable;
+	/// The rows of the clock's motion tables whose steps were worked out from this place: its
+	/// own as a mover, and those of the movers heading here. Setting the place gives them up.
+	uint32_t _rowsHere = 0;
+	/// A change of place other than a step the table worked out.
+	void placeSet()
+	{
+		++_placeChanges;
+		if (_rowsHere != 0)
+			giveUpRows();
+	}
+	void giveUpRows();
 };
 
 }
