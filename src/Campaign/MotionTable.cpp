@@ -229,10 +229,10 @@ struct MotionTable::Stages
 		store(b, HeadingSquare, first, ny * ny + nx * nx);
 		// fartherThanOneStep: clearly farther than a step of a length in [0, pi).
 		const L cosine = hereSinLat * thereSinLat + hereCosLat * thereCosLat * cosDelta;
-		const L cosStep = at<L>(b, CosStep, first), speedRadian = at<L>(b, SpeedRadian, first);
-		const L plain = less(L::all(CosineMargin), abs(cosine - cosStep)) & less(cosine, cosStep) &
-			atMost(L::all(0.0), speedRadian) & less(speedRadian, L::all(Pi));
-		return bits(plain);
+		// A row's step length is in [0, pi): a mover joins only once its own step has taken the
+		// cosine of it, which it takes for no other length.
+		const L cosStep = at<L>(b, CosStep, first);
+		return bits(less(L::all(CosineMargin), abs(cosine - cosStep)) & less(cosine, cosStep));
 	}
 
 	/// The step's latitude part and the sine and cosine of the latitude reached.

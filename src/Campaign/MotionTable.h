@@ -154,7 +154,7 @@ private:
 		uint8_t plain = 0;
 		uint8_t newThere = 0;
 		/// The destination travels too: its values are compared before each step is worked
-		/// out. Those of any other destination stay until it is moved, which the step finds.
+		/// out. Those of any other destination stay until it is set, which gives the row up.
 		uint8_t chasing = 0;
 		/// The set of values the step worked out starts from (0 or 1); it reaches the other.
 		uint8_t from = 0;

@@ -674,6 +674,9 @@ TEST(MotionTable, ARowGivesWayToAnyChangeOfItsMoverAndTheStepsStayThoseOfTheMove
 		{"no destination", [](Mover &m, Waypoint &, Waypoint &) { m.setDestination(nullptr); }},
 		{"speed", [](Mover &m, Waypoint &, Waypoint &) { m.setSpeed(1001); }},
 		{"step length", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(m.getSpeedRadian() * 1.5); }},
+		// Lengths no plain step takes: backwards, and half the globe or more.
+		{"step length backwards", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(-m.getSpeedRadian()); }},
+		{"step length of half the globe", [](Mover &m, Waypoint &, Waypoint &) { m.setStepLength(3.141592653589793); }},
 		{"loaded", [](Mover &m, Waypoint &, Waypoint &) { m.load(savedRecord(m)); }},
 		{"loaded from another", [](Mover &m, Waypoint &, Waypoint &other) {
 			 Mover elsewhere;
