@@ -269,8 +269,7 @@ struct MotionTable::Stages
 		// which has the same place as here when the step is taken: a plain step never arrives.
 		const L epsilon = L::all(PositionEpsilon);
 		const L plain = less(abs(speedLat), L::all(TinyAngle)) & less(abs(speedLon), L::all(TinyAngle)) &
-			atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi)) & atMost(L::all(-Pi / 2), newLat) &
-			atMost(newLat, L::all(Pi / 2)) &
+			atMost(L::all(0.0), newLon) & less(newLon, L::all(TwoPi)) & atMost(abs(newLat), L::all(Pi / 2)) &
 			(less(epsilon, abs(at<L>(b, ThereLon, first) - newLon)) | less(epsilon, abs(at<L>(b, ThereLat, first) - newLat)));
 		store(b, Out + SpeedLon, first, speedLon);
 		store(b, Out + SinLon, first, hereSinLon * cosLonStep + hereCosLon * sinLonStep);
@@ -307,6 +306,7 @@ struct MotionTable::Stages
 				if ((b.held >> first) & Quad)
 					plain |= static_cast<uint8_t>(longitude<L, In, Out>(b, first) << first);
 			b.plain &= plain & b.held;
+			settle(b);
 		}
 	}
 
@@ -333,8 +333,18 @@ struct MotionTable::Stages
 		runSse2(blocks, from);
 #else
 		for (const std::unique_ptr<Block> &owned : blocks)
+		{
 			owned->plain = 0;
+			settle(*owned);
+		}
 #endif
+	}
+
+	/// Each lane's step as the moves read it, once the block's are worked out.
+	static void settle(Block &b)
+	{
+		putSteps(b.step, flagged(b.held, Pending) | flagged(b.plain, Plain) | flagged(b.newThere & b.held, NewThere) |
+				flagged(b.chasing & b.held, Chases));
 	}
 };
 
@@ -356,6 +366,7 @@ void MotionTable::workOut()
 		std::memcpy(block.carried, &counts, sizeof counts);
 		// The values the rows' movers hold now are those the next step starts from.
 		block.from = static_cast<uint8_t>(_from ^ 1);
+		block.reached = block.values[_from * SetColumns];
 		putSteps(block.step, flagged(block.held, Pending));
 		block.newThere = 0;
 		for (uint8_t due = block.held & lowBits(counts >> 6); due != 0; due &= due - 1)
@@ -384,13 +395,6 @@ void MotionTable::workOut()
 	}
 	_from ^= 1;
 	Stages::run(_blocks, _from);
-	for (const std::unique_ptr<Block> &owned : _blocks)
-	{
-		Block &block = *owned;
-		block.reached = block.values[(block.from ^ 1) * SetColumns];
-		putSteps(block.step, flagged(block.held, Pending) | flagged(block.plain, Plain) |
-				flagged(block.newThere & block.held, NewThere) | flagged(block.chasing & block.held, Chases));
-	}
 }
 
 void MotionTable::moveAlone(MovingTarget &mover)
