@@ -257,15 +257,20 @@ inline bool MotionTable::takeWorkedOut(MovingTarget &mover)
 	// The step still starts from the mover's place, toward its destination's: setting either
 	// place, a new destination or step length would have given the row up. A destination that
 	// travels may have stepped through a table since.
-	if ((step & Plain) == 0 ||
-		((step & Chases) != 0 && mover._destination->getPlaceChanges() != block.therePlace[lane]))
+	if ((step & Plain) == 0)
 		return false;
+	if (step & Chases)
+	{
+		if (mover._destination->getPlaceChanges() != block.therePlace[lane])
+			return false;
+		// Only a travelling destination's values are taken afresh.
+		if (step & NewThere)
+			mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],
+				v[ThereSinLat][lane], v[ThereCosLat][lane]};
+	}
 	// Where the mover's own step would leave it; its sines, cosines and speed vector stay in
 	// the row, which holds them from now on in the set the step reached.
 	block.step[lane] = 0;
-	if (step & NewThere)
-		mover._there = {v[ThereLon][lane], v[ThereLat][lane], v[ThereSinLon][lane], v[ThereCosLon][lane],
-			v[ThereSinLat][lane], v[ThereCosLat][lane]};
 	// A plain step: within [0, 2pi) and short of the poles, so the setters would keep it as it is.
 	mover._lon = block.reached[Lon * Width + lane];
 	mover._lat = block.reached[Lat * Width + lane];
