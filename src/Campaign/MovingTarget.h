@@ -130,9 +130,10 @@ protected:
 
 private:
 	/// The block of the table whose row holds this mover's kept values and speed vector
-	/// (none: no row), the row's lane in it and the table; any change of them but the table's own gives
-	/// the row up, and the mover takes them back. The table and the readers of those values
-	/// alone read them, so that a step taken from the table goes straight to its row.
+	/// (none: no row), the row's lane in it and the table; any change of them but the
+	/// table's own gives the row up, and the mover takes them back. The table and the readers
+	/// of those values alone read them, so that a step taken from the table goes straight to
+	/// its row.
 	void *_mirrorBlock = nullptr;
 	const MotionTable *_mirrorTable = nullptr;
 	/// Changed only where the mover leaves its row, so that a row's step length stays its own.
